@@ -1,0 +1,57 @@
+#include "ApplicationClass.h"
+
+#include "CalcForm.h"
+
+#include <new>
+
+ApplicationClass theApplication;
+
+ApplicationClass::ApplicationClass()
+{
+    StartEvent.Connect(this, &ApplicationClass::ApplicationClass_Start);
+    RunEvent.Connect(this, &ApplicationClass::ApplicationClass_Run);
+    EndEvent.Connect(this, &ApplicationClass::ApplicationClass_End);
+}
+
+ApplicationClass::~ApplicationClass() = default;
+
+bool ApplicationClass::ApplicationClass_Start(WObject *, WEventData *event)
+{
+    auto *record = static_cast<WApplicationEventData *>(event);
+    CreateMainForm();
+    if (!mainForm) {
+        record->exitCode = -1;
+        record->abort = true;
+    }
+    return true;
+}
+
+bool ApplicationClass::ApplicationClass_Run(WObject *, WEventData *event)
+{
+    static_cast<WApplicationEventData *>(event)->exitCode = RunMessageLoop();
+    return true;
+}
+
+bool ApplicationClass::ApplicationClass_End(WObject *, WEventData *)
+{
+    DeleteMainForm();
+    return true;
+}
+
+CalcForm *CreateMainForm()
+{
+    mainForm = new (std::nothrow) CalcForm;
+    if (!mainForm)
+        return nullptr;
+    if (mainForm->Create(nullptr))
+        return mainForm;
+    delete mainForm;
+    mainForm = nullptr;
+    return nullptr;
+}
+
+void DeleteMainForm()
+{
+    delete mainForm;
+    mainForm = nullptr;
+}

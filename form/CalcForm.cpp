@@ -1,0 +1,256 @@
+#include "CalcForm.h"
+
+#include "WExeApplication.h"
+
+#include <array>
+#include <new>
+#include <optional>
+#include <string_view>
+#include <type_traits>
+
+CalcForm *mainForm = nullptr;
+
+namespace {
+
+// What step 5 of creation sets on each control, in member order (the print
+// dialog, which is no control, is not in this table).
+struct ControlLook {
+    int id;
+    std::string_view name;
+    const char *font; // null: the control keeps the form's font
+    std::optional<WColor> back;
+    std::optional<WColor> fore;
+};
+
+const WColor info = WColor::FromSystem(WColor::System::InfoBackground);
+const WColor darkBlue = WColor::FromRGB(0, 64, 128);
+const WColor navy = WColor::FromRGB(0, 0, 128);
+constexpr const char *bold8 = "8.MS Sans Serif.Bold";
+constexpr const char *bold9 = "9.MS Sans Serif.Bold";
+
+const std::array<ControlLook, 43> &controlLooks()
+{
+    static const std::array<ControlLook, 43> looks = {{
+        {101, "groupBarrelParams", bold8, {}, {}},
+        {102, "groupBarrelTypes", bold8, {}, {}},
+        {103, "groupFlute", bold8, {}, {}},
+        {104, "BarrelList", bold8, info, darkBlue},
+        {105, "textBarrelLength", bold9, info, darkBlue},
+        {106, "textBoreSize", bold9, info, darkBlue},
+        {107, "textThreadLength", bold9, {}, {}},
+        {108, "textCylLength", bold9, {}, {}},
+        {109, "textTaperLength", bold9, {}, {}},
+        {110, "textThreadDiameter", bold9, {}, {}},
+        {111, "textCylDiameter", bold9, {}, {}},
+        {112, "textMuzDiameter", bold9, {}, {}},
+        {113, "textNumFlutes", bold9, {}, darkBlue},
+        {114, "textFluteWidth", bold9, {}, darkBlue},
+        {115, "textFluteDepth", bold9, {}, darkBlue},
+        {116, "textFluteLength", bold9, {}, darkBlue},
+        {117, "maxHeavyVarmitTaperOption", nullptr, {}, {}},
+        {118, "varmitTaperOption", nullptr, {}, {}},
+        {119, "hunterTaperOption", nullptr, {}, {}},
+        {120, "straightTaperOption", nullptr, {}, {}},
+        {121, "nonstandardTaperOption", nullptr, {}, {}},
+        {122, "ComputeBarrelWeight", bold8, {}, {}},
+        {123, "FluteWeight", bold8, {}, {}},
+        {124, "BarrelWeightText", bold9, info, navy},
+        {125, "FluteWeightText", bold9, info, navy},
+        {126, "FlutingOnCheckBox", nullptr, {}, {}},
+        {127, "label_1", nullptr, {}, {}},
+        {128, "label_2", nullptr, {}, {}},
+        {129, "label_3", nullptr, {}, {}},
+        {130, "label_4", nullptr, {}, {}},
+        {131, "label_5", nullptr, {}, {}},
+        {132, "label_6", nullptr, {}, {}},
+        {133, "label_7", nullptr, {}, {}},
+        {134, "label_8", nullptr, {}, {}},
+        {135, "label_9", nullptr, {}, {}},
+        {136, "label_10", nullptr, {}, {}},
+        {137, "label_11", nullptr, {}, {}},
+        {138, "label_12", nullptr, {}, {}},
+        {139, "clearTable", nullptr, {}, {}},
+        {140, "label_13", "10.MS Sans Serif.Bold", WColor::FromSystem(WColor::System::Desktop),
+         WColor::FromSystem(WColor::System::Highlight3D)},
+        {141, "stiffnessText", bold8, info, navy},
+        {142, "computeStiffness", bold8, {}, {}},
+        {144, "buttonPrint", bold8, {}, {}},
+    }};
+    return looks;
+}
+
+using Handler = WEvent::Handler<CalcForm>;
+
+// The control events and their handlers, in wiring order.
+struct Wire {
+    WEvent &(*event)(CalcForm &form);
+    Handler handler;
+};
+
+#define BWC_WIRE(control, eventName, handler)                                                                   \
+    Wire { [](CalcForm &f) -> WEvent & { return f.control->eventName; }, &CalcForm::handler }
+
+const std::array<Wire, 18> wiring = {{
+    BWC_WIRE(textBarrelLength, ChangeEvent, textBarrelLength_Change),
+    BWC_WIRE(textCylLength, ChangeEvent, textCylLength_Change),
+    BWC_WIRE(textTaperLength, ChangeEvent, textTaperLength_Change),
+    BWC_WIRE(textNumFlutes, ChangeEvent, textNumFlutes_Change),
+    BWC_WIRE(textFluteWidth, ChangeEvent, textFluteWidth_Change),
+    BWC_WIRE(textFluteDepth, ChangeEvent, textFluteDepth_Change),
+    BWC_WIRE(textFluteLength, ChangeEvent, textFluteLength_Change),
+    BWC_WIRE(maxHeavyVarmitTaperOption, ClickEvent, maxHeavyVarmitTaperOption_Click),
+    BWC_WIRE(varmitTaperOption, ClickEvent, varmitTaperOption_Click),
+    BWC_WIRE(hunterTaperOption, ClickEvent, hunterTaperOption_Click),
+    BWC_WIRE(straightTaperOption, ClickEvent, straightTaperOption_Click),
+    BWC_WIRE(nonstandardTaperOption, ClickEvent, nonstandardTaperOption_Click),
+    BWC_WIRE(ComputeBarrelWeight, ClickEvent, ComputeBarrelWeight_Click),
+    BWC_WIRE(FluteWeight, ClickEvent, FluteWeight_Click),
+    BWC_WIRE(FlutingOnCheckBox, ClickEvent, FlutingOnCheckBox_Click),
+    BWC_WIRE(clearTable, ClickEvent, clearTable_Click),
+    BWC_WIRE(computeStiffness, ClickEvent, computeStiffness_Click),
+    BWC_WIRE(buttonPrint, ClickEvent, buttonPrint_Click),
+}};
+
+#undef BWC_WIRE
+
+} // namespace
+
+__CalcForm_Base::~__CalcForm_Base() = default;
+
+std::vector<WWindow *> __CalcForm_Base::Controls()
+{
+    std::vector<WWindow *> controls;
+    controls.reserve(43);
+    std::apply(
+        [&controls](auto *&...member) {
+            (
+                [&controls](auto *object) {
+                    if constexpr (std::is_base_of_v<WWindow, std::remove_pointer_t<decltype(object)>>)
+                        controls.push_back(object);
+                }(member),
+                ...);
+        },
+        Members());
+    return controls;
+}
+
+void __CalcForm_Base::SetTabOrder() { ArrangeTabOrder(Controls()); }
+
+CalcForm::CalcForm()
+{
+    // Connected before Create: CreateEvent is raised while the window is built.
+    CreateEvent.Connect(this, &CalcForm::CalcForm_Create);
+    CloseEvent.Connect(this, &CalcForm::CalcForm_Close);
+    DestroyEvent.Connect(this, &CalcForm::CalcForm_Destroy);
+}
+
+CalcForm::~CalcForm()
+{
+    // The window goes first, while the whole object still exists, so that
+    // CalcForm_Destroy runs on a complete form.
+    if (IsWindow())
+        Destroy();
+    CreateEvent.Disconnect(this, &CalcForm::CalcForm_Create);
+    CloseEvent.Disconnect(this, &CalcForm::CalcForm_Close);
+    DestroyEvent.Disconnect(this, &CalcForm::CalcForm_Destroy);
+}
+
+bool CalcForm::Create(WWindow *parent) { return LoadWindow(WResourceID("ID_CalcForm"), parent); }
+
+bool CalcForm::CalcForm_Create(WObject *source, WEventData *event)
+{
+    auto *record = static_cast<WCreateEventData *>(event);
+
+    Centre();
+
+    bool allocated = true;
+    std::apply(
+        [&allocated](auto *&...member) {
+            ((member = new (std::nothrow) std::remove_pointer_t<std::remove_reference_t<decltype(member)>>,
+              allocated = allocated && member != nullptr),
+             ...);
+        },
+        Members());
+
+    SetFont(*WFont::Parse("8.MS Sans Serif"));
+    SetName("CalcForm");
+
+    const auto &looks = controlLooks();
+    const std::vector<WWindow *> controls = allocated ? Controls() : std::vector<WWindow *>{};
+    bool bound = allocated;
+    for (std::size_t i = 0; bound && i < controls.size(); ++i)
+        bound = controls[i]->Bind(this, looks[i].id);
+    if (!bound) {
+        // A missing object or template item: the window is refused, and
+        // destroying it releases whatever was allocated.
+        record->abort = true;
+        return false;
+    }
+
+    std::size_t next = 0;
+    std::apply(
+        [&](auto *...member) {
+            (
+                [&](auto *object) {
+                    using Type = std::remove_pointer_t<decltype(object)>;
+                    if constexpr (std::is_same_v<Type, WPrintDialog>) {
+                        object->SetOwner(this);
+                        object->SetOptions(WPrintDialog::DefaultOptions);
+                    } else {
+                        const ControlLook &look = looks[next++];
+                        if (look.font)
+                            object->SetFont(*WFont::Parse(look.font));
+                        if (look.back)
+                            object->SetBackColor(*look.back);
+                        if (look.fore)
+                            object->SetForeColor(*look.fore);
+                        if constexpr (std::is_same_v<Type, WCommandButton>)
+                            object->SetPushed(false);
+                        if constexpr (std::is_same_v<Type, WCheckBox>)
+                            object->SetChecked(false);
+                        object->SetName(look.name);
+                    }
+                }(member),
+                ...);
+        },
+        Members());
+
+    ConnectControlHandlers(true);
+    SetTabOrder();
+    const bool result = SetInitialValues(source, event);
+    Show();
+    return result;
+}
+
+bool CalcForm::CalcForm_Close(WObject *, WEventData *)
+{
+    if (Destroy() && mainForm == this)
+        WExeApplication::Quit(0);
+    return true;
+}
+
+bool CalcForm::CalcForm_Destroy(WObject *, WEventData *)
+{
+    ConnectControlHandlers(false);
+    std::apply([](auto *&...member) { (delete member, ...); }, Members());
+    std::apply([](auto *&...member) { ((member = nullptr), ...); }, Members());
+    return false;
+}
+
+void CalcForm::ConnectControlHandlers(bool connect)
+{
+    for (const Wire &wire : wiring) {
+        WEvent &event = wire.event(*this);
+        if (connect)
+            event.Connect(this, wire.handler);
+        else
+            event.Disconnect(this, wire.handler);
+    }
+}
+
+bool CalcForm::SetInitialValues(WObject *, WEventData *)
+{
+    barrelLength = 27.0;
+    taperRate = 0.0;
+    return false;
+}

@@ -1,0 +1,184 @@
+// The calculator form. __CalcForm_Base holds the form's 44 objects (43
+// controls and the print dialog), all null until the window is created and
+// again after it is destroyed; CalcForm adds the numeric and text state and
+// every event handler.
+//
+// The handlers are spread over the layers they belong to: the form's own
+// create/close/destroy handlers and the wiring are in form/, the barrel
+// computations in calc/CalcFormHandlers.cpp, the results table and printing
+// in report/CalcFormReport.cpp. Every handler takes the event's source and
+// record and returns whether it handled the event; the control handlers all
+// return false.
+//
+// A write into a text box runs that box's change handler before the write
+// returns, so the order of the steps inside a handler is behaviour.
+#pragma once
+
+#include "WButtons.h"
+#include "WListBox.h"
+#include "WModelessDialog.h"
+#include "WPrintDialog.h"
+#include "WStatics.h"
+#include "WString.h"
+#include "WTextBox.h"
+
+#include <tuple>
+#include <vector>
+
+class __CalcForm_Base : public WModelessDialog {
+public:
+    ~__CalcForm_Base() override;
+    // Puts the 43 controls into the tab order, in member order.
+    virtual void SetTabOrder();
+
+    // In member order, which is also the order of creation, binding,
+    // property setting and deletion.
+    WGroupBox *groupBarrelParams = nullptr;
+    WGroupBox *groupBarrelTypes = nullptr;
+    WGroupBox *groupFlute = nullptr;
+    WListBox *BarrelList = nullptr;
+    WTextBox *textBarrelLength = nullptr;
+    WTextBox *textBoreSize = nullptr;
+    WTextBox *textThreadLength = nullptr;
+    WTextBox *textCylLength = nullptr;
+    WTextBox *textTaperLength = nullptr;
+    WTextBox *textThreadDiameter = nullptr;
+    WTextBox *textCylDiameter = nullptr;
+    WTextBox *textMuzDiameter = nullptr;
+    WTextBox *textNumFlutes = nullptr;
+    WTextBox *textFluteWidth = nullptr;
+    WTextBox *textFluteDepth = nullptr;
+    WTextBox *textFluteLength = nullptr;
+    WOptionButton *maxHeavyVarmitTaperOption = nullptr;
+    WOptionButton *varmitTaperOption = nullptr;
+    WOptionButton *hunterTaperOption = nullptr;
+    WOptionButton *straightTaperOption = nullptr;
+    WOptionButton *nonstandardTaperOption = nullptr;
+    WCommandButton *ComputeBarrelWeight = nullptr;
+    WCommandButton *FluteWeight = nullptr;
+    WTextBox *BarrelWeightText = nullptr;
+    WTextBox *FluteWeightText = nullptr;
+    WCheckBox *FlutingOnCheckBox = nullptr;
+    WLabel *label_1 = nullptr;
+    WLabel *label_2 = nullptr;
+    WLabel *label_3 = nullptr;
+    WLabel *label_4 = nullptr;
+    WLabel *label_5 = nullptr;
+    WLabel *label_6 = nullptr;
+    WLabel *label_7 = nullptr;
+    WLabel *label_8 = nullptr;
+    WLabel *label_9 = nullptr;
+    WLabel *label_10 = nullptr;
+    WLabel *label_11 = nullptr;
+    WLabel *label_12 = nullptr;
+    WCommandButton *clearTable = nullptr;
+    WLabel *label_13 = nullptr;
+    WTextBox *stiffnessText = nullptr;
+    WCommandButton *computeStiffness = nullptr;
+    WPrintDialog *printDialog = nullptr;
+    WCommandButton *buttonPrint = nullptr;
+
+    // References to the 44 pointers, in member order.
+    auto Members()
+    {
+        return std::tie(groupBarrelParams, groupBarrelTypes, groupFlute, BarrelList, textBarrelLength,
+                        textBoreSize, textThreadLength, textCylLength, textTaperLength, textThreadDiameter,
+                        textCylDiameter, textMuzDiameter, textNumFlutes, textFluteWidth, textFluteDepth,
+                        textFluteLength, maxHeavyVarmitTaperOption, varmitTaperOption, hunterTaperOption,
+                        straightTaperOption, nonstandardTaperOption, ComputeBarrelWeight, FluteWeight,
+                        BarrelWeightText, FluteWeightText, FlutingOnCheckBox, label_1, label_2, label_3, label_4,
+                        label_5, label_6, label_7, label_8, label_9, label_10, label_11, label_12, clearTable,
+                        label_13, stiffnessText, computeStiffness, printDialog, buttonPrint);
+    }
+    // The 43 controls (every member but the print dialog), in member order.
+    std::vector<WWindow *> Controls();
+};
+
+class CalcForm : public __CalcForm_Base {
+public:
+    CalcForm();
+    ~CalcForm() override;
+
+    // Builds the window from the template "ID_CalcForm"; true when it exists.
+    bool Create(WWindow *parent = nullptr);
+
+    bool CalcForm_Create(WObject *source, WEventData *event);
+    bool CalcForm_Close(WObject *source, WEventData *event);
+    bool CalcForm_Destroy(WObject *source, WEventData *event);
+    void ConnectControlHandlers(bool connect);
+    bool SetInitialValues(WObject *source, WEventData *event);
+
+    // Input rules (calc/).
+    double TextToNumber(const WString &text) const;
+    void ReadAllInputs();
+    bool textBarrelLength_Change(WObject *source, WEventData *event);
+    bool textCylLength_Change(WObject *source, WEventData *event);
+    bool textTaperLength_Change(WObject *source, WEventData *event);
+    bool textNumFlutes_Change(WObject *source, WEventData *event);
+    bool textFluteWidth_Change(WObject *source, WEventData *event);
+    bool textFluteDepth_Change(WObject *source, WEventData *event);
+    bool textFluteLength_Change(WObject *source, WEventData *event);
+    // Barrel groups (calc/).
+    bool maxHeavyVarmitTaperOption_Click(WObject *source, WEventData *event);
+    bool varmitTaperOption_Click(WObject *source, WEventData *event);
+    bool hunterTaperOption_Click(WObject *source, WEventData *event);
+    bool straightTaperOption_Click(WObject *source, WEventData *event);
+    bool nonstandardTaperOption_Click(WObject *source, WEventData *event);
+    // Computations (calc/).
+    bool ComputeBarrelWeight_Click(WObject *source, WEventData *event);
+    bool FluteWeight_Click(WObject *source, WEventData *event);
+    bool FlutingOnCheckBox_Click(WObject *source, WEventData *event);
+    bool computeStiffness_Click(WObject *source, WEventData *event);
+    // Results table and printing (report/).
+    bool clearTable_Click(WObject *source, WEventData *event);
+    bool buttonPrint_Click(WObject *source, WEventData *event);
+
+    // Numeric state: inches, pounds, cubic inches. Working copies of the
+    // boxes, refreshed by every computation before use.
+    double barrelLength = 0;
+    double taperLength = 0;
+    double cylDiameter = 0;
+    double threadLength = 0;
+    double cylLength = 0;
+    double muzDiameter = 0;
+    double taperRate = 0;
+    double threadDiameter = 0;
+    double fluteLength = 0;
+    double fluteDepth = 0;
+    double fluteWidth = 0;
+    double numFlutes = 0;
+    double fluteWeight = 0;
+    double fluteVolume = 0;
+    double boreSize = 0;
+    double deflection = 0;
+
+    // The box texts as last read; the result rows are built from these.
+    WString barrelLengthStr;
+    WString cylDiameterStr;
+    WString threadLengthStr;
+    WString deflectionStr;
+    WString cylLengthStr;
+    WString muzDiameterStr;
+    WString fluteDepthStr;
+    WString numFlutesStr;
+    WString fluteLengthStr;
+    WString fluteWidthStr;
+    WString taperLengthStr;
+    WString boreSizeStr;
+    WString threadDiameterStr;
+
+    // The text of the printed page, rebuilt on every Print Page.
+    WString pageText;
+
+private:
+    bool RunTaperedPreset(double presetCylDiameter, double presetMuzDiameter, double presetCylLength,
+                          WObject *source, WEventData *event);
+    bool RunStraightPreset(double presetCylDiameter, double presetMuzDiameter, double presetCylLength,
+                           double presetBarrelLength, WObject *source, WEventData *event);
+
+    // Re-entry of the flute length handler by its own clamping write.
+    int m_clampingFluteLength = 0;
+};
+
+// The main window's form; null whenever no form object exists.
+extern CalcForm *mainForm;

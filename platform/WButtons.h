@@ -1,0 +1,41 @@
+// The button kinds: WCommandButton (QPushButton), WCheckBox (QCheckBox) and
+// WOptionButton (QRadioButton). Each adds ClickEvent, raised after the
+// button's own state change, so a handler sees the new checked state; a click
+// on an option button that is already selected still raises it.
+#pragma once
+
+#include "WWindow.h"
+
+class WButtonBase : public WWindow {
+public:
+    WEvent ClickEvent;
+
+protected:
+    void Attached() override;
+};
+
+class WCommandButton : public WButtonBase {
+public:
+    void SetPushed(bool pushed);
+
+protected:
+    bool Accepts(QWidget *widget) const override;
+};
+
+class WCheckBox : public WButtonBase {
+public:
+    bool IsChecked() const;
+    void SetChecked(bool checked);
+
+protected:
+    bool Accepts(QWidget *widget) const override;
+};
+
+class WOptionButton : public WButtonBase {
+public:
+    bool IsChecked() const;
+    void SetChecked(bool checked);
+
+protected:
+    bool Accepts(QWidget *widget) const override;
+};

@@ -1,0 +1,38 @@
+// WExeApplication: the application object and its run routine. Run() drives a
+// program through three events on the calling thread: StartEvent, then
+// RunEvent unless a start handler set the abort flag, then EndEvent in every
+// case, and returns the exit code the handlers left in the event record.
+// Built on QApplication: the message loop is its exec(), the quit request a
+// call of exit() posted to the application's thread. Closing the last window
+// does not end the loop by itself; only a quit request does.
+#pragma once
+
+#include "WObject.h"
+
+// The record every application event carries; the run routine reads it back.
+class WApplicationEventData : public WEventData {
+public:
+    bool abort = false; // set by a StartEvent handler to skip RunEvent
+    int exitCode = 0;   // what Run() returns
+};
+
+class WExeApplication : public WObject {
+public:
+    WEvent StartEvent;
+    WEvent RunEvent;
+    WEvent EndEvent;
+
+    WExeApplication() = default;
+    ~WExeApplication() override = default;
+
+    // The run routine. argc/argv go to the toolkit only (for its standard
+    // options). When a QApplication already exists it is used as it is.
+    int Run(int &argc, char **argv);
+
+    // Fetches and dispatches messages until a quit request arrives; returns
+    // the code given with it.
+    static int RunMessageLoop();
+    // Asks the application's thread to leave its message loop with `code`.
+    // Posted, so it takes effect when the loop next looks for messages.
+    static void Quit(int code = 0);
+};

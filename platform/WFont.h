@@ -1,0 +1,53 @@
+// WFont and WColor: fonts from description strings and colours, as plain
+// values; a window turns them into the toolkit's font and palette.
+//
+// A font description is "<points>.<face>" with an optional ".Bold", for
+// example "9.MS Sans Serif.Bold". Faces that do not exist here are mapped to
+// the nearest installed equivalent (see WFont.cpp).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+class WFont {
+public:
+    WFont() = default;
+    // Returns nothing for a text that is not a font description.
+    static std::optional<WFont> Parse(std::string_view description);
+
+    double PointSize() const { return m_points; }
+    const std::string &Face() const { return m_face; }
+    bool Bold() const { return m_bold; }
+
+private:
+    double m_points = 8;
+    std::string m_face = "MS Sans Serif";
+    bool m_bold = false;
+};
+
+class WColor {
+public:
+    enum class System { InfoBackground, Desktop, Highlight3D };
+
+    static WColor FromRGB(std::uint8_t red, std::uint8_t green, std::uint8_t blue)
+    {
+        WColor c;
+        c.m_rgb = (std::uint32_t(red) << 16) | (std::uint32_t(green) << 8) | blue;
+        return c;
+    }
+    static WColor FromSystem(System role)
+    {
+        WColor c;
+        c.m_system = role;
+        return c;
+    }
+
+    const std::optional<System> &SystemRole() const { return m_system; }
+    std::uint32_t Rgb() const { return m_rgb; }
+
+private:
+    std::optional<System> m_system;
+    std::uint32_t m_rgb = 0;
+};

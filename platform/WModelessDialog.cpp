@@ -1,0 +1,246 @@
+#include "WModelessDialog.h"
+
+#include "QtSupport.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFile>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+
+#include <cstdio>
+
+namespace {
+
+constexpr const char *itemIdProperty = "wDialogItemId";
+
+// Builds the widget for one template item. The style words of an item are
+// the dialog manager's business, so they are applied here, once.
+QWidget *makeItem(const QJsonObject &item, QWidget *parent)
+{
+    const QString kind = item.value(QLatin1String("class")).toString();
+    const QString text = item.value(QLatin1String("text")).toString();
+    const bool tabStop = item.value(QLatin1String("tabstop")).toBool();
+    QWidget *widget = nullptr;
+    if (kind == QLatin1String("GroupBox")) {
+        widget = new QGroupBox(text, parent);
+        // A frame drawn round its neighbours must not swallow their clicks.
+        widget->setAttribute(Qt::WA_TransparentForMouseEvents);
+    } else if (kind == QLatin1String("ListBox")) {
+        auto *list = new QListWidget(parent);
+        list->setSelectionMode(QAbstractItemView::SingleSelection);
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        // Rows wider than the list are cut off at its edge, not shortened.
+        list->setTextElideMode(Qt::ElideNone);
+        list->setWordWrap(false);
+        // Every row is one line of the same font: lets the view skip
+        // measuring rows, which keeps appending cheap however long the list.
+        list->setUniformItemSizes(true);
+        list->setSortingEnabled(false);
+        widget = list;
+    } else if (kind == QLatin1String("Edit")) {
+        widget = new QLineEdit(text, parent);
+    } else if (kind == QLatin1String("RadioButton")) {
+        // All option buttons of one window share the parent: one group.
+        widget = new QRadioButton(text, parent);
+    } else if (kind == QLatin1String("CheckBox")) {
+        widget = new QCheckBox(text, parent);
+    } else if (kind == QLatin1String("PushButton")) {
+        auto *button = new QPushButton(text, parent);
+        button->setAutoDefault(false);
+        button->setDefault(false);
+        widget = button;
+    } else if (kind == QLatin1String("Label")) {
+        auto *label = new QLabel(text, parent);
+        label->setWordWrap(false);
+        const bool centred = item.value(QLatin1String("centre")).toBool();
+        label->setAlignment((centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
+        if (item.value(QLatin1String("border")).toBool())
+            label->setFrameStyle(QFrame::Box | QFrame::Plain);
+        widget = label;
+    } else {
+        return nullptr;
+    }
+    if (widget->focusPolicy() != Qt::NoFocus)
+        widget->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+    widget->setProperty(itemIdProperty, item.value(QLatin1String("id")).toInt());
+    return widget;
+}
+
+WRect rectOf(const QJsonObject &o)
+{
+    return {o.value(QLatin1String("x")).toInt(), o.value(QLatin1String("y")).toInt(),
+            o.value(QLatin1String("width")).toInt(), o.value(QLatin1String("height")).toInt()};
+}
+
+void reportMissingTemplate()
+{
+    constexpr const char *message = "Unable to find dialog resource";
+    std::fprintf(stderr, "%s\n", message);
+    const QString platform = QGuiApplication::platformName();
+    if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal"))
+        QMessageBox::critical(nullptr, QString(), QLatin1String(message));
+}
+
+} // namespace
+
+class WModelessDialog::Widget final : public QWidget {
+public:
+    Widget(WModelessDialog *owner, QWidget *parent) : QWidget(parent, Qt::Window), m_owner(owner) {}
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        // The window stays unless the W object destroys it.
+        event->ignore();
+        bool accept = false;
+        m_owner->CloseRequested(accept);
+    }
+
+private:
+    WModelessDialog *m_owner;
+};
+
+WModelessDialog::WModelessDialog() = default;
+
+WModelessDialog::~WModelessDialog()
+{
+    // The derived parts are gone already; no event can be raised any more.
+    if (QWidget *w = GetWidget()) {
+        Release();
+        delete w;
+    }
+}
+
+bool WModelessDialog::LoadWindow(const WResourceID &id, WWindow *parent)
+{
+    QFile file(QStringLiteral(":/dialogs/%1.json").arg(QString::fromStdString(id.Name())));
+    if (!file.open(QIODevice::ReadOnly)) {
+        reportMissingTemplate();
+        return false;
+    }
+    const QJsonObject form = QJsonDocument::fromJson(file.readAll()).object();
+    if (form.isEmpty()) {
+        reportMissingTemplate();
+        return false;
+    }
+
+    auto *window = new Widget(this, parent ? parent->GetWidget() : nullptr);
+    window->setWindowTitle(form.value(QLatin1String("caption")).toString());
+    if (const auto font = WFont::Parse(form.value(QLatin1String("font")).toString().toStdString()))
+        window->setFont(wqt::toQFont(*font));
+
+    const QFontMetrics metrics(window->font());
+    m_baseUnits = DialogBaseUnits(
+        metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")),
+        metrics.height());
+    const WRect client = DialogUnitsToPixels(rectOf(form), m_baseUnits);
+    window->resize(client.width, client.height);
+
+    for (const auto value : form.value(QLatin1String("items")).toArray()) {
+        const QJsonObject item = value.toObject();
+        if (QWidget *widget = makeItem(item, window)) {
+            const WRect r = DialogUnitsToPixels(rectOf(item), m_baseUnits);
+            widget->setGeometry(r.left, r.top, r.width, r.height);
+        }
+    }
+
+    Attach(window);
+    WCreateEventData record;
+    CreateEvent.Raise(this, &record);
+    if (record.abort) {
+        Destroy();
+        return false;
+    }
+    return true;
+}
+
+bool WModelessDialog::Destroy()
+{
+    QWidget *window = GetWidget();
+    if (!window)
+        return false;
+    WEventData record;
+    DestroyEvent.Raise(this, &record);
+    Release();
+    window->hide();
+    // A window cannot be freed inside its own close handling; it goes as
+    // soon as control returns to the message loop.
+    if (m_closing > 0)
+        window->deleteLater();
+    else
+        delete window;
+    return true;
+}
+
+void WModelessDialog::CloseRequested(bool &accept)
+{
+    ++m_closing;
+    WEventData record;
+    accept = CloseEvent.Raise(this, &record);
+    if (!accept)
+        Destroy();
+    --m_closing;
+}
+
+QWidget *WModelessDialog::FindItem(int id) const
+{
+    QWidget *window = GetWidget();
+    if (!window)
+        return nullptr;
+    for (QObject *child : window->children()) {
+        auto *widget = qobject_cast<QWidget *>(child);
+        if (widget && widget->property(itemIdProperty).toInt() == id)
+            return widget;
+    }
+    return nullptr;
+}
+
+WBaseUnits WModelessDialog::BaseUnits() const { return m_baseUnits; }
+
+void WModelessDialog::Centre()
+{
+    QWidget *window = GetWidget();
+    if (!window || (window->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)))
+        return;
+    QWidget *parent = window->parentWidget();
+    QScreen *screen = parent ? parent->screen() : window->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect area = screen->availableGeometry();
+    if (area.isEmpty())
+        area = screen->geometry();
+    const QSize size = window->frameGeometry().size();
+    const WRect placed =
+        CentredIn({area.left(), area.top(), area.width(), area.height()}, size.width(), size.height());
+    window->move(placed.left, placed.top);
+}
+
+void WModelessDialog::ArrangeTabOrder(const std::vector<WWindow *> &windows)
+{
+    // Only the tab chain is set: the toolkit paints siblings in creation
+    // order, which already puts the group frames behind what they enclose.
+    QWidget *previous = nullptr;
+    for (WWindow *w : windows) {
+        QWidget *widget = w ? w->GetWidget() : nullptr;
+        if (!widget)
+            continue;
+        if (previous)
+            QWidget::setTabOrder(previous, widget);
+        previous = widget;
+    }
+}

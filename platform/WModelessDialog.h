@@ -1,0 +1,67 @@
+// WModelessDialog: a top-level window built from a form template in the
+// program's own resources (":/dialogs/<name>.json", compiled in with the
+// resource system). LoadWindow makes the window and one widget per template
+// item, placed in dialog units of the template font, then raises CreateEvent
+// so that control objects can bind to the items; a create handler may refuse
+// the window by setting the record's abort flag.
+//
+// The close box raises CloseEvent; when no handler reports it handled, the
+// window is destroyed. Destroy() raises DestroyEvent while the window and its
+// items still exist, then removes the window.
+#pragma once
+
+#include "DialogUnits.h"
+#include "WWindow.h"
+
+#include <string>
+#include <vector>
+
+class WResourceID {
+public:
+    explicit WResourceID(std::string name) : m_name(std::move(name)) {}
+    const std::string &Name() const { return m_name; }
+
+private:
+    std::string m_name;
+};
+
+class WCreateEventData : public WEventData {
+public:
+    bool abort = false; // set by a create handler: the window is not kept
+};
+
+class WModelessDialog : public WWindow {
+public:
+    WEvent CreateEvent;
+    WEvent CloseEvent;
+    WEvent DestroyEvent;
+
+    WModelessDialog();
+    ~WModelessDialog() override;
+
+    // False when the template is missing ("Unable to find dialog resource"
+    // is reported) or a create handler refused the window.
+    bool LoadWindow(const WResourceID &id, WWindow *parent = nullptr);
+    // Raises DestroyEvent and removes the window; false when there is none.
+    bool Destroy();
+
+    // The widget the template made for item `id`, or null.
+    QWidget *FindItem(int id) const;
+
+    // Centres the window on the work area of its screen (or of the parent's).
+    void Centre();
+    // The tab order: the windows' widgets in the order given.
+    void ArrangeTabOrder(const std::vector<WWindow *> &windows);
+
+    // The base units of the template font, for converting dialog units.
+    WBaseUnits BaseUnits() const;
+
+protected:
+    bool Accepts(QWidget *) const override { return false; }
+
+private:
+    class Widget;
+    void CloseRequested(bool &accept);
+    WBaseUnits m_baseUnits;
+    int m_closing = 0; // inside the window's own close handling
+};

@@ -1,0 +1,22 @@
+#include "WStatics.h"
+
+#include "QtSupport.h"
+
+#include <QGroupBox>
+#include <QLabel>
+
+bool WLabel::Accepts(QWidget *widget) const { return qobject_cast<QLabel *>(widget) != nullptr; }
+
+WString WLabel::GetText() const
+{
+    const auto *label = static_cast<QLabel *>(GetWidget());
+    return label ? wqt::fromQString(label->text()) : WString();
+}
+
+bool WGroupBox::Accepts(QWidget *widget) const { return qobject_cast<QGroupBox *>(widget) != nullptr; }
+
+WString WGroupBox::GetText() const
+{
+    const auto *box = static_cast<QGroupBox *>(GetWidget());
+    return box ? wqt::fromQString(box->title()) : WString();
+}

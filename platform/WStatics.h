@@ -1,0 +1,21 @@
+// The passive controls: WLabel (QLabel) and WGroupBox (QGroupBox). They add
+// nothing but text access; no event of theirs reaches the program.
+#pragma once
+
+#include "WWindow.h"
+
+class WLabel : public WWindow {
+public:
+    WString GetText() const;
+
+protected:
+    bool Accepts(QWidget *widget) const override;
+};
+
+class WGroupBox : public WWindow {
+public:
+    WString GetText() const;
+
+protected:
+    bool Accepts(QWidget *widget) const override;
+};

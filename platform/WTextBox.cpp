@@ -1,0 +1,39 @@
+#include "WTextBox.h"
+
+#include "QtSupport.h"
+#include "WWindowPrivate.h"
+
+#include <QLineEdit>
+
+bool WTextBox::Accepts(QWidget *widget) const { return qobject_cast<QLineEdit *>(widget) != nullptr; }
+
+void WTextBox::Attached()
+{
+    auto *edit = static_cast<QLineEdit *>(GetWidget());
+    // textChanged covers every change, the user's and the program's; it is
+    // emitted once per change, after the new text is in place.
+    WidgetConnections().Add(QObject::connect(edit, &QLineEdit::textChanged, edit, [this] {
+        if (m_settingText == 0) {
+            WEventData record;
+            ChangeEvent.Raise(this, &record);
+        }
+    }));
+}
+
+WString WTextBox::GetText() const
+{
+    const auto *edit = static_cast<QLineEdit *>(GetWidget());
+    return edit ? wqt::fromQString(edit->text()) : WString();
+}
+
+void WTextBox::SetText(const WString &text)
+{
+    auto *edit = static_cast<QLineEdit *>(GetWidget());
+    if (!edit)
+        return;
+    ++m_settingText;
+    edit->setText(wqt::toQString(text));
+    --m_settingText;
+    WEventData record;
+    ChangeEvent.Raise(this, &record);
+}

@@ -1,0 +1,23 @@
+// WTextBox: a single-line text box (QLineEdit). Adds ChangeEvent, raised
+// exactly once for every change of the text, whoever makes it (typing, paste,
+// delete, undo, code), and raised by SetText synchronously before it returns,
+// also when the new text equals the old one, which the toolkit itself would
+// not report.
+#pragma once
+
+#include "WWindow.h"
+
+class WTextBox : public WWindow {
+public:
+    WEvent ChangeEvent;
+
+    WString GetText() const;
+    void SetText(const WString &text);
+
+protected:
+    bool Accepts(QWidget *widget) const override;
+    void Attached() override;
+
+private:
+    int m_settingText = 0; // inside SetText: the toolkit's own signal is not passed on
+};

@@ -1,0 +1,55 @@
+// WWindow: a W object that stands for one toolkit widget. Adds the name
+// property (the widget's objectName), fonts and colours as W values, showing,
+// and binding to an item of a dialog built from a template. The widget itself
+// belongs to its parent widget; the W object only refers to it, so deleting
+// either first is safe.
+#pragma once
+
+#include "WFont.h"
+#include "WObject.h"
+#include "WString.h"
+
+#include <string>
+#include <string_view>
+
+class QWidget;
+class WModelessDialog;
+
+class WWindow : public WObject {
+public:
+    WWindow();
+    ~WWindow() override;
+
+    // The widget, or null when there is none (not bound yet, or destroyed).
+    QWidget *GetWidget() const;
+    bool IsWindow() const { return GetWidget() != nullptr; }
+
+    void SetName(std::string_view name);
+    std::string GetName() const;
+    void SetFont(const WFont &font);
+    void SetBackColor(const WColor &color);
+    void SetForeColor(const WColor &color);
+    void Show();
+
+    // Takes over the widget the template made for item `id` of `dialog`.
+    // Fails when there is no such item or it is of another kind.
+    bool Bind(WModelessDialog *dialog, int id);
+
+protected:
+    // Whether a template item's widget is the kind this class wraps.
+    virtual bool Accepts(QWidget *widget) const = 0;
+    // Called once the widget is taken over; wires its signals to W events.
+    virtual void Attached() {}
+    void Attach(QWidget *widget);
+    // Drops the widget's signal connections; the widget itself stays.
+    void Detach();
+    // Forgets the widget altogether (it is being destroyed).
+    void Release();
+    // The W object's connections to its widget, dropped on detach.
+    class Connections;
+    Connections &WidgetConnections();
+
+private:
+    struct Private;
+    Private *d;
+};
