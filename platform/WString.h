@@ -28,6 +28,7 @@ public:
         return *this;
     }
     WString &operator+=(const WString &more) { return *this += std::string_view(more.m_text); }
+    WString &operator+=(const char *more) { return *this += std::string_view(more); }
     friend WString operator+(WString left, std::string_view right) { return left += right; }
     friend WString operator+(WString left, const WString &right) { return left += right; }
     friend bool operator==(const WString &, const WString &) = default;

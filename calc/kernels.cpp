@@ -1,0 +1,190 @@
+#include "kernels.h"
+
+#include <cmath>
+#include <string>
+
+#include <locale.h>
+#include <stdlib.h>
+
+namespace calc {
+
+namespace {
+
+bool isDigit(char ch) { return ch >= '0' && ch <= '9'; }
+
+// Space, and tab through carriage return: the white space of the "C" locale,
+// whatever locale the toolkit has switched the process to.
+bool isBlank(char ch) { return ch == ' ' || (ch >= '\t' && ch <= '\r'); }
+
+// The toolkit sets the process locale from the environment, where the decimal
+// point may be ','; the conversion always uses this one "C" locale instead.
+// Created once, kept for the life of the process.
+locale_t cLocale()
+{
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    return c;
+}
+
+// Plain powers by repeated multiplication, fully determined by IEEE rounding.
+double cube(double x) { return x * x * x; }
+double fourth(double x) { return x * x * x * x; }
+
+} // namespace
+
+double TextToNumber(std::string_view text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && isBlank(text[i]))
+        ++i;
+    const std::size_t begin = i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    std::size_t digits = 0;
+    for (; i < text.size() && isDigit(text[i]); ++i)
+        ++digits;
+    if (i < text.size() && text[i] == '.')
+        for (++i; i < text.size() && isDigit(text[i]); ++i)
+            ++digits;
+    if (digits == 0)
+        return 0.0;
+    std::size_t end = i;
+    // An exponent counts only with at least one digit: "1e" and "1e+" read 1.
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        std::size_t j = i + 1;
+        if (j < text.size() && (text[j] == '+' || text[j] == '-'))
+            ++j;
+        if (j < text.size() && isDigit(text[j])) {
+            while (j < text.size() && isDigit(text[j]))
+                ++j;
+            end = j;
+        }
+    }
+    // strtod_l only ever sees the validated prefix, so its inf, nan and hex
+    // forms cannot occur; it supplies the correctly rounded value, +-inf on
+    // overflow and 0 or a denormal on underflow.
+    const std::string prefix(text.substr(begin, end - begin));
+    return strtod_l(prefix.c_str(), nullptr, cLocale());
+}
+
+double fluteVolume(double numFlutes, double fluteWidth, double fluteDepth, double fluteLength)
+{
+    const double r = fluteWidth * 0.5;
+    double one;
+    // False for a NaN width or depth, which then takes the rectangle branch.
+    if (r >= fluteDepth) {
+        const double d = fluteDepth;
+        const double c = 1 - d / r;
+        const double h = c * c; // the exact square, as a correctly rounded pow(c, 2.0) gives
+        const double s = std::sqrt(1 - h);
+        const double k = std::sqrt((r * 2.0 - d) * d);
+        // Not atan2: at depth 0, s is 0, c / s is +inf and a is pi/2, so the
+        // rounded 1.5708 below leaves a tiny positive angle, not 0.
+        const double a = std::atan(c / s);
+        const double phi = 1.5708 - a;
+        // The sector goes through degrees and back (114.6, 0.01745); these
+        // rounded factors, not 360/pi and pi/180, give the shop's figures.
+        const double area = ((r * 0.01745) * (phi * 114.6) * r - (k * 2.0) * (r - d)) * 0.5;
+        one = area * fluteLength;
+    } else {
+        one = (fluteDepth - r) * fluteWidth * fluteLength + (r * (r * 3.1416)) * 0.5 * fluteLength;
+    }
+    return one * numFlutes;
+}
+
+double straightDeflection(double cylLength, double cylDiameter, double boreSize)
+{
+    // P L^3 / (3 E I) with P = 1 lb, 3E = 87e6 psi, I = pi (D^4 - b^4) / 64.
+    const double i = (fourth(cylDiameter) - fourth(boreSize)) * 3.14159265358979 * 0.015625;
+    return (cube(cylLength) * 1.0) / (i * 87000000.0);
+}
+
+double taperedDeflection(double taperLength, double cylLength, double cylDiameter, double muzDiameter,
+                         double boreSize)
+{
+    const double rb4 = fourth(boreSize * 0.5);
+    const double rm = muzDiameter * 0.5;
+    const double rc = cylDiameter * 0.5;
+
+    // The taper, x from the muzzle: x^2 / (E I(x)) by the trapezoid rule over
+    // 100 intervals. x grows by repeated addition of dx, so the last sample is
+    // not exactly at taperLength; that drift is part of the figures. With no
+    // taper every sample would be 0/0, and the limit is no taper part at all.
+    double taper = 0.0;
+    if (taperLength != 0) {
+        const double dx = taperLength / 100.0;
+        const double drop = rc - rm;
+        double x = 0.0;
+        double sum = 0.0;
+        double first = 0.0;
+        double last = 0.0;
+        for (int sample = 0; sample <= 100; ++sample) {
+            const double r = (drop * x) / taperLength + rm;
+            // 91106186.95410392 is E * pi.
+            const double q = (x * 4.0 * x) / ((fourth(r) - rb4) * 91106186.95410392);
+            sum = q * 2.0 + sum;
+            if (sample == 0)
+                first = q;
+            last = q;
+            x += dx;
+        }
+        // Every sample was added twice; the ends weigh half.
+        taper = (sum - first - last) * dx * 0.5;
+    }
+
+    // The cylinder in closed form from taperLength to the clamp; 273318560.8623117
+    // is 3E * pi.
+    const double cylinder = ((cube(taperLength + cylLength) - cube(taperLength)) * 4.0)
+                            / ((fourth(rc) - rb4) * 273318560.8623117);
+    return taper + cylinder;
+}
+
+double barrelWeight(const BarrelDimensions &d, double fluteVolume)
+{
+    // 0.7854 and 0.2618 are the shop's circle and frustum factors, used as
+    // written rather than derived from pi.
+    const double a = d.cylDiameter * 0.7854 * d.cylDiameter * (d.cylLength - d.threadLength);
+    const double b = (d.cylDiameter * d.cylDiameter + d.cylDiameter * d.muzDiameter + d.muzDiameter * d.muzDiameter)
+                     * (d.taperLength * 0.2618);
+    const double c = d.threadDiameter * 0.7854 * d.threadDiameter * d.threadLength;
+    const double bore = d.boreSize * 0.7854 * d.boreSize * d.barrelLength;
+    return (((a + b) + c) - bore - fluteVolume) * steelDensity;
+}
+
+WString resultRow(double weight, bool fluted, const RowTexts &t)
+{
+    const auto spaces = [](std::size_t n) { return WString(std::string(n, ' ')); };
+    // The texts go in as typed, so the columns line up only as far as the
+    // texts have the same widths.
+    WString row = WString::Format(fluted ? "..*...Weight  = %5.2f lbs." : "......Weight  = %5.2f lbs.", weight);
+    row += WString("........");
+    row += t.barrelLength;
+    row += spaces(5);
+    row += t.threadLength;
+    row += spaces(7);
+    row += t.cylLength;
+    row += spaces(8);
+    row += t.taperLength;
+    if (fluted) {
+        row += spaces(7);
+        row += t.numFlutes;
+        row += spaces(11);
+    } else {
+        row += spaces(21);
+    }
+    row += t.threadDiameter;
+    row += spaces(5);
+    row += t.cylDiameter;
+    row += spaces(4);
+    row += t.muzDiameter;
+    row += spaces(5);
+    row += t.fluteLength;
+    row += spaces(5);
+    row += t.fluteWidth;
+    row += spaces(5);
+    row += t.fluteDepth;
+    row += spaces(4);
+    row += t.deflection;
+    return row;
+}
+
+} // namespace calc

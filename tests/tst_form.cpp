@@ -1,0 +1,243 @@
+// The form's life as the user and the application see it: the state right
+// after creation, the synchronous change events the handlers rely on, and the
+// destruction that leaves a form object without controls.
+#include "ApplicationClass.h"
+#include "CalcForm.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QEventLoop>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+struct Counter : WObject {
+    int changes = 0;
+    bool onChange(WObject *, WEventData *)
+    {
+        ++changes;
+        return false;
+    }
+};
+
+template <class Widget>
+Widget *item(CalcForm &form, const char *name)
+{
+    return form.GetWidget()->findChild<Widget *>(QLatin1String(name));
+}
+
+} // namespace
+
+class TestForm : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void aMissingTemplateItemFailsTheCreation();
+    void startsWithTheTemplateTexts_data();
+    void startsWithTheTemplateTexts();
+    void startsWithNothingSelectedOrComputed();
+    void everyMemberIsNamedAfterItsControl();
+    void settingATextRunsItsHandlerBeforeReturning();
+    void boxesWithoutHandlerRunNothing();
+    void oneKeystrokeIsOneChange();
+    void closingDestroysControlsButKeepsTheForm();
+    void closingAFormThatIsNotMainDoesNotQuit();
+};
+
+void TestForm::initTestCase()
+{
+    // The broken template is brought in only where a test asks for it.
+    Q_CLEANUP_RESOURCE(broken_dialogs);
+}
+
+void TestForm::aMissingTemplateItemFailsTheCreation()
+{
+    Q_CLEANUP_RESOURCE(dialogs);
+    Q_INIT_RESOURCE(broken_dialogs);
+    CalcForm form;
+    const bool created = form.Create(nullptr);
+    CalcForm *viaApplication = CreateMainForm();
+    Q_CLEANUP_RESOURCE(broken_dialogs);
+    Q_INIT_RESOURCE(dialogs);
+
+    QVERIFY(!created);
+    QVERIFY(!form.IsWindow());
+    // What was allocated before the failure has been released again.
+    bool allNull = true;
+    std::apply([&allNull](auto *...member) { ((allNull = allNull && member == nullptr), ...); }, form.Members());
+    QVERIFY(allNull);
+    QVERIFY(viaApplication == nullptr);
+    QVERIFY(mainForm == nullptr);
+}
+
+void TestForm::startsWithTheTemplateTexts_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    const std::pair<const char *, const char *> texts[] = {
+        {"textBarrelLength", "27.0"}, {"textBoreSize", ".308"},     {"textThreadLength", "1.0"},
+        {"textCylLength", "5.0"},     {"textTaperLength", "19.0"},  {"textThreadDiameter", "1.00"},
+        {"textCylDiameter", "1.20"},  {"textMuzDiameter", ".825"},  {"textNumFlutes", "6"},
+        {"textFluteWidth", ".219"},   {"textFluteDepth", ".125"},   {"textFluteLength", "18.0"},
+        {"BarrelWeightText", ""},     {"FluteWeightText", ""},      {"stiffnessText", ""},
+    };
+    for (const auto &[name, text] : texts)
+        QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(text);
+}
+
+void TestForm::startsWithTheTemplateTexts()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    CalcForm form;
+    QVERIFY(form.Create(nullptr));
+    auto *box = form.GetWidget()->findChild<QLineEdit *>(name);
+    QVERIFY(box);
+    QCOMPARE(box->text(), text);
+    QVERIFY(!box->isReadOnly());
+    QVERIFY(box->isEnabled());
+}
+
+void TestForm::startsWithNothingSelectedOrComputed()
+{
+    CalcForm form;
+    QVERIFY(form.Create(nullptr));
+    QWidget *window = form.GetWidget();
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->windowTitle(), QStringLiteral("Barrel Weight Calculator                  Quellmark"));
+    QCOMPARE(window->objectName(), QStringLiteral("CalcForm"));
+    for (QRadioButton *option : window->findChildren<QRadioButton *>())
+        QVERIFY2(!option->isChecked(), qPrintable(option->objectName()));
+    QVERIFY(!item<QCheckBox>(form, "FlutingOnCheckBox")->isChecked());
+    QCOMPARE(item<QListWidget>(form, "BarrelList")->count(), 0);
+    QCOMPARE(item<QPushButton>(form, "clearTable")->text(), QStringLiteral("Clear Table ->"));
+    QCOMPARE(item<QLabel>(form, "label_13")->text(), QStringLiteral("Quellmark"));
+    // No handler has run: the members still hold their starting values.
+    QCOMPARE(form.barrelLength, 27.0);
+    QCOMPARE(form.taperRate, 0.0);
+    QCOMPARE(form.taperLength, 0.0);
+    QCOMPARE(form.muzDiameter, 0.0);
+    QCOMPARE(form.fluteVolume, 0.0);
+    QCOMPARE(form.deflection, 0.0);
+    QVERIFY(form.barrelLengthStr.IsEmpty());
+    QVERIFY(form.deflectionStr.IsEmpty());
+    QVERIFY(form.pageText.IsEmpty());
+}
+
+void TestForm::everyMemberIsNamedAfterItsControl()
+{
+    CalcForm form;
+    QVERIFY(form.Create(nullptr));
+    const std::vector<WWindow *> controls = form.Controls();
+    QCOMPARE(controls.size(), std::size_t(43));
+    const char *names[] = {
+        "groupBarrelParams", "groupBarrelTypes", "groupFlute", "BarrelList", "textBarrelLength",
+        "textBoreSize", "textThreadLength", "textCylLength", "textTaperLength", "textThreadDiameter",
+        "textCylDiameter", "textMuzDiameter", "textNumFlutes", "textFluteWidth", "textFluteDepth",
+        "textFluteLength", "maxHeavyVarmitTaperOption", "varmitTaperOption", "hunterTaperOption",
+        "straightTaperOption", "nonstandardTaperOption", "ComputeBarrelWeight", "FluteWeight",
+        "BarrelWeightText", "FluteWeightText", "FlutingOnCheckBox", "label_1", "label_2", "label_3",
+        "label_4", "label_5", "label_6", "label_7", "label_8", "label_9", "label_10", "label_11",
+        "label_12", "clearTable", "label_13", "stiffnessText", "computeStiffness", "buttonPrint"};
+    for (std::size_t i = 0; i < controls.size(); ++i)
+        QCOMPARE(controls[i]->GetWidget()->objectName(), QString::fromLatin1(names[i]));
+    QCOMPARE(form.textCylLength->GetWidget(), item<QWidget>(form, "textCylLength"));
+    QCOMPARE(form.buttonPrint->GetWidget(), item<QWidget>(form, "buttonPrint"));
+    QVERIFY(form.printDialog);
+}
+
+void TestForm::settingATextRunsItsHandlerBeforeReturning()
+{
+    CalcForm form;
+    QVERIFY(form.Create(nullptr));
+    form.textCylLength->SetText("7.0");
+    // The cylinder handler has already rewritten the taper box (27 - 7).
+    QCOMPARE(item<QLineEdit>(form, "textTaperLength")->text(), QStringLiteral(" 20.0"));
+    // The same text again still runs the handler, which writes the taper box
+    // again (with its unchanged text), and so on down the chain.
+    Counter cylinder;
+    Counter taper;
+    form.textCylLength->ChangeEvent.Connect(&cylinder, &Counter::onChange);
+    form.textTaperLength->ChangeEvent.Connect(&taper, &Counter::onChange);
+    form.textCylLength->SetText("7.0");
+    form.textCylLength->SetText("7.0");
+    QCOMPARE(cylinder.changes, 2);
+    QCOMPARE(taper.changes, 2);
+    QCOMPARE(item<QLineEdit>(form, "textTaperLength")->text(), QStringLiteral(" 20.0"));
+}
+
+void TestForm::boxesWithoutHandlerRunNothing()
+{
+    CalcForm form;
+    QVERIFY(form.Create(nullptr));
+    for (const char *name : {"textBoreSize", "textThreadLength", "textThreadDiameter", "textCylDiameter",
+                             "textMuzDiameter", "BarrelWeightText"}) {
+        QLineEdit *box = item<QLineEdit>(form, name);
+        box->setFocus();
+        QTest::keyClicks(box, QStringLiteral("9"));
+    }
+    QCOMPARE(form.boreSize, 0.0);
+    QCOMPARE(form.cylDiameter, 0.0);
+    QCOMPARE(item<QLineEdit>(form, "textMuzDiameter")->text(), QStringLiteral(".8259"));
+    QCOMPARE(item<QLineEdit>(form, "BarrelWeightText")->text(), QStringLiteral("9"));
+    QCOMPARE(item<QLineEdit>(form, "textTaperLength")->text(), QStringLiteral("19.0"));
+    QVERIFY(form.barrelLengthStr.IsEmpty());
+    QCOMPARE(item<QListWidget>(form, "BarrelList")->count(), 0);
+}
+
+void TestForm::oneKeystrokeIsOneChange()
+{
+    CalcForm form;
+    QVERIFY(form.Create(nullptr));
+    Counter counter;
+    form.textNumFlutes->ChangeEvent.Connect(&counter, &Counter::onChange);
+    QLineEdit *box = item<QLineEdit>(form, "textNumFlutes");
+    box->setFocus();
+    box->end(false);
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QTest::keyClicks(box, QStringLiteral("8"));
+    QCOMPARE(counter.changes, 2);
+    // Each change ran the flute computation.
+    QCOMPARE(item<QLineEdit>(form, "FluteWeightText")->text(), QStringLiteral("  0.88 lbs."));
+}
+
+void TestForm::closingDestroysControlsButKeepsTheForm()
+{
+    auto *form = new CalcForm;
+    QVERIFY(form->Create(nullptr));
+    QPointer<QWidget> window = form->GetWidget();
+    QPointer<QWidget> list = item<QWidget>(*form, "BarrelList");
+    window->close();
+    QVERIFY(!form->IsWindow());
+    bool allNull = true;
+    std::apply([&allNull](auto *...member) { ((allNull = allNull && member == nullptr), ...); }, form->Members());
+    QVERIFY(allNull);
+    QTRY_VERIFY(window.isNull() && list.isNull());
+    // The numeric state survives the window.
+    QCOMPARE(form->barrelLength, 27.0);
+    delete form; // deletes no control a second time
+}
+
+void TestForm::closingAFormThatIsNotMainDoesNotQuit()
+{
+    QVERIFY(mainForm == nullptr);
+    CalcForm other;
+    QVERIFY(other.Create(nullptr));
+    QEventLoop loop;
+    // A quit request would end the loop with 0 before the timer ends it with 7.
+    QTimer::singleShot(0, other.GetWidget(), [&other] { other.GetWidget()->close(); });
+    QTimer::singleShot(200, &loop, [&loop] { loop.exit(7); });
+    QCOMPARE(loop.exec(), 7);
+    QVERIFY(!other.IsWindow());
+}
+
+QTEST_MAIN(TestForm)
+#include "tst_form.moc"

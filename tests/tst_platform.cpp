@@ -1,0 +1,378 @@
+// The W classes on their own, on a small template of one item per kind: the
+// event model, the synchronous change event of a text box, the order of a
+// button's state change and its click event, the list, and the dialog's
+// create, close and destroy events.
+#include "DialogUnits.h"
+#include "WButtons.h"
+#include "WListBox.h"
+#include "WModelessDialog.h"
+#include "WTextBox.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Records every event it hears, and what the source showed at that moment.
+struct Recorder : WObject {
+    std::vector<std::string> log;
+    bool answer = false;
+    WTextBox *box = nullptr;
+    WCheckBox *check = nullptr;
+    WOptionButton *option = nullptr;
+
+    bool first(WObject *, WEventData *)
+    {
+        log.push_back("first");
+        return answer;
+    }
+    bool second(WObject *, WEventData *)
+    {
+        log.push_back("second");
+        return false;
+    }
+    bool text(WObject *, WEventData *)
+    {
+        log.push_back(box->GetText().str());
+        return false;
+    }
+    bool checked(WObject *, WEventData *)
+    {
+        log.push_back(check->IsChecked() ? "checked" : "unchecked");
+        return false;
+    }
+    bool selected(WObject *, WEventData *)
+    {
+        log.push_back(option->IsChecked() ? "selected" : "not selected");
+        return false;
+    }
+    bool refuse(WObject *, WEventData *event)
+    {
+        static_cast<WCreateEventData *>(event)->abort = true;
+        log.push_back("create");
+        return false;
+    }
+    bool destroyed(WObject *, WEventData *)
+    {
+        log.push_back("destroy");
+        return false;
+    }
+    bool keep(WObject *, WEventData *)
+    {
+        log.push_back("close");
+        return true;
+    }
+};
+
+// A dialog from the test template with every control bound.
+struct Fixture {
+    WModelessDialog dialog;
+    WTextBox edit;
+    WTextBox other;
+    WOptionButton one;
+    WOptionButton two;
+    WCheckBox check;
+    WCommandButton push;
+    WListBox list;
+
+    Fixture()
+    {
+        if (!dialog.LoadWindow(WResourceID("ID_TestForm")))
+            return;
+        edit.Bind(&dialog, 1);
+        other.Bind(&dialog, 2);
+        one.Bind(&dialog, 3);
+        two.Bind(&dialog, 4);
+        check.Bind(&dialog, 5);
+        push.Bind(&dialog, 6);
+        list.Bind(&dialog, 7);
+        dialog.Show();
+    }
+    QLineEdit *lineEdit() const { return static_cast<QLineEdit *>(edit.GetWidget()); }
+};
+
+} // namespace
+
+class TestPlatform : public QObject {
+    Q_OBJECT
+
+private slots:
+    void handlersRunInTurnUntilOneHandles();
+    void disconnectRemovesOnlyThatHandler();
+    void setTextRaisesChangeInsideTheCall();
+    void everyUserEditRaisesOneChange_data();
+    void everyUserEditRaisesOneChange();
+    void checkBoxChangesStateBeforeClick();
+    void optionButtonsFormOneGroupAndReclickRaises();
+    void listAppendsAtTheEnd();
+    void bindingChecksIdAndKind();
+    void missingTemplateFails();
+    void createHandlerCanRefuseTheWindow();
+    void closeWithoutHandlerDestroysTheWindow();
+    void handledCloseKeepsTheWindow();
+    void centringClampsToTheArea_data();
+    void centringClampsToTheArea();
+    void dialogUnitsFollowTheFontMetrics();
+};
+
+void TestPlatform::handlersRunInTurnUntilOneHandles()
+{
+    Recorder r;
+    WEvent event;
+    event.Connect(&r, &Recorder::first);
+    event.Connect(&r, &Recorder::second);
+    QVERIFY(!event.Raise(nullptr, nullptr));
+    r.answer = true;
+    QVERIFY(event.Raise(nullptr, nullptr));
+    QCOMPARE(r.log, (std::vector<std::string>{"first", "second", "first"}));
+}
+
+void TestPlatform::disconnectRemovesOnlyThatHandler()
+{
+    Recorder a;
+    Recorder b;
+    WEvent event;
+    event.Connect(&a, &Recorder::first);
+    event.Connect(&b, &Recorder::first);
+    event.Disconnect(&a, &Recorder::first);
+    event.Disconnect(&a, &Recorder::second); // never connected: nothing happens
+    event.Raise(nullptr, nullptr);
+    QVERIFY(a.log.empty());
+    QCOMPARE(b.log.size(), std::size_t(1));
+    event.Disconnect(&b, &Recorder::first);
+    QVERIFY(!event.IsConnected());
+}
+
+void TestPlatform::setTextRaisesChangeInsideTheCall()
+{
+    Fixture f;
+    Recorder r;
+    r.box = &f.edit;
+    f.edit.ChangeEvent.Connect(&r, &Recorder::text);
+    f.edit.SetText("abc");
+    // The handler has already run, and seen the new text, when SetText returns.
+    QCOMPARE(r.log, std::vector<std::string>{"abc"});
+    f.edit.SetText("abc");
+    f.edit.SetText("abc");
+    QCOMPARE(r.log.size(), std::size_t(3));
+    QCOMPARE(f.lineEdit()->text(), QStringLiteral("abc"));
+}
+
+void TestPlatform::everyUserEditRaisesOneChange_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("typing one character") << "type" << "start1";
+    QTest::newRow("backspace") << "backspace" << "star";
+    QTest::newRow("paste") << "paste" << "startpasted";
+    QTest::newRow("undo of a typed character") << "undo" << "start";
+    QTest::newRow("cut of the whole text") << "cut" << "";
+}
+
+void TestPlatform::everyUserEditRaisesOneChange()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, after);
+    Fixture f;
+    QLineEdit *edit = f.lineEdit();
+    edit->setFocus();
+    edit->end(false);
+    if (action == "undo")
+        QTest::keyClick(edit, Qt::Key_1);
+
+    Recorder r;
+    r.box = &f.edit;
+    f.edit.ChangeEvent.Connect(&r, &Recorder::text);
+    if (action == "type") {
+        QTest::keyClick(edit, Qt::Key_1);
+    } else if (action == "backspace") {
+        QTest::keyClick(edit, Qt::Key_Backspace);
+    } else if (action == "paste") {
+        QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    } else if (action == "undo") {
+        QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+    } else if (action == "cut") {
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_X, Qt::ControlModifier);
+    }
+    QCOMPARE(edit->text(), after);
+    QCOMPARE(r.log, std::vector<std::string>{after.toStdString()});
+}
+
+void TestPlatform::checkBoxChangesStateBeforeClick()
+{
+    Fixture f;
+    Recorder r;
+    r.check = &f.check;
+    f.check.ClickEvent.Connect(&r, &Recorder::checked);
+    auto *box = static_cast<QCheckBox *>(f.check.GetWidget());
+    QTest::mouseClick(box, Qt::LeftButton);
+    QTest::mouseClick(box, Qt::LeftButton);
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Space);
+    QCOMPARE(r.log, (std::vector<std::string>{"checked", "unchecked", "checked"}));
+}
+
+void TestPlatform::optionButtonsFormOneGroupAndReclickRaises()
+{
+    Fixture f;
+    Recorder r;
+    r.option = &f.two;
+    f.two.ClickEvent.Connect(&r, &Recorder::selected);
+    QVERIFY(!f.one.IsChecked() && !f.two.IsChecked());
+    QTest::mouseClick(f.one.GetWidget(), Qt::LeftButton);
+    QVERIFY(f.one.IsChecked());
+    QTest::mouseClick(f.two.GetWidget(), Qt::LeftButton);
+    QVERIFY(!f.one.IsChecked());
+    QTest::mouseClick(f.two.GetWidget(), Qt::LeftButton);
+    QVERIFY(f.two.IsChecked());
+    QCOMPARE(r.log, (std::vector<std::string>{"selected", "selected"}));
+}
+
+void TestPlatform::listAppendsAtTheEnd()
+{
+    Fixture f;
+    QCOMPARE(f.list.GetCount(), 0);
+    QCOMPARE(f.list.AddString("b"), 0);
+    QCOMPARE(f.list.AddString("a"), 1);
+    QCOMPARE(f.list.AddString("b"), 2);
+    QCOMPARE(f.list.AddString(""), 3);
+    QCOMPARE(f.list.GetCount(), 4);
+    QCOMPARE(f.list.GetString(1).str(), std::string("a"));
+    QCOMPARE(f.list.GetString(2).str(), std::string("b"));
+    QCOMPARE(f.list.GetString(3).str(), std::string());
+    QCOMPARE(f.list.GetString(99).str(), std::string());
+    f.list.Clear();
+    QCOMPARE(f.list.GetCount(), 0);
+    f.list.Clear();
+    QCOMPARE(f.list.GetCount(), 0);
+}
+
+void TestPlatform::bindingChecksIdAndKind()
+{
+    WModelessDialog dialog;
+    QVERIFY(dialog.LoadWindow(WResourceID("ID_TestForm")));
+    WTextBox box;
+    QVERIFY(!box.Bind(&dialog, 42));  // no such item
+    QVERIFY(!box.Bind(&dialog, 6));   // a push button is no text box
+    QVERIFY(box.Bind(&dialog, 2));
+    box.SetName("named");
+    QCOMPARE(box.GetWidget()->objectName(), QStringLiteral("named"));
+}
+
+void TestPlatform::missingTemplateFails()
+{
+    WModelessDialog dialog;
+    Recorder r;
+    dialog.CreateEvent.Connect(&r, &Recorder::first);
+    QVERIFY(!dialog.LoadWindow(WResourceID("ID_NoSuchForm")));
+    QVERIFY(!dialog.IsWindow());
+    QVERIFY(r.log.empty());
+}
+
+void TestPlatform::createHandlerCanRefuseTheWindow()
+{
+    WModelessDialog dialog;
+    Recorder r;
+    dialog.CreateEvent.Connect(&r, &Recorder::refuse);
+    dialog.DestroyEvent.Connect(&r, &Recorder::destroyed);
+    QVERIFY(!dialog.LoadWindow(WResourceID("ID_TestForm")));
+    QVERIFY(!dialog.IsWindow());
+    QCOMPARE(r.log, (std::vector<std::string>{"create", "destroy"}));
+}
+
+void TestPlatform::closeWithoutHandlerDestroysTheWindow()
+{
+    WModelessDialog dialog;
+    Recorder r;
+    dialog.DestroyEvent.Connect(&r, &Recorder::destroyed);
+    QVERIFY(dialog.LoadWindow(WResourceID("ID_TestForm")));
+    dialog.Show();
+    QPointer<QWidget> window = dialog.GetWidget();
+    window->close();
+    QVERIFY(!dialog.IsWindow());
+    QCOMPARE(r.log, std::vector<std::string>{"destroy"});
+    // Freed once control is back in the loop.
+    QTRY_VERIFY(window.isNull());
+    QVERIFY(!dialog.Destroy());
+}
+
+void TestPlatform::handledCloseKeepsTheWindow()
+{
+    WModelessDialog dialog;
+    Recorder r;
+    dialog.CloseEvent.Connect(&r, &Recorder::keep);
+    QVERIFY(dialog.LoadWindow(WResourceID("ID_TestForm")));
+    dialog.Show();
+    dialog.GetWidget()->close();
+    QVERIFY(dialog.IsWindow());
+    QVERIFY(dialog.GetWidget()->isVisible());
+    QCOMPARE(r.log, std::vector<std::string>{"close"});
+}
+
+void TestPlatform::centringClampsToTheArea_data()
+{
+    QTest::addColumn<int>("areaLeft");
+    QTest::addColumn<int>("areaTop");
+    QTest::addColumn<int>("areaWidth");
+    QTest::addColumn<int>("areaHeight");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("left");
+    QTest::addColumn<int>("top");
+    QTest::newRow("centred, halves rounded toward zero") << 0 << 0 << 1280 << 1024 << 653 << 412 << 313 << 306;
+    QTest::newRow("work area below a top panel") << 0 << 30 << 1280 << 994 << 600 << 400 << 340 << 327;
+    QTest::newRow("wider than the area: left edge 0") << 0 << 0 << 500 << 400 << 653 << 300 << 0 << 50;
+    QTest::newRow("taller than the area: top edge 0") << 0 << 0 << 800 << 300 << 400 << 412 << 200 << 0;
+    QTest::newRow("second screen to the right") << 1280 << 0 << 1024 << 768 << 400 << 300 << 1592 << 234;
+    QTest::newRow("too wide on a second screen") << 1280 << 0 << 300 << 768 << 400 << 300 << 1180 << 234;
+}
+
+void TestPlatform::centringClampsToTheArea()
+{
+    QFETCH(int, areaLeft);
+    QFETCH(int, areaTop);
+    QFETCH(int, areaWidth);
+    QFETCH(int, areaHeight);
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(int, left);
+    QFETCH(int, top);
+    const WRect placed = CentredIn({areaLeft, areaTop, areaWidth, areaHeight}, width, height);
+    QCOMPARE(placed.left, left);
+    QCOMPARE(placed.top, top);
+}
+
+void TestPlatform::dialogUnitsFollowTheFontMetrics()
+{
+    // A font whose 52 letters are 312 pixels wide and 13 high: 6 x 13 base
+    // units, so 4 x 8 dialog units are one character cell.
+    const WBaseUnits base = DialogBaseUnits(312, 13);
+    QCOMPARE(base.x, 6);
+    QCOMPARE(base.y, 13);
+    const WRect client = DialogUnitsToPixels({0, 0, 435, 253}, base);
+    QCOMPARE(client.width, 653); // 435 * 6 / 4 = 652.5, rounded half up
+    QCOMPARE(client.height, 411); // 253 * 13 / 8 = 411.1
+    const WRect button = DialogUnitsToPixels({140, 5, 90, 20}, base);
+    QCOMPARE(button.left, 210);
+    QCOMPARE(button.top, 8);
+    QCOMPARE(button.width, 135);
+    QCOMPARE(button.height, 33);
+    // The average rounds: 300 / 26 = 11, (11 + 1) / 2 = 6.
+    QCOMPARE(DialogBaseUnits(300, 13).x, 6);
+    QCOMPARE(DialogBaseUnits(338, 16).x, 7);
+}
+
+QTEST_MAIN(TestPlatform)
+#include "tst_platform.moc"
