@@ -14,9 +14,12 @@ namespace {
 QString installedFace(const QString &face)
 {
     // The old bitmap sans serif of the dialog templates has no Linux
-    // counterpart; these are the closest in shape and width, in order.
-    static const std::array<const char *, 5> sansSerif = {"Microsoft Sans Serif", "Liberation Sans", "Arimo",
-                                                          "Arial", "DejaVu Sans"};
+    // counterpart. Dialog units scale with the font's average letter width,
+    // so what matters is the width of capitals against that average: with
+    // DejaVu Sans every caption of the templates fits its control, with the
+    // Arial-metric faces the longest option caption is cut off.
+    static const std::array<const char *, 5> sansSerif = {"Microsoft Sans Serif", "DejaVu Sans",
+                                                          "Liberation Sans", "Arimo", "Arial"};
     const QStringList families = QFontDatabase::families();
     if (families.contains(face, Qt::CaseInsensitive))
         return face;

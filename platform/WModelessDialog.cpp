@@ -18,10 +18,49 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QWindow>
 
 #include <cstdio>
 
 namespace {
+
+// An option button that stays off the Tab chain. The toolkit makes the
+// focused or checked button of a group a tab stop of its own accord; the
+// template decides that here, so the button gives the flag back each time.
+class OptionButtonWidget final : public QRadioButton {
+public:
+    using QRadioButton::QRadioButton;
+
+protected:
+    void focusInEvent(QFocusEvent *event) override
+    {
+        QRadioButton::focusInEvent(event);
+        keepTabStops();
+    }
+    void checkStateSet() override
+    {
+        QRadioButton::checkStateSet();
+        keepTabStops();
+    }
+    void nextCheckState() override
+    {
+        QRadioButton::nextCheckState();
+        keepTabStops();
+    }
+
+private:
+    void keepTabStops()
+    {
+        const QList<QRadioButton *> group = parentWidget()
+                                                ? parentWidget()->findChildren<QRadioButton *>(
+                                                      QString(), Qt::FindDirectChildrenOnly)
+                                                : QList<QRadioButton *>{this};
+        for (QRadioButton *button : group) {
+            const bool tabStop = button->property("wTabStop").toBool();
+            button->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+        }
+    }
+};
 
 constexpr const char *itemIdProperty = "wDialogItemId";
 
@@ -54,7 +93,8 @@ QWidget *makeItem(const QJsonObject &item, QWidget *parent)
         widget = new QLineEdit(text, parent);
     } else if (kind == QLatin1String("RadioButton")) {
         // All option buttons of one window share the parent: one group.
-        widget = new QRadioButton(text, parent);
+        widget = new OptionButtonWidget(text, parent);
+        widget->setProperty("wTabStop", tabStop);
     } else if (kind == QLatin1String("CheckBox")) {
         widget = new QCheckBox(text, parent);
     } else if (kind == QLatin1String("PushButton")) {
@@ -224,9 +264,14 @@ void WModelessDialog::Centre()
     QRect area = screen->availableGeometry();
     if (area.isEmpty())
         area = screen->geometry();
-    const QSize size = window->frameGeometry().size();
+    // The frame counts: it is the outer rectangle that is centred. Making
+    // the native window lets the platform tell its frame before it is shown.
+    window->winId();
+    const QMargins frame = window->windowHandle() ? window->windowHandle()->frameMargins() : QMargins();
+    const QSize size = window->size().grownBy(frame);
     const WRect placed =
         CentredIn({area.left(), area.top(), area.width(), area.height()}, size.width(), size.height());
+    // move() places the frame's top-left corner.
     window->move(placed.left, placed.top);
 }
 

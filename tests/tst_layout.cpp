@@ -1,0 +1,246 @@
+// The window as laid out from its template: places in dialog units of the
+// form font, fonts and colours per control, tab stops, the one group of
+// option buttons, centring, and a layout that resizing leaves alone.
+#include "CalcForm.h"
+#include "DialogUnits.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTest>
+
+namespace {
+
+WBaseUnits formBaseUnits(const QWidget *window)
+{
+    const QFontMetrics metrics(window->font());
+    return DialogBaseUnits(
+        metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")),
+        metrics.height());
+}
+
+QRect pixels(const QWidget *window, int x, int y, int w, int h)
+{
+    const WRect r = DialogUnitsToPixels({x, y, w, h}, formBaseUnits(window));
+    return {r.left, r.top, r.width, r.height};
+}
+
+QStringList focusWalk(QWidget *window, Qt::KeyboardModifiers modifiers, int steps)
+{
+    QStringList names;
+    for (int i = 0; i < steps; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, modifiers);
+        names << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString());
+    }
+    Q_UNUSED(window);
+    return names;
+}
+
+} // namespace
+
+class TestLayout : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void controlsSitAtTheirTemplatePlaces_data();
+    void controlsSitAtTheirTemplatePlaces();
+    void clientAreaIsTheTemplateSize();
+    void fontsAndColoursPerControl_data();
+    void fontsAndColoursPerControl();
+    void companyLabelIsCentredWithABorder();
+    void tabCyclesThroughTheSixStopsOnly();
+    void clickedBoxesStillTakeFocus();
+    void optionButtonsAreOneGroup();
+    void noDefaultButtonAndNoHorizontalScrollBar();
+    void formIsCentredOnTheWorkArea();
+    void resizingMovesNoControl();
+
+private:
+    CalcForm *m_form = nullptr;
+    QWidget *m_window = nullptr;
+    template <class W = QWidget>
+    W *item(const char *name) const
+    {
+        return m_window->findChild<W *>(QLatin1String(name));
+    }
+};
+
+void TestLayout::initTestCase()
+{
+    m_form = new CalcForm;
+    QVERIFY(m_form->Create(nullptr));
+    m_window = m_form->GetWidget();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+}
+
+void TestLayout::cleanupTestCase() { delete m_form; }
+
+void TestLayout::controlsSitAtTheirTemplatePlaces_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("units");
+    QTest::newRow("compute button") << "ComputeBarrelWeight" << QRect(140, 5, 90, 20);
+    QTest::newRow("results list") << "BarrelList" << QRect(295, 5, 135, 215);
+    QTest::newRow("company label") << "label_13" << QRect(295, 225, 135, 25);
+    QTest::newRow("flute length box") << "textFluteLength" << QRect(215, 135, 45, 15);
+    QTest::newRow("narrower thread length box") << "textThreadLength" << QRect(80, 50, 46, 15);
+    QTest::newRow("last barrel group") << "nonstandardTaperOption" << QRect(15, 230, 210, 15);
+    QTest::newRow("flute group frame") << "groupFlute" << QRect(140, 80, 130, 80);
+    QTest::newRow("print button") << "buttonPrint" << QRect(235, 200, 55, 20);
+}
+
+void TestLayout::controlsSitAtTheirTemplatePlaces()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, units);
+    QWidget *control = m_window->findChild<QWidget *>(name);
+    QVERIFY(control);
+    QCOMPARE(control->geometry(), pixels(m_window, units.x(), units.y(), units.width(), units.height()));
+}
+
+void TestLayout::clientAreaIsTheTemplateSize()
+{
+    QCOMPARE(m_window->size(), pixels(m_window, 0, 0, 435, 253).size());
+    // The form font is the regular 8-point dialog font.
+    QCOMPARE(m_window->font().pointSizeF(), 8.0);
+    QVERIFY(!m_window->font().bold());
+}
+
+void TestLayout::fontsAndColoursPerControl_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<double>("points");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<QColor>("text");
+    QTest::addColumn<bool>("infoBackground");
+    const QColor darkBlue(0, 64, 128);
+    const QColor navy(0, 0, 128);
+    const QColor plain = QApplication::palette().color(QPalette::Text);
+    QTest::newRow("barrel length: info colours") << "textBarrelLength" << 9.0 << true << darkBlue << true;
+    QTest::newRow("taper length: default colours") << "textTaperLength" << 9.0 << true << plain << false;
+    QTest::newRow("flute box: dark blue text") << "textNumFlutes" << 9.0 << true << darkBlue << false;
+    QTest::newRow("barrel weight: navy") << "BarrelWeightText" << 9.0 << true << navy << true;
+    QTest::newRow("stiffness: smaller font") << "stiffnessText" << 8.0 << true << navy << true;
+    QTest::newRow("results list") << "BarrelList" << 8.0 << true << darkBlue << true;
+    QTest::newRow("option keeps the form font") << "hunterTaperOption" << 8.0 << false << plain << false;
+    QTest::newRow("label keeps the form font") << "label_7" << 8.0 << false << plain << false;
+}
+
+void TestLayout::fontsAndColoursPerControl()
+{
+    QFETCH(QString, name);
+    QFETCH(double, points);
+    QFETCH(bool, bold);
+    QFETCH(QColor, text);
+    QFETCH(bool, infoBackground);
+    QWidget *control = m_window->findChild<QWidget *>(name);
+    QVERIFY(control);
+    QCOMPARE(control->font().pointSizeF(), points);
+    QCOMPARE(control->font().bold(), bold);
+    QCOMPARE(control->palette().color(QPalette::Text), text);
+    const QColor tooltip = QApplication::palette().color(QPalette::ToolTipBase);
+    QCOMPARE(control->palette().color(QPalette::Base) == tooltip, infoBackground);
+}
+
+void TestLayout::companyLabelIsCentredWithABorder()
+{
+    auto *label = item<QLabel>("label_13");
+    QVERIFY(label->alignment() & Qt::AlignHCenter);
+    QCOMPARE(label->frameShape(), QFrame::Box);
+    QCOMPARE(label->font().pointSizeF(), 10.0);
+    QVERIFY(label->font().bold());
+    QVERIFY(label->autoFillBackground());
+    QVERIFY(label->palette().color(QPalette::Window) != label->palette().color(QPalette::WindowText));
+}
+
+void TestLayout::tabCyclesThroughTheSixStopsOnly()
+{
+    item("ComputeBarrelWeight")->setFocus();
+    QCOMPARE(focusWalk(m_window, Qt::NoModifier, 6),
+             (QStringList{"FluteWeight", "FlutingOnCheckBox", "clearTable", "computeStiffness", "buttonPrint",
+                          "ComputeBarrelWeight"}));
+    QCOMPARE(focusWalk(m_window, Qt::ShiftModifier, 6),
+             (QStringList{"buttonPrint", "computeStiffness", "clearTable", "FlutingOnCheckBox", "FluteWeight",
+                          "ComputeBarrelWeight"}));
+}
+
+void TestLayout::clickedBoxesStillTakeFocus()
+{
+    for (const char *name : {"textBoreSize", "BarrelWeightText", "BarrelList", "varmitTaperOption"}) {
+        QWidget *control = item(name);
+        QVERIFY(!(control->focusPolicy() & Qt::TabFocus));
+        QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(QApplication::focusWidget(), control);
+    }
+    // From a clicked box, Tab goes on to the next stop after it.
+    item("textFluteDepth")->setFocus();
+    QCOMPARE(QApplication::focusWidget(), item("textFluteDepth"));
+    QCOMPARE(focusWalk(m_window, Qt::NoModifier, 1), QStringList{"ComputeBarrelWeight"});
+}
+
+void TestLayout::optionButtonsAreOneGroup()
+{
+    const char *names[] = {"maxHeavyVarmitTaperOption", "varmitTaperOption", "hunterTaperOption",
+                           "straightTaperOption", "nonstandardTaperOption"};
+    for (const char *clicked : names) {
+        QTest::mouseClick(item(clicked), Qt::LeftButton, {}, QPoint(5, 5));
+        for (const char *name : names)
+            QCOMPARE(item<QRadioButton>(name)->isChecked(), qstrcmp(name, clicked) == 0);
+    }
+    // A checked, focused option button does not become a tab stop.
+    QCOMPARE(QApplication::focusWidget(), item("nonstandardTaperOption"));
+    QCOMPARE(focusWalk(m_window, Qt::NoModifier, 1), QStringList{"ComputeBarrelWeight"});
+    QCOMPARE(focusWalk(m_window, Qt::ShiftModifier, 1), QStringList{"buttonPrint"});
+}
+
+void TestLayout::noDefaultButtonAndNoHorizontalScrollBar()
+{
+    for (QPushButton *button : m_window->findChildren<QPushButton *>()) {
+        QVERIFY2(!button->isDefault() && !button->autoDefault(), qPrintable(button->objectName()));
+        QVERIFY(!button->isDown());
+    }
+    auto *list = item<QListWidget>("BarrelList");
+    QCOMPARE(list->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(list->textElideMode(), Qt::ElideNone);
+}
+
+void TestLayout::formIsCentredOnTheWorkArea()
+{
+    const QRect area = m_window->screen()->availableGeometry();
+    const QSize size = m_window->frameGeometry().size();
+    const WRect expected = CentredIn({area.left(), area.top(), area.width(), area.height()}, size.width(),
+                                     size.height());
+    QCOMPARE(m_window->frameGeometry().topLeft(), QPoint(expected.left, expected.top));
+    if (size.width() <= area.width())
+        QVERIFY(m_window->frameGeometry().left() >= area.left());
+}
+
+void TestLayout::resizingMovesNoControl()
+{
+    QHash<QWidget *, QRect> before;
+    for (QWidget *child : m_window->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        before.insert(child, child->geometry());
+    QCOMPARE(before.size(), 43);
+    m_window->resize(m_window->width() * 2, m_window->height() + 300);
+    QApplication::processEvents();
+    m_window->showMaximized();
+    QApplication::processEvents();
+    m_window->resize(200, 100);
+    QApplication::processEvents();
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        QCOMPARE(it.key()->geometry(), it.value());
+    m_window->showNormal();
+}
+
+QTEST_MAIN(TestLayout)
+#include "tst_layout.moc"
