@@ -1,0 +1,459 @@
+// Print Page through the real printer path: the form's print dialog is
+// answered from inside its own event loop, the page goes to a PDF file, and
+// the PDF is read back word by word (pdftotext) to see which text landed at
+// which device position.
+#include "CalcForm.h"
+#include "WPrinterCanvas.h"
+#include "page.h"
+
+#include <QApplication>
+#include <QAbstractButton>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPageLayout>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QXmlStreamReader>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Answers the print dialog the next Print Page opens, from inside the
+// dialog's own event loop. Anything else that comes up modally, or a dialog
+// that stays open after its answer, is closed and reported, so a fault ends
+// the test instead of hanging it.
+class DialogAnswer {
+public:
+    explicit DialogAnswer(std::function<void(QPrintDialog &)> answer) : m_answer(std::move(answer))
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] { poll(); });
+        m_timer.start();
+    }
+
+    bool answered() const { return m_answered; }
+    const QString &fault() const { return m_fault; }
+
+private:
+    void poll()
+    {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal) {
+            if (!m_answered && m_deadline.hasExpired()) {
+                m_fault = "no print dialog came up";
+                m_timer.stop();
+            }
+            return;
+        }
+        auto *dialog = qobject_cast<QPrintDialog *>(modal);
+        if (dialog && !m_answered) {
+            m_answered = true;
+            m_answer(*dialog);
+            return;
+        }
+        if (m_fault.isEmpty())
+            m_fault = dialog ? QString("the print dialog stayed open after its answer")
+                             : QString("unexpected modal %1: %2")
+                                   .arg(modal->metaObject()->className(), modal->windowTitle());
+        if (auto *other = qobject_cast<QDialog *>(modal))
+            other->reject();
+        else
+            modal->close();
+    }
+
+    std::function<void(QPrintDialog &)> m_answer;
+    QTimer m_timer;
+    // Only a safeguard against a nested event loop with nothing to answer;
+    // no result depends on it.
+    QDeadlineTimer m_deadline{5000};
+    bool m_answered = false;
+    QString m_fault;
+};
+
+void acceptDialog(QPrintDialog &dialog) { dialog.accept(); }
+void rejectDialog(QPrintDialog &dialog) { dialog.reject(); }
+
+// Clicks Print Page and answers its dialog; false (with the reason logged)
+// when the dialog did not come up or did not close as answered.
+[[nodiscard]] bool printPage(CalcForm &form, std::function<void(QPrintDialog &)> answer)
+{
+    auto *button = form.GetWidget()->findChild<QPushButton *>("buttonPrint");
+    if (!button) {
+        qWarning("no Print Page button");
+        return false;
+    }
+    DialogAnswer driver(std::move(answer));
+    QTest::mouseClick(button, Qt::LeftButton);
+    if (!driver.fault().isEmpty() || !driver.answered()) {
+        qWarning("%s", qPrintable(driver.fault().isEmpty() ? QString("no print dialog came up") : driver.fault()));
+        return false;
+    }
+    return true;
+}
+
+[[nodiscard]] bool click(CalcForm &form, const char *name)
+{
+    auto *button = form.GetWidget()->findChild<QAbstractButton *>(name);
+    if (button)
+        QTest::mouseClick(button, Qt::LeftButton);
+    return button != nullptr;
+}
+
+// Up to three rows that differ from each other: the start values, a
+// barrel group (which computes a row of its own), and that group fluted.
+[[nodiscard]] bool addRows(CalcForm &form, int count)
+{
+    const char *const buttons[] = {"ComputeBarrelWeight", "varmitTaperOption", "FlutingOnCheckBox"};
+    for (int i = 0; i < count; ++i)
+        if (!click(form, buttons[i]))
+            return false;
+    return form.BarrelList->GetCount() == count;
+}
+
+std::vector<std::string> rows(const CalcForm &form)
+{
+    std::vector<std::string> out;
+    for (int i = 0; i < form.BarrelList->GetCount(); ++i)
+        out.push_back(form.BarrelList->GetString(i).str());
+    return out;
+}
+
+void preparePdf(CalcForm &form, const QString &path)
+{
+    QPrinter *printer = form.printDialog->Printer();
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(path);
+}
+
+struct Word {
+    double xMin = 0;
+    double yMin = 0;
+    double xMax = 0;
+    QString text;
+};
+
+// One page of the PDF: its words, in page points from the page's top-left
+// corner.
+using PdfPage = QList<Word>;
+
+QList<PdfPage> readPdf(const QString &path)
+{
+    QProcess pdftotext;
+    pdftotext.start("pdftotext", {"-bbox", path, "-"});
+    if (!pdftotext.waitForFinished(30000) || pdftotext.exitCode() != 0) {
+        qWarning("pdftotext failed: %s", pdftotext.readAllStandardError().constData());
+        return {};
+    }
+    QList<PdfPage> pages;
+    QXmlStreamReader xml(pdftotext.readAllStandardOutput());
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == u"page") {
+            pages.append(PdfPage());
+        } else if (xml.name() == u"word" && !pages.isEmpty()) {
+            const auto attributes = xml.attributes();
+            Word word{attributes.value("xMin").toDouble(), attributes.value("yMin").toDouble(),
+                      attributes.value("xMax").toDouble(), {}};
+            word.text = xml.readElementText();
+            pages.last().append(word);
+        }
+    }
+    if (xml.hasError())
+        qWarning("pdftotext output: %s", qPrintable(xml.errorString()));
+    return pages;
+}
+
+// A printed line as found in the PDF: the top of its cells and its words.
+struct PdfLine {
+    double top = 0;
+    QList<Word> words;
+};
+
+// pdftotext gives one box per word; the words of one drawn line share the
+// top of their cells.
+QList<PdfLine> linesOf(PdfPage words)
+{
+    std::sort(words.begin(), words.end(), [](const Word &a, const Word &b) {
+        return a.yMin != b.yMin ? a.yMin < b.yMin : a.xMin < b.xMin;
+    });
+    QList<PdfLine> lines;
+    for (const Word &word : words) {
+        if (lines.isEmpty() || word.yMin - lines.last().top > 0.5)
+            lines.append(PdfLine{word.yMin, {}});
+        lines.last().words.append(word);
+    }
+    return lines;
+}
+
+// The line's text with every word put back at its character column, so the
+// spaces between words count as much as the words do. `left` is where
+// column 0 starts, `advance` the width of one character cell.
+QString textByColumns(const PdfLine &line, double left, double advance)
+{
+    QString text;
+    for (const Word &word : line.words) {
+        const auto column = static_cast<qsizetype>(std::lround((word.xMin - left) / advance));
+        if (column < text.size())
+            return text + "<overlap>" + word.text;
+        text += QString(column - text.size(), ' ') + word.text;
+    }
+    return text;
+}
+
+QString trimmedRight(const std::string &text)
+{
+    QString out = QString::fromStdString(text);
+    while (out.endsWith(' '))
+        out.chop(1);
+    return out;
+}
+
+// Everything the user can set or see on the form besides the page.
+struct FormState {
+    std::vector<std::string> rows;
+    std::vector<std::string> boxTexts;
+    std::vector<bool> checked;
+    std::vector<std::uint64_t> numbers; // bit patterns, so a NaN equals itself
+    std::vector<std::string> readTexts;
+    friend bool operator==(const FormState &, const FormState &) = default;
+};
+
+FormState stateOf(CalcForm &form)
+{
+    FormState state;
+    state.rows = rows(form);
+    for (WWindow *control : form.Controls()) {
+        if (auto *box = dynamic_cast<WTextBox *>(control))
+            state.boxTexts.push_back(box->GetText().str());
+        else if (auto *option = dynamic_cast<WOptionButton *>(control))
+            state.checked.push_back(option->IsChecked());
+        else if (auto *check = dynamic_cast<WCheckBox *>(control))
+            state.checked.push_back(check->IsChecked());
+    }
+    for (double CalcForm::*member :
+         {&CalcForm::barrelLength, &CalcForm::taperLength, &CalcForm::cylDiameter, &CalcForm::threadLength,
+          &CalcForm::cylLength, &CalcForm::muzDiameter, &CalcForm::taperRate, &CalcForm::threadDiameter,
+          &CalcForm::fluteLength, &CalcForm::fluteDepth, &CalcForm::fluteWidth, &CalcForm::numFlutes,
+          &CalcForm::fluteWeight, &CalcForm::fluteVolume, &CalcForm::boreSize, &CalcForm::deflection})
+        state.numbers.push_back(std::bit_cast<std::uint64_t>(form.*member));
+    for (WString CalcForm::*member :
+         {&CalcForm::barrelLengthStr, &CalcForm::cylDiameterStr, &CalcForm::threadLengthStr,
+          &CalcForm::deflectionStr, &CalcForm::cylLengthStr, &CalcForm::muzDiameterStr, &CalcForm::fluteDepthStr,
+          &CalcForm::numFlutesStr, &CalcForm::fluteLengthStr, &CalcForm::fluteWidthStr, &CalcForm::taperLengthStr,
+          &CalcForm::boreSizeStr, &CalcForm::threadDiameterStr})
+        state.readTexts.push_back((form.*member).str());
+    return state;
+}
+
+// Where the title line's date begins: "Quellmark", 72 spaces, "Date: ".
+constexpr qsizetype dateColumn = 2 + 9 + 72 + 6;
+
+// Cuts the date text (24 characters and LF) out of a page text, so the
+// page can be rebuilt for comparison.
+std::string dateIn(const WString &pageText) { return pageText.str().substr(dateColumn, 25); }
+
+} // namespace
+
+class TestPrint : public QObject {
+    Q_OBJECT
+
+private slots:
+    void printedPage_data();
+    void printedPage();
+    void cancelLeavesFormAlone_data();
+    void cancelLeavesFormAlone();
+    void dialogKeepsSettings();
+};
+
+void TestPrint::printedPage_data()
+{
+    QTest::addColumn<int>("rowCount");
+    QTest::newRow("empty table") << 0;
+    QTest::newRow("one row") << 1;
+    QTest::newRow("three rows") << 3;
+}
+
+void TestPrint::printedPage()
+{
+    QFETCH(int, rowCount);
+    CalcForm form;
+    QVERIFY(form.Create(nullptr));
+    QVERIFY(addRows(form, rowCount));
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString pdf = dir.filePath("page.pdf");
+    // For a look at the page itself: BWC_KEEP_PDF=1 keeps the file.
+    if (qEnvironmentVariableIsSet("BWC_KEEP_PDF")) {
+        dir.setAutoRemove(false);
+        qInfo("printed page: %s", qPrintable(pdf));
+    }
+    preparePdf(form, pdf);
+    QVERIFY(printPage(form, acceptDialog));
+
+    const QList<PdfPage> pages = readPdf(pdf);
+    QCOMPARE(pages.size(), 1);
+    const QList<PdfLine> printed = linesOf(pages.first());
+
+    // The lines the page must show, by line number: title on 2, headings on
+    // 6 and 8, row j on 12 + 2j. Trailing spaces leave no trace on paper.
+    const std::vector<std::string> lines = report::pageLines(form.pageText.str());
+    QCOMPARE(lines.size(), std::size_t(rowCount == 0 ? 10 : 11 + 2 * rowCount));
+    std::vector<std::pair<int, QString>> expected;
+    for (std::size_t k = 0; k < lines.size(); ++k)
+        if (!lines[k].empty())
+            expected.emplace_back(int(k), trimmedRight(lines[k]));
+    std::vector<int> visible = {2, 6, 8};
+    for (int j = 0; j < rowCount; ++j)
+        visible.push_back(12 + 2 * j);
+    std::vector<int> numbers;
+    for (const auto &line : expected)
+        numbers.push_back(line.first);
+    QCOMPARE(numbers, visible);
+    for (int j = 0; j < rowCount; ++j)
+        QCOMPARE(expected[3 + j].second, trimmedRight(form.BarrelList->GetString(j).str()));
+    QVERIFY(expected[0].second.startsWith("Quellmark"));
+    QCOMPARE(qsizetype(printed.size()), qsizetype(expected.size()));
+
+    // Device dots from page points, and the printable area the canvas's
+    // origin sits at.
+    QPrinter *printer = form.printDialog->Printer();
+    const int dpi = printer->resolution();
+    const QRect printable = printer->pageLayout().paintRectPixels(dpi);
+    const auto dots = [dpi](double points) { return points * dpi / 72.0; };
+    WPrinterCanvas canvas;
+    QVERIFY(canvas.Attach(printer));
+    const int ascent = canvas.Ascent();
+    QVERIFY(ascent > 0);
+
+    // The title line starts at x = 10 with "Quellmark"; its width gives the
+    // character cell of the fixed-pitch font.
+    const Word &company = printed.first().words.first();
+    QCOMPARE(company.text, "Quellmark");
+    QVERIFY2(std::abs(dots(company.xMin) - (printable.left() + 10)) <= 1.0,
+             qPrintable(QString("title at x %1").arg(dots(company.xMin) - printable.left())));
+    const double advance = (company.xMax - company.xMin) / 9;
+
+    for (qsizetype i = 0; i < printed.size(); ++i) {
+        const auto &[k, text] = expected[std::size_t(i)];
+        const PdfLine &line = printed[i];
+        // Every character where the line's text puts it: proves the row is
+        // drawn whole and its columns stay under the headings.
+        QCOMPARE(textByColumns(line, company.xMin, advance), text);
+        // The top of the line's cells at y = 10 + k * ascent.
+        const double top = dots(line.top) - printable.top();
+        QVERIFY2(std::abs(top - (10 + k * ascent)) <= 1.0,
+                 qPrintable(QString("line %1 at %2, not %3").arg(k).arg(top).arg(10 + k * ascent)));
+    }
+    // The heading words themselves, whatever the page text says.
+    const auto hasWord = [](const PdfLine &line, const QString &text) {
+        return std::any_of(line.words.begin(), line.words.end(), [&](const Word &w) { return w.text == text; });
+    };
+    for (const char *word : {"Barrel", "Thread", "Cylinder", "Taper", "#Flutes", "Cutter", "Defle-"})
+        QVERIFY2(hasWord(printed[1], word), word);
+    for (const char *word : {"Length", "Dia", "Width", "Depth", "ction"})
+        QVERIFY2(hasWord(printed[2], word), word);
+}
+
+void TestPrint::cancelLeavesFormAlone_data()
+{
+    QTest::addColumn<int>("rowCount");
+    QTest::newRow("empty table") << 0;
+    QTest::newRow("three rows") << 3;
+}
+
+void TestPrint::cancelLeavesFormAlone()
+{
+    QFETCH(int, rowCount);
+    CalcForm form;
+    QVERIFY(form.Create(nullptr));
+    QVERIFY(addRows(form, rowCount));
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    preparePdf(form, dir.filePath("page.pdf"));
+    form.pageText = "left over from before";
+
+    const FormState before = stateOf(form);
+    QVERIFY(printPage(form, rejectDialog));
+    QVERIFY(stateOf(form) == before);
+    QVERIFY(QDir(dir.path()).isEmpty());
+
+    // The page text is built before the dialog, from the rows as they are.
+    QVERIFY(form.pageText.str().starts_with("\r\nQuellmark"));
+    const std::vector<std::string> table = rows(form);
+    QCOMPARE(form.pageText, report::pageText(dateIn(form.pageText), table.size(),
+                                             [&table](std::size_t row) { return table[row]; }));
+}
+
+void TestPrint::dialogKeepsSettings()
+{
+    CalcForm form;
+    QVERIFY(form.Create(nullptr));
+    QVERIFY(addRows(form, 1));
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    preparePdf(form, dir.filePath("first.pdf"));
+    const QString chosen = dir.filePath("chosen.pdf");
+
+    // The dialog's own fields, as the user fills them in; a dialog without
+    // them is refused rather than answered blindly.
+    bool fieldsFound = true;
+    const auto fields = [&fieldsFound](QPrintDialog &dialog) {
+        auto *file = dialog.findChild<QLineEdit *>("filename");
+        auto *copies = dialog.findChild<QSpinBox *>("copies");
+        fieldsFound = fieldsFound && file && copies;
+        return std::pair(file, copies);
+    };
+
+    // First print: the user picks another file and two copies.
+    QVERIFY(printPage(form, [&](QPrintDialog &dialog) {
+        const auto [file, copies] = fields(dialog);
+        if (!file || !copies)
+            return dialog.reject();
+        file->setText(chosen);
+        copies->setValue(2);
+        dialog.accept();
+    }));
+    QVERIFY2(fieldsFound, "the print dialog has no file name or copies field");
+    QVERIFY(QFile::exists(chosen));
+    QVERIFY(!QFile::exists(dir.filePath("first.pdf")));
+    QVERIFY(QFile::remove(chosen));
+
+    // Second print: the dialog offers the same choices again, and the page
+    // is still drawn once whatever the copy count says.
+    QString offeredFile;
+    int offeredCopies = 0;
+    QVERIFY(printPage(form, [&](QPrintDialog &dialog) {
+        const auto [file, copies] = fields(dialog);
+        if (!file || !copies)
+            return dialog.reject();
+        offeredFile = file->text();
+        offeredCopies = copies->value();
+        dialog.accept();
+    }));
+    QVERIFY2(fieldsFound, "the print dialog has no file name or copies field");
+    QCOMPARE(offeredFile, chosen);
+    QCOMPARE(offeredCopies, 2);
+    QCOMPARE(readPdf(chosen).size(), 1);
+    QCOMPARE(form.BarrelList->GetCount(), 1);
+}
+
+QTEST_MAIN(TestPrint)
+#include "tst_print.moc"
