@@ -31,6 +31,7 @@ public:
     WString &operator+=(const char *more) { return *this += std::string_view(more); }
     friend WString operator+(WString left, std::string_view right) { return left += right; }
     friend WString operator+(WString left, const WString &right) { return left += right; }
+    friend WString operator+(WString left, const char *right) { return left += right; }
     friend bool operator==(const WString &, const WString &) = default;
 
     // printf-style formatting with exactly one conversion. For a double the

@@ -1,0 +1,97 @@
+// WString's printf-style formatting: the program's formats give what the C
+// library gives in the "C" locale, whatever the process locale, and the
+// values printf would spell differently are pinned.
+#include "WString.h"
+
+#include <QTest>
+
+#include <clocale>
+#include <cmath>
+#include <limits>
+
+class TestWString : public QObject {
+    Q_OBJECT
+
+private slots:
+    void formatsOneDouble_data();
+    void formatsOneDouble();
+    void decimalPointIgnoresTheLocale();
+    void formatsOneText();
+    void concatenatesInCallOrder();
+};
+
+void TestWString::formatsOneDouble_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    QTest::newRow("length, padded to five") << "%5.1f" << 3.0 << "  3.0";
+    QTest::newRow("length, rounded half to even binary") << "%5.1f" << 21.75 << " 21.8";
+    QTest::newRow("width is a minimum") << "%3.1f" << 1234.5 << "1234.5";
+    QTest::newRow("negative") << "%5.1f" << -3.0 << " -3.0";
+    QTest::newRow("negative zero keeps its sign") << "%5.2f" << -0.0 << "-0.00";
+    QTest::newRow("tiny negative rounds to -0.00") << "%5.2f" << -0.001 << "-0.00";
+    QTest::newRow("diameter") << "%4.3f" << 2.25 << "2.250";
+    QTest::newRow("weight with unit") << "%5.2f lbs." << 5.18066 << " 5.18 lbs.";
+    QTest::newRow("weight of 100 lb or more") << "%5.2f lbs." << 123.456 << "123.46 lbs.";
+    QTest::newRow("leading blank kept") << " %5.2f lbs." << 0.6626 << "  0.66 lbs.";
+    QTest::newRow("six decimals") << " %6.6f in" << 0.0022572 << " 0.002257 in";
+    QTest::newRow("below half a millionth") << "%6.6f" << 4e-7 << "0.000000";
+    QTest::newRow("denormal") << "%5.2f" << 5e-324 << " 0.00";
+    QTest::newRow("huge value written in full") << "%3.1f" << 1e22 << "10000000000000000000000.0";
+    QTest::newRow("largest double") << "%.0f" << std::numeric_limits<double>::max()
+                                    << QString::fromLatin1(QByteArray::number(std::numeric_limits<double>::max(), 'f', 0));
+    QTest::newRow("infinity padded") << "%5.2f lbs." << inf << "  inf lbs.";
+    QTest::newRow("minus infinity") << "%5.1f" << -inf << " -inf";
+    QTest::newRow("not-a-number has no sign") << "%5.2f lbs." << nan << "  nan lbs.";
+    QTest::newRow("negative not-a-number has no sign either") << "%6.6f" << -nan << "   nan";
+    QTest::newRow("default precision") << "%f" << 1.5 << "1.500000";
+    QTest::newRow("left aligned") << "%-6.1f|" << 2.0 << "2.0   |";
+    QTest::newRow("zero padded") << "%06.2f" << -1.5 << "-01.50";
+    QTest::newRow("plus sign") << "%+.1f" << 1.0 << "+1.0";
+    QTest::newRow("percent sign") << "%.0f%%" << 50.0 << "50%";
+}
+
+void TestWString::formatsOneDouble()
+{
+    QFETCH(QString, format);
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    QCOMPARE(QString::fromStdString(WString::Format(format.toStdString(), value).str()), text);
+}
+
+void TestWString::decimalPointIgnoresTheLocale()
+{
+    const std::string saved = std::setlocale(LC_ALL, nullptr);
+    if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
+        QSKIP("no decimal-comma locale installed");
+    const std::string formatted = WString::Format("%5.2f lbs.", 5.18066).str();
+    std::setlocale(LC_ALL, saved.c_str());
+    QCOMPARE(formatted, std::string(" 5.18 lbs."));
+}
+
+void TestWString::formatsOneText()
+{
+    QCOMPARE(WString::Format("Date: %s\n", std::string_view("Sun Dec  7")).str(), std::string("Date: Sun Dec  7\n"));
+    QCOMPARE(WString::Format("[%5s]", std::string_view("ab")).str(), std::string("[   ab]"));
+    // A text containing a percent sign is copied, not interpreted.
+    QCOMPARE(WString::Format("%s!", std::string_view("100%")).str(), std::string("100%!"));
+}
+
+void TestWString::concatenatesInCallOrder()
+{
+    WString text;
+    QVERIFY(text.IsEmpty());
+    text += "a";
+    text += WString("b");
+    text += std::string_view("c");
+    QCOMPARE((text + "d").str(), std::string("abcd"));
+    QCOMPARE(text.Length(), std::size_t(3));
+    text.Clear();
+    QVERIFY(text.IsEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestWString)
+#include "tst_wstring.moc"
