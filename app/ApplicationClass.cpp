@@ -11,6 +11,11 @@ ApplicationClass::ApplicationClass()
     StartEvent.Connect(this, &ApplicationClass::ApplicationClass_Start);
     RunEvent.Connect(this, &ApplicationClass::ApplicationClass_Run);
     EndEvent.Connect(this, &ApplicationClass::ApplicationClass_End);
+    // How task bars, the window frame and system dialogs present the
+    // program; the desktop id ties its windows to the installed menu entry.
+    SetDisplayName("Barrel Weight Calculator");
+    SetDesktopFileName(BWC_APP_ID);
+    SetIconResource(":/icons/" BWC_APP_ID ".svg");
 }
 
 ApplicationClass::~ApplicationClass() = default;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 CalcForm *mainForm = nullptr;
 
@@ -214,6 +215,29 @@ bool CalcForm::CalcForm_Create(WObject *source, WEventData *event)
                 ...);
         },
         Members());
+
+    // What assistive technology announces: an input box by its label's
+    // caption, a result box by the result it shows.
+    const std::pair<WWindow *, WString> spokenNames[] = {
+        {textBarrelLength, label_1->GetText()},
+        {textBoreSize, label_2->GetText()},
+        {textThreadLength, label_3->GetText()},
+        {textCylLength, label_4->GetText()},
+        {textTaperLength, label_5->GetText()},
+        {textThreadDiameter, label_6->GetText()},
+        {textCylDiameter, label_7->GetText()},
+        {textMuzDiameter, label_8->GetText()},
+        {textNumFlutes, label_9->GetText()},
+        {textFluteWidth, label_10->GetText()},
+        {textFluteDepth, label_11->GetText()},
+        {textFluteLength, label_12->GetText()},
+        {BarrelWeightText, "Barrel weight"},
+        {FluteWeightText, "Flute weight"},
+        {stiffnessText, "Barrel stiffness"},
+        {BarrelList, "Results"},
+    };
+    for (const auto &[control, spoken] : spokenNames)
+        control->SetAccessibleName(spoken.str());
 
     ConnectControlHandlers(true);
     SetTabOrder();

@@ -1,6 +1,7 @@
 #include "WExeApplication.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QMetaObject>
 #include <QThread>
 
@@ -13,6 +14,7 @@ int WExeApplication::Run(int &argc, char **argv)
         ownApp = std::make_unique<QApplication>(argc, argv);
     // The quit request is the one way out of the loop.
     QApplication::setQuitOnLastWindowClosed(false);
+    ApplyDesktopIdentity();
 
     WApplicationEventData record;
     StartEvent.Raise(this, &record);
@@ -23,6 +25,21 @@ int WExeApplication::Run(int &argc, char **argv)
     // Windows destroyed in the last moments of the loop are freed now.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return record.exitCode;
+}
+
+void WExeApplication::ApplyDesktopIdentity() const
+{
+    // Given as the application name, which the display name falls back to:
+    // a display name set as such is appended by the toolkit to every window
+    // title, and the windows keep their captions exactly as they are.
+    if (!m_displayName.empty())
+        QCoreApplication::setApplicationName(QString::fromStdString(m_displayName));
+    if (!m_desktopFileName.empty())
+        QGuiApplication::setDesktopFileName(QString::fromStdString(m_desktopFileName));
+    // An SVG icon needs the toolkit's SVG icon engine at run time; without it
+    // the windows simply have no icon of their own.
+    if (!m_iconResource.empty())
+        QApplication::setWindowIcon(QIcon(QString::fromStdString(m_iconResource)));
 }
 
 int WExeApplication::RunMessageLoop()

@@ -9,6 +9,9 @@
 
 #include "WObject.h"
 
+#include <string>
+#include <utility>
+
 // The record every application event carries; the run routine reads it back.
 class WApplicationEventData : public WEventData {
 public:
@@ -29,10 +32,25 @@ public:
     // options). When a QApplication already exists it is used as it is.
     int Run(int &argc, char **argv);
 
+    // How the desktop presents the program: the name shown in task bars and
+    // system dialogs, the desktop entry the windows belong to (its file name
+    // without ".desktop") and the window icon, a resource path such as
+    // ":/icons/name.svg". The toolkit's application does not exist before
+    // Run(), so these are kept and applied there; empty leaves the default.
+    void SetDisplayName(std::string name) { m_displayName = std::move(name); }
+    void SetDesktopFileName(std::string name) { m_desktopFileName = std::move(name); }
+    void SetIconResource(std::string path) { m_iconResource = std::move(path); }
+
     // Fetches and dispatches messages until a quit request arrives; returns
     // the code given with it.
     static int RunMessageLoop();
     // Asks the application's thread to leave its message loop with `code`.
     // Posted, so it takes effect when the loop next looks for messages.
     static void Quit(int code = 0);
+
+private:
+    void ApplyDesktopIdentity() const;
+    std::string m_displayName;
+    std::string m_desktopFileName;
+    std::string m_iconResource;
 };

@@ -62,6 +62,12 @@ std::string WWindow::GetName() const
     return w ? w->objectName().toStdString() : std::string();
 }
 
+void WWindow::SetAccessibleName(std::string_view name)
+{
+    if (QWidget *w = GetWidget())
+        w->setAccessibleName(QString::fromUtf8(name.data(), qsizetype(name.size())));
+}
+
 void WWindow::SetFont(const WFont &font)
 {
     if (QWidget *w = GetWidget())

@@ -1,8 +1,8 @@
 // WWindow: a W object that stands for one toolkit widget. Adds the name
-// property (the widget's objectName), fonts and colours as W values, showing,
-// and binding to an item of a dialog built from a template. The widget itself
-// belongs to its parent widget; the W object only refers to it, so deleting
-// either first is safe.
+// property (the widget's objectName), the name assistive technology reads,
+// fonts and colours as W values, showing, and binding to an item of a dialog
+// built from a template. The widget itself belongs to its parent widget; the
+// W object only refers to it, so deleting either first is safe.
 #pragma once
 
 #include "WFont.h"
@@ -26,6 +26,9 @@ public:
 
     void SetName(std::string_view name);
     std::string GetName() const;
+    // What a screen reader announces for the control; the name property is
+    // for the program, this one for the user.
+    void SetAccessibleName(std::string_view name);
     void SetFont(const WFont &font);
     void SetBackColor(const WColor &color);
     void SetForeColor(const WColor &color);

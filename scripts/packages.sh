@@ -1,6 +1,17 @@
 # The Debian packages of the build and of the running program, shared by the
-# scripts. fonts-dejavu-core gives the window the metrics its layout is drawn for.
-BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-dejavu-core)
+# scripts. fonts-dejavu-core gives the window the metrics its layout is drawn for;
+# libqt6svg6 holds the toolkit's SVG icon engine, which draws the window icon.
+BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-dejavu-core libqt6svg6)
 # What the test suite needs on top: pdftotext for reading printed pages back,
 # and the locales whose decimal comma the suite runs under.
 TEST_PACKAGES=(poppler-utils locales)
+# What making and checking the Debian package needs on top: the validators of
+# the desktop entry and of the software-centre metadata, and dpkg-shlibdeps.
+PACKAGE_PACKAGES=(desktop-file-utils appstream dpkg-dev)
+# What the fuzz targets need on top: clang and its runtime libraries, which
+# hold libFuzzer and clang's sanitizer runtimes (the sanitizer build of the
+# suite uses GCC's, which come with g++).
+FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
+# The benchmarks: Google Benchmark, and for the start-up figures an X server
+# without a screen and the XCB headers of the driver that watches it.
+BENCH_PACKAGES=(libbenchmark-dev pkg-config xvfb libxcb1-dev libxcb-damage0-dev)

@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# Builds the Debian package (installing what is missing), validates its desktop
+# entry and software-centre metadata, unpacks it into a fresh directory, checks
+# what it holds and what it depends on, and starts the unpacked program
+# headless to see that it comes up.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/packages.sh
+bash scripts/deps.sh "${BUILD_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}"
+
+build=build/package
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBWC_BUILD_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr
+cmake --build "$build"
+rm -f "$build"/*.deb
+(cd "$build" && cpack -G DEB)
+debs=("$build"/*.deb)
+[ ${#debs[@]} -eq 1 ] || { echo "expected one package, found: ${debs[*]}" >&2; exit 1; }
+deb=${debs[0]}
+
+fail() { echo "package check failed: $*" >&2; exit 1; }
+
+# The desktop id names the entry, the icon and the metadata alike.
+entries=(data/*.desktop)
+[ ${#entries[@]} -eq 1 ] || fail "expected one desktop entry in data/, found: ${entries[*]}"
+id=$(basename "${entries[0]}" .desktop)
+
+echo "== $deb"
+dpkg-deb --info "$deb"
+dpkg-deb --contents "$deb"
+
+root=$(mktemp -d)
+program_pid=
+cleanup() {
+  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
+  rm -rf "$root"
+}
+trap cleanup EXIT
+dpkg-deb -x "$deb" "$root"
+
+exe=$root/usr/bin/barrel-weight-calculator
+desktop=$root/usr/share/applications/$id.desktop
+icon=$root/usr/share/icons/hicolor/scalable/apps/$id.svg
+metainfo=$root/usr/share/metainfo/$id.metainfo.xml
+[ -x "$exe" ] || fail "no program at /usr/bin/barrel-weight-calculator"
+for f in "$desktop" "$icon" "$metainfo"; do
+  [ -f "$f" ] || fail "missing ${f#"$root"}"
+done
+
+echo "== validators"
+desktop-file-validate "$desktop"
+appstreamcli validate --no-net "$metainfo"
+# The entry starts the installed program and shows the installed icon.
+grep -qx "Exec=barrel-weight-calculator" "$desktop" || fail "Exec= does not name the installed program"
+grep -qx "Icon=$id" "$desktop" || fail "Icon= does not name the installed icon"
+grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||
+  fail "the metadata does not launch the desktop entry"
+# The newest release the metadata names is the package's version.
+version=$(dpkg-deb --field "$deb" Version)
+grep -q "<release version=\"$version\"" "$metainfo" || fail "the metadata names no release $version"
+
+echo "== dependencies"
+depends=$(dpkg-deb --field "$deb" Depends)
+echo "Depends: $depends"
+# One "name version" line per entry of a Depends list; version empty when
+# the entry asks for none. Only ">=" entries are written or expected.
+entries_of() { tr ',' '\n' <<<"$1" | sed -E 's/^ *//; s/^([^ ]+)( \(>= ([^)]*)\))?.*$/\1 \3/'; }
+declared=$(entries_of "$depends")
+# Whatever the linked libraries need, the declared list must imply.
+# dpkg-shlibdeps reads the package's debian/control, so it gets a minimal one.
+work=$(mktemp -d -p "$root")
+mkdir -p "$work/debian"
+printf 'Source: bwc\n\nPackage: bwc\nArchitecture: any\n' >"$work/debian/control"
+linked=$(cd "$work" && dpkg-shlibdeps -O -e"$exe" 2>/dev/null | sed -n 's/^shlibs:Depends=//p')
+rm -rf "$work"
+[ -n "$linked" ] || fail "dpkg-shlibdeps found nothing"
+echo "Linked: $linked"
+while read -r name needed; do
+  ours=$(awk -v n="$name" '$1 == n { print $2 " "; found = 1 } END { exit !found }' <<<"$declared") ||
+    fail "$name is linked but not declared"
+  ours=${ours% }
+  if [ -n "$needed" ]; then
+    [ -n "$ours" ] && dpkg --compare-versions "$ours" ge "$needed" ||
+      fail "$name is declared at '${ours}' but the program needs >= $needed"
+  fi
+done < <(entries_of "$linked")
+# What is loaded rather than linked: the SVG icon engine and the layout's font.
+for name in libqt6svg6 fonts-dejavu-core; do
+  awk -v n="$name" '$1 == n { found = 1 } END { exit !found }' <<<"$declared" || fail "$name is not declared"
+done
+# This machine must satisfy the package, as dpkg -i would require.
+while read -r name version; do
+  installed=$(dpkg-query -W -f='${Version}' "$name" 2>/dev/null) || fail "$name is not installed"
+  [ -z "$version" ] || dpkg --compare-versions "$installed" ge "$version" ||
+    fail "$name $installed is older than the package asks"
+done <<<"$declared"
+
+echo "== start"
+# The program takes no options and ends only when its window is closed, so
+# it counts as started when it is still running after two seconds; then it
+# is stopped by its pid.
+log=$root/start.log
+QT_QPA_PLATFORM=offscreen "$exe" >"$log" 2>&1 &
+program_pid=$!
+sleep 2
+if ! kill -0 "$program_pid" 2>/dev/null; then
+  status=0
+  wait "$program_pid" || status=$?
+  program_pid=
+  cat "$log" >&2
+  fail "the installed program ended at start with status $status"
+fi
+kill -TERM "$program_pid"
+wait "$program_pid" 2>/dev/null || true
+program_pid=
+echo "package ok: $deb"

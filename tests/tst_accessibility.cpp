@@ -1,0 +1,193 @@
+// What a screen reader and the desktop learn about the program: the names the
+// boxes and the results list announce, read back through the same accessible
+// interfaces an assistive-technology bridge uses, and the name, desktop id
+// and icon the running application presents while its caption stays its own.
+#include "ApplicationClass.h"
+#include "CalcForm.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QIcon>
+#include <QSet>
+#include <QStringList>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QString caption = QStringLiteral("Barrel Weight Calculator                  Quellmark");
+
+QAccessibleInterface *accessible(QWidget *widget)
+{
+    return widget ? QAccessible::queryAccessibleInterface(widget) : nullptr;
+}
+
+// Every element below `node` in the accessibility tree, depth first.
+void walk(QAccessibleInterface *node, const std::function<void(QAccessibleInterface *)> &visit)
+{
+    for (int i = 0; i < node->childCount(); ++i) {
+        if (QAccessibleInterface *child = node->child(i)) {
+            visit(child);
+            walk(child, visit);
+        }
+    }
+}
+
+// Runs the application's one object as the program does and, once its
+// message loop runs, lets `look` see the main form before closing it.
+struct RunObserver : WObject {
+    std::function<void()> look;
+    bool run(WObject *, WEventData *)
+    {
+        QTimer::singleShot(0, [this] {
+            look();
+            if (mainForm && mainForm->GetWidget())
+                mainForm->GetWidget()->close();
+        });
+        return false;
+    }
+};
+
+} // namespace
+
+class TestAccessibility : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void controlsAnnounceWhatTheyHold_data();
+    void controlsAnnounceWhatTheyHold();
+    void noBoxOrListIsLeftUnnamed();
+    void theWindowIsNamedByItsCaption();
+    void theRunningProgramPresentsItselfToTheDesktop();
+
+private:
+    std::unique_ptr<CalcForm> m_form;
+};
+
+void TestAccessibility::initTestCase()
+{
+    m_form = std::make_unique<CalcForm>();
+    QVERIFY(m_form->Create(nullptr));
+}
+
+void TestAccessibility::cleanupTestCase() { m_form.reset(); }
+
+void TestAccessibility::controlsAnnounceWhatTheyHold_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QAccessible::Role>("role");
+
+    // The input boxes carry their label's caption.
+    const auto edit = QAccessible::EditableText;
+    QTest::newRow("barrel length") << "textBarrelLength" << "Barrel Length" << edit;
+    QTest::newRow("bore size") << "textBoreSize" << "Bore Size" << edit;
+    QTest::newRow("thread length") << "textThreadLength" << "Thread Length" << edit;
+    QTest::newRow("cylinder length") << "textCylLength" << "Cylinder Length" << edit;
+    QTest::newRow("taper length") << "textTaperLength" << "Taper Length" << edit;
+    QTest::newRow("thread diameter") << "textThreadDiameter" << "Thread Diameter" << edit;
+    QTest::newRow("cylinder diameter") << "textCylDiameter" << "Cylinder Diameter" << edit;
+    QTest::newRow("muzzle diameter") << "textMuzDiameter" << "Muzzle Diameter" << edit;
+    QTest::newRow("number of flutes") << "textNumFlutes" << "Number of Flutes" << edit;
+    QTest::newRow("flute width") << "textFluteWidth" << "Flute Width" << edit;
+    QTest::newRow("flute depth") << "textFluteDepth" << "Flute Depth" << edit;
+    QTest::newRow("flute length") << "textFluteLength" << "Flute Length" << edit;
+    // The result boxes carry the result their button computes.
+    QTest::newRow("barrel weight") << "BarrelWeightText" << "Barrel weight" << edit;
+    QTest::newRow("flute weight") << "FluteWeightText" << "Flute weight" << edit;
+    QTest::newRow("barrel stiffness") << "stiffnessText" << "Barrel stiffness" << edit;
+    QTest::newRow("results list") << "BarrelList" << "Results" << QAccessible::List;
+}
+
+void TestAccessibility::controlsAnnounceWhatTheyHold()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, name);
+    QFETCH(QAccessible::Role, role);
+
+    QAccessibleInterface *element = accessible(m_form->GetWidget()->findChild<QWidget *>(control));
+    QVERIFY2(element, qPrintable(control));
+    QCOMPARE(element->text(QAccessible::Name), name);
+    QCOMPARE(element->role(), role);
+}
+
+void TestAccessibility::noBoxOrListIsLeftUnnamed()
+{
+    // A box added to the form later must be named too, and no two may share
+    // a name, or a reader could not tell them apart.
+    QAccessibleInterface *window = accessible(m_form->GetWidget());
+    QVERIFY(window);
+    QSet<QString> names;
+    QStringList unnamed;
+    QStringList shared;
+    int boxes = 0;
+    walk(window, [&](QAccessibleInterface *element) {
+        const QAccessible::Role role = element->role();
+        if (role != QAccessible::EditableText && role != QAccessible::List)
+            return;
+        ++boxes;
+        const QString name = element->text(QAccessible::Name);
+        if (name.isEmpty())
+            unnamed << element->object()->objectName();
+        else if (names.contains(name))
+            shared << name;
+        names.insert(name);
+    });
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1String(", "))));
+    QVERIFY2(shared.isEmpty(), qPrintable(shared.join(QLatin1String(", "))));
+    // Twelve inputs, three results and the list: the walk saw the whole form.
+    QCOMPARE(boxes, 16);
+}
+
+void TestAccessibility::theWindowIsNamedByItsCaption()
+{
+    QAccessibleInterface *window = accessible(m_form->GetWidget());
+    QVERIFY(window);
+    QCOMPARE(window->text(QAccessible::Name), caption);
+}
+
+void TestAccessibility::theRunningProgramPresentsItselfToTheDesktop()
+{
+    QString displayName;
+    QString desktopFileName;
+    bool iconDraws = false;
+    QString title;
+    RunObserver observer;
+    observer.look = [&] {
+        displayName = QGuiApplication::applicationDisplayName();
+        desktopFileName = QGuiApplication::desktopFileName();
+        // Drawing it, not just naming a file: this needs the SVG icon engine.
+        iconDraws = !QApplication::windowIcon().pixmap(32, 32).isNull();
+        if (mainForm && mainForm->GetWidget()) {
+            title = mainForm->GetWidget()->windowTitle();
+            iconDraws = iconDraws && !mainForm->GetWidget()->windowIcon().pixmap(32, 32).isNull();
+        }
+    };
+    // In front of the application's own run handler, which reports the
+    // event handled and so would be the last to see it.
+    theApplication.RunEvent.Disconnect(&theApplication, &ApplicationClass::ApplicationClass_Run);
+    theApplication.RunEvent.Connect(&observer, &RunObserver::run);
+    theApplication.RunEvent.Connect(&theApplication, &ApplicationClass::ApplicationClass_Run);
+    int argc = 1;
+    char name[] = "tst_accessibility";
+    char *argv[] = {name, nullptr};
+    const int code = theApplication.Run(argc, argv);
+    theApplication.RunEvent.Disconnect(&observer, &RunObserver::run);
+
+    QCOMPARE(code, 0);
+    QCOMPARE(displayName, QStringLiteral("Barrel Weight Calculator"));
+    QCOMPARE(desktopFileName, QStringLiteral("com.example.quellmark.BarrelWeightCalculator"));
+    QVERIFY(iconDraws);
+    // The name is given as the application name, so the platform adds
+    // nothing to the window's caption.
+    QCOMPARE(title, caption);
+}
+
+QTEST_MAIN(TestAccessibility)
+#include "tst_accessibility.moc"
