@@ -238,7 +238,7 @@ void TestPage::headingColumns()
     QFETCH(int, column);
     QFETCH(QByteArray, word);
 
-    const std::string &text = linesOfPage({}).at(static_cast<std::size_t>(line));
+    const std::string text = linesOfPage({}).at(static_cast<std::size_t>(line));
     const std::size_t start = static_cast<std::size_t>(column - 1);
     QCOMPARE(text.substr(start, static_cast<std::size_t>(word.size())), word.toStdString());
     QCOMPARE(text.at(start - 1), ' ');
