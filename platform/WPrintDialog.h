@@ -1,6 +1,6 @@
 // WPrintDialog: the system print dialog (QPrintDialog) around one printer
-// object that lives as long as the W object, so the printer and settings
-// chosen in one print are offered again in the next.
+// object, made on first use and kept as long as the W object, so the printer
+// and settings chosen in one print are offered again in the next.
 #pragma once
 
 #include "WWindow.h"

@@ -13,5 +13,6 @@ PACKAGE_PACKAGES=(desktop-file-utils appstream dpkg-dev)
 # suite uses GCC's, which come with g++).
 FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
 # The benchmarks: Google Benchmark, and for the start-up figures an X server
-# without a screen and the XCB headers of the driver that watches it.
-BENCH_PACKAGES=(libbenchmark-dev pkg-config xvfb libxcb1-dev libxcb-damage0-dev)
+# without a screen, a session bus for the programs under it, and the XCB
+# headers of the driver that watches them.
+BENCH_PACKAGES=(libbenchmark-dev pkg-config xvfb dbus-daemon libxcb1-dev libxcb-damage0-dev)

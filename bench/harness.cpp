@@ -1,0 +1,85 @@
+#include "harness.h"
+
+#include "CalcForm.h"
+#include "kernels.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QRadioButton>
+
+namespace bench {
+
+namespace {
+CalcForm *theForm = nullptr;
+}
+
+CalcForm &form()
+{
+    if (!theForm) {
+        theForm = new CalcForm;
+        if (!theForm->Create(nullptr))
+            qFatal("bench: the form could not be created");
+        settle();
+    }
+    return *theForm;
+}
+
+QWidget *window() { return form().GetWidget(); }
+
+void destroyForm()
+{
+    delete theForm;
+    theForm = nullptr;
+    settle();
+}
+
+void key(QWidget *widget, int key, const QString &text)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(widget, &release);
+}
+
+void click(QWidget *widget)
+{
+    // An option button or check box reacts to its indicator and caption
+    // only, which may not reach the middle of the control.
+    const bool indicator = qobject_cast<QRadioButton *>(widget) || qobject_cast<QCheckBox *>(widget);
+    const QPointF at = indicator ? QPointF(widget->height() / 2.0, widget->height() / 2.0)
+                                 : QPointF(widget->rect().center());
+    const QPointF global = widget->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &release);
+}
+
+void settle()
+{
+    // Returns as soon as a pass finds nothing to do; a layout posts the
+    // repaint it needs, so one pass is not always enough.
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 1000);
+}
+
+std::string sampleRow()
+{
+    const calc::RowTexts texts{"27.0", "1.0", "5.0", "19.0", "6", "1.00", "1.20", ".825", "18.0", ".219", ".125",
+                               "0.001924"};
+    return calc::resultRow(5.1806, false, texts).str();
+}
+
+void fillTable(int rows)
+{
+    CalcForm &f = form();
+    if (f.BarrelList->GetCount() > rows)
+        f.BarrelList->Clear();
+    const WString row(sampleRow());
+    for (int i = f.BarrelList->GetCount(); i < rows; ++i)
+        f.BarrelList->AddString(row);
+    settle();
+}
+
+} // namespace bench

@@ -1,0 +1,51 @@
+// The form as the benchmarks drive it: one CalcForm built from the real
+// template on the offscreen platform, and input delivered the way the toolkit
+// delivers a user's (key and mouse events sent to the widget, so the
+// widget's own handling, the W events and the handler chains all run).
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <string>
+
+class CalcForm;
+
+namespace bench {
+
+// Created and shown on first use; lives until destroyForm().
+CalcForm &form();
+void destroyForm();
+// The form's window.
+QWidget *window();
+
+// The form's widget with this object name, or a fatal error.
+template <class Widget = QWidget>
+Widget *child(const char *name)
+{
+    auto *w = window()->findChild<Widget *>(QLatin1String(name));
+    if (!w)
+        qFatal("bench: the form has no %s", name);
+    return w;
+}
+
+// One keystroke: key press and key release.
+void key(QWidget *widget, int key, const QString &text = {});
+// One left click where a user would click: a push button's centre, an
+// option button's or check box's indicator.
+void click(QWidget *widget);
+// Runs what the event loop has queued: delayed item layouts and repaints.
+void settle();
+
+// A result row as the form appends it for the template's texts.
+std::string sampleRow();
+
+// Makes the results table hold exactly `rows` copies of sampleRow().
+void fillTable(int rows);
+
+// Benchmarks of each file, registered by main in this order.
+void registerKernels();
+void registerForm();
+void registerTable();
+
+} // namespace bench

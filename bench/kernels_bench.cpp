@@ -1,0 +1,109 @@
+// The numeric kernels with no window: each is what one handler step costs.
+#include "harness.h"
+#include "kernels.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+namespace {
+
+void textToNumber(benchmark::State &state, std::string text)
+{
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(text.data());
+        benchmark::DoNotOptimize(calc::TextToNumber(text));
+    }
+}
+
+void format(benchmark::State &state, std::string pattern, double value)
+{
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(value);
+        WString text = WString::Format(pattern, value);
+        benchmark::DoNotOptimize(text.c_str());
+    }
+}
+
+void fluteVolume(benchmark::State &state, double width, double depth)
+{
+    double flutes = 6, length = 18.0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(flutes);
+        benchmark::DoNotOptimize(width);
+        benchmark::DoNotOptimize(depth);
+        benchmark::DoNotOptimize(length);
+        benchmark::DoNotOptimize(calc::fluteVolume(flutes, width, depth, length));
+    }
+}
+
+void straightDeflection(benchmark::State &state)
+{
+    double cylLength = 27, cylDiameter = 1.25, bore = 0.308;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(cylLength);
+        benchmark::DoNotOptimize(cylDiameter);
+        benchmark::DoNotOptimize(bore);
+        benchmark::DoNotOptimize(calc::straightDeflection(cylLength, cylDiameter, bore));
+    }
+}
+
+void taperedDeflection(benchmark::State &state)
+{
+    double taper = 22, cylLength = 5, cylDiameter = 1.25, muzzle = 0.925, bore = 0.308;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(taper);
+        benchmark::DoNotOptimize(cylLength);
+        benchmark::DoNotOptimize(cylDiameter);
+        benchmark::DoNotOptimize(muzzle);
+        benchmark::DoNotOptimize(bore);
+        benchmark::DoNotOptimize(calc::taperedDeflection(taper, cylLength, cylDiameter, muzzle, bore));
+    }
+}
+
+void barrelWeight(benchmark::State &state)
+{
+    calc::BarrelDimensions d{27.0, 0.308, 1.0, 5.0, 19.0, 1.00, 1.20, 0.825};
+    double flutes = 2.4007087476;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(d);
+        benchmark::DoNotOptimize(flutes);
+        benchmark::DoNotOptimize(calc::barrelWeight(d, flutes));
+    }
+}
+
+void resultRow(benchmark::State &state, bool fluted)
+{
+    const calc::RowTexts texts{"27.0", "1.0", "5.0", "19.0", "6", "1.00", "1.20", ".825", "18.0", ".219", ".125",
+                               "0.001924"};
+    double weight = 5.1806;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(weight);
+        WString row = calc::resultRow(weight, fluted, texts);
+        benchmark::DoNotOptimize(row.c_str());
+    }
+}
+
+} // namespace
+
+void bench::registerKernels()
+{
+    // The template's texts, a handler's own output, and the odd cases.
+    for (const char *text : {"27.0", ".308", " 21.8", "1e1", "19.0 in", "abc", ""})
+        benchmark::RegisterBenchmark((std::string("kernel/TextToNumber/\"") + text + "\"").c_str(), textToNumber,
+                                     std::string(text));
+    const std::pair<const char *, double> formats[] = {
+        {"%5.1f", 21.75},      {"%4.3f", 0.925},        {"%3.1f", 34.0},         {"%5.2f", 27.006},
+        {"%5.2f lbs.", 5.18}, {" %5.2f lbs.", 0.6626}, {" %6.6f in", 0.0022572}, {"%6.6f", 0.0022572},
+    };
+    for (const auto &[pattern, value] : formats)
+        benchmark::RegisterBenchmark((std::string("kernel/Format/\"") + pattern + "\"").c_str(), format,
+                                     std::string(pattern), value);
+    benchmark::RegisterBenchmark("kernel/fluteVolume/segment", fluteVolume, 0.219, 0.08);
+    benchmark::RegisterBenchmark("kernel/fluteVolume/rectangle", fluteVolume, 0.219, 0.125);
+    benchmark::RegisterBenchmark("kernel/deflection/straight", straightDeflection);
+    benchmark::RegisterBenchmark("kernel/deflection/tapered", taperedDeflection);
+    benchmark::RegisterBenchmark("kernel/barrelWeight", barrelWeight);
+    benchmark::RegisterBenchmark("kernel/resultRow/plain", resultRow, false);
+    benchmark::RegisterBenchmark("kernel/resultRow/fluted", resultRow, true);
+}
