@@ -8,7 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QAbstractItemModel>
-#include <QListWidget>
+#include <QAbstractItemView>
 
 #include <string>
 #include <vector>
@@ -21,8 +21,8 @@ constexpr int batch = 100;
 
 void trimTable(int rows)
 {
-    auto *list = bench::child<QListWidget>("BarrelList");
-    list->model()->removeRows(rows, list->count() - rows);
+    QAbstractItemModel *model = bench::child<QAbstractItemView>("BarrelList")->model();
+    model->removeRows(rows, model->rowCount() - rows);
     bench::settle();
 }
 

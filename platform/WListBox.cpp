@@ -1,39 +1,42 @@
 #include "WListBox.h"
 
-#include "QtSupport.h"
+#include "TextRowModel.h"
 
-#include <QListWidget>
+#include <QAbstractItemView>
 
 namespace {
-QListWidget *list(QWidget *widget) { return static_cast<QListWidget *>(widget); }
+TextRowModel *rows(QWidget *widget)
+{
+    auto *view = qobject_cast<QAbstractItemView *>(widget);
+    return view ? qobject_cast<TextRowModel *>(view->model()) : nullptr;
+}
 } // namespace
 
-bool WListBox::Accepts(QWidget *widget) const { return qobject_cast<QListWidget *>(widget) != nullptr; }
+bool WListBox::Accepts(QWidget *widget) const { return rows(widget) != nullptr; }
 
 int WListBox::AddString(const WString &row)
 {
-    QListWidget *l = list(GetWidget());
-    if (!l)
+    TextRowModel *model = rows(GetWidget());
+    if (!model)
         return -1;
-    l->addItem(wqt::toQString(row));
-    return l->count() - 1;
+    model->Append(row.str());
+    return model->rowCount() - 1;
 }
 
 void WListBox::Clear()
 {
-    if (QListWidget *l = list(GetWidget()))
-        l->clear();
+    if (TextRowModel *model = rows(GetWidget()))
+        model->Clear();
 }
 
 int WListBox::GetCount() const
 {
-    const QListWidget *l = list(GetWidget());
-    return l ? l->count() : 0;
+    const TextRowModel *model = rows(GetWidget());
+    return model ? model->rowCount() : 0;
 }
 
 WString WListBox::GetString(int index) const
 {
-    const QListWidget *l = list(GetWidget());
-    const QListWidgetItem *item = l ? l->item(index) : nullptr;
-    return item ? wqt::fromQString(item->text()) : WString();
+    const TextRowModel *model = rows(GetWidget());
+    return model ? WString(model->Row(index)) : WString();
 }

@@ -1,5 +1,5 @@
-// WListBox: an unsorted list of text rows (QListWidget). Rows are added only
-// at the end and removed only all at once.
+// WListBox: an unsorted list of text rows (a one-column QTableView over a
+// TextRowModel). Rows are added only at the end and removed only all at once.
 #pragma once
 
 #include "WWindow.h"

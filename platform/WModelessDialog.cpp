@@ -1,6 +1,7 @@
 #include "WModelessDialog.h"
 
 #include "QtSupport.h"
+#include "TextRowModel.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -13,7 +14,8 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QHeaderView>
+#include <QTableView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -62,6 +64,46 @@ private:
     }
 };
 
+// A list box: one column of text rows, one selectable at a time, no sorting.
+// A table view of one stretched column with fixed row heights is the item
+// view whose cost of adding a row does not grow with the rows already there
+// (a list view lays every row out again on each insertion).
+class ListBoxWidget final : public QTableView {
+public:
+    explicit ListBoxWidget(QWidget *parent) : QTableView(parent)
+    {
+        setModel(new TextRowModel(this));
+        setSelectionMode(QAbstractItemView::SingleSelection);
+        setSelectionBehavior(QAbstractItemView::SelectRows);
+        setEditTriggers(QAbstractItemView::NoEditTriggers);
+        setShowGrid(false);
+        setSortingEnabled(false);
+        setWordWrap(false);
+        // Rows wider than the list are cut off at its edge, not shortened.
+        setTextElideMode(Qt::ElideNone);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+        horizontalHeader()->hide();
+        horizontalHeader()->setStretchLastSection(true);
+        verticalHeader()->hide();
+        verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        verticalHeader()->setMinimumSectionSize(1);
+        fitRowsToFont();
+    }
+
+protected:
+    void changeEvent(QEvent *event) override
+    {
+        QTableView::changeEvent(event);
+        if (event->type() == QEvent::FontChange)
+            fitRowsToFont();
+    }
+
+private:
+    void fitRowsToFont() { verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 2); }
+};
+
 constexpr const char *itemIdProperty = "wDialogItemId";
 
 // Builds the widget for one template item. The style words of an item are
@@ -77,18 +119,7 @@ QWidget *makeItem(const QJsonObject &item, QWidget *parent)
         // A frame drawn round its neighbours must not swallow their clicks.
         widget->setAttribute(Qt::WA_TransparentForMouseEvents);
     } else if (kind == QLatin1String("ListBox")) {
-        auto *list = new QListWidget(parent);
-        list->setSelectionMode(QAbstractItemView::SingleSelection);
-        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        // Rows wider than the list are cut off at its edge, not shortened.
-        list->setTextElideMode(Qt::ElideNone);
-        list->setWordWrap(false);
-        // Every row is one line of the same font: lets the view skip
-        // measuring rows, which keeps appending cheap however long the list.
-        list->setUniformItemSizes(true);
-        list->setSortingEnabled(false);
-        widget = list;
+        widget = new ListBoxWidget(parent);
     } else if (kind == QLatin1String("Edit")) {
         widget = new QLineEdit(text, parent);
     } else if (kind == QLatin1String("RadioButton")) {

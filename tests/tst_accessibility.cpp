@@ -102,7 +102,8 @@ void TestAccessibility::controlsAnnounceWhatTheyHold_data()
     QTest::newRow("barrel weight") << "BarrelWeightText" << "Barrel weight" << edit;
     QTest::newRow("flute weight") << "FluteWeightText" << "Flute weight" << edit;
     QTest::newRow("barrel stiffness") << "stiffnessText" << "Barrel stiffness" << edit;
-    QTest::newRow("results list") << "BarrelList" << "Results" << QAccessible::List;
+    // The results are a one-column table of rows, announced as such.
+    QTest::newRow("results table") << "BarrelList" << "Results" << QAccessible::Table;
 }
 
 void TestAccessibility::controlsAnnounceWhatTheyHold()
@@ -129,7 +130,7 @@ void TestAccessibility::noBoxOrListIsLeftUnnamed()
     int boxes = 0;
     walk(window, [&](QAccessibleInterface *element) {
         const QAccessible::Role role = element->role();
-        if (role != QAccessible::EditableText && role != QAccessible::List)
+        if (role != QAccessible::EditableText && role != QAccessible::Table)
             return;
         ++boxes;
         const QString name = element->text(QAccessible::Name);

@@ -4,13 +4,13 @@
 // is replayed key by key, because each keystroke is a change of its own and
 // the change handlers react to the intermediate texts as well.
 #include "CalcForm.h"
+#include "ListRows.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QLocale>
 #include <QRadioButton>
 #include <QScopeGuard>
@@ -125,16 +125,7 @@ void perform(CalcForm &form, const Steps &steps)
     }
 }
 
-QStringList rows(CalcForm &form)
-{
-    QStringList out;
-    const auto *list = form.GetWidget()->findChild<QListWidget *>("BarrelList");
-    if (!list)
-        return {QStringLiteral("<no BarrelList>")};
-    for (int i = 0; i < list->count(); ++i)
-        out << list->item(i)->text();
-    return out;
-}
+QStringList rows(CalcForm &form) { return listRows(form.GetWidget()); }
 
 // Counts the change events of one box. Connected after the form's own
 // handler, so it runs once that handler has finished; it notes the muzzle

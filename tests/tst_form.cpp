@@ -3,13 +3,13 @@
 // destruction that leaves a form object without controls.
 #include "ApplicationClass.h"
 #include "CalcForm.h"
+#include "ListRows.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -117,7 +117,7 @@ void TestForm::startsWithNothingSelectedOrComputed()
     for (QRadioButton *option : window->findChildren<QRadioButton *>())
         QVERIFY2(!option->isChecked(), qPrintable(option->objectName()));
     QVERIFY(!item<QCheckBox>(form, "FlutingOnCheckBox")->isChecked());
-    QCOMPARE(item<QListWidget>(form, "BarrelList")->count(), 0);
+    QVERIFY(listRows(form.GetWidget()).isEmpty());
     QCOMPARE(item<QPushButton>(form, "clearTable")->text(), QStringLiteral("Clear Table ->"));
     QCOMPARE(item<QLabel>(form, "label_13")->text(), QStringLiteral("Quellmark"));
     // No handler has run: the members still hold their starting values.
@@ -190,7 +190,7 @@ void TestForm::boxesWithoutHandlerRunNothing()
     QCOMPARE(item<QLineEdit>(form, "BarrelWeightText")->text(), QStringLiteral("9"));
     QCOMPARE(item<QLineEdit>(form, "textTaperLength")->text(), QStringLiteral("19.0"));
     QVERIFY(form.barrelLengthStr.IsEmpty());
-    QCOMPARE(item<QListWidget>(form, "BarrelList")->count(), 0);
+    QVERIFY(listRows(form.GetWidget()).isEmpty());
 }
 
 void TestForm::oneKeystrokeIsOneChange()

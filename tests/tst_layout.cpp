@@ -9,7 +9,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QAbstractItemView>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -209,7 +209,7 @@ void TestLayout::noDefaultButtonAndNoHorizontalScrollBar()
         QVERIFY2(!button->isDefault() && !button->autoDefault(), qPrintable(button->objectName()));
         QVERIFY(!button->isDown());
     }
-    auto *list = item<QListWidget>("BarrelList");
+    auto *list = item<QAbstractItemView>("BarrelList");
     QCOMPARE(list->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     QCOMPARE(list->textElideMode(), Qt::ElideNone);
 }

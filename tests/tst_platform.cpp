@@ -8,11 +8,11 @@
 #include "WModelessDialog.h"
 #include "WTextBox.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -253,10 +253,22 @@ void TestPlatform::listAppendsAtTheEnd()
     QCOMPARE(f.list.GetString(2).str(), std::string("b"));
     QCOMPARE(f.list.GetString(3).str(), std::string());
     QCOMPARE(f.list.GetString(99).str(), std::string());
+    // The view shows the same rows; removing some keeps the others whole.
+    QAbstractItemModel *model = static_cast<QAbstractItemView *>(f.list.GetWidget())->model();
+    QCOMPARE(model->index(1, 0).data().toString(), QStringLiteral("a"));
+    QVERIFY(model->removeRows(1, 2));
+    QVERIFY(!model->removeRows(1, 5));
+    QCOMPARE(f.list.GetCount(), 2);
+    QCOMPARE(f.list.GetString(0).str(), std::string("b"));
+    QCOMPARE(f.list.GetString(1).str(), std::string());
+    QCOMPARE(f.list.AddString("c"), 2);
+    QCOMPARE(f.list.GetString(2).str(), std::string("c"));
     f.list.Clear();
     QCOMPARE(f.list.GetCount(), 0);
     f.list.Clear();
     QCOMPARE(f.list.GetCount(), 0);
+    QCOMPARE(f.list.AddString("again"), 0);
+    QCOMPARE(f.list.GetString(0).str(), std::string("again"));
 }
 
 void TestPlatform::bindingChecksIdAndKind()

@@ -22,7 +22,6 @@
 #include <QDialog>
 #include <QDeadlineTimer>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPointer>
 #include <QRadioButton>
 #include <QRegularExpression>
