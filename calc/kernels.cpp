@@ -156,7 +156,7 @@ WString resultRow(double weight, bool fluted, const RowTexts &t)
     // The texts go in as typed, so the columns line up only as far as the
     // texts have the same widths.
     WString row = WString::Format(fluted ? "..*...Weight  = %5.2f lbs." : "......Weight  = %5.2f lbs.", weight);
-    row += WString("........");
+    row += "........";
     row += t.barrelLength;
     row += spaces(5);
     row += t.threadLength;
