@@ -26,6 +26,9 @@
 
 namespace {
 
+constexpr const char *itemIdProperty = "wDialogItemId";
+constexpr const char *tabStopProperty = "wTabStop"; // the template's word, kept for the option buttons
+
 // An option button that stays off the Tab chain. The toolkit makes the
 // focused or checked button of a group a tab stop of its own accord; the
 // template decides that here, so the button gives the flag back each time.
@@ -58,7 +61,7 @@ private:
                                                       QString(), Qt::FindDirectChildrenOnly)
                                                 : QList<QRadioButton *>{this};
         for (QRadioButton *button : group) {
-            const bool tabStop = button->property("wTabStop").toBool();
+            const bool tabStop = button->property(tabStopProperty).toBool();
             button->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
         }
     }
@@ -104,8 +107,6 @@ private:
     void fitRowsToFont() { verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 2); }
 };
 
-constexpr const char *itemIdProperty = "wDialogItemId";
-
 // Builds the widget for one template item. The style words of an item are
 // the dialog manager's business, so they are applied here, once.
 QWidget *makeItem(const QJsonObject &item, QWidget *parent)
@@ -125,7 +126,7 @@ QWidget *makeItem(const QJsonObject &item, QWidget *parent)
     } else if (kind == QLatin1String("RadioButton")) {
         // All option buttons of one window share the parent: one group.
         widget = new OptionButtonWidget(text, parent);
-        widget->setProperty("wTabStop", tabStop);
+        widget->setProperty(tabStopProperty, tabStop);
     } else if (kind == QLatin1String("CheckBox")) {
         widget = new QCheckBox(text, parent);
     } else if (kind == QLatin1String("PushButton")) {

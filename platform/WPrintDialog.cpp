@@ -27,6 +27,5 @@ bool WPrintDialog::Show()
 {
     QWidget *parent = m_owner ? m_owner->GetWidget() : nullptr;
     QPrintDialog dialog(Printer(), parent);
-    dialog.setWindowTitle(QPrintDialog::tr("Print"));
     return dialog.exec() == QDialog::Accepted;
 }
