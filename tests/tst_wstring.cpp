@@ -1,6 +1,7 @@
 // WString's printf-style formatting: the program's formats give what the C
 // library gives in the "C" locale, whatever the process locale, and the
 // values printf would spell differently are pinned.
+#include "VisibleText.h"
 #include "WString.h"
 
 #include <QTest>
@@ -18,6 +19,9 @@ private slots:
     void decimalPointIgnoresTheLocale();
     void formatsOneText();
     void concatenatesInCallOrder();
+    void showsEveryCharacter_data();
+    void showsEveryCharacter();
+    void stopsAtTheCharactersAskedFor();
 };
 
 void TestWString::formatsOneDouble_data()
@@ -91,6 +95,43 @@ void TestWString::concatenatesInCallOrder()
     QCOMPARE(text.Length(), std::size_t(3));
     text.Clear();
     QVERIFY(text.IsEmpty());
+}
+
+void TestWString::showsEveryCharacter_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("plain text unchanged") << QByteArray("27.0 \xc3\xa9") << QString::fromUtf8("27.0 \u00e9");
+    QTest::newRow("CR LF as control pictures") << QByteArray("a\r\nb") << QString::fromUtf8("a\u240d\u240ab");
+    QTest::newRow("NUL does not end the text") << QByteArray("1\0" "2", 3) << QString::fromUtf8("1\u24002");
+    QTest::newRow("tab and DEL") << QByteArray("\t\x7f") << QString::fromUtf8("\u2409\u2421");
+    QTest::newRow("C1 control") << QByteArray("a\xc2\x85z") << QString::fromUtf8("a\ufffdz");
+    QTest::newRow("right-to-left override") << QByteArray("\xe2\x80\xae" "0.001924")
+                                            << QString::fromUtf8("\ufffd0.001924");
+    QTest::newRow("marks and isolates") << QByteArray("\xe2\x80\x8e\xe2\x80\x8f\xe2\x81\xa6\xe2\x81\xa9")
+                                        << QString::fromUtf8("\ufffd\ufffd\ufffd\ufffd");
+    QTest::newRow("line and paragraph separators") << QByteArray("\xe2\x80\xa8\xe2\x80\xa9")
+                                                   << QString::fromUtf8("\ufffd\ufffd");
+    QTest::newRow("broken UTF-8, one stand-in per byte") << QByteArray("a\xff\xe2\x80z")
+                                                          << QString::fromUtf8("a\ufffd\ufffd\ufffdz");
+    QTest::newRow("overlong encoding") << QByteArray("\xc0\xaf") << QString::fromUtf8("\ufffd\ufffd");
+    QTest::newRow("four-byte character kept") << QByteArray("\xf0\x9f\x94\xa9") << QString::fromUtf8("\U0001f529");
+}
+
+void TestWString::showsEveryCharacter()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, shown);
+    const std::string_view in(text.constData(), static_cast<std::size_t>(text.size()));
+    QCOMPARE(QString::fromStdString(wtext::visible(in)), shown);
+    QCOMPARE(wtext::isVisible(in), wtext::visible(in) == in);
+}
+
+void TestWString::stopsAtTheCharactersAskedFor()
+{
+    QCOMPARE(wtext::visible("\r\nabc", 3), std::string("\u240d\u240a" "a"));
+    QCOMPARE(wtext::visible("abc", 0), std::string());
+    QCOMPARE(wtext::visible("ab", 10), std::string("ab"));
 }
 
 QTEST_GUILESS_MAIN(TestWString)

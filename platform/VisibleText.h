@@ -1,0 +1,29 @@
+// Text as the program draws it, on screen and on paper: left to right, on one
+// line, every character visible. A pasted control character would otherwise
+// break the line, reorder the rest of it (a bidi override turns "0.001924"
+// into "429100.0") or draw nothing and shift the columns behind it. Plain C++,
+// so the list and the printer canvas share one rule and a test can pin it.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace wtext {
+
+// `utf8` with each of these characters replaced by a visible stand-in:
+// - C0 controls U+0000-U+001F and DEL by their control pictures (U+2400-U+241F,
+//   U+2421: NUL shows as "␀", CR as "␍", LF as "␊");
+// - C1 controls U+0080-U+009F, the bidi marks, embeddings, overrides and
+//   isolates (U+200E, U+200F, U+202A-U+202E, U+2066-U+2069) and the line and
+//   paragraph separators (U+2028, U+2029) by U+FFFD;
+// - a byte that is not part of well-formed UTF-8 by U+FFFD.
+// Everything else is copied. At most `maxChars` characters of the result are
+// produced, and the input is read no further than they need, so a caller that
+// can show only a screen's width pays only for that.
+std::string visible(std::string_view utf8, std::size_t maxChars = std::string::npos);
+
+// True when visible(utf8) == utf8, without building it.
+bool isVisible(std::string_view utf8);
+
+} // namespace wtext
