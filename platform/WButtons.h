@@ -16,6 +16,9 @@ protected:
 
 class WCommandButton : public WButtonBase {
 public:
+    // The widget of a template item of this kind.
+    static QWidget *MakeWidget(const DialogItem &item, QWidget *parent);
+
     void SetPushed(bool pushed);
 
 protected:
@@ -24,6 +27,9 @@ protected:
 
 class WCheckBox : public WButtonBase {
 public:
+    // The widget of a template item of this kind.
+    static QWidget *MakeWidget(const DialogItem &item, QWidget *parent);
+
     bool IsChecked() const;
     void SetChecked(bool checked);
 
@@ -33,6 +39,9 @@ protected:
 
 class WOptionButton : public WButtonBase {
 public:
+    // The widget of a template item of this kind.
+    static QWidget *MakeWidget(const DialogItem &item, QWidget *parent);
+
     bool IsChecked() const;
     void SetChecked(bool checked);
 

@@ -6,6 +6,9 @@
 
 class WListBox : public WWindow {
 public:
+    // The widget of a template item of this kind.
+    static QWidget *MakeWidget(const DialogItem &item, QWidget *parent);
+
     // Returns the new row's index, or -1 when the row could not be added.
     int AddString(const WString &row);
     void Clear();

@@ -1,160 +1,56 @@
 #include "WModelessDialog.h"
 
+#include "DialogTemplate.h"
 #include "QtSupport.h"
-#include "TextRowModel.h"
+#include "WButtons.h"
+#include "WListBox.h"
+#include "WStatics.h"
+#include "WTextBox.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QCloseEvent>
-#include <QFile>
 #include <QFontMetrics>
-#include <QGroupBox>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QLabel>
-#include <QLineEdit>
-#include <QHeaderView>
-#include <QTableView>
 #include <QMessageBox>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QScreen>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 namespace {
 
 constexpr const char *itemIdProperty = "wDialogItemId";
-constexpr const char *tabStopProperty = "wTabStop"; // the template's word, kept for the option buttons
 
-// An option button that stays off the Tab chain. The toolkit makes the
-// focused or checked button of a group a tab stop of its own accord; the
-// template decides that here, so the button gives the flag back each time.
-class OptionButtonWidget final : public QRadioButton {
-public:
-    using QRadioButton::QRadioButton;
-
-protected:
-    void focusInEvent(QFocusEvent *event) override
-    {
-        QRadioButton::focusInEvent(event);
-        keepTabStops();
-    }
-    void checkStateSet() override
-    {
-        QRadioButton::checkStateSet();
-        keepTabStops();
-    }
-    void nextCheckState() override
-    {
-        QRadioButton::nextCheckState();
-        keepTabStops();
-    }
-
-private:
-    void keepTabStops()
-    {
-        const QList<QRadioButton *> group = parentWidget()
-                                                ? parentWidget()->findChildren<QRadioButton *>(
-                                                      QString(), Qt::FindDirectChildrenOnly)
-                                                : QList<QRadioButton *>{this};
-        for (QRadioButton *button : group) {
-            const bool tabStop = button->property(tabStopProperty).toBool();
-            button->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
-        }
-    }
+// What each kind of template item becomes; the control class that wraps a
+// kind makes its widget.
+struct ItemKind {
+    QLatin1StringView name;
+    QWidget *(*make)(const DialogItem &, QWidget *);
+};
+constexpr ItemKind itemKinds[] = {
+    {QLatin1StringView("Edit"), &WTextBox::MakeWidget},
+    {QLatin1StringView("Label"), &WLabel::MakeWidget},
+    {QLatin1StringView("GroupBox"), &WGroupBox::MakeWidget},
+    {QLatin1StringView("PushButton"), &WCommandButton::MakeWidget},
+    {QLatin1StringView("CheckBox"), &WCheckBox::MakeWidget},
+    {QLatin1StringView("RadioButton"), &WOptionButton::MakeWidget},
+    {QLatin1StringView("ListBox"), &WListBox::MakeWidget},
 };
 
-// A list box: one column of text rows, one selectable at a time, no sorting.
-// A table view of one stretched column with fixed row heights is the item
-// view whose cost of adding a row does not grow with the rows already there
-// (a list view lays every row out again on each insertion).
-class ListBoxWidget final : public QTableView {
-public:
-    explicit ListBoxWidget(QWidget *parent) : QTableView(parent)
-    {
-        setModel(new TextRowModel(this));
-        setSelectionMode(QAbstractItemView::SingleSelection);
-        setSelectionBehavior(QAbstractItemView::SelectRows);
-        setEditTriggers(QAbstractItemView::NoEditTriggers);
-        setShowGrid(false);
-        setSortingEnabled(false);
-        setWordWrap(false);
-        // Rows wider than the list are cut off at its edge, not shortened.
-        setTextElideMode(Qt::ElideNone);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
-        horizontalHeader()->hide();
-        horizontalHeader()->setStretchLastSection(true);
-        verticalHeader()->hide();
-        verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-        verticalHeader()->setMinimumSectionSize(1);
-        fitRowsToFont();
-    }
-
-protected:
-    void changeEvent(QEvent *event) override
-    {
-        QTableView::changeEvent(event);
-        if (event->type() == QEvent::FontChange)
-            fitRowsToFont();
-    }
-
-private:
-    void fitRowsToFont() { verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 2); }
-};
-
-// Builds the widget for one template item. The style words of an item are
-// the dialog manager's business, so they are applied here, once.
-QWidget *makeItem(const QJsonObject &item, QWidget *parent)
+// The widget for one template item, or null for a kind we do not know. The
+// item's tab-stop word is the dialog manager's business, applied here once.
+QWidget *makeItem(const DialogItem &item, QWidget *parent)
 {
-    const QString kind = item.value(QLatin1String("class")).toString();
-    const QString text = item.value(QLatin1String("text")).toString();
-    const bool tabStop = item.value(QLatin1String("tabstop")).toBool();
-    QWidget *widget = nullptr;
-    if (kind == QLatin1String("GroupBox")) {
-        widget = new QGroupBox(text, parent);
-        // A frame drawn round its neighbours must not swallow their clicks.
-        widget->setAttribute(Qt::WA_TransparentForMouseEvents);
-    } else if (kind == QLatin1String("ListBox")) {
-        widget = new ListBoxWidget(parent);
-    } else if (kind == QLatin1String("Edit")) {
-        widget = new QLineEdit(text, parent);
-    } else if (kind == QLatin1String("RadioButton")) {
-        // All option buttons of one window share the parent: one group.
-        widget = new OptionButtonWidget(text, parent);
-        widget->setProperty(tabStopProperty, tabStop);
-    } else if (kind == QLatin1String("CheckBox")) {
-        widget = new QCheckBox(text, parent);
-    } else if (kind == QLatin1String("PushButton")) {
-        auto *button = new QPushButton(text, parent);
-        button->setAutoDefault(false);
-        button->setDefault(false);
-        widget = button;
-    } else if (kind == QLatin1String("Label")) {
-        auto *label = new QLabel(text, parent);
-        label->setWordWrap(false);
-        const bool centred = item.value(QLatin1String("centre")).toBool();
-        label->setAlignment((centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
-        if (item.value(QLatin1String("border")).toBool())
-            label->setFrameStyle(QFrame::Box | QFrame::Plain);
-        widget = label;
-    } else {
+    const auto kind = std::find_if(std::begin(itemKinds), std::end(itemKinds),
+                                   [&](const ItemKind &k) { return item.kind == k.name; });
+    if (kind == std::end(itemKinds))
         return nullptr;
-    }
+    QWidget *widget = kind->make(item, parent);
     if (widget->focusPolicy() != Qt::NoFocus)
-        widget->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
-    widget->setProperty(itemIdProperty, item.value(QLatin1String("id")).toInt());
+        widget->setFocusPolicy(item.tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+    widget->setProperty(itemIdProperty, item.id);
     return widget;
-}
-
-WRect rectOf(const QJsonObject &o)
-{
-    return {o.value(QLatin1String("x")).toInt(), o.value(QLatin1String("y")).toInt(),
-            o.value(QLatin1String("width")).toInt(), o.value(QLatin1String("height")).toInt()};
 }
 
 void reportMissingTemplate()
@@ -198,33 +94,27 @@ WModelessDialog::~WModelessDialog()
 
 bool WModelessDialog::LoadWindow(const WResourceID &id, WWindow *parent)
 {
-    QFile file(QStringLiteral(":/dialogs/%1.json").arg(QString::fromStdString(id.Name())));
-    if (!file.open(QIODevice::ReadOnly)) {
-        reportMissingTemplate();
-        return false;
-    }
-    const QJsonObject form = QJsonDocument::fromJson(file.readAll()).object();
-    if (form.isEmpty()) {
+    const std::optional<DialogTemplate> form = LoadDialogTemplate(id.Name());
+    if (!form) {
         reportMissingTemplate();
         return false;
     }
 
     auto *window = new Widget(this, parent ? parent->GetWidget() : nullptr);
-    window->setWindowTitle(form.value(QLatin1String("caption")).toString());
-    if (const auto font = WFont::Parse(form.value(QLatin1String("font")).toString().toStdString()))
+    window->setWindowTitle(form->caption);
+    if (const auto font = WFont::Parse(form->font.toStdString()))
         window->setFont(wqt::toQFont(*font));
 
     const QFontMetrics metrics(window->font());
     m_baseUnits = DialogBaseUnits(
         metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")),
         metrics.height());
-    const WRect client = DialogUnitsToPixels(rectOf(form), m_baseUnits);
+    const WRect client = DialogUnitsToPixels(form->rect, m_baseUnits);
     window->resize(client.width, client.height);
 
-    for (const auto value : form.value(QLatin1String("items")).toArray()) {
-        const QJsonObject item = value.toObject();
+    for (const DialogItem &item : form->items) {
         if (QWidget *widget = makeItem(item, window)) {
-            const WRect r = DialogUnitsToPixels(rectOf(item), m_baseUnits);
+            const WRect r = DialogUnitsToPixels(item.rect, m_baseUnits);
             widget->setGeometry(r.left, r.top, r.width, r.height);
         }
     }

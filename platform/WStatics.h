@@ -6,6 +6,9 @@
 
 class WLabel : public WWindow {
 public:
+    // The widget of a template item of this kind.
+    static QWidget *MakeWidget(const DialogItem &item, QWidget *parent);
+
     WString GetText() const;
 
 protected:
@@ -14,6 +17,9 @@ protected:
 
 class WGroupBox : public WWindow {
 public:
+    // The widget of a template item of this kind.
+    static QWidget *MakeWidget(const DialogItem &item, QWidget *parent);
+
     WString GetText() const;
 
 protected:

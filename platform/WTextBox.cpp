@@ -1,9 +1,12 @@
 #include "WTextBox.h"
 
+#include "DialogTemplate.h"
 #include "QtSupport.h"
 #include "WWindowPrivate.h"
 
 #include <QLineEdit>
+
+QWidget *WTextBox::MakeWidget(const DialogItem &item, QWidget *parent) { return new QLineEdit(item.text, parent); }
 
 bool WTextBox::Accepts(QWidget *widget) const { return qobject_cast<QLineEdit *>(widget) != nullptr; }
 

@@ -11,6 +11,9 @@ class WTextBox : public WWindow {
 public:
     WEvent ChangeEvent;
 
+    // The widget of a template item of this kind.
+    static QWidget *MakeWidget(const DialogItem &item, QWidget *parent);
+
     WString GetText() const;
     void SetText(const WString &text);
 
