@@ -108,7 +108,7 @@ public:
     void ConnectControlHandlers(bool connect);
     bool SetInitialValues(WObject *source, WEventData *event);
 
-    // Input rules (calc/).
+    // Input rules (CalcForm_Compute.cpp).
     double TextToNumber(const WString &text) const;
     void ReadAllInputs();
     bool textBarrelLength_Change(WObject *source, WEventData *event);
@@ -118,13 +118,13 @@ public:
     bool textFluteWidth_Change(WObject *source, WEventData *event);
     bool textFluteDepth_Change(WObject *source, WEventData *event);
     bool textFluteLength_Change(WObject *source, WEventData *event);
-    // Barrel groups (calc/).
+    // Barrel groups (CalcForm_Compute.cpp).
     bool maxHeavyVarmitTaperOption_Click(WObject *source, WEventData *event);
     bool varmitTaperOption_Click(WObject *source, WEventData *event);
     bool hunterTaperOption_Click(WObject *source, WEventData *event);
     bool straightTaperOption_Click(WObject *source, WEventData *event);
     bool nonstandardTaperOption_Click(WObject *source, WEventData *event);
-    // Computations (calc/).
+    // Computations (CalcForm_Compute.cpp).
     bool ComputeBarrelWeight_Click(WObject *source, WEventData *event);
     bool FluteWeight_Click(WObject *source, WEventData *event);
     bool FlutingOnCheckBox_Click(WObject *source, WEventData *event);
@@ -171,6 +171,10 @@ public:
     WString pageText;
 
 private:
+    // Keeps the box's text in `text` and returns its number: the one way a
+    // box is read.
+    double Read(const WTextBox *box, WString &text) const;
+    void ReadLengths();
     bool RunTaperedPreset(double presetCylDiameter, double presetMuzDiameter, double presetCylLength,
                           WObject *source, WEventData *event);
     bool RunStraightPreset(double presetCylDiameter, double presetMuzDiameter, double presetCylLength,
