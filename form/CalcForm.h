@@ -3,10 +3,10 @@
 // again after it is destroyed; CalcForm adds the numeric and text state and
 // every event handler.
 //
-// The handlers are spread over the layers they belong to: the form's own
-// create/close/destroy handlers and the wiring are in form/, the barrel
-// computations in calc/CalcFormHandlers.cpp, the results table and printing
-// in report/CalcFormReport.cpp. Every handler takes the event's source and
+// The handlers are spread over three files: the form's own
+// create/close/destroy handlers and the wiring in CalcForm.cpp, the barrel
+// computations in CalcForm_Compute.cpp, the results table and printing in
+// report/CalcFormReport.cpp. Every handler takes the event's source and
 // record and returns whether it handled the event; the control handlers all
 // return false.
 //
@@ -89,6 +89,12 @@ public:
                         BarrelWeightText, FluteWeightText, FlutingOnCheckBox, label_1, label_2, label_3, label_4,
                         label_5, label_6, label_7, label_8, label_9, label_10, label_11, label_12, clearTable,
                         label_13, stiffnessText, computeStiffness, printDialog, buttonPrint);
+    }
+    // Calls f with a reference to each of the 44 pointers, in member order.
+    template <class F>
+    void ForEachMember(F &&f)
+    {
+        std::apply([&f](auto *&...member) { (f(member), ...); }, Members());
     }
     // The 43 controls (every member but the print dialog), in member order.
     std::vector<WWindow *> Controls();

@@ -14,6 +14,7 @@
 // alone (BWC_SESSION_ACTIONS sets the number of actions).
 #include "ApplicationClass.h"
 #include "CalcForm.h"
+#include "FormDriver.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -743,9 +744,7 @@ void TestSession::session()
     // the window does, the form object stays until deleted.
     window->close();
     QVERIFY(!form->IsWindow());
-    bool allNull = true;
-    std::apply([&allNull](auto *...member) { ((allNull = allNull && member == nullptr), ...); }, form->Members());
-    QVERIFY(allNull);
+    QVERIFY(allMembersNull(*form));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(window.isNull());
     QVERIFY(std::all_of(widgets.begin(), widgets.end(), [](const QPointer<QWidget> &w) { return w.isNull(); }));
