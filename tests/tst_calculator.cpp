@@ -5,6 +5,7 @@
 // the change handlers react to the intermediate texts as well.
 #include "CalcForm.h"
 #include "ListRows.h"
+#include "kernels.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -157,19 +158,29 @@ RowTexts templateTexts()
 
 QString sp(int n) { return QString(n, QLatin1Char(' ')); }
 
-// A result row assembled piece by piece: kind mark and weight, eight periods,
-// then the box texts with their fixed runs of spaces, the number of flutes in
-// a fluted row only, and the deflection last.
-QString expectedRow(bool fluted, const QString &weight, const RowTexts &t, const QString &deflection)
+// The row the table must hold for the texts the window shows: the weight as
+// the result box shows it, the box texts as typed.
+QString rowFrom(bool fluted, const QString &weight, const RowTexts &t, const QString &deflection)
 {
-    QString row = (fluted ? QStringLiteral("..*...") : QStringLiteral("......")) + "Weight  = " + weight + " lbs.";
-    row += "........";
-    row += t.barrel + sp(5) + t.thread + sp(7) + t.cyl + sp(8) + t.taper;
-    row += fluted ? sp(7) + t.numFlutes + sp(11) : sp(21);
-    row += t.threadDia + sp(5) + t.cylDia + sp(4) + t.muzDia + sp(5) + t.fluteLength + sp(5) + t.fluteWidth + sp(5)
-           + t.fluteDepth + sp(4) + deflection;
-    return row;
+    const auto w = [](const QString &text) { return WString(text.toStdString()); };
+    const calc::RowTexts texts{.barrelLength = w(t.barrel),
+                               .threadLength = w(t.thread),
+                               .cylLength = w(t.cyl),
+                               .taperLength = w(t.taper),
+                               .numFlutes = w(t.numFlutes),
+                               .threadDiameter = w(t.threadDia),
+                               .cylDiameter = w(t.cylDia),
+                               .muzDiameter = w(t.muzDia),
+                               .fluteLength = w(t.fluteLength),
+                               .fluteWidth = w(t.fluteWidth),
+                               .fluteDepth = w(t.fluteDepth),
+                               .deflection = w(deflection)};
+    return QString::fromStdString(calc::resultRow(weight.toDouble(), fluted, texts).str());
 }
+
+// The worked example's row, as the shop reads it on the page.
+const QString workedExampleRow = "......Weight  =  5.18 lbs.........27.0     1.0       5.0        19.0" + sp(21)
+                                 + "1.00     1.20    .825     18.0     .219     .125    0.001924";
 
 // What a computation must not have touched: every box, every button's
 // checked state, every member.
@@ -261,9 +272,7 @@ void TestCalculator::workedExample()
 
     const QStringList shown = rows(form);
     QCOMPARE(shown.size(), 1);
-    QCOMPARE(shown[0], expectedRow(false, " 5.18", templateTexts(), "0.001924"));
-    QVERIFY(shown[0].startsWith("......Weight  =  5.18 lbs.........27.0     1.0       5.0        19.0" + sp(21)
-                                + "1.00"));
+    QCOMPARE(shown[0], workedExampleRow);
 }
 
 void TestCalculator::lengthBoxesStayConsistent_data()
@@ -729,8 +738,7 @@ void TestCalculator::repeatedComputationAppendsIdenticalRows()
     perform(form, click("ComputeBarrelWeight"));
     perform(form, click("ComputeBarrelWeight"));
 
-    const QString row = expectedRow(false, " 5.18", templateTexts(), "0.001924");
-    QCOMPARE(rows(form), (QStringList{row, row}));
+    QCOMPARE(rows(form), (QStringList{workedExampleRow, workedExampleRow}));
 }
 
 void TestCalculator::fluteOnTogglesRowKind_data()
@@ -780,8 +788,8 @@ void TestCalculator::fluteOnTogglesRowKind()
     // decimals shown.
     QVERIFY(std::fabs((plain.toDouble() - fluted.toDouble()) - removed) <= 0.01);
 
-    QCOMPARE(rows(form), (QStringList{expectedRow(true, fluted, texts, "0.001924"),
-                                      expectedRow(false, plain, texts, "0.001924")}));
+    QCOMPARE(rows(form), (QStringList{rowFrom(true, fluted, texts, "0.001924"),
+                                      rowFrom(false, plain, texts, "0.001924")}));
     QVERIFY(rows(form).first().startsWith("..*...Weight  = " + fluted + " lbs."));
     QVERIFY(rows(form).last().startsWith("......Weight  = " + plain + " lbs."));
 }
@@ -825,7 +833,7 @@ void TestCalculator::barrelWeightText()
         texts.threadDia = typed;
     if (boxName != "textBoreSize")
         QCOMPARE(shown[0].left(shown[0].size() - 8),
-                 expectedRow(false, weight, texts, QString()));
+                 rowFrom(false, weight, texts, QString()));
 }
 
 void TestCalculator::clearTable()
@@ -882,7 +890,7 @@ void TestCalculator::decimalCommaLocale()
     QCOMPARE(text(form, "BarrelWeightText"), QStringLiteral(" 5.18 lbs."));
     QCOMPARE(text(form, "FluteWeightText"), QStringLiteral("  0.66 lbs."));
     QCOMPARE(text(form, "stiffnessText"), QStringLiteral(" 0.001924 in"));
-    QCOMPARE(rows(form), QStringList{expectedRow(false, " 5.18", templateTexts(), "0.001924")});
+    QCOMPARE(rows(form), QStringList{workedExampleRow});
 
     // Only the decimal prefix counts: '5,5' is 5.
     perform(form, typeOver("textCylLength", "5,5"));

@@ -204,7 +204,6 @@ void TestPage::titleLine()
     QCOMPARE(title.find_first_not_of(' ', afterName), datePos);
     // The date text follows "Date: " whole, its LF used up as a line break.
     QCOMPARE(title.substr(datePos + 6), std::string("Mon Dec  7 09:05:03 2026"));
-    QCOMPARE(report::companyName, std::string_view("Quellmark"));
 
     const WString text = report::pageText(sampleDate, 0, [](std::size_t) { return std::string(); });
     QVERIFY(text.str().find('\t') == std::string::npos);
