@@ -5,6 +5,7 @@
 // the change handlers react to the intermediate texts as well.
 #include "CalcForm.h"
 #include "ListRows.h"
+#include "LocaleScope.h"
 #include "kernels.h"
 
 #include <QAbstractButton>
@@ -870,15 +871,9 @@ void TestCalculator::clearTable()
 
 void TestCalculator::decimalCommaLocale()
 {
-    const std::string savedC = std::setlocale(LC_ALL, nullptr);
-    const QLocale savedQt;
-    if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
-        QSKIP("the de_DE.UTF-8 locale is not installed");
-    QLocale::setDefault(QLocale(QLocale::German));
-    const auto restore = qScopeGuard([&] {
-        std::setlocale(LC_ALL, savedC.c_str());
-        QLocale::setDefault(savedQt);
-    });
+    const LocaleScope locale(LocaleScope::DecimalComma);
+    if (!locale.active())
+        QSKIP("no decimal-comma locale installed");
     char probe[8];
     std::snprintf(probe, sizeof probe, "%.1f", 1.5);
     QCOMPARE(QByteArray(probe), QByteArray("1,5"));

@@ -1,3 +1,4 @@
+#include "LocaleScope.h"
 #include "kernels.h"
 
 #include <QByteArray>
@@ -13,35 +14,6 @@
 namespace {
 
 constexpr double inf = std::numeric_limits<double>::infinity();
-
-// Puts the process into the "C" locale or into one whose decimal point is ','
-// for the life of one test row, and restores what was there before.
-class LocaleScope {
-public:
-    explicit LocaleScope(bool commaDecimal) : m_saved(std::setlocale(LC_ALL, nullptr))
-    {
-        if (!commaDecimal) {
-            m_active = std::setlocale(LC_ALL, "C") != nullptr;
-            return;
-        }
-        for (const char *name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"}) {
-            if (std::setlocale(LC_ALL, name) && std::localeconv()->decimal_point == std::string(",")) {
-                m_active = true;
-                return;
-            }
-        }
-        std::setlocale(LC_ALL, m_saved.c_str());
-    }
-    ~LocaleScope() { std::setlocale(LC_ALL, m_saved.c_str()); }
-    LocaleScope(const LocaleScope &) = delete;
-    LocaleScope &operator=(const LocaleScope &) = delete;
-
-    bool active() const { return m_active; }
-
-private:
-    std::string m_saved;
-    bool m_active = false;
-};
 
 constexpr char noCommaLocale[] = "no locale with a decimal comma is installed (tried de_DE.UTF-8, fr_FR.UTF-8)";
 
@@ -163,7 +135,7 @@ void TestKernels::textToNumber()
     QFETCH(QByteArray, text);
     QFETCH(double, expected);
     QFETCH(bool, commaLocale);
-    const LocaleScope locale(commaLocale);
+    const LocaleScope locale(commaLocale ? LocaleScope::DecimalComma : LocaleScope::C);
     if (!locale.active())
         QSKIP(noCommaLocale);
 
@@ -460,7 +432,7 @@ void TestKernels::templateRow()
     QFETCH(bool, commaLocale);
     QFETCH(QByteArray, weightShown);
     QFETCH(QByteArray, expected);
-    const LocaleScope locale(commaLocale);
+    const LocaleScope locale(commaLocale ? LocaleScope::DecimalComma : LocaleScope::C);
     if (!locale.active())
         QSKIP(noCommaLocale);
 
@@ -506,7 +478,7 @@ void TestKernels::rowWithEmptyTexts()
     QFETCH(double, weight);
     QFETCH(bool, fluted);
     QFETCH(QByteArray, expected);
-    const LocaleScope locale(false);
+    const LocaleScope locale(LocaleScope::C);
     QVERIFY(locale.active());
 
     QCOMPARE(bytes(calc::resultRow(weight, fluted, calc::RowTexts{})), expected);
