@@ -4,6 +4,7 @@
 // is replayed key by key, because each keystroke is a change of its own and
 // the change handlers react to the intermediate texts as well.
 #include "CalcForm.h"
+#include "FormDriver.h"
 #include "ListRows.h"
 #include "LocaleScope.h"
 #include "kernels.h"
@@ -66,16 +67,6 @@ QString text(CalcForm &form, const char *name)
 }
 
 QString qs(const WString &text) { return QString::fromStdString(text.str()); }
-
-// A check box or option button takes a click on its indicator, at its left
-// end; a push button anywhere.
-void clickOn(QAbstractButton *b)
-{
-    QPoint at = b->rect().center();
-    if (qobject_cast<QCheckBox *>(b) || qobject_cast<QRadioButton *>(b))
-        at = QPoint(b->height() / 2, b->height() / 2);
-    QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, at);
-}
 
 void perform(CalcForm &form, const Step &step)
 {

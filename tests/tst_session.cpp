@@ -439,11 +439,7 @@ private:
             b->setFocus();
             QTest::keyClick(b, Qt::Key_Space);
         } else {
-            // A check box or option button takes a click on its indicator.
-            QPoint at = b->rect().center();
-            if (qobject_cast<QCheckBox *>(b) || qobject_cast<QRadioButton *>(b))
-                at = QPoint(b->height() / 2, b->height() / 2);
-            QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, at);
+            clickOn(b);
         }
         if (m_clickProbes[m_button].clicks != clicksBefore + 1) {
             m_fault = QStringLiteral("the press raised %1 click events, not one")
