@@ -1,5 +1,6 @@
 #include "WModelessDialog.h"
 
+#include "ModalRun.h"
 #include "QtSupport.h"
 #include "TextRowModel.h"
 
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
 #include <cstdio>
@@ -259,6 +261,16 @@ bool WModelessDialog::Destroy()
 
 void WModelessDialog::CloseRequested(bool &accept)
 {
+    // A modal run (the print dialog, a print in progress) may still use this
+    // window's objects: it ends as if cancelled, and the window closes once
+    // control is back in the loop that ran before it.
+    if (wmodal::Run::Active()) {
+        wmodal::Run::CancelAll();
+        QWidget *window = GetWidget();
+        QTimer::singleShot(0, window, [window] { window->close(); });
+        accept = true;
+        return;
+    }
     ++m_closing;
     WEventData record;
     accept = CloseEvent.Raise(this, &record);
