@@ -42,7 +42,8 @@ int pdfPages(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return 0;
-    return static_cast<int>(file.readAll().count("/Type /Page\n"));
+    const QByteArray pdf = file.readAll();
+    return static_cast<int>(pdf.count("/Type /Page") - pdf.count("/Type /Pages"));
 }
 
 void printTable(benchmark::State &state)
@@ -50,7 +51,8 @@ void printTable(benchmark::State &state)
     const int rows = static_cast<int>(state.range(0));
     bench::fillTable(rows);
     CalcForm &form = bench::form();
-    QTemporaryDir dir;
+    // One file for every repetition: the dialog offers the last file again.
+    static QTemporaryDir dir;
     const QString pdf = dir.filePath("bench.pdf");
     QPrinter *printer = form.printDialog->Printer();
     printer->setOutputFormat(QPrinter::PdfFormat);
@@ -80,7 +82,7 @@ void printTable(benchmark::State &state)
         peak = std::max(peak, statusBytes("VmHWM") - before);
         state.ResumeTiming();
     }
-    const int pages = pdfPages(pdf);
+    const int pages = pdfPages(pdf); // the file of the last run
     if (pages == 0)
         state.SkipWithError("no page was printed");
     state.counters["pages"] = pages;
