@@ -30,10 +30,15 @@ public:
             const double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
             const std::string name = run.run_name.str();
             if (run.run_type == Run::RT_Aggregate) {
-                if (run.aggregate_name == "median")
+                if (run.aggregate_name == "median") {
                     m_medians[name] = seconds;
+                    for (const auto &[counter, value] : run.counters)
+                        m_counters[name][counter] = value.value;
+                }
             } else {
                 m_runs[name].push_back(seconds);
+                for (const auto &[counter, value] : run.counters)
+                    m_counters.try_emplace(name).first->second.try_emplace(counter, value.value);
             }
         }
     }
@@ -58,7 +63,21 @@ public:
         return std::nullopt;
     }
 
+    // A counter of the benchmark named `name`: its median over the
+    // repetitions, or its value in the first run.
+    std::optional<double> counter(const std::string &name, const std::string &counterName) const
+    {
+        const auto found = m_counters.find(name);
+        if (found == m_counters.end())
+            return std::nullopt;
+        const auto value = found->second.find(counterName);
+        if (value == found->second.end())
+            return std::nullopt;
+        return value->second;
+    }
+
 private:
+    std::map<std::string, std::map<std::string, double>> m_counters;
     std::map<std::string, double> m_medians;
     std::map<std::string, std::vector<double>> m_runs;
 };
@@ -122,6 +141,17 @@ void printGoals(const Collector &c)
          c.median("table/append/painted/rows:1000"), 2.0, "(at 10^3 rows)");
     goal("Clear Table at 10^6 rows, painted", c.median("table/clear/painted/rows:1000000"), frame, 1.0,
          "(one 60 Hz frame)");
+    // Printing: time per 100 printed pages, and the peak memory the click
+    // adds beyond the page text it holds.
+    const std::string print = "print/pdf/rows:10000/iterations:1/real_time";
+    const auto pages = c.counter(print, "pages");
+    if (const auto t = c.median(print); t && pages && *pages > 0)
+        goal("Print Page of 10^4 rows, per 100 pages", *t * 100 / *pages, 1.0, 1.0, "(1 s)");
+    if (const auto peak = c.counter(print, "peakMB"), text = c.counter(print, "pageTextMB"); peak && text) {
+        const double over = *peak - *text;
+        std::printf("%-46s %9.1f MB  %-34s %8.3f  %s (<= 1.00)\n", "Print Page of 10^4 rows, peak over page text",
+                    over, "50 MB", over / 50.0, over <= 50.0 ? "met" : "MISSED");
+    }
     // The page text has no goal of its own but must grow linearly; its cost
     // per row is shown at each size (at 10^5 rows the text is 15 MB, past
     // the caches, so the last figure also shows the memory behind them).
@@ -151,6 +181,7 @@ int main(int argc, char **argv)
     bench::registerKernels();
     bench::registerForm();
     bench::registerTable();
+    bench::registerPrint();
 
     Collector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);

@@ -47,5 +47,6 @@ void fillTable(int rows);
 void registerKernels();
 void registerForm();
 void registerTable();
+void registerPrint();
 
 } // namespace bench

@@ -1,6 +1,7 @@
 #include "WModelessDialog.h"
 
 #include "DialogTemplate.h"
+#include "ModalRun.h"
 #include "QtSupport.h"
 #include "WButtons.h"
 #include "WListBox.h"
@@ -12,6 +13,7 @@
 #include <QFontMetrics>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
@@ -149,6 +151,16 @@ bool WModelessDialog::Destroy()
 
 void WModelessDialog::CloseRequested(bool &accept)
 {
+    // A modal run (the print dialog, a print in progress) may still use this
+    // window's objects: it ends as if cancelled, and the window closes once
+    // control is back in the loop that ran before it.
+    if (wmodal::Run::Active()) {
+        wmodal::Run::CancelAll();
+        QWidget *window = GetWidget();
+        QTimer::singleShot(0, window, [window] { window->close(); });
+        accept = true;
+        return;
+    }
     ++m_closing;
     WEventData record;
     accept = CloseEvent.Raise(this, &record);

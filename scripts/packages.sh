@@ -3,8 +3,11 @@
 # libqt6svg6 holds the toolkit's SVG icon engine, which draws the window icon.
 BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-dejavu-core libqt6svg6)
 # What the test suite needs on top: pdftotext for reading printed pages back,
-# and the locales whose decimal comma the suite runs under.
-TEST_PACKAGES=(poppler-utils locales)
+# and the locales whose decimal comma the suite runs under. The print-server
+# test starts a private scheduler of its own: cupsd (cups-daemon) with its MIME
+# type rules (cups-server-common, without which no job can be typed), and
+# lpadmin/lpstat (cups-client) to make its queues and read its jobs back.
+TEST_PACKAGES=(poppler-utils locales cups-daemon cups-server-common cups-client)
 # What making and checking the Debian package needs on top: the validators of
 # the desktop entry and of the software-centre metadata, and dpkg-shlibdeps.
 PACKAGE_PACKAGES=(desktop-file-utils appstream dpkg-dev)
