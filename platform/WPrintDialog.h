@@ -17,15 +17,12 @@ class QPrinter;
 
 class WPrintDialog : public WObject {
 public:
-    // The options the dialog shows by default.
-    static constexpr unsigned DefaultOptions = 4096;
-
     WPrintDialog();
     ~WPrintDialog() override;
 
     void SetOwner(WWindow *owner) { m_owner = owner; }
-    void SetOptions(unsigned options) { m_options = options; }
-    unsigned Options() const { return m_options; }
+    // No options to set: the dialog always shows the system's standard ones
+    // (printer, copies, page setup), which is all the form asks of it.
 
     // Shows the dialog modally: true when the user pressed Print (OK), false
     // on Cancel, when the dialog could not be shown or when it was ended by
@@ -36,7 +33,6 @@ public:
 
 private:
     WWindow *m_owner = nullptr;
-    unsigned m_options = DefaultOptions;
     struct Private;
     Private *d;
 };
