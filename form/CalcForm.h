@@ -6,7 +6,7 @@
 // The handlers are spread over three files: the form's own
 // create/close/destroy handlers and the wiring in CalcForm.cpp, the barrel
 // computations in CalcForm_Compute.cpp, the results table and printing in
-// report/CalcFormReport.cpp. Every handler takes the event's source and
+// CalcForm_Print.cpp. Every handler takes the event's source and
 // record and returns whether it handled the event; the control handlers all
 // return false.
 //
@@ -135,7 +135,7 @@ public:
     bool FluteWeight_Click(WObject *source, WEventData *event);
     bool FlutingOnCheckBox_Click(WObject *source, WEventData *event);
     bool computeStiffness_Click(WObject *source, WEventData *event);
-    // Results table and printing (report/).
+    // Results table and printing (CalcForm_Print.cpp).
     bool clearTable_Click(WObject *source, WEventData *event);
     bool buttonPrint_Click(WObject *source, WEventData *event);
 

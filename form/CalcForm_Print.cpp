@@ -3,7 +3,7 @@
 // on as many pages as it needs, each headed like the first. Failures of the
 // printing steps are ignored, as nothing could be done about them here; the
 // page text builder, the cutting into pages and the line placement are in
-// page.cpp.
+// report/page.cpp.
 #include "CalcForm.h"
 
 #include "WPrinterCanvas.h"
