@@ -174,34 +174,6 @@ QString rowFrom(bool fluted, const QString &weight, const RowTexts &t, const QSt
 const QString workedExampleRow = "......Weight  =  5.18 lbs.........27.0     1.0       5.0        19.0" + sp(21)
                                  + "1.00     1.20    .825     18.0     .219     .125    0.001924";
 
-// What a computation must not have touched: every box, every button's
-// checked state, every member.
-struct FormState {
-    QStringList boxes;
-    QList<bool> checked;
-    QList<double> numbers;
-    QStringList strings;
-
-    static FormState of(CalcForm &form)
-    {
-        FormState s;
-        for (const QLineEdit *edit : form.GetWidget()->findChildren<QLineEdit *>())
-            s.boxes << edit->objectName() + '=' + edit->text();
-        for (const QAbstractButton *b : form.GetWidget()->findChildren<QAbstractButton *>())
-            s.checked << b->isChecked();
-        s.numbers = {form.barrelLength, form.taperLength,    form.cylDiameter, form.threadLength,
-                     form.cylLength,    form.muzDiameter,    form.taperRate,   form.threadDiameter,
-                     form.fluteLength,  form.fluteDepth,     form.fluteWidth,  form.numFlutes,
-                     form.fluteWeight,  form.fluteVolume,    form.boreSize,    form.deflection};
-        for (const WString *w : {&form.barrelLengthStr, &form.cylDiameterStr, &form.threadLengthStr,
-                                 &form.deflectionStr, &form.cylLengthStr, &form.muzDiameterStr, &form.fluteDepthStr,
-                                 &form.numFlutesStr, &form.fluteLengthStr, &form.fluteWidthStr,
-                                 &form.taperLengthStr, &form.boreSizeStr, &form.threadDiameterStr})
-            s.strings << qs(*w);
-        return s;
-    }
-};
-
 constexpr double unset = std::numeric_limits<double>::quiet_NaN();
 
 // Taper rates of the three tapered groups: diameter lost over the taper.
@@ -842,14 +814,14 @@ void TestCalculator::clearTable()
     QVERIFY(before[1].startsWith("......Weight  =  6.09 lbs."));
     QVERIFY(before[2].startsWith("..*...Weight  = "));
 
-    const FormState state = FormState::of(form);
+    const FormSnapshot state = FormSnapshot::of(form);
     perform(form, click("clearTable"));
     QCOMPARE(rows(form), QStringList());
-    const FormState after = FormState::of(form);
-    QCOMPARE(after.boxes, state.boxes);
+    const FormSnapshot after = FormSnapshot::of(form);
+    QCOMPARE(after.boxTexts, state.boxTexts);
     QCOMPARE(after.checked, state.checked);
     QCOMPARE(after.numbers, state.numbers);
-    QCOMPARE(after.strings, state.strings);
+    QCOMPARE(after.readTexts, state.readTexts);
 
     // Clearing an empty table is harmless.
     perform(form, click("clearTable"));

@@ -5,6 +5,7 @@
 // the server has a default queue. Skipped, saying why, where no private
 // server could be started.
 #include "CalcForm.h"
+#include "FormDriver.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -38,31 +39,6 @@ std::map<QString, QString> serverState()
             state[QString::fromUtf8(line.left(eq))] = QString::fromUtf8(line.mid(eq + 1));
     }
     return state;
-}
-
-// Clicks Print Page and answers the dialog from inside its loop.
-[[nodiscard]] bool printPage(CalcForm &form, const std::function<void(QPrintDialog &)> &answer)
-{
-    bool answered = false;
-    QTimer timer;
-    QDeadlineTimer deadline(10000);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (auto *dialog = qobject_cast<QPrintDialog *>(modal); dialog && !answered) {
-            answered = true;
-            answer(*dialog);
-        } else if (auto *other = qobject_cast<QDialog *>(modal)) {
-            other->reject();
-        } else if (deadline.hasExpired()) {
-            timer.stop();
-        }
-    });
-    timer.start(10);
-    auto *button = form.GetWidget()->findChild<QPushButton *>("buttonPrint");
-    if (!button)
-        return false;
-    QTest::mouseClick(button, Qt::LeftButton);
-    return answered;
 }
 
 // The job-name attribute of a job's control file, which the scheduler keeps

@@ -4,6 +4,7 @@
 // which device position.
 #include "ApplicationClass.h"
 #include "CalcForm.h"
+#include "FormDriver.h"
 #include "WPrinterCanvas.h"
 #include "page.h"
 
@@ -35,84 +36,11 @@
 
 namespace {
 
-// Answers the print dialog the next Print Page opens, from inside the
-// dialog's own event loop. Anything else that comes up modally, or a dialog
-// that stays open after its answer, is closed and reported, so a fault ends
-// the test instead of hanging it.
-class DialogAnswer {
-public:
-    explicit DialogAnswer(std::function<void(QPrintDialog &)> answer) : m_answer(std::move(answer))
-    {
-        m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] { poll(); });
-        m_timer.start();
-    }
-
-    bool answered() const { return m_answered; }
-    const QString &fault() const { return m_fault; }
-
-private:
-    void poll()
-    {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!modal) {
-            if (!m_answered && m_deadline.hasExpired()) {
-                m_fault = "no print dialog came up";
-                m_timer.stop();
-            }
-            return;
-        }
-        auto *dialog = qobject_cast<QPrintDialog *>(modal);
-        if (dialog && !m_answered) {
-            m_answered = true;
-            m_answer(*dialog);
-            return;
-        }
-        if (m_fault.isEmpty())
-            m_fault = dialog ? QString("the print dialog stayed open after its answer")
-                             : QString("unexpected modal %1: %2")
-                                   .arg(modal->metaObject()->className(), modal->windowTitle());
-        if (auto *other = qobject_cast<QDialog *>(modal))
-            other->reject();
-        else
-            modal->close();
-    }
-
-    std::function<void(QPrintDialog &)> m_answer;
-    QTimer m_timer;
-    // Only a safeguard against a nested event loop with nothing to answer;
-    // no result depends on it.
-    QDeadlineTimer m_deadline{5000};
-    bool m_answered = false;
-    QString m_fault;
-};
-
-void acceptDialog(QPrintDialog &dialog) { dialog.accept(); }
-void rejectDialog(QPrintDialog &dialog) { dialog.reject(); }
-
-// Clicks Print Page and answers its dialog; false (with the reason logged)
-// when the dialog did not come up or did not close as answered.
-[[nodiscard]] bool printPage(CalcForm &form, std::function<void(QPrintDialog &)> answer)
-{
-    auto *button = form.GetWidget()->findChild<QPushButton *>("buttonPrint");
-    if (!button) {
-        qWarning("no Print Page button");
-        return false;
-    }
-    DialogAnswer driver(std::move(answer));
-    QTest::mouseClick(button, Qt::LeftButton);
-    if (!driver.fault().isEmpty() || !driver.answered()) {
-        qWarning("%s", qPrintable(driver.fault().isEmpty() ? QString("no print dialog came up") : driver.fault()));
-        return false;
-    }
-    return true;
-}
-
 [[nodiscard]] bool click(CalcForm &form, const char *name)
 {
     auto *button = form.GetWidget()->findChild<QAbstractButton *>(name);
     if (button)
-        QTest::mouseClick(button, Qt::LeftButton);
+        clickOn(button);
     return button != nullptr;
 }
 
@@ -224,43 +152,6 @@ QString trimmedRight(const std::string &text)
     while (out.endsWith(' '))
         out.chop(1);
     return out;
-}
-
-// Everything the user can set or see on the form besides the page.
-struct FormState {
-    std::vector<std::string> rows;
-    std::vector<std::string> boxTexts;
-    std::vector<bool> checked;
-    std::vector<std::uint64_t> numbers; // bit patterns, so a NaN equals itself
-    std::vector<std::string> readTexts;
-    friend bool operator==(const FormState &, const FormState &) = default;
-};
-
-FormState stateOf(CalcForm &form)
-{
-    FormState state;
-    state.rows = rows(form);
-    for (WWindow *control : form.Controls()) {
-        if (auto *box = dynamic_cast<WTextBox *>(control))
-            state.boxTexts.push_back(box->GetText().str());
-        else if (auto *option = dynamic_cast<WOptionButton *>(control))
-            state.checked.push_back(option->IsChecked());
-        else if (auto *check = dynamic_cast<WCheckBox *>(control))
-            state.checked.push_back(check->IsChecked());
-    }
-    for (double CalcForm::*member :
-         {&CalcForm::barrelLength, &CalcForm::taperLength, &CalcForm::cylDiameter, &CalcForm::threadLength,
-          &CalcForm::cylLength, &CalcForm::muzDiameter, &CalcForm::taperRate, &CalcForm::threadDiameter,
-          &CalcForm::fluteLength, &CalcForm::fluteDepth, &CalcForm::fluteWidth, &CalcForm::numFlutes,
-          &CalcForm::fluteWeight, &CalcForm::fluteVolume, &CalcForm::boreSize, &CalcForm::deflection})
-        state.numbers.push_back(std::bit_cast<std::uint64_t>(form.*member));
-    for (WString CalcForm::*member :
-         {&CalcForm::barrelLengthStr, &CalcForm::cylDiameterStr, &CalcForm::threadLengthStr,
-          &CalcForm::deflectionStr, &CalcForm::cylLengthStr, &CalcForm::muzDiameterStr, &CalcForm::fluteDepthStr,
-          &CalcForm::numFlutesStr, &CalcForm::fluteLengthStr, &CalcForm::fluteWidthStr, &CalcForm::taperLengthStr,
-          &CalcForm::boreSizeStr, &CalcForm::threadDiameterStr})
-        state.readTexts.push_back((form.*member).str());
-    return state;
 }
 
 // Where the title line's date begins: "Quellmark", 72 spaces, "Date: ".
@@ -412,9 +303,9 @@ void TestPrint::longTableOnFurtherPages()
     preparePdf(form, dir.filePath("long.pdf"));
     form.printDialog->Printer()->setPageSize(QPageSize(QPageSize::A4));
     form.printDialog->Printer()->setPageOrientation(QPageLayout::Portrait);
-    const FormState before = stateOf(form);
+    const FormSnapshot before = FormSnapshot::of(form);
     QVERIFY(printPage(form, acceptDialog));
-    QVERIFY(stateOf(form) == before);
+    QVERIFY(FormSnapshot::of(form) == before);
 
     const QList<PdfPage> pages = readPdf(dir.filePath("long.pdf"));
     QCOMPARE(pages.size(), 2);
@@ -629,9 +520,9 @@ void TestPrint::cancelLeavesFormAlone()
     preparePdf(form, dir.filePath("page.pdf"));
     form.pageText = "left over from before";
 
-    const FormState before = stateOf(form);
+    const FormSnapshot before = FormSnapshot::of(form);
     QVERIFY(printPage(form, rejectDialog));
-    QVERIFY(stateOf(form) == before);
+    QVERIFY(FormSnapshot::of(form) == before);
     QVERIFY(QDir(dir.path()).isEmpty());
 
     // The page text is built before the dialog, from the rows as they are.

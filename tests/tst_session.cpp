@@ -466,36 +466,16 @@ private:
     // that will not go is closed so that the session goes on to report it.
     void cancelPrint()
     {
-        bool cancelled = false;
-        QDeadlineTimer deadline(10000);
-        QTimer poll;
-        poll.setInterval(10);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            QWidget *modal = QApplication::activeModalWidget();
-            if (!modal) {
-                if (deadline.hasExpired() && m_fault.isEmpty())
-                    m_fault = QStringLiteral("a modal loop runs, but no dialog can be found");
-                return;
-            }
-            auto *dialog = qobject_cast<QDialog *>(modal);
-            if (modal->inherits("QPrintDialog") && !cancelled) {
-                cancelled = true;
-            } else if (m_fault.isEmpty()) {
-                m_fault = QStringLiteral("unexpected modal window %1 \"%2\"")
-                              .arg(QLatin1String(modal->metaObject()->className()), modal->windowTitle());
-            }
-            if (dialog)
-                dialog->reject();
-            else
-                modal->close();
-        });
-        poll.start();
         const std::vector<std::string> before = texts();
+        PrintDialogAnswer answer(rejectDialog);
         QTest::mouseClick(button(printIndex()), Qt::LeftButton);
-        poll.stop();
-        if (!cancelled && m_fault.isEmpty())
+        if (!m_fault.isEmpty())
+            return;
+        if (!answer.fault().isEmpty())
+            m_fault = answer.fault();
+        else if (!answer.answered())
             m_fault = QStringLiteral("Print Page showed no print dialog");
-        if (m_fault.isEmpty() && texts() != before)
+        else if (texts() != before)
             m_fault = QStringLiteral("a cancelled Print Page changed a box");
     }
 
