@@ -125,7 +125,8 @@ void growByClicks(benchmark::State &state)
     bench::settle();
 }
 
-// Every input box at the most a box holds, so each row is about 400,000
+// Every input box at the most a box holds (BWC_BENCH_FULL_CLICKS sets the
+// clicks per run, 100 unless told), so each row is about 400,000
 // characters; the table holds `fullRows` such rows. Then a Compute Barrel
 // Weight click, a click on the list's last visible row and a Down key there.
 constexpr int fullRows = 200;
@@ -231,14 +232,15 @@ void memoryPerRow(benchmark::State &state, bool full)
         bench::destroyForm();
         CalcForm &form = bench::form();
         QWidget *button = bench::child("ComputeBarrelWeight");
+        std::size_t textBytes = bench::sampleRow().size();
         if (full) {
             bench::setInputBoxes(fullBoxText());
             bench::click(button);
+            textBytes = form.BarrelList->GetString(0).str().size();
             form.BarrelList->Clear();
             bench::settle();
         }
         const std::size_t before = bench::heapInUse();
-        const std::size_t textBytes = full ? form.BarrelList->GetString(0).str().size() : bench::sampleRow().size();
         state.ResumeTiming();
         if (full) {
             for (int i = 0; i < rows; ++i)
@@ -343,7 +345,7 @@ void bench::registerTable()
                                                                {"table/fullBoxes/keyDown", FullAction::KeyDown}};
     for (const auto &[name, action] : fullActions)
         benchmark::RegisterBenchmark(name, withFullBoxes, std::string(name), action)
-            ->Iterations(100)
+            ->Iterations(envInt("BWC_BENCH_FULL_CLICKS", 100))
             ->UseRealTime()
             ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("table/scrollPage", scrollPage)
