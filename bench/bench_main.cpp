@@ -166,6 +166,85 @@ void printGoals(const Collector &c)
     }
 }
 
+// The value below which `share` of the sorted samples lie.
+double percentile(const std::vector<double> &sorted, double share)
+{
+    const std::size_t at = static_cast<std::size_t>(share * static_cast<double>(sorted.size() - 1) + 0.5);
+    return sorted[std::min(at, sorted.size() - 1)];
+}
+
+// One line per figure kept click by click: median, 99.9th percentile and the
+// slowest, each against its limit (none when the limit is 0).
+void printClickGoals()
+{
+    constexpr double frame = 1.0 / 60.0;
+    constexpr double budget = frame / 20.0;
+    struct Limit {
+        const char *figure;
+        const char *what;
+        double median, p999, slowest;
+    };
+    const Limit limits[] = {
+        {"table/computeClick/rows:1", "Compute click, painted, 1 row", budget, 0,
+         frame},
+        {"table/computeClick/rows:1000", "Compute click, painted, 10^3 rows",
+         budget, 0, frame},
+        {"table/computeClick/rows:1000000", "Compute click, painted, 10^6 rows",
+         budget, 0, frame},
+        {"table/grow/handlers", "every click to 2^20+1 rows, handlers", 0, budget, 0},
+        {"table/grow/painted", "every click to 2^20+1 rows, painted", 0, 0, frame},
+        {"table/fullBoxes/computeClick/handlers", "full boxes: Compute click, handlers", 0,
+         budget, 0},
+        {"table/fullBoxes/computeClick/painted", "full boxes: Compute click, painted", 0, 0,
+         frame},
+        {"table/fullBoxes/listClick/handlers", "full boxes: click in list, handlers", 0,
+         budget, 0},
+        {"table/fullBoxes/listClick/painted", "full boxes: click in list, painted", 0, 0,
+         frame},
+        {"table/fullBoxes/keyDown/handlers", "full boxes: Down key in list, handlers", 0,
+         budget, 0},
+        {"table/fullBoxes/keyDown/painted", "full boxes: Down key in list, painted", 0, 0,
+         frame},
+        {"table/scrollPage/rows:1000000", "Page Down at 10^6 rows, painted", budget, 0,
+         frame},
+    };
+    const auto &all = bench::allSamples();
+    std::printf("\nGoals per click (all clicks of all runs)\n");
+    std::printf("%-42s %8s %11s %11s %11s  %s\n", "figure", "clicks", "median", "p99.9", "slowest", "verdict");
+    for (const Limit &limit : limits) {
+        const auto found = all.find(limit.figure);
+        if (found == all.end() || found->second.empty())
+            continue;
+        std::vector<double> sorted = found->second;
+        std::sort(sorted.begin(), sorted.end());
+        const double values[] = {percentile(sorted, 0.5), percentile(sorted, 0.999), sorted.back()};
+        const double goals[] = {limit.median, limit.p999, limit.slowest};
+        std::string verdict;
+        const char *names[] = {"median", "p99.9", "slowest"};
+        bool met = true;
+        for (int i = 0; i < 3; ++i) {
+            if (goals[i] <= 0)
+                continue;
+            verdict += std::string(verdict.empty() ? "" : ", ") + names[i] + " <= " + duration(goals[i]);
+            met = met && values[i] <= goals[i];
+        }
+        std::printf("%-42s %8zu %11s %11s %11s  %s (%s)\n", limit.what, sorted.size(), duration(values[0]).c_str(),
+                    duration(values[1]).c_str(), duration(values[2]).c_str(), met ? "met" : "MISSED",
+                    verdict.c_str());
+    }
+    for (const char *figure : {"table/memory/rows",
+                               "table/memory/fullBoxes"}) {
+        const auto found = all.find(figure);
+        if (found == all.end() || found->second.empty())
+            continue;
+        const double ratio = *std::max_element(found->second.begin(), found->second.end());
+        std::printf("%-42s %8s %11.3f %11s %11s  %s (heap per row / its text <= 1.50)\n",
+                    std::string(figure).find("full") != std::string::npos ? "heap per row, full boxes (x text)"
+                                                                          : "heap per row, 10^6 rows (x text)",
+                    "", ratio, "", "", ratio <= 1.5 ? "met" : "MISSED");
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -186,6 +265,7 @@ int main(int argc, char **argv)
     Collector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
     printGoals(collector);
+    printClickGoals();
     benchmark::Shutdown();
     bench::destroyForm();
     return 0;

@@ -4,15 +4,56 @@
 #include "kernels.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QRadioButton>
 
+#include <malloc.h>
+
 namespace bench {
 
 namespace {
 CalcForm *theForm = nullptr;
+std::map<std::string, std::vector<double>> theSamples;
+
+const char *const inputBoxes[] = {"textBarrelLength",   "textBoreSize",    "textThreadLength", "textCylLength",
+                                  "textTaperLength",    "textThreadDiameter", "textCylDiameter", "textMuzDiameter",
+                                  "textNumFlutes",      "textFluteWidth",  "textFluteDepth",   "textFluteLength"};
+std::map<std::string, QString> templateTexts;
+} // namespace
+
+std::vector<double> &samples(const std::string &figure) { return theSamples[figure]; }
+
+const std::map<std::string, std::vector<double>> &allSamples() { return theSamples; }
+
+std::size_t heapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+void setInputBoxes(const QString &text)
+{
+    for (const char *name : inputBoxes) {
+        auto *edit = child<QLineEdit>(name);
+        if (!templateTexts.count(name))
+            templateTexts[name] = edit->text();
+        const QSignalBlocker quiet(edit);
+        edit->setText(text);
+    }
+    settle();
+}
+
+void restoreInputBoxes()
+{
+    for (const auto &[name, text] : templateTexts) {
+        auto *edit = child<QLineEdit>(name.c_str());
+        const QSignalBlocker quiet(edit);
+        edit->setText(text);
+    }
+    settle();
 }
 
 CalcForm &form()
