@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include <locale.h>
@@ -12,6 +14,43 @@ namespace calc {
 namespace {
 
 bool isDigit(char ch) { return ch >= '0' && ch <= '9'; }
+
+// A box holds up to 32,767 characters, and every computation reads all
+// twelve boxes three times: the runs of digits are scanned eight bytes at a
+// time.
+
+// Whether the eight bytes at p are all decimal digits: a byte b is one when
+// neither b - '0' nor b + 0x46 reaches into the top bit.
+bool eightDigits(const char *p)
+{
+    std::uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    return (((v + 0x4646464646464646u) | (v - 0x3030303030303030u)) & 0x8080808080808080u) == 0;
+}
+
+// The length of the run of digits at the start of `text`.
+std::size_t digitRunLength(std::string_view text)
+{
+    std::size_t n = 0;
+    while (n + 8 <= text.size() && eightDigits(text.data() + n))
+        n += 8;
+    while (n < text.size() && isDigit(text[n]))
+        ++n;
+    return n;
+}
+
+// Where the first digit other than '0' is, in a run of digits.
+std::size_t firstNonZero(std::string_view digits)
+{
+    static constexpr char zeros[] = "00000000";
+    std::size_t i = 0;
+    while (i + 8 <= digits.size() && std::memcmp(digits.data() + i, zeros, 8) == 0)
+        i += 8;
+    for (; i < digits.size(); ++i)
+        if (digits[i] != '0')
+            return i;
+    return std::string_view::npos;
+}
 
 // Space, and tab through carriage return: the white space of the "C" locale,
 // whatever locale the toolkit has switched the process to.
@@ -41,10 +80,8 @@ double TextToNumber(std::string_view text)
     if (i < text.size() && (text[i] == '+' || text[i] == '-'))
         ++i;
     const auto digitRun = [&text](std::size_t from) {
-        std::size_t end = from;
-        while (end < text.size() && isDigit(text[end]))
-            ++end;
-        return text.substr(from, end - from);
+        const std::string_view rest = text.substr(std::min(from, text.size()));
+        return rest.substr(0, digitRunLength(rest));
     };
     std::string_view whole = digitRun(i);
     i += whole.size();
@@ -78,10 +115,10 @@ double TextToNumber(std::string_view text)
     // zero, which one sticky digit stands for. So a box of 32,767 digits
     // costs hardly more than a short one.
     long long scale = exponent - static_cast<long long>(fraction.size());
-    const std::size_t zeros = whole.find_first_not_of('0');
+    const std::size_t zeros = firstNonZero(whole);
     if (zeros == std::string_view::npos) {
         whole = {};
-        const std::size_t fractionZeros = fraction.find_first_not_of('0');
+        const std::size_t fractionZeros = firstNonZero(fraction);
         fraction = fractionZeros == std::string_view::npos ? std::string_view() : fraction.substr(fractionZeros);
     } else {
         whole = whole.substr(zeros);
@@ -102,8 +139,8 @@ double TextToNumber(std::string_view text)
     const std::string_view restFraction = fraction.substr(fromFraction);
     if (!restWhole.empty() || !restFraction.empty()) {
         scale += static_cast<long long>(restWhole.size() + restFraction.size());
-        if (restWhole.find_first_not_of('0') != std::string_view::npos
-            || restFraction.find_first_not_of('0') != std::string_view::npos) {
+        if (firstNonZero(restWhole) != std::string_view::npos
+            || firstNonZero(restFraction) != std::string_view::npos) {
             // One more digit, not zero, one place further down.
             digits += '1';
             --scale;
