@@ -13,9 +13,11 @@ bool WTextBox::Accepts(QWidget *widget) const { return qobject_cast<QLineEdit *>
 void WTextBox::Attached()
 {
     auto *edit = static_cast<QLineEdit *>(GetWidget());
+    m_text.reset();
     // textChanged covers every change, the user's and the program's; it is
     // emitted once per change, after the new text is in place.
     WidgetConnections().Add(QObject::connect(edit, &QLineEdit::textChanged, edit, [this] {
+        m_text.reset();
         if (m_settingText == 0) {
             WEventData record;
             ChangeEvent.Raise(this, &record);
@@ -26,7 +28,11 @@ void WTextBox::Attached()
 WString WTextBox::GetText() const
 {
     const auto *edit = static_cast<QLineEdit *>(GetWidget());
-    return edit ? wqt::fromQString(edit->text()) : WString();
+    if (!edit)
+        return WString();
+    if (!m_text)
+        m_text = wqt::fromQString(edit->text());
+    return *m_text;
 }
 
 void WTextBox::SetText(const WString &text)
