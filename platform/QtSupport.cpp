@@ -76,12 +76,14 @@ namespace {
 
 double relativeLuminance(const QColor &color)
 {
-    const auto linear = [](float channel) {
-        const double c = channel;
+    // Of the 8 bits a channel that the screen shows, not the finer value
+    // the colour may hold.
+    const auto linear = [](int channel) {
+        const double c = channel / 255.0;
         return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
     };
-    const QColor rgb = color.toRgb();
-    return 0.2126 * linear(rgb.redF()) + 0.7152 * linear(rgb.greenF()) + 0.0722 * linear(rgb.blueF());
+    const QRgb rgb = color.rgb();
+    return 0.2126 * linear(qRed(rgb)) + 0.7152 * linear(qGreen(rgb)) + 0.0722 * linear(qBlue(rgb));
 }
 
 } // namespace
@@ -102,7 +104,7 @@ QColor readableBackground(const QColor &back, const QColor &text)
     float lightness = 0;
     float alpha = 1;
     back.toHsl().getHslF(&hue, &saturation, &lightness, &alpha);
-    const auto at = [&](float l) { return QColor::fromHslF(hue, saturation, l, alpha).toRgb(); };
+    const auto at = [&](float l) { return QColor::fromRgba(QColor::fromHslF(hue, saturation, l, alpha).rgba()); };
     // Luminance grows with lightness at a fixed hue and saturation, so the
     // contrast changes one way on each side; a light text wants a darker
     // background first. Black or white always reaches the minimum, so one
