@@ -15,7 +15,8 @@ namespace {
 // of its size: a sunken edge of 2 pixels and a margin of 1 pixel on each
 // side. Some styles pad their boxes more than that, which cuts a text the
 // template sized to fit; such a box moves its text margins out into the
-// padding. It keeps the style's frame and its template size.
+// padding. It keeps the style's frame and its template size, which the
+// window never changes.
 class TextBoxWidget final : public QLineEdit {
 public:
     using QLineEdit::QLineEdit;
@@ -29,17 +30,10 @@ protected:
             keepClassicRoom();
         return handled;
     }
-    void resizeEvent(QResizeEvent *event) override
-    {
-        QLineEdit::resizeEvent(event);
-        if (ensured)
-            keepClassicRoom();
-    }
 
 private:
     void keepClassicRoom()
     {
-        ensured = true;
         constexpr int classicEdge = 2;
         constexpr int classicMargin = 1;
         // The toolkit keeps this much between the contents and the text.
@@ -66,7 +60,6 @@ private:
         }
         setTextMargins(margins);
     }
-    bool ensured = false;
 };
 
 } // namespace
