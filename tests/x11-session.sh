@@ -3,7 +3,7 @@
 # settings of its own, so that nothing of the machine's display, desktop
 # theme or user settings reaches it.
 #
-#   x11-session.sh [--style STYLE] [--scale FACTOR] [--qt6ct SCHEME STYLE] [--bus] [--] COMMAND...
+#   x11-session.sh [--style STYLE] [--scale FACTOR] [--qt6ct SCHEME STYLE] [--bus] [--screen-reader] [--] COMMAND...
 #
 # --style  the widget style the toolkit is told to use (QT_STYLE_OVERRIDE).
 # --scale  the toolkit's scale factor (QT_SCALE_FACTOR), as a desktop with
@@ -11,8 +11,9 @@
 # --qt6ct  makes qt6ct the platform theme, with the colour scheme SCHEME (a
 #          file name under /usr/share/qt6ct/colors, without ".conf") and the
 #          widget style STYLE.
-# --bus    runs the command on a private session bus, with the accessibility
-#          bus switched on, as a desktop with a screen reader has it.
+# --bus    runs the command on a private session bus, as a desktop has one.
+# --screen-reader  also switches the toolkit's accessibility bridge on, as a
+#          desktop with a screen reader running has it (implies --bus).
 #
 # The server is started with -displayfd, so it takes the first free display
 # number, and is stopped by its pid when the command ends. Exits 77 (a skip
@@ -24,12 +25,14 @@ scale=""
 qt6ct_scheme=""
 qt6ct_style=""
 bus=0
+reader=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --style) style="$2"; shift 2 ;;
     --scale) scale="$2"; shift 2 ;;
     --qt6ct) qt6ct_scheme="$2"; qt6ct_style="$3"; shift 3 ;;
     --bus) bus=1; shift ;;
+    --screen-reader) bus=1; reader=1; shift ;;
     --) shift; break ;;
     *) break ;;
   esac
@@ -94,10 +97,10 @@ done
 export DISPLAY=":$(head -n1 "$tmp/display")"
 
 status=0
+# A screen reader's desktop tells the toolkit's bridge to speak to the
+# accessibility bus with this variable.
+[ "$reader" -eq 0 ] || export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 if [ "$bus" -eq 1 ]; then
-  # The toolkit's bridge speaks to the accessibility bus whenever one is
-  # there; a screen reader's desktop says so with this variable.
-  export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
   dbus-run-session -- "$@" || status=$?
 else
   "$@" || status=$?
