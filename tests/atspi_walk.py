@@ -64,9 +64,10 @@ def main():
         if app is None:
             print("the program never appeared on the accessibility bus", file=sys.stderr)
             return 1
-        windows = [w for w in app]
+        windows = [w for w in app if w is not None]
         if len(windows) != 1:
-            problems.append(f"{len(windows)} windows instead of one")
+            print(f"FAIL: {len(windows)} windows instead of one", file=sys.stderr)
+            return 1
         window = windows[0]
         print(f"window: {window.getRoleName()} \"{window.name}\"")
         if window.getRole() not in (pyatspi.ROLE_FRAME, pyatspi.ROLE_DIALOG):

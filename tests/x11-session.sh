@@ -88,7 +88,8 @@ fi
 # 96 dpi, as a desktop without scaling reports it.
 Xvfb -displayfd 3 -screen 0 1600x1200x24 -dpi 96 -nolisten tcp -noreset 3>"$tmp/display" 2>"$tmp/xvfb.log" &
 server=$!
-for _ in $(seq 100); do
+# A loaded machine may take a while to start it.
+for _ in $(seq 400); do
   [ -s "$tmp/display" ] && break
   kill -0 "$server" 2>/dev/null || { cat "$tmp/xvfb.log" >&2; echo "Xvfb did not start" >&2; exit 1; }
   sleep 0.05
