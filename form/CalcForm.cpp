@@ -172,28 +172,24 @@ bool CalcForm::CalcForm_Create(WObject *source, WEventData *event)
     // The dialog's own options are the system's defaults: nothing to set.
     printDialog->SetOwner(this);
 
-    // What assistive technology announces: an input box by its label's
-    // caption, a result box by the result it shows.
-    const std::pair<WWindow *, WString> spokenNames[] = {
-        {textBarrelLength, label_1->GetText()},
-        {textBoreSize, label_2->GetText()},
-        {textThreadLength, label_3->GetText()},
-        {textCylLength, label_4->GetText()},
-        {textTaperLength, label_5->GetText()},
-        {textThreadDiameter, label_6->GetText()},
-        {textCylDiameter, label_7->GetText()},
-        {textMuzDiameter, label_8->GetText()},
-        {textNumFlutes, label_9->GetText()},
-        {textFluteWidth, label_10->GetText()},
-        {textFluteDepth, label_11->GetText()},
-        {textFluteLength, label_12->GetText()},
+    // What assistive technology announces: an input box by the label that
+    // captions it, a result box by the result it shows.
+    const std::pair<WLabel *, WWindow *> captions[] = {
+        {label_1, textBarrelLength}, {label_2, textBoreSize},       {label_3, textThreadLength},
+        {label_4, textCylLength},    {label_5, textTaperLength},    {label_6, textThreadDiameter},
+        {label_7, textCylDiameter},  {label_8, textMuzDiameter},    {label_9, textNumFlutes},
+        {label_10, textFluteWidth},  {label_11, textFluteDepth},    {label_12, textFluteLength},
+    };
+    for (const auto &[label, box] : captions)
+        label->SetBuddy(box);
+    const std::pair<WWindow *, const char *> spokenNames[] = {
         {BarrelWeightText, "Barrel weight"},
         {FluteWeightText, "Flute weight"},
         {stiffnessText, "Barrel stiffness"},
         {BarrelList, "Results"},
     };
     for (const auto &[control, spoken] : spokenNames)
-        control->SetAccessibleName(spoken.str());
+        control->SetAccessibleName(spoken);
 
     ConnectControlHandlers(true);
     SetTabOrder();

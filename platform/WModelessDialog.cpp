@@ -8,6 +8,8 @@
 #include "WStatics.h"
 #include "WTextBox.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFontMetrics>
@@ -23,6 +25,18 @@
 namespace {
 
 constexpr const char *itemIdProperty = "wDialogItemId";
+constexpr const char *dialogWindowProperty = "wDialogWindow";
+
+// The toolkit announces a plain top-level widget as a nameless pane; a
+// dialog's window is a frame named by its caption, as a screen reader
+// expects of an application's window.
+QAccessibleInterface *accessibleWindow(const QString &, QObject *object)
+{
+    auto *widget = qobject_cast<QWidget *>(object);
+    if (widget && widget->isWindow() && widget->property(dialogWindowProperty).toBool())
+        return new QAccessibleWidget(widget, QAccessible::Window);
+    return nullptr;
+}
 
 // What each kind of template item becomes; the control class that wraps a
 // kind makes its widget.
@@ -68,7 +82,15 @@ void reportMissingTemplate()
 
 class WModelessDialog::Widget final : public QWidget {
 public:
-    Widget(WModelessDialog *owner, QWidget *parent) : QWidget(parent, Qt::Window), m_owner(owner) {}
+    Widget(WModelessDialog *owner, QWidget *parent) : QWidget(parent, Qt::Window), m_owner(owner)
+    {
+        static const bool accessibleAsWindow = [] {
+            QAccessible::installFactory(&accessibleWindow);
+            return true;
+        }();
+        Q_UNUSED(accessibleAsWindow);
+        setProperty(dialogWindowProperty, true);
+    }
 
 protected:
     void closeEvent(QCloseEvent *event) override
