@@ -1,6 +1,7 @@
 #include "harness.h"
 
 #include "CalcForm.h"
+#include "FormDriver.h"
 #include "kernels.h"
 
 #include <QCheckBox>
@@ -86,11 +87,9 @@ void key(QWidget *widget, int key, const QString &text)
 
 void click(QWidget *widget)
 {
-    // An option button or check box reacts to its indicator and caption
-    // only, which may not reach the middle of the control.
-    const bool indicator = qobject_cast<QRadioButton *>(widget) || qobject_cast<QCheckBox *>(widget);
-    const QPointF at = indicator ? QPointF(widget->height() / 2.0, widget->height() / 2.0)
-                                 : QPointF(widget->rect().center());
+    // Where the tests click, sent straight to the widget as the toolkit
+    // delivers a click, so that nothing of the test library is timed.
+    const QPointF at = clickPoint(widget);
     const QPointF global = widget->mapToGlobal(at);
     QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(widget, &press);
