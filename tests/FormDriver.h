@@ -39,6 +39,17 @@ inline QPoint clickPoint(const QWidget *widget)
         .center();
 }
 
+// The form's window on screen and in front, as the user works with it (some
+// styles draw a window in the background in other colours).
+[[nodiscard]] inline bool showInFront(CalcForm &form)
+{
+    QWidget *window = form.GetWidget();
+    if (!window || !QTest::qWaitForWindowExposed(window))
+        return false;
+    window->activateWindow();
+    return QTest::qWaitForWindowActive(window);
+}
+
 inline void clickOn(QWidget *widget) { QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, clickPoint(widget)); }
 
 // True when none of the form's 44 objects exists: before creation, after

@@ -2,6 +2,7 @@
 // form font, fonts and colours per control, tab stops, the one group of
 // option buttons, centring, and a layout that resizing leaves alone.
 #include "CalcForm.h"
+#include "FormDriver.h"
 #include "DialogUnits.h"
 
 #include <QAbstractButton>
@@ -77,9 +78,7 @@ void TestLayout::initTestCase()
     m_form = new CalcForm;
     QVERIFY(m_form->Create(nullptr));
     m_window = m_form->GetWidget();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
-    m_window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    QVERIFY(showInFront(*m_form));
 }
 
 void TestLayout::cleanupTestCase() { delete m_form; }

@@ -6,6 +6,7 @@
 // BWC_LOOKS_SCREENSHOT=file.png it also saves the window after one
 // computation, as the pictures in docs/ are made.
 #include "CalcForm.h"
+#include "FormDriver.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -235,11 +236,9 @@ void TestLooks::initTestCase()
     m_form = new CalcForm;
     QVERIFY(m_form->Create(nullptr));
     m_window = m_form->GetWidget();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
     // Read as the user reads it: the window in front, not in the backdrop
     // colours some styles give a window that is not active.
-    m_window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    QVERIFY(showInFront(*m_form));
     const double scale = qEnvironmentVariable("BWC_SCALE", QStringLiteral("1")).toDouble();
     QCOMPARE(m_window->devicePixelRatio(), scale);
 
