@@ -1,11 +1,42 @@
 #include "WExeApplication.h"
 
 #include <QApplication>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QIcon>
+#include <QImageReader>
 #include <QMetaObject>
+#include <QPixmap>
 #include <QThread>
 
 #include <memory>
+
+namespace {
+
+// The PNG images are decoded with the format named and no guessing: a
+// reader left to guess offers the file to every image-format plugin
+// installed, loading each of them (and the SVG library with one).
+QIcon iconFrom(const QString &path)
+{
+    QIcon icon;
+    auto add = [&icon](const QString &file) {
+        QImageReader reader(file, "png");
+        reader.setAutoDetectImageFormat(false);
+        const QImage image = reader.read();
+        if (!image.isNull())
+            icon.addPixmap(QPixmap::fromImage(image));
+    };
+    if (QFileInfo(path).isDir()) {
+        QDirIterator files(path, {QStringLiteral("*.png")}, QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext())
+            add(files.next());
+    } else {
+        add(path);
+    }
+    return icon;
+}
+
+} // namespace
 
 int WExeApplication::Run(int &argc, char **argv)
 {
@@ -36,10 +67,8 @@ void WExeApplication::ApplyDesktopIdentity() const
         QCoreApplication::setApplicationName(QString::fromStdString(m_displayName));
     if (!m_desktopFileName.empty())
         QGuiApplication::setDesktopFileName(QString::fromStdString(m_desktopFileName));
-    // An SVG icon needs the toolkit's SVG icon engine at run time; without it
-    // the windows simply have no icon of their own.
     if (!m_iconResource.empty())
-        QApplication::setWindowIcon(QIcon(QString::fromStdString(m_iconResource)));
+        QApplication::setWindowIcon(iconFrom(QString::fromStdString(m_iconResource)));
 }
 
 int WExeApplication::RunMessageLoop()
