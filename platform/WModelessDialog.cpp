@@ -25,8 +25,6 @@
 
 namespace {
 
-constexpr const char *itemIdProperty = "wDialogItemId";
-
 // What each kind of template item becomes; the control class that wraps a
 // kind makes its widget.
 struct ItemKind {
@@ -54,7 +52,6 @@ QWidget *makeItem(const DialogItem &item, QWidget *parent)
     QWidget *widget = kind->make(item, parent);
     if (widget->focusPolicy() != Qt::NoFocus)
         widget->setFocusPolicy(item.tabStop ? Qt::StrongFocus : Qt::ClickFocus);
-    widget->setProperty(itemIdProperty, item.id);
     return widget;
 }
 
@@ -134,6 +131,7 @@ WModelessDialog::~WModelessDialog()
     // The derived parts are gone already; no event can be raised any more.
     if (QWidget *w = GetWidget()) {
         Release();
+        m_items.clear();
         delete w;
     }
 }
@@ -158,6 +156,8 @@ bool WModelessDialog::LoadWindow(const WResourceID &id, WWindow *parent)
     const WRect client = DialogUnitsToPixels(form->rect, m_baseUnits);
     window->resize(client.width, client.height);
 
+    m_items.clear();
+    m_items.reserve(form->items.size());
     if (std::any_of(form->items.begin(), form->items.end(),
                     [](const DialogItem &item) { return item.kind == QLatin1String("GroupBox"); }))
         primeGroupBoxFrame(window);
@@ -165,6 +165,7 @@ bool WModelessDialog::LoadWindow(const WResourceID &id, WWindow *parent)
         if (QWidget *widget = makeItem(item, window)) {
             const WRect r = DialogUnitsToPixels(item.rect, m_baseUnits);
             widget->setGeometry(r.left, r.top, r.width, r.height);
+            m_items.emplace_back(item.id, widget);
         }
     }
 
@@ -186,6 +187,7 @@ bool WModelessDialog::Destroy()
     WEventData record;
     DestroyEvent.Raise(this, &record);
     Release();
+    m_items.clear();
     window->hide();
     // A window cannot be freed inside its own close handling; it goes as
     // soon as control returns to the message loop.
@@ -208,15 +210,10 @@ void WModelessDialog::CloseRequested(bool &accept)
 
 QWidget *WModelessDialog::FindItem(int id) const
 {
-    QWidget *window = GetWidget();
-    if (!window)
+    if (!GetWidget())
         return nullptr;
-    for (QObject *child : window->children()) {
-        auto *widget = qobject_cast<QWidget *>(child);
-        if (widget && widget->property(itemIdProperty).toInt() == id)
-            return widget;
-    }
-    return nullptr;
+    const auto found = std::find_if(m_items.begin(), m_items.end(), [id](const auto &item) { return item.first == id; });
+    return found == m_items.end() ? nullptr : found->second;
 }
 
 WBaseUnits WModelessDialog::BaseUnits() const { return m_baseUnits; }
