@@ -27,9 +27,14 @@ QIcon iconFrom(const QString &path)
             icon.addPixmap(QPixmap::fromImage(image));
     };
     if (QFileInfo(path).isDir()) {
-        QDirIterator files(path, {QStringLiteral("*.png")}, QDir::Files, QDirIterator::Subdirectories);
-        while (files.hasNext())
-            add(files.next());
+        // Picked by suffix here: a name filter would bring in the regular
+        // expression engine for one pattern.
+        QDirIterator files(path, QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString file = files.next();
+            if (file.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
+                add(file);
+        }
     } else {
         add(path);
     }
