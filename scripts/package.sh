@@ -45,7 +45,10 @@ metainfo=$root/usr/share/metainfo/$id.metainfo.xml
 for f in "$desktop" "$icon" "$metainfo"; do
   [ -f "$f" ] || fail "missing ${f#"$root"}"
 done
-for size in "${ICON_SIZES[@]}"; do
+# Every PNG size of data/icons/ is installed in the theme.
+for dir in data/icons/*x*/; do
+  size=$(basename "$dir")
+  size=${size%%x*}
   png=$root/usr/share/icons/hicolor/${size}x${size}/apps/$id.png
   [ -f "$png" ] || fail "missing ${png#"$root"}"
   # The PNG header's width and height, big-endian at bytes 16 and 20.
@@ -118,6 +121,10 @@ if ! kill -0 "$program_pid" 2>/dev/null; then
   cat "$log" >&2
   fail "the installed program ended at start with status $status"
 fi
+# Its window, icon included, is drawn without any image-format or
+# icon-engine plugin and without the SVG library, wherever they are installed.
+loaded=$(grep -oE '[^/ ]*(imageformats|iconengines)/[^ ]*|libQt6Svg[^ ]*' "/proc/$program_pid/maps" | sort -u || true)
+[ -z "$loaded" ] || fail "the started program loaded: $loaded"
 kill -TERM "$program_pid"
 wait "$program_pid" 2>/dev/null || true
 program_pid=
