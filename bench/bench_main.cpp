@@ -30,10 +30,15 @@ public:
             const double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
             const std::string name = run.run_name.str();
             if (run.run_type == Run::RT_Aggregate) {
-                if (run.aggregate_name == "median")
+                if (run.aggregate_name == "median") {
                     m_medians[name] = seconds;
+                    for (const auto &[counter, value] : run.counters)
+                        m_counters[name][counter] = value.value;
+                }
             } else {
                 m_runs[name].push_back(seconds);
+                for (const auto &[counter, value] : run.counters)
+                    m_counters.try_emplace(name).first->second.try_emplace(counter, value.value);
             }
         }
     }
@@ -58,7 +63,21 @@ public:
         return std::nullopt;
     }
 
+    // A counter of the benchmark named `name`: its median over the
+    // repetitions, or its value in the first run.
+    std::optional<double> counter(const std::string &name, const std::string &counterName) const
+    {
+        const auto found = m_counters.find(name);
+        if (found == m_counters.end())
+            return std::nullopt;
+        const auto value = found->second.find(counterName);
+        if (value == found->second.end())
+            return std::nullopt;
+        return value->second;
+    }
+
 private:
+    std::map<std::string, std::map<std::string, double>> m_counters;
     std::map<std::string, double> m_medians;
     std::map<std::string, std::vector<double>> m_runs;
 };
@@ -122,6 +141,17 @@ void printGoals(const Collector &c)
          c.median("table/append/painted/rows:1000"), 2.0, "(at 10^3 rows)");
     goal("Clear Table at 10^6 rows, painted", c.median("table/clear/painted/rows:1000000"), frame, 1.0,
          "(one 60 Hz frame)");
+    // Printing: time per 100 printed pages, and the peak memory the click
+    // adds beyond the page text it holds.
+    const std::string print = "print/pdf/rows:10000/iterations:1/real_time";
+    const auto pages = c.counter(print, "pages");
+    if (const auto t = c.median(print); t && pages && *pages > 0)
+        goal("Print Page of 10^4 rows, per 100 pages", *t * 100 / *pages, 1.0, 1.0, "(1 s)");
+    if (const auto peak = c.counter(print, "peakMB"), text = c.counter(print, "pageTextMB"); peak && text) {
+        const double over = *peak - *text;
+        std::printf("%-46s %9.1f MB  %-34s %8.3f  %s (<= 1.00)\n", "Print Page of 10^4 rows, peak over page text",
+                    over, "50 MB", over / 50.0, over <= 50.0 ? "met" : "MISSED");
+    }
     // The page text has no goal of its own but must grow linearly; its cost
     // per row is shown at each size (at 10^5 rows the text is 15 MB, past
     // the caches, so the last figure also shows the memory behind them).
@@ -133,6 +163,85 @@ void printGoals(const Collector &c)
         }
         if (!perRow.empty())
             std::printf("%-46s%s  (per row at 10^3, 10^4, 10^5 rows)\n", source, perRow.c_str());
+    }
+}
+
+// The value below which `share` of the sorted samples lie.
+double percentile(const std::vector<double> &sorted, double share)
+{
+    const std::size_t at = static_cast<std::size_t>(share * static_cast<double>(sorted.size() - 1) + 0.5);
+    return sorted[std::min(at, sorted.size() - 1)];
+}
+
+// One line per figure kept click by click: median, 99.9th percentile and the
+// slowest, each against its limit (none when the limit is 0).
+void printClickGoals()
+{
+    constexpr double frame = 1.0 / 60.0;
+    constexpr double budget = frame / 20.0;
+    struct Limit {
+        const char *figure;
+        const char *what;
+        double median, p999, slowest;
+    };
+    const Limit limits[] = {
+        {"table/computeClick/rows:1", "Compute click, painted, 1 row", budget, 0,
+         frame},
+        {"table/computeClick/rows:1000", "Compute click, painted, 10^3 rows",
+         budget, 0, frame},
+        {"table/computeClick/rows:1000000", "Compute click, painted, 10^6 rows",
+         budget, 0, frame},
+        {"table/grow/handlers", "every click to 2^20+1 rows, handlers", 0, budget, 0},
+        {"table/grow/painted", "every click to 2^20+1 rows, painted", 0, 0, frame},
+        {"table/fullBoxes/computeClick/handlers", "full boxes: Compute click, handlers", 0,
+         budget, 0},
+        {"table/fullBoxes/computeClick/painted", "full boxes: Compute click, painted", 0, 0,
+         frame},
+        {"table/fullBoxes/listClick/handlers", "full boxes: click in list, handlers", 0,
+         budget, 0},
+        {"table/fullBoxes/listClick/painted", "full boxes: click in list, painted", 0, 0,
+         frame},
+        {"table/fullBoxes/keyDown/handlers", "full boxes: Down key in list, handlers", 0,
+         budget, 0},
+        {"table/fullBoxes/keyDown/painted", "full boxes: Down key in list, painted", 0, 0,
+         frame},
+        {"table/scrollPage/rows:1000000", "Page Down at 10^6 rows, painted", budget, 0,
+         frame},
+    };
+    const auto &all = bench::allSamples();
+    std::printf("\nGoals per click (all clicks of all runs)\n");
+    std::printf("%-42s %8s %11s %11s %11s  %s\n", "figure", "clicks", "median", "p99.9", "slowest", "verdict");
+    for (const Limit &limit : limits) {
+        const auto found = all.find(limit.figure);
+        if (found == all.end() || found->second.empty())
+            continue;
+        std::vector<double> sorted = found->second;
+        std::sort(sorted.begin(), sorted.end());
+        const double values[] = {percentile(sorted, 0.5), percentile(sorted, 0.999), sorted.back()};
+        const double goals[] = {limit.median, limit.p999, limit.slowest};
+        std::string verdict;
+        const char *names[] = {"median", "p99.9", "slowest"};
+        bool met = true;
+        for (int i = 0; i < 3; ++i) {
+            if (goals[i] <= 0)
+                continue;
+            verdict += std::string(verdict.empty() ? "" : ", ") + names[i] + " <= " + duration(goals[i]);
+            met = met && values[i] <= goals[i];
+        }
+        std::printf("%-42s %8zu %11s %11s %11s  %s (%s)\n", limit.what, sorted.size(), duration(values[0]).c_str(),
+                    duration(values[1]).c_str(), duration(values[2]).c_str(), met ? "met" : "MISSED",
+                    verdict.c_str());
+    }
+    for (const char *figure : {"table/memory/rows",
+                               "table/memory/fullBoxes"}) {
+        const auto found = all.find(figure);
+        if (found == all.end() || found->second.empty())
+            continue;
+        const double ratio = *std::max_element(found->second.begin(), found->second.end());
+        std::printf("%-42s %8s %11.3f %11s %11s  %s (heap per row / its text <= 1.50)\n",
+                    std::string(figure).find("full") != std::string::npos ? "heap per row, full boxes (x text)"
+                                                                          : "heap per row, 10^6 rows (x text)",
+                    "", ratio, "", "", ratio <= 1.5 ? "met" : "MISSED");
     }
 }
 
@@ -151,10 +260,12 @@ int main(int argc, char **argv)
     bench::registerKernels();
     bench::registerForm();
     bench::registerTable();
+    bench::registerPrint();
 
     Collector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
     printGoals(collector);
+    printClickGoals();
     benchmark::Shutdown();
     bench::destroyForm();
     return 0;

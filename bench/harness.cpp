@@ -1,18 +1,60 @@
 #include "harness.h"
 
 #include "CalcForm.h"
+#include "FormDriver.h"
 #include "kernels.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QRadioButton>
 
+#include <malloc.h>
+
 namespace bench {
 
 namespace {
 CalcForm *theForm = nullptr;
+std::map<std::string, std::vector<double>> theSamples;
+
+const char *const inputBoxes[] = {"textBarrelLength",   "textBoreSize",    "textThreadLength", "textCylLength",
+                                  "textTaperLength",    "textThreadDiameter", "textCylDiameter", "textMuzDiameter",
+                                  "textNumFlutes",      "textFluteWidth",  "textFluteDepth",   "textFluteLength"};
+std::map<std::string, QString> templateTexts;
+} // namespace
+
+std::vector<double> &samples(const std::string &figure) { return theSamples[figure]; }
+
+const std::map<std::string, std::vector<double>> &allSamples() { return theSamples; }
+
+std::size_t heapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+void setInputBoxes(const QString &text)
+{
+    for (const char *name : inputBoxes) {
+        auto *edit = child<QLineEdit>(name);
+        if (!templateTexts.count(name))
+            templateTexts[name] = edit->text();
+        const QSignalBlocker quiet(edit);
+        edit->setText(text);
+    }
+    settle();
+}
+
+void restoreInputBoxes()
+{
+    for (const auto &[name, text] : templateTexts) {
+        auto *edit = child<QLineEdit>(name.c_str());
+        const QSignalBlocker quiet(edit);
+        edit->setText(text);
+    }
+    settle();
 }
 
 CalcForm &form()
@@ -45,11 +87,9 @@ void key(QWidget *widget, int key, const QString &text)
 
 void click(QWidget *widget)
 {
-    // An option button or check box reacts to its indicator and caption
-    // only, which may not reach the middle of the control.
-    const bool indicator = qobject_cast<QRadioButton *>(widget) || qobject_cast<QCheckBox *>(widget);
-    const QPointF at = indicator ? QPointF(widget->height() / 2.0, widget->height() / 2.0)
-                                 : QPointF(widget->rect().center());
+    // Where the tests click, sent straight to the widget as the toolkit
+    // delivers a click, so that nothing of the test library is timed.
+    const QPointF at = clickPoint(widget);
     const QPointF global = widget->mapToGlobal(at);
     QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(widget, &press);

@@ -7,7 +7,10 @@
 #include <QString>
 #include <QWidget>
 
+#include <chrono>
+#include <map>
 #include <string>
+#include <vector>
 
 class CalcForm;
 
@@ -43,9 +46,31 @@ std::string sampleRow();
 // Makes the results table hold exactly `rows` copies of sampleRow().
 void fillTable(int rows);
 
+// Every single action's time, per figure, over all runs: the goal table
+// reads percentiles and the slowest one from them, which a benchmark's mean
+// per iteration hides.
+std::vector<double> &samples(const std::string &figure);
+const std::map<std::string, std::vector<double>> &allSamples();
+
+// Seconds on a steady clock.
+inline double now()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Bytes the allocator has handed out and not yet got back.
+std::size_t heapInUse();
+
+// Sets each of the twelve input boxes to `text` without running the change
+// handlers, so that every box keeps it (the handlers would rewrite some).
+void setInputBoxes(const QString &text);
+// Gives the input boxes back their template texts, again without handlers.
+void restoreInputBoxes();
+
 // Benchmarks of each file, registered by main in this order.
 void registerKernels();
 void registerForm();
 void registerTable();
+void registerPrint();
 
 } // namespace bench

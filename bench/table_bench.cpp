@@ -1,6 +1,10 @@
-// The results table at sizes from a thousand to a million rows: appending a
-// row (the cost per row must not grow with the table), a Compute Barrel
-// Weight click on a long table, Clear Table, and the page text of Print Page.
+// The results table at sizes from one to a million rows: appending a row
+// (the cost per row must not grow with the table), a Compute Barrel Weight
+// click on a long table and on one grown click by click past 2^20 rows, the
+// same with every input box full, scrolling a page, Clear Table, the memory
+// per row and the page text of Print Page. The click figures keep every
+// click's time, so the goal table can show the slowest and the 99.9th
+// percentile besides the median.
 #include "CalcForm.h"
 #include "harness.h"
 #include "page.h"
@@ -9,7 +13,12 @@
 
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QScrollBar>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -55,23 +64,202 @@ void appendRow(benchmark::State &state, bool painted)
     trimTable(rows);
 }
 
-// The whole user action on a long table: every chain of the computation
-// and one new row, painted.
+// The whole user action on a long table, from the press until the list is
+// repainted: every chain of the computation and one new row, painted.
 void computeClickAtRows(benchmark::State &state)
 {
     const int rows = static_cast<int>(state.range(0));
     bench::fillTable(rows);
     QWidget *button = bench::child("ComputeBarrelWeight");
+    std::vector<double> &clicks = bench::samples("table/computeClick/rows:" + std::to_string(rows));
     int added = 0;
     for (auto _ : state) {
+        const double start = bench::now();
         bench::click(button);
         bench::settle();
+        clicks.push_back(bench::now() - start);
         if (++added == batch) {
             dropBatch(state, rows);
             added = 0;
         }
     }
     trimTable(rows);
+}
+
+// From an empty table to 2^20 + 1 rows, one Compute Barrel Weight click per
+// row, each timed twice: its handlers alone, and with the repaint that
+// follows. BWC_BENCH_GROW_ROWS sets another end, BWC_BENCH_GROW_PAINT_EVERY
+// repaints only every n-th click (for a build whose repaint is too slow to
+// do a million times).
+int envInt(const char *name, int fallback)
+{
+    const char *value = std::getenv(name);
+    return value && *value ? std::atoi(value) : fallback;
+}
+
+void growByClicks(benchmark::State &state)
+{
+    const int rows = envInt("BWC_BENCH_GROW_ROWS", (1 << 20) + 1);
+    const int paintEvery = std::max(1, envInt("BWC_BENCH_GROW_PAINT_EVERY", 1));
+    CalcForm &form = bench::form();
+    QWidget *button = bench::child("ComputeBarrelWeight");
+    std::vector<double> &handlers = bench::samples("table/grow/handlers");
+    std::vector<double> &painted = bench::samples("table/grow/painted");
+    for (auto _ : state) {
+        form.BarrelList->Clear();
+        bench::settle();
+        for (int i = 0; i < rows; ++i) {
+            const double start = bench::now();
+            bench::click(button);
+            const double clicked = bench::now();
+            handlers.push_back(clicked - start);
+            if (i % paintEvery == 0 || i + 1 == rows) {
+                bench::settle();
+                painted.push_back(bench::now() - start);
+            }
+        }
+    }
+    if (form.BarrelList->GetCount() != rows)
+        state.SkipWithError("a click did not add its row");
+    form.BarrelList->Clear();
+    bench::settle();
+}
+
+// Every input box at the most a box holds (BWC_BENCH_FULL_CLICKS sets the
+// clicks per run, 100 unless told), so each row is about 400,000
+// characters; the table holds `fullRows` such rows. Then a Compute Barrel
+// Weight click, a click on the list's last visible row and a Down key there.
+constexpr int fullRows = 200;
+constexpr int boxLimit = 32767;
+
+QString fullBoxText()
+{
+    // A number, so every computation still reads one.
+    return QStringLiteral("1.") + QString(boxLimit - 2, QLatin1Char('0'));
+}
+
+void fillWithFullRows(CalcForm &form, QWidget *button)
+{
+    form.BarrelList->Clear();
+    bench::setInputBoxes(fullBoxText());
+    for (int i = 0; i < fullRows; ++i)
+        bench::click(button);
+    bench::settle();
+}
+
+enum class FullAction { ComputeClick, ListClick, KeyDown };
+
+void withFullBoxes(benchmark::State &state, std::string figure, FullAction action)
+{
+    CalcForm &form = bench::form();
+    QWidget *button = bench::child("ComputeBarrelWeight");
+    auto *list = bench::child<QAbstractItemView>("BarrelList");
+    fillWithFullRows(form, button);
+    const auto rowAt = [list](int row) { return list->visualRect(list->model()->index(row, 0)).center(); };
+    std::vector<double> &handlers = bench::samples(figure + "/handlers");
+    std::vector<double> &painted = bench::samples(figure + "/painted");
+    list->setCurrentIndex(list->model()->index(0, 0));
+    list->setFocus();
+    bench::settle();
+    int step = 0;
+    for (auto _ : state) {
+        const double start = bench::now();
+        switch (action) {
+        case FullAction::ComputeClick:
+            bench::click(button);
+            break;
+        case FullAction::ListClick: {
+            // Alternately the first and the second row, so the selection moves.
+            const QPoint at = rowAt(step % 2);
+            QMouseEvent press(QEvent::MouseButtonPress, at, list->viewport()->mapToGlobal(at), Qt::LeftButton,
+                              Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(list->viewport(), &press);
+            QMouseEvent release(QEvent::MouseButtonRelease, at, list->viewport()->mapToGlobal(at), Qt::LeftButton,
+                                Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(list->viewport(), &release);
+            break;
+        }
+        case FullAction::KeyDown:
+            bench::key(list, step % 2 ? Qt::Key_Up : Qt::Key_Down);
+            break;
+        }
+        const double handled = bench::now();
+        bench::settle();
+        handlers.push_back(handled - start);
+        painted.push_back(bench::now() - start);
+        if (action == FullAction::ComputeClick && ++step % batch == 0)
+            dropBatch(state, fullRows);
+        else if (action != FullAction::ComputeClick)
+            ++step;
+    }
+    form.BarrelList->Clear();
+    bench::restoreInputBoxes();
+}
+
+// Page Down in the list, alternately with Page Up, from press to repainted.
+void scrollPage(benchmark::State &state)
+{
+    const int rows = static_cast<int>(state.range(0));
+    bench::fillTable(rows);
+    auto *list = bench::child<QAbstractItemView>("BarrelList");
+    list->setFocus();
+    list->setCurrentIndex(list->model()->index(rows / 2, 0));
+    bench::settle();
+    std::vector<double> &pages = bench::samples("table/scrollPage/rows:" + std::to_string(rows));
+    bool down = true;
+    for (auto _ : state) {
+        const int before = list->verticalScrollBar()->value();
+        const double start = bench::now();
+        bench::key(list, down ? Qt::Key_PageDown : Qt::Key_PageUp);
+        bench::settle();
+        pages.push_back(bench::now() - start);
+        if (list->verticalScrollBar()->value() == before) {
+            state.SkipWithError("the list did not scroll");
+            break;
+        }
+        down = !down;
+    }
+}
+
+// The heap the table takes per row, against the row's text: a new form, so
+// no memory a previous table left for reuse hides what the rows cost.
+void memoryPerRow(benchmark::State &state, bool full)
+{
+    const int rows = full ? fullRows : static_cast<int>(state.range(0));
+    double ratio = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        bench::destroyForm();
+        CalcForm &form = bench::form();
+        QWidget *button = bench::child("ComputeBarrelWeight");
+        std::size_t textBytes = bench::sampleRow().size();
+        if (full) {
+            bench::setInputBoxes(fullBoxText());
+            bench::click(button);
+            textBytes = form.BarrelList->GetString(0).str().size();
+            form.BarrelList->Clear();
+            bench::settle();
+        }
+        const std::size_t before = bench::heapInUse();
+        state.ResumeTiming();
+        if (full) {
+            for (int i = 0; i < rows; ++i)
+                bench::click(button);
+            bench::settle();
+        } else {
+            bench::fillTable(rows);
+        }
+        state.PauseTiming();
+        const std::size_t after = bench::heapInUse();
+        ratio = (static_cast<double>(after) - static_cast<double>(before)) / rows / static_cast<double>(textBytes);
+        bench::samples(full ? "table/memory/fullBoxes" : "table/memory/rows").push_back(ratio);
+        form.BarrelList->Clear();
+        if (full)
+            bench::restoreInputBoxes();
+        state.ResumeTiming();
+    }
+    state.counters["heap/text"] = ratio;
+    bench::destroyForm();
 }
 
 // A click on Clear Table with the table full; "painted" until the emptied
@@ -140,11 +328,42 @@ void bench::registerTable()
             ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("table/computeClick/painted", computeClickAtRows)
         ->ArgName("rows")
+        ->Arg(1)
         ->Arg(1000)
+        ->Arg(1000000)
+        ->Iterations(1000)
+        ->UseRealTime()
+        ->Unit(benchmark::kMicrosecond);
+    // Once: a million clicks are their own repetitions.
+    benchmark::RegisterBenchmark("table/grow", growByClicks)
+        ->Iterations(1)
+        ->Repetitions(1)
+        ->UseRealTime()
+        ->Unit(benchmark::kSecond);
+    const std::pair<const char *, FullAction> fullActions[] = {{"table/fullBoxes/computeClick", FullAction::ComputeClick},
+                                                               {"table/fullBoxes/listClick", FullAction::ListClick},
+                                                               {"table/fullBoxes/keyDown", FullAction::KeyDown}};
+    for (const auto &[name, action] : fullActions)
+        benchmark::RegisterBenchmark(name, withFullBoxes, std::string(name), action)
+            ->Iterations(envInt("BWC_BENCH_FULL_CLICKS", 100))
+            ->UseRealTime()
+            ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("table/scrollPage", scrollPage)
+        ->ArgName("rows")
         ->Arg(1000000)
         ->Iterations(300)
         ->UseRealTime()
         ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("table/memory/rows", memoryPerRow, false)
+        ->ArgName("rows")
+        ->Arg(1000000)
+        ->Iterations(1)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("table/memory/fullBoxes", memoryPerRow, true)
+        ->Iterations(1)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
     for (const bool painted : {false, true})
         benchmark::RegisterBenchmark(painted ? "table/clear/painted" : "table/clear/handlers", clearTable, painted)
             ->ArgName("rows")

@@ -1,6 +1,9 @@
 #include "kernels.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include <locale.h>
@@ -11,6 +14,43 @@ namespace calc {
 namespace {
 
 bool isDigit(char ch) { return ch >= '0' && ch <= '9'; }
+
+// A box holds up to 32,767 characters, and every computation reads all
+// twelve boxes three times: the runs of digits are scanned eight bytes at a
+// time.
+
+// Whether the eight bytes at p are all decimal digits: a byte b is one when
+// neither b - '0' nor b + 0x46 reaches into the top bit.
+bool eightDigits(const char *p)
+{
+    std::uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    return (((v + 0x4646464646464646u) | (v - 0x3030303030303030u)) & 0x8080808080808080u) == 0;
+}
+
+// The length of the run of digits at the start of `text`.
+std::size_t digitRunLength(std::string_view text)
+{
+    std::size_t n = 0;
+    while (n + 8 <= text.size() && eightDigits(text.data() + n))
+        n += 8;
+    while (n < text.size() && isDigit(text[n]))
+        ++n;
+    return n;
+}
+
+// Where the first digit other than '0' is, in a run of digits.
+std::size_t firstNonZero(std::string_view digits)
+{
+    static constexpr char zeros[] = "00000000";
+    std::size_t i = 0;
+    while (i + 8 <= digits.size() && std::memcmp(digits.data() + i, zeros, 8) == 0)
+        i += 8;
+    for (; i < digits.size(); ++i)
+        if (digits[i] != '0')
+            return i;
+    return std::string_view::npos;
+}
 
 // Space, and tab through carriage return: the white space of the "C" locale,
 // whatever locale the toolkit has switched the process to.
@@ -36,34 +76,82 @@ double TextToNumber(std::string_view text)
     std::size_t i = 0;
     while (i < text.size() && isBlank(text[i]))
         ++i;
-    const std::size_t begin = i;
+    const bool negative = i < text.size() && text[i] == '-';
     if (i < text.size() && (text[i] == '+' || text[i] == '-'))
         ++i;
-    std::size_t digits = 0;
-    for (; i < text.size() && isDigit(text[i]); ++i)
-        ++digits;
-    if (i < text.size() && text[i] == '.')
-        for (++i; i < text.size() && isDigit(text[i]); ++i)
-            ++digits;
-    if (digits == 0)
+    const auto digitRun = [&text](std::size_t from) {
+        const std::string_view rest = text.substr(std::min(from, text.size()));
+        return rest.substr(0, digitRunLength(rest));
+    };
+    std::string_view whole = digitRun(i);
+    i += whole.size();
+    std::string_view fraction;
+    if (i < text.size() && text[i] == '.') {
+        fraction = digitRun(i + 1);
+        i += 1 + fraction.size();
+    }
+    if (whole.empty() && fraction.empty())
         return 0.0;
-    std::size_t end = i;
     // An exponent counts only with at least one digit: "1e" and "1e+" read 1.
+    long long exponent = 0;
     if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
         std::size_t j = i + 1;
+        const bool negativeExponent = j < text.size() && text[j] == '-';
         if (j < text.size() && (text[j] == '+' || text[j] == '-'))
             ++j;
-        if (j < text.size() && isDigit(text[j])) {
-            while (j < text.size() && isDigit(text[j]))
-                ++j;
-            end = j;
+        // Far beyond any double's range the exponent only needs to stay
+        // there; it is held at a bound instead of overflowing.
+        constexpr long long bound = 1'000'000'000;
+        for (; j < text.size() && isDigit(text[j]); ++j)
+            exponent = std::min(bound, exponent * 10 + (text[j] - '0'));
+        if (negativeExponent)
+            exponent = -exponent;
+    }
+
+    // The value is the digits of both parts read as one integer, times
+    // 10^(exponent - fraction digits). Leading zeros do not count, and only
+    // the first maxDigits significant digits are handed on: 767 decide the
+    // rounding of any double, and beyond them only whether some digit is not
+    // zero, which one sticky digit stands for. So a box of 32,767 digits
+    // costs hardly more than a short one.
+    long long scale = exponent - static_cast<long long>(fraction.size());
+    const std::size_t zeros = firstNonZero(whole);
+    if (zeros == std::string_view::npos) {
+        whole = {};
+        const std::size_t fractionZeros = firstNonZero(fraction);
+        fraction = fractionZeros == std::string_view::npos ? std::string_view() : fraction.substr(fractionZeros);
+    } else {
+        whole = whole.substr(zeros);
+    }
+    if (whole.empty() && fraction.empty())
+        return negative ? -0.0 : 0.0;
+
+    constexpr std::size_t maxDigits = 800;
+    std::string digits;
+    digits.reserve(maxDigits + 24);
+    if (negative)
+        digits += '-';
+    const std::size_t fromWhole = std::min(whole.size(), maxDigits);
+    const std::size_t fromFraction = std::min(fraction.size(), maxDigits - fromWhole);
+    digits.append(whole.substr(0, fromWhole));
+    digits.append(fraction.substr(0, fromFraction));
+    const std::string_view restWhole = whole.substr(fromWhole);
+    const std::string_view restFraction = fraction.substr(fromFraction);
+    if (!restWhole.empty() || !restFraction.empty()) {
+        scale += static_cast<long long>(restWhole.size() + restFraction.size());
+        if (firstNonZero(restWhole) != std::string_view::npos
+            || firstNonZero(restFraction) != std::string_view::npos) {
+            // One more digit, not zero, one place further down.
+            digits += '1';
+            --scale;
         }
     }
-    // strtod_l only ever sees the validated prefix, so its inf, nan and hex
-    // forms cannot occur; it supplies the correctly rounded value, +-inf on
-    // overflow and 0 or a denormal on underflow.
-    const std::string prefix(text.substr(begin, end - begin));
-    return strtod_l(prefix.c_str(), nullptr, cLocale());
+    digits += 'e';
+    digits += std::to_string(scale);
+    // strtod_l only ever sees digits and an exponent, so its inf, nan and
+    // hex forms cannot occur; it supplies the correctly rounded value, +-inf
+    // on overflow and 0 or a denormal on underflow.
+    return strtod_l(digits.c_str(), nullptr, cLocale());
 }
 
 double fluteVolume(double numFlutes, double fluteWidth, double fluteDepth, double fluteLength)

@@ -2,7 +2,9 @@
 
 #include "WExeApplication.h"
 
+#include <algorithm>
 #include <array>
+#include <cassert>
 #include <new>
 #include <optional>
 #include <string_view>
@@ -13,8 +15,9 @@ CalcForm *mainForm = nullptr;
 
 namespace {
 
-// What step 5 of creation sets on each control, in member order (the print
-// dialog, which is no control, is not in this table).
+// What creation binds and sets on each control, one row per control in
+// member order (the print dialog, which is no control, has none). A row out
+// of place fails to bind: a control accepts only an item of its own kind.
 struct ControlLook {
     int id;
     std::string_view name;
@@ -77,42 +80,16 @@ const std::array<ControlLook, 43> &controlLooks()
         {142, "computeStiffness", bold8, {}, {}},
         {144, "buttonPrint", bold8, {}, {}},
     }};
+    // The template numbers its items in member order: checked once, so a row
+    // can neither be lost nor repeated.
+    assert(std::adjacent_find(looks.begin(), looks.end(),
+                              [](const ControlLook &a, const ControlLook &b) { return a.id >= b.id; })
+           == looks.end());
     return looks;
 }
 
-using Handler = WEvent::Handler<CalcForm>;
-
-// The control events and their handlers, in wiring order.
-struct Wire {
-    WEvent &(*event)(CalcForm &form);
-    Handler handler;
-};
-
-#define BWC_WIRE(control, eventName, handler)                                                                   \
-    Wire { [](CalcForm &f) -> WEvent & { return f.control->eventName; }, &CalcForm::handler }
-
-const std::array<Wire, 18> wiring = {{
-    BWC_WIRE(textBarrelLength, ChangeEvent, textBarrelLength_Change),
-    BWC_WIRE(textCylLength, ChangeEvent, textCylLength_Change),
-    BWC_WIRE(textTaperLength, ChangeEvent, textTaperLength_Change),
-    BWC_WIRE(textNumFlutes, ChangeEvent, textNumFlutes_Change),
-    BWC_WIRE(textFluteWidth, ChangeEvent, textFluteWidth_Change),
-    BWC_WIRE(textFluteDepth, ChangeEvent, textFluteDepth_Change),
-    BWC_WIRE(textFluteLength, ChangeEvent, textFluteLength_Change),
-    BWC_WIRE(maxHeavyVarmitTaperOption, ClickEvent, maxHeavyVarmitTaperOption_Click),
-    BWC_WIRE(varmitTaperOption, ClickEvent, varmitTaperOption_Click),
-    BWC_WIRE(hunterTaperOption, ClickEvent, hunterTaperOption_Click),
-    BWC_WIRE(straightTaperOption, ClickEvent, straightTaperOption_Click),
-    BWC_WIRE(nonstandardTaperOption, ClickEvent, nonstandardTaperOption_Click),
-    BWC_WIRE(ComputeBarrelWeight, ClickEvent, ComputeBarrelWeight_Click),
-    BWC_WIRE(FluteWeight, ClickEvent, FluteWeight_Click),
-    BWC_WIRE(FlutingOnCheckBox, ClickEvent, FlutingOnCheckBox_Click),
-    BWC_WIRE(clearTable, ClickEvent, clearTable_Click),
-    BWC_WIRE(computeStiffness, ClickEvent, computeStiffness_Click),
-    BWC_WIRE(buttonPrint, ClickEvent, buttonPrint_Click),
-}};
-
-#undef BWC_WIRE
+void addControl(std::vector<WWindow *> &controls, WWindow *control) { controls.push_back(control); }
+void addControl(std::vector<WWindow *> &, WPrintDialog *) {}
 
 } // namespace
 
@@ -122,16 +99,7 @@ std::vector<WWindow *> __CalcForm_Base::Controls()
 {
     std::vector<WWindow *> controls;
     controls.reserve(43);
-    std::apply(
-        [&controls](auto *&...member) {
-            (
-                [&controls](auto *object) {
-                    if constexpr (std::is_base_of_v<WWindow, std::remove_pointer_t<decltype(object)>>)
-                        controls.push_back(object);
-                }(member),
-                ...);
-        },
-        Members());
+    ForEachMember([&controls](auto *member) { addControl(controls, member); });
     return controls;
 }
 
@@ -165,19 +133,17 @@ bool CalcForm::CalcForm_Create(WObject *source, WEventData *event)
     Centre();
 
     bool allocated = true;
-    std::apply(
-        [&allocated](auto *&...member) {
-            ((member = new (std::nothrow) std::remove_pointer_t<std::remove_reference_t<decltype(member)>>,
-              allocated = allocated && member != nullptr),
-             ...);
-        },
-        Members());
+    ForEachMember([&allocated](auto *&member) {
+        member = new (std::nothrow) std::remove_pointer_t<std::remove_reference_t<decltype(member)>>;
+        allocated = allocated && member != nullptr;
+    });
 
     SetFont(*WFont::Parse("8.MS Sans Serif"));
     SetName("CalcForm");
 
     const auto &looks = controlLooks();
     const std::vector<WWindow *> controls = allocated ? Controls() : std::vector<WWindow *>{};
+    assert(!allocated || controls.size() == looks.size());
     bool bound = allocated;
     for (std::size_t i = 0; bound && i < controls.size(); ++i)
         bound = controls[i]->Bind(this, looks[i].id);
@@ -188,56 +154,42 @@ bool CalcForm::CalcForm_Create(WObject *source, WEventData *event)
         return false;
     }
 
-    std::size_t next = 0;
-    std::apply(
-        [&](auto *...member) {
-            (
-                [&](auto *object) {
-                    using Type = std::remove_pointer_t<decltype(object)>;
-                    if constexpr (std::is_same_v<Type, WPrintDialog>) {
-                        object->SetOwner(this);
-                        object->SetOptions(WPrintDialog::DefaultOptions);
-                    } else {
-                        const ControlLook &look = looks[next++];
-                        if (look.font)
-                            object->SetFont(*WFont::Parse(look.font));
-                        if (look.back)
-                            object->SetBackColor(*look.back);
-                        if (look.fore)
-                            object->SetForeColor(*look.fore);
-                        if constexpr (std::is_same_v<Type, WCommandButton>)
-                            object->SetPushed(false);
-                        if constexpr (std::is_same_v<Type, WCheckBox>)
-                            object->SetChecked(false);
-                        object->SetName(look.name);
-                    }
-                }(member),
-                ...);
-        },
-        Members());
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        WWindow &control = *controls[i];
+        const ControlLook &look = looks[i];
+        if (look.font)
+            control.SetFont(*WFont::Parse(look.font));
+        if (look.back)
+            control.SetBackColor(*look.back);
+        if (look.fore)
+            control.SetForeColor(*look.fore);
+        if (auto *button = dynamic_cast<WCommandButton *>(&control))
+            button->SetPushed(false);
+        if (auto *box = dynamic_cast<WCheckBox *>(&control))
+            box->SetChecked(false);
+        control.SetName(look.name);
+    }
+    // The dialog's own options are the system's defaults: nothing to set.
+    printDialog->SetOwner(this);
 
-    // What assistive technology announces: an input box by its label's
-    // caption, a result box by the result it shows.
-    const std::pair<WWindow *, WString> spokenNames[] = {
-        {textBarrelLength, label_1->GetText()},
-        {textBoreSize, label_2->GetText()},
-        {textThreadLength, label_3->GetText()},
-        {textCylLength, label_4->GetText()},
-        {textTaperLength, label_5->GetText()},
-        {textThreadDiameter, label_6->GetText()},
-        {textCylDiameter, label_7->GetText()},
-        {textMuzDiameter, label_8->GetText()},
-        {textNumFlutes, label_9->GetText()},
-        {textFluteWidth, label_10->GetText()},
-        {textFluteDepth, label_11->GetText()},
-        {textFluteLength, label_12->GetText()},
+    // What assistive technology announces: an input box by the label that
+    // captions it, a result box by the result it shows.
+    const std::pair<WLabel *, WWindow *> captions[] = {
+        {label_1, textBarrelLength}, {label_2, textBoreSize},       {label_3, textThreadLength},
+        {label_4, textCylLength},    {label_5, textTaperLength},    {label_6, textThreadDiameter},
+        {label_7, textCylDiameter},  {label_8, textMuzDiameter},    {label_9, textNumFlutes},
+        {label_10, textFluteWidth},  {label_11, textFluteDepth},    {label_12, textFluteLength},
+    };
+    for (const auto &[label, box] : captions)
+        label->SetBuddy(box);
+    const std::pair<WWindow *, const char *> spokenNames[] = {
         {BarrelWeightText, "Barrel weight"},
         {FluteWeightText, "Flute weight"},
         {stiffnessText, "Barrel stiffness"},
         {BarrelList, "Results"},
     };
     for (const auto &[control, spoken] : spokenNames)
-        control->SetAccessibleName(spoken.str());
+        control->SetAccessibleName(spoken);
 
     ConnectControlHandlers(true);
     SetTabOrder();
@@ -256,20 +208,40 @@ bool CalcForm::CalcForm_Close(WObject *, WEventData *)
 bool CalcForm::CalcForm_Destroy(WObject *, WEventData *)
 {
     ConnectControlHandlers(false);
-    std::apply([](auto *&...member) { (delete member, ...); }, Members());
-    std::apply([](auto *&...member) { ((member = nullptr), ...); }, Members());
+    ForEachMember([](auto *&member) {
+        delete member;
+        member = nullptr;
+    });
     return false;
 }
 
+// One line per control event, in wiring order.
 void CalcForm::ConnectControlHandlers(bool connect)
 {
-    for (const Wire &wire : wiring) {
-        WEvent &event = wire.event(*this);
+    const auto wire = [this, connect](WEvent &event, WEvent::Handler<CalcForm> handler) {
         if (connect)
-            event.Connect(this, wire.handler);
+            event.Connect(this, handler);
         else
-            event.Disconnect(this, wire.handler);
-    }
+            event.Disconnect(this, handler);
+    };
+    wire(textBarrelLength->ChangeEvent, &CalcForm::textBarrelLength_Change);
+    wire(textCylLength->ChangeEvent, &CalcForm::textCylLength_Change);
+    wire(textTaperLength->ChangeEvent, &CalcForm::textTaperLength_Change);
+    wire(textNumFlutes->ChangeEvent, &CalcForm::textNumFlutes_Change);
+    wire(textFluteWidth->ChangeEvent, &CalcForm::textFluteWidth_Change);
+    wire(textFluteDepth->ChangeEvent, &CalcForm::textFluteDepth_Change);
+    wire(textFluteLength->ChangeEvent, &CalcForm::textFluteLength_Change);
+    wire(maxHeavyVarmitTaperOption->ClickEvent, &CalcForm::maxHeavyVarmitTaperOption_Click);
+    wire(varmitTaperOption->ClickEvent, &CalcForm::varmitTaperOption_Click);
+    wire(hunterTaperOption->ClickEvent, &CalcForm::hunterTaperOption_Click);
+    wire(straightTaperOption->ClickEvent, &CalcForm::straightTaperOption_Click);
+    wire(nonstandardTaperOption->ClickEvent, &CalcForm::nonstandardTaperOption_Click);
+    wire(ComputeBarrelWeight->ClickEvent, &CalcForm::ComputeBarrelWeight_Click);
+    wire(FluteWeight->ClickEvent, &CalcForm::FluteWeight_Click);
+    wire(FlutingOnCheckBox->ClickEvent, &CalcForm::FlutingOnCheckBox_Click);
+    wire(clearTable->ClickEvent, &CalcForm::clearTable_Click);
+    wire(computeStiffness->ClickEvent, &CalcForm::computeStiffness_Click);
+    wire(buttonPrint->ClickEvent, &CalcForm::buttonPrint_Click);
 }
 
 bool CalcForm::SetInitialValues(WObject *, WEventData *)

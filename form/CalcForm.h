@@ -3,10 +3,10 @@
 // again after it is destroyed; CalcForm adds the numeric and text state and
 // every event handler.
 //
-// The handlers are spread over the layers they belong to: the form's own
-// create/close/destroy handlers and the wiring are in form/, the barrel
-// computations in calc/CalcFormHandlers.cpp, the results table and printing
-// in report/CalcFormReport.cpp. Every handler takes the event's source and
+// The handlers are spread over three files: the form's own
+// create/close/destroy handlers and the wiring in CalcForm.cpp, the barrel
+// computations in CalcForm_Compute.cpp, the results table and printing in
+// CalcForm_Print.cpp. Every handler takes the event's source and
 // record and returns whether it handled the event; the control handlers all
 // return false.
 //
@@ -90,6 +90,12 @@ public:
                         label_5, label_6, label_7, label_8, label_9, label_10, label_11, label_12, clearTable,
                         label_13, stiffnessText, computeStiffness, printDialog, buttonPrint);
     }
+    // Calls f with a reference to each of the 44 pointers, in member order.
+    template <class F>
+    void ForEachMember(F &&f)
+    {
+        std::apply([&f](auto *&...member) { (f(member), ...); }, Members());
+    }
     // The 43 controls (every member but the print dialog), in member order.
     std::vector<WWindow *> Controls();
 };
@@ -108,7 +114,7 @@ public:
     void ConnectControlHandlers(bool connect);
     bool SetInitialValues(WObject *source, WEventData *event);
 
-    // Input rules (calc/).
+    // Input rules (CalcForm_Compute.cpp).
     double TextToNumber(const WString &text) const;
     void ReadAllInputs();
     bool textBarrelLength_Change(WObject *source, WEventData *event);
@@ -118,18 +124,18 @@ public:
     bool textFluteWidth_Change(WObject *source, WEventData *event);
     bool textFluteDepth_Change(WObject *source, WEventData *event);
     bool textFluteLength_Change(WObject *source, WEventData *event);
-    // Barrel groups (calc/).
+    // Barrel groups (CalcForm_Compute.cpp).
     bool maxHeavyVarmitTaperOption_Click(WObject *source, WEventData *event);
     bool varmitTaperOption_Click(WObject *source, WEventData *event);
     bool hunterTaperOption_Click(WObject *source, WEventData *event);
     bool straightTaperOption_Click(WObject *source, WEventData *event);
     bool nonstandardTaperOption_Click(WObject *source, WEventData *event);
-    // Computations (calc/).
+    // Computations (CalcForm_Compute.cpp).
     bool ComputeBarrelWeight_Click(WObject *source, WEventData *event);
     bool FluteWeight_Click(WObject *source, WEventData *event);
     bool FlutingOnCheckBox_Click(WObject *source, WEventData *event);
     bool computeStiffness_Click(WObject *source, WEventData *event);
-    // Results table and printing (report/).
+    // Results table and printing (CalcForm_Print.cpp).
     bool clearTable_Click(WObject *source, WEventData *event);
     bool buttonPrint_Click(WObject *source, WEventData *event);
 
@@ -171,6 +177,10 @@ public:
     WString pageText;
 
 private:
+    // Keeps the box's text in `text` and returns its number: the one way a
+    // box is read.
+    double Read(const WTextBox *box, WString &text) const;
+    void ReadLengths();
     bool RunTaperedPreset(double presetCylDiameter, double presetMuzDiameter, double presetCylLength,
                           WObject *source, WEventData *event);
     bool RunStraightPreset(double presetCylDiameter, double presetMuzDiameter, double presetCylLength,

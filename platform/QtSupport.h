@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPalette>
 #include <QString>
 
 class QWidget;
@@ -21,5 +22,18 @@ inline WString fromQString(const QString &text) { return WString(text.toUtf8().t
 // equivalents, so the dialog-unit layout comes out the same everywhere.
 QFont toQFont(const WFont &font);
 QColor toQColor(const WColor &color, const QWidget *widget);
+// The same against a given palette, which supplies the system colours.
+QColor toQColor(const WColor &color, const QPalette &palette);
+
+// The contrast ratio of two colours, 1 to 21, as accessibility guidelines
+// measure it (relative luminance of sRGB).
+double contrastRatio(const QColor &a, const QColor &b);
+// The ratio below which a text is hard to read (the guidelines' level AA
+// for normal text).
+constexpr double minimumContrast = 4.5;
+// `back` with its hue and saturation kept, darkened or lightened just so far
+// that `text` on it reaches the minimum contrast; `back` itself when it
+// already does.
+QColor readableBackground(const QColor &back, const QColor &text);
 
 } // namespace wqt

@@ -4,7 +4,9 @@
 // case, and returns the exit code the handlers left in the event record.
 // Built on QApplication: the message loop is its exec(), the quit request a
 // call of exit() posted to the application's thread. Closing the last window
-// does not end the loop by itself; only a quit request does.
+// does not end the loop by itself; only a quit request does. When the toolkit
+// cannot open a display, Run() does not return: the program says so in one
+// line on stderr and exits with -1, the exit code of a failed start.
 #pragma once
 
 #include "WObject.h"

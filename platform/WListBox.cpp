@@ -3,27 +3,64 @@
 #include "DialogTemplate.h"
 #include "TextRowModel.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QEvent>
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTableView>
+#include <QTextDocument>
+#include <QToolTip>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
+
+// A left-to-right override in front of what is drawn: every character keeps
+// its place in typing order, so right-to-left letters in one box cannot swap
+// the columns around them. The row itself never holds one of its own (a
+// pasted override or pop shows as a stand-in), so nothing can end it early.
+const QChar leftToRight(0x202D);
+
+class RowDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->text.prepend(leftToRight);
+        option->direction = Qt::LeftToRight;
+    }
+};
 
 // A list box: one column of text rows, one selectable at a time, no sorting.
 // A table view of one stretched column with fixed row heights is the item
 // view whose cost of adding a row does not grow with the rows already there
 // (a list view lays every row out again on each insertion).
+//
+// Rows can be hundreds of thousands of characters long; the view asks the
+// model for no more of a row than fits its width, and a hover over a row cut
+// at the edge shows more of it. While the last row is in view, a new row
+// scrolls into view; an append repaints that row and the scroll bar only.
 class ListBoxWidget final : public QTableView {
 public:
-    explicit ListBoxWidget(QWidget *parent) : QTableView(parent)
+    explicit ListBoxWidget(QWidget *parent) : QTableView(parent), m_rows(new TextRowModel(this))
     {
-        setModel(new TextRowModel(this));
+        setModel(m_rows);
+        setItemDelegate(new RowDelegate(this));
         setSelectionMode(QAbstractItemView::SingleSelection);
         setSelectionBehavior(QAbstractItemView::SelectRows);
         setEditTriggers(QAbstractItemView::NoEditTriggers);
         setShowGrid(false);
         setSortingEnabled(false);
         setWordWrap(false);
+        setLayoutDirection(Qt::LeftToRight);
         // Rows wider than the list are cut off at its edge, not shortened.
         setTextElideMode(Qt::ElideNone);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -35,18 +72,128 @@ public:
         verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
         verticalHeader()->setMinimumSectionSize(1);
         fitRowsToFont();
+        connect(m_rows, &QAbstractItemModel::rowsAboutToBeInserted, this, [this] {
+            if (!m_followEnd)
+                m_followEnd = verticalScrollBar()->value() == verticalScrollBar()->maximum();
+        });
+        connect(m_rows, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &, int first, int) {
+            if (m_appendedFrom == noAppend)
+                m_appendedFrom = first;
+        });
+        // An emptied list shows its end, so its next rows are followed.
+        connect(m_rows, &QAbstractItemModel::modelReset, this, [this] {
+            m_appendedFrom = wholeLayout;
+            m_followEnd = true;
+        });
+        connect(m_rows, &QAbstractItemModel::rowsRemoved, this, [this] { m_appendedFrom = wholeLayout; });
+    }
+
+    void doItemsLayout() override
+    {
+        const int first = m_appendedFrom;
+        const bool follow = m_followEnd;
+        m_appendedFrom = noAppend;
+        m_followEnd = false;
+        if (first < 0) {
+            QTableView::doItemsLayout();
+            if (follow)
+                scrollToBottom();
+            return;
+        }
+        // Only rows were added at the end: the rows on screen stay as they
+        // are, so only the scroll bar and the new rows need drawing (a scroll
+        // moves the drawn rows up and draws the line it uncovers).
+        updateGeometries();
+        if (follow)
+            scrollToBottom();
+        const QRect added = visualRect(m_rows->index(first, 0))
+                                .united(visualRect(m_rows->index(m_rows->rowCount() - 1, 0)))
+                                .intersected(viewport()->rect());
+        if (!added.isEmpty())
+            viewport()->update(added);
     }
 
 protected:
     void changeEvent(QEvent *event) override
     {
         QTableView::changeEvent(event);
-        if (event->type() == QEvent::FontChange)
+        if (event->type() == QEvent::FontChange) {
             fitRowsToFont();
+            fitTextToWidth();
+        }
+    }
+
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QTableView::resizeEvent(event);
+        fitTextToWidth();
+    }
+
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        // The row as it is, not as it is drawn: no stand-ins, not cut.
+        if (event == QKeySequence::Copy) {
+            const QModelIndexList selected = selectionModel()->selectedRows();
+            if (!selected.isEmpty())
+                QApplication::clipboard()->setText(selected.first().data(Qt::EditRole).toString());
+            event->accept();
+            return;
+        }
+        QTableView::keyPressEvent(event);
+    }
+
+    bool viewportEvent(QEvent *event) override
+    {
+        if (event->type() != QEvent::ToolTip)
+            return QTableView::viewportEvent(event);
+        const auto *help = static_cast<QHelpEvent *>(event);
+        const QModelIndex index = indexAt(help->pos());
+        if (index.isValid() && isCut(index)) {
+            // As plain text in a paragraph the tip may wrap; typed markup
+            // stays text.
+            const QString tip = Qt::convertFromPlainText(leftToRight + index.data(Qt::ToolTipRole).toString());
+            QToolTip::showText(help->globalPos(), tip, viewport(), visualRect(index));
+        } else {
+            QToolTip::hideText();
+        }
+        return true;
     }
 
 private:
+    static constexpr int noAppend = -1;
+    static constexpr int wholeLayout = -2;
+
     void fitRowsToFont() { verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 2); }
+
+    // The most characters that can be seen across the list: its width over
+    // the narrowest character of the font (and of the stand-ins), plus a few
+    // for a character cut at the edge.
+    void fitTextToWidth()
+    {
+        const QFontMetricsF metrics(font());
+        qreal narrowest = metrics.horizontalAdvance(QChar(0xFFFD));
+        for (char16_t c = 0x20; c < 0x7F; ++c)
+            narrowest = std::min(narrowest, metrics.horizontalAdvance(QChar(c)));
+        for (char16_t c = 0x2400; c <= 0x2421; ++c)
+            narrowest = std::min(narrowest, metrics.horizontalAdvance(QChar(c)));
+        narrowest = std::max(narrowest, qreal(1));
+        const int width = std::max(viewport()->width(), 0);
+        m_rows->SetDisplayChars(static_cast<int>(std::ceil(width / narrowest)) + 4);
+    }
+
+    // True when the row goes on past the right edge of its cell.
+    bool isCut(const QModelIndex &index) const
+    {
+        if (m_rows->Shortened(index.row()))
+            return true;
+        const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+        const QString shown = leftToRight + index.data(Qt::DisplayRole).toString();
+        return fontMetrics().horizontalAdvance(shown) > visualRect(index).width() - 2 * margin;
+    }
+
+    TextRowModel *m_rows;
+    int m_appendedFrom = noAppend; // the first row added since the last layout
+    bool m_followEnd = false;      // the last row was in view before it
 };
 
 TextRowModel *rows(QWidget *widget)
@@ -63,9 +210,8 @@ bool WListBox::Accepts(QWidget *widget) const { return rows(widget) != nullptr; 
 int WListBox::AddString(const WString &row)
 {
     TextRowModel *model = rows(GetWidget());
-    if (!model)
+    if (!model || !model->Append(row.str()))
         return -1;
-    model->Append(row.str());
     return model->rowCount() - 1;
 }
 

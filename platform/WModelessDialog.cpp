@@ -1,12 +1,15 @@
 #include "WModelessDialog.h"
 
 #include "DialogTemplate.h"
+#include "ModalRun.h"
 #include "QtSupport.h"
 #include "WButtons.h"
 #include "WListBox.h"
 #include "WStatics.h"
 #include "WTextBox.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -17,6 +20,7 @@
 #include <QPixmapCache>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
@@ -24,6 +28,19 @@
 #include <iterator>
 
 namespace {
+
+constexpr const char *dialogWindowProperty = "wDialogWindow";
+
+// The toolkit announces a plain top-level widget as a nameless pane; a
+// dialog's window is a frame named by its caption, as a screen reader
+// expects of an application's window.
+QAccessibleInterface *accessibleWindow(const QString &, QObject *object)
+{
+    auto *widget = qobject_cast<QWidget *>(object);
+    if (widget && widget->isWindow() && widget->property(dialogWindowProperty).toBool())
+        return new QAccessibleWidget(widget, QAccessible::Window);
+    return nullptr;
+}
 
 // What each kind of template item becomes; the control class that wraps a
 // kind makes its widget.
@@ -109,7 +126,15 @@ void reportMissingTemplate()
 
 class WModelessDialog::Widget final : public QWidget {
 public:
-    Widget(WModelessDialog *owner, QWidget *parent) : QWidget(parent, Qt::Window), m_owner(owner) {}
+    Widget(WModelessDialog *owner, QWidget *parent) : QWidget(parent, Qt::Window), m_owner(owner)
+    {
+        static const bool accessibleAsWindow = [] {
+            QAccessible::installFactory(&accessibleWindow);
+            return true;
+        }();
+        Q_UNUSED(accessibleAsWindow);
+        setProperty(dialogWindowProperty, true);
+    }
 
 protected:
     void closeEvent(QCloseEvent *event) override
@@ -200,6 +225,16 @@ bool WModelessDialog::Destroy()
 
 void WModelessDialog::CloseRequested(bool &accept)
 {
+    // A modal run (the print dialog, a print in progress) may still use this
+    // window's objects: it ends as if cancelled, and the window closes once
+    // control is back in the loop that ran before it.
+    if (wmodal::Run::Active()) {
+        wmodal::Run::CancelAll();
+        QWidget *window = GetWidget();
+        QTimer::singleShot(0, window, [window] { window->close(); });
+        accept = true;
+        return;
+    }
     ++m_closing;
     WEventData record;
     accept = CloseEvent.Raise(this, &record);

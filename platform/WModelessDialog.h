@@ -6,7 +6,9 @@
 // the window by setting the record's abort flag.
 //
 // The close box raises CloseEvent; when no handler reports it handled, the
-// window is destroyed. Destroy() raises DestroyEvent while the window and its
+// window is destroyed. A close that comes while a modal run of the platform
+// is on the stack (the print dialog) ends that run as if cancelled and is
+// raised once the run has returned. Destroy() raises DestroyEvent while the window and its
 // items still exist, then removes the window.
 #pragma once
 

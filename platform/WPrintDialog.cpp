@@ -1,20 +1,102 @@
 #include "WPrintDialog.h"
 
+#include "ModalRun.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMetaObject>
+#include <QPageLayout>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QSpinBox>
 #include <QWidget>
 
 #include <optional>
+
+namespace {
+
+// What the user chose in the last accepted dialog.
+struct Choice {
+    bool toFile = false;
+    QString fileName;
+    QString printerName;
+    int copies = 1;
+    QPageLayout pageLayout;
+};
+
+Choice choiceOf(const QPrinter &printer)
+{
+    Choice choice;
+    choice.toFile = printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
+    choice.fileName = printer.outputFileName();
+    choice.printerName = printer.printerName();
+    choice.copies = printer.copyCount();
+    choice.pageLayout = printer.pageLayout();
+    return choice;
+}
+
+// The printer as it was left by `choice`, for whatever the dialog reads from
+// the printer itself (page setup, copies).
+void applyToPrinter(QPrinter &printer, const Choice &choice)
+{
+    if (choice.toFile) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(choice.fileName);
+    } else if (!choice.printerName.isEmpty()) {
+        printer.setPrinterName(choice.printerName);
+    }
+    printer.setPageLayout(choice.pageLayout);
+    printer.setCopyCount(choice.copies);
+}
+
+// The dialog's own fields, once it is on screen (the file entry of its
+// printer list only exists from then on). The fields are found by the names
+// the toolkit gives them; a dialog without them is left as it is.
+void applyToDialog(QPrintDialog &dialog, const Choice &choice)
+{
+    auto *printers = dialog.findChild<QComboBox *>(QStringLiteral("printers"));
+    auto *file = dialog.findChild<QLineEdit *>(QStringLiteral("filename"));
+    auto *copies = dialog.findChild<QSpinBox *>(QStringLiteral("copies"));
+    if (printers) {
+        const int fileEntry = printers->findText(QPrintDialog::tr("Print to File (PDF)"));
+        const int index = choice.toFile ? fileEntry : printers->findText(choice.printerName);
+        if (index >= 0)
+            printers->setCurrentIndex(index);
+    }
+    if (file && choice.toFile)
+        file->setText(choice.fileName);
+    if (copies)
+        copies->setValue(choice.copies);
+    // Changing the queue may have reset the page setup to the queue's own.
+    if (QPrinter *printer = dialog.printer())
+        printer->setPageLayout(choice.pageLayout);
+}
+
+} // namespace
 
 struct WPrintDialog::Private {
     // Made on first use: a printer loads the system's print support (its
     // plugin and the libraries behind it), which start-up need not wait for.
     std::optional<QPrinter> printer;
+    std::optional<Choice> last;
+    // While Show() runs: its dialog, and the flag that tells it the W object
+    // is gone.
+    QPointer<QPrintDialog> running;
+    bool *destroyed = nullptr;
 };
 
 WPrintDialog::WPrintDialog() : d(new Private) {}
 
-WPrintDialog::~WPrintDialog() { delete d; }
+WPrintDialog::~WPrintDialog()
+{
+    // Destroyed from inside the dialog's own loop: the dialog goes first, as
+    // it uses the printer, and Show() learns that it must not come back here.
+    if (d->destroyed)
+        *d->destroyed = true;
+    delete d->running.data();
+    delete d;
+}
 
 QPrinter *WPrintDialog::Printer() const
 {
@@ -25,7 +107,40 @@ QPrinter *WPrintDialog::Printer() const
 
 bool WPrintDialog::Show()
 {
+    if (d->running)
+        return false;
     QWidget *parent = m_owner ? m_owner->GetWidget() : nullptr;
-    QPrintDialog dialog(Printer(), parent);
-    return dialog.exec() == QDialog::Accepted;
+    QPrinter *printer = Printer();
+    if (d->last)
+        applyToPrinter(*printer, *d->last);
+
+    // On the heap and watched: the window it belongs to may go while it runs.
+    QPointer<QPrintDialog> dialog = new QPrintDialog(printer, parent);
+    bool destroyed = false;
+    d->running = dialog;
+    d->destroyed = &destroyed;
+    const wmodal::Run run([dialog] {
+        if (dialog)
+            dialog->reject();
+    });
+    if (d->last) {
+        // Runs in the dialog's loop, after it has shown itself.
+        QMetaObject::invokeMethod(
+            dialog.data(), [dialog, choice = *d->last] {
+                if (dialog)
+                    applyToDialog(*dialog, choice);
+            },
+            Qt::QueuedConnection);
+    }
+    const int result = dialog->exec();
+    if (destroyed)
+        return false;
+    d->running = nullptr;
+    d->destroyed = nullptr;
+    delete dialog.data();
+
+    const bool accepted = result == QDialog::Accepted && !run.Cancelled();
+    if (accepted)
+        d->last = choiceOf(*printer);
+    return accepted;
 }

@@ -1,6 +1,14 @@
 // WPrintDialog: the system print dialog (QPrintDialog) around one printer
-// object, made on first use and kept as long as the W object, so the printer
-// and settings chosen in one print are offered again in the next.
+// object, made on first use and kept as long as the W object. The choice of
+// one print is offered again in the next: the queue, or "Print to File
+// (PDF)" with its file name, the copies and the page setup. The toolkit's
+// dialog on Linux, given the same printer again, starts from the print
+// server's default queue and loses a file choice, so the dialog keeps the
+// last choice itself and puts it back into the dialog's fields.
+//
+// The dialog runs its own event loop. A window closing meanwhile ends it as
+// if cancelled (see ModalRun.h); the W object may even be destroyed from
+// inside that loop, and Show() then returns false without touching it.
 #pragma once
 
 #include "WWindow.h"
@@ -9,25 +17,22 @@ class QPrinter;
 
 class WPrintDialog : public WObject {
 public:
-    // The options the dialog shows by default.
-    static constexpr unsigned DefaultOptions = 4096;
-
     WPrintDialog();
     ~WPrintDialog() override;
 
     void SetOwner(WWindow *owner) { m_owner = owner; }
-    void SetOptions(unsigned options) { m_options = options; }
-    unsigned Options() const { return m_options; }
+    // No options to set: the dialog always shows the system's standard ones
+    // (printer, copies, page setup), which is all the form asks of it.
 
     // Shows the dialog modally: true when the user pressed Print (OK), false
-    // on Cancel or when the dialog could not be shown.
+    // on Cancel, when the dialog could not be shown or when it was ended by
+    // its window closing.
     bool Show();
     // The printer the dialog configures.
     QPrinter *Printer() const;
 
 private:
     WWindow *m_owner = nullptr;
-    unsigned m_options = DefaultOptions;
     struct Private;
     Private *d;
 };

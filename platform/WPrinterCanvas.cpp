@@ -3,8 +3,10 @@
 #include "QtSupport.h"
 #include "WPrintDialog.h"
 
+#include <QFile>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPrinter>
 
@@ -12,14 +14,14 @@ namespace {
 
 // The printer's default font. A printer has no font of its own here, so the
 // system's fixed-pitch font stands in for it: fixed pitch keeps the columns
-// of the result rows under their headings. At 5.5 points the 150-character
-// heading line is about 6.9 inches wide, inside the printable width of a
-// portrait A4 or Letter page with the usual margins.
-QFont defaultPrinterFont()
+// of the result rows under their headings. 5.5 points puts the 150-character
+// heading line inside the printable width of a portrait A4 or Letter page;
+// FitFont makes it as large as the chosen paper allows.
+QFont defaultPrinterFont(double points = 5.5)
 {
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setStyleHint(QFont::Monospace);
-    font.setPointSizeF(5.5);
+    font.setPointSizeF(points);
     return font;
 }
 
@@ -27,6 +29,7 @@ QFont defaultPrinterFont()
 
 struct WPrinterCanvas::Private {
     QPrinter *printer = nullptr;
+    QFont font = defaultPrinterFont();
     QPainter painter;
     bool documentOpen = false;
     bool pageOpen = false;
@@ -58,7 +61,9 @@ bool WPrinterCanvas::StartDoc(const WString &name)
     d->printer->setFullPage(false);
     if (!d->painter.begin(d->printer))
         return false;
-    d->painter.setFont(defaultPrinterFont());
+    d->painter.setFont(d->font);
+    // Left to right whatever the text holds or the desktop's direction.
+    d->painter.setLayoutDirection(Qt::LeftToRight);
     d->documentOpen = true;
     d->pageDone = false;
     return true;
@@ -75,14 +80,47 @@ bool WPrinterCanvas::StartPage()
     return true;
 }
 
+bool WPrinterCanvas::FitFont(int columns, int left, double maxPoints)
+{
+    if (!d->printer || columns <= 0 || maxPoints <= 0)
+        return false;
+    const double room = d->printer->width() - left;
+    const auto widthAt = [&](double points) {
+        return QFontMetricsF(defaultPrinterFont(points), d->printer).horizontalAdvance(QString(columns, u'M'));
+    };
+    // Widths grow in proportion to the size but for rounding to the
+    // printer's dots, which the last few steps take care of.
+    double points = maxPoints;
+    const double width = widthAt(points);
+    if (width > room && width > 0)
+        points = maxPoints * room / width;
+    for (int i = 0; i < 20 && points > 1 && widthAt(points) > room; ++i)
+        points *= 0.995;
+    d->font = defaultPrinterFont(points);
+    if (d->documentOpen)
+        d->painter.setFont(d->font);
+    return true;
+}
+
 int WPrinterCanvas::Ascent() const
 {
     if (d->documentOpen)
         return d->painter.fontMetrics().ascent();
     if (d->printer)
-        return QFontMetrics(defaultPrinterFont(), d->printer).ascent();
+        return QFontMetrics(d->font, d->printer).ascent();
     return 0;
 }
+
+int WPrinterCanvas::LineHeight() const
+{
+    if (d->documentOpen)
+        return d->painter.fontMetrics().height();
+    if (d->printer)
+        return QFontMetrics(d->font, d->printer).height();
+    return 0;
+}
+
+int WPrinterCanvas::PageHeight() const { return d->printer ? d->printer->height() : 0; }
 
 bool WPrinterCanvas::DrawText(int x, int y, const WString &text)
 {
@@ -110,6 +148,20 @@ bool WPrinterCanvas::EndDoc()
         EndPage();
     d->documentOpen = false;
     return d->painter.end();
+}
+
+bool WPrinterCanvas::AbortDoc()
+{
+    if (!d->documentOpen)
+        return false;
+    // An engine that can withdraw the job does so here.
+    d->printer->abort();
+    d->pageOpen = false;
+    d->documentOpen = false;
+    d->painter.end();
+    if (d->printer->outputFormat() == QPrinter::PdfFormat && !d->printer->outputFileName().isEmpty())
+        QFile::remove(d->printer->outputFileName());
+    return true;
 }
 
 void WPrinterCanvas::Release()

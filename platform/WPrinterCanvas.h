@@ -4,7 +4,14 @@
 //
 // Device units are the printer's dots at its full resolution, the origin the
 // top-left corner of the printable area; nothing is scaled or mapped. The
-// canvas draws in its own default font, chosen in WPrinterCanvas.cpp.
+// canvas draws in its own default font, chosen in WPrinterCanvas.cpp, whose
+// size FitFont can set to the paper.
+//
+// AbortDoc ends a document that is not to be printed. The toolkit's Linux
+// engines cannot withdraw a job once painting has begun (their abort does
+// nothing and ending the painter always writes the document), so the canvas
+// ends the document on a page boundary and then discards what it can: a PDF
+// file is removed again; a print server gets the complete pages drawn so far.
 #pragma once
 
 #include "WObject.h"
@@ -23,12 +30,21 @@ public:
     bool Attach(QPrinter *printer);
     bool StartDoc(const WString &name = "Document");
     bool StartPage();
+    // Sets the font's size so that `columns` characters drawn from x = `left`
+    // fit the printable width, at most `maxPoints` points.
+    bool FitFont(int columns, int left, double maxPoints);
     // Distance from the top of a character cell to the baseline, device units.
     int Ascent() const;
+    // The full height of a character cell (ascent and descent), device units.
+    int LineHeight() const;
+    // Height of the printable area, device units; 0 when not attached.
+    int PageHeight() const;
     // Draws `text` with the top-left corner of its first cell at (x, y).
     bool DrawText(int x, int y, const WString &text);
     bool EndPage();
     bool EndDoc();
+    // Ends the document as not to be printed (see above).
+    bool AbortDoc();
     void Release();
 
 private:

@@ -24,6 +24,12 @@ WString WLabel::GetText() const
     return label ? wqt::fromQString(label->text()) : WString();
 }
 
+void WLabel::SetBuddy(WWindow *control)
+{
+    if (auto *label = static_cast<QLabel *>(GetWidget()))
+        label->setBuddy(control ? control->GetWidget() : nullptr);
+}
+
 QWidget *WGroupBox::MakeWidget(const DialogItem &item, QWidget *parent)
 {
     auto *box = new QGroupBox(item.text, parent);

@@ -1,5 +1,6 @@
 // The passive controls: WLabel (QLabel) and WGroupBox (QGroupBox). They add
-// nothing but text access; no event of theirs reaches the program.
+// text access and, for a label, the control it names; no event of theirs
+// reaches the program.
 #pragma once
 
 #include "WWindow.h"
@@ -10,6 +11,9 @@ public:
     static QWidget *MakeWidget(const DialogItem &item, QWidget *parent);
 
     WString GetText() const;
+    // The control this label names: assistive technology announces the
+    // control by the label's text.
+    void SetBuddy(WWindow *control);
 
 protected:
     bool Accepts(QWidget *widget) const override;

@@ -4,18 +4,78 @@
 #include "QtSupport.h"
 #include "WWindowPrivate.h"
 
+#include <QEvent>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
-QWidget *WTextBox::MakeWidget(const DialogItem &item, QWidget *parent) { return new QLineEdit(item.text, parent); }
+namespace {
+
+// A text box that leaves its text at least the room of the classic control
+// of its size: a sunken edge of 2 pixels and a margin of 1 pixel on each
+// side. Some styles pad their boxes more than that, which cuts a text the
+// template sized to fit; such a box moves its text margins out into the
+// padding. It keeps the style's frame and its template size, which the
+// window never changes.
+class TextBoxWidget final : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    bool event(QEvent *event) override
+    {
+        const bool handled = QLineEdit::event(event);
+        // The style has set its own margins by then (it polishes first).
+        if (event->type() == QEvent::Polish || event->type() == QEvent::StyleChange)
+            keepClassicRoom();
+        return handled;
+    }
+
+private:
+    void keepClassicRoom()
+    {
+        constexpr int classicEdge = 2;
+        constexpr int classicMargin = 1;
+        // The toolkit keeps this much between the contents and the text.
+        constexpr int innerMargin = 2;
+        QStyleOptionFrame option;
+        initStyleOption(&option);
+        const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
+        QMargins margins = textMargins();
+        const int wide = contents.width() - margins.left() - margins.right() - 2 * innerMargin;
+        const int high = contents.height() - margins.top() - margins.bottom();
+        const int classicWide = width() - 2 * (classicEdge + classicMargin);
+        const int classicHigh = height() - 2 * classicEdge;
+        if (wide >= classicWide && high >= classicHigh)
+            return;
+        if (wide < classicWide) {
+            const int more = classicWide - wide;
+            margins.setLeft(margins.left() - more / 2);
+            margins.setRight(margins.right() - (more - more / 2));
+        }
+        if (high < classicHigh) {
+            const int more = classicHigh - high;
+            margins.setTop(margins.top() - more / 2);
+            margins.setBottom(margins.bottom() - (more - more / 2));
+        }
+        setTextMargins(margins);
+    }
+};
+
+} // namespace
+
+QWidget *WTextBox::MakeWidget(const DialogItem &item, QWidget *parent) { return new TextBoxWidget(item.text, parent); }
 
 bool WTextBox::Accepts(QWidget *widget) const { return qobject_cast<QLineEdit *>(widget) != nullptr; }
 
 void WTextBox::Attached()
 {
     auto *edit = static_cast<QLineEdit *>(GetWidget());
+    m_text.reset();
     // textChanged covers every change, the user's and the program's; it is
     // emitted once per change, after the new text is in place.
     WidgetConnections().Add(QObject::connect(edit, &QLineEdit::textChanged, edit, [this] {
+        m_text.reset();
         if (m_settingText == 0) {
             WEventData record;
             ChangeEvent.Raise(this, &record);
@@ -26,7 +86,11 @@ void WTextBox::Attached()
 WString WTextBox::GetText() const
 {
     const auto *edit = static_cast<QLineEdit *>(GetWidget());
-    return edit ? wqt::fromQString(edit->text()) : WString();
+    if (!edit)
+        return WString();
+    if (!m_text)
+        m_text = wqt::fromQString(edit->text());
+    return *m_text;
 }
 
 void WTextBox::SetText(const WString &text)

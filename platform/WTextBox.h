@@ -7,6 +7,8 @@
 
 #include "WWindow.h"
 
+#include <optional>
+
 class WTextBox : public WWindow {
 public:
     WEvent ChangeEvent;
@@ -23,4 +25,7 @@ protected:
 
 private:
     int m_settingText = 0; // inside SetText: the toolkit's own signal is not passed on
+    // The text as last read, until the box changes: every computation reads
+    // all boxes three times, and a box may hold 32,767 characters.
+    mutable std::optional<WString> m_text;
 };

@@ -58,6 +58,8 @@ protected:
     Connections &WidgetConnections();
 
 private:
+    // Puts the colours asked for into the widget's palette, readable.
+    void ApplyColours();
     struct Private;
     Private *d;
 };

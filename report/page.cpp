@@ -1,5 +1,8 @@
 #include "page.h"
 
+#include "VisibleText.h"
+
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <climits>
@@ -89,25 +92,13 @@ std::string dateText(std::chrono::system_clock::time_point now)
     return dateText(local);
 }
 
-WString pageText(std::string_view date, std::size_t rowCount,
-                 const std::function<std::string(std::size_t)> &rowText)
+PageText buildPage(std::string_view date, std::size_t rowCount,
+                   const std::function<std::string(std::size_t)> &rowText)
 {
     static const std::string dateLineFormat = std::string(72, ' ') + "Date: %s\n";
     const WString dateLine = WString::Format(dateLineFormat, date);
 
-    // Rows are fetched once and the text sized in advance, so a long table
-    // costs time in proportion to its length.
-    std::vector<std::string> rows;
-    rows.reserve(rowCount);
-    std::size_t rowsSize = 0;
-    for (std::size_t i = 0; i < rowCount; ++i) {
-        rows.push_back(rowText(i));
-        rowsSize += lineBreak.size() + rows.back().size();
-    }
-
     std::string text;
-    text.reserve(lineBreak.size() + companyName.size() + dateLine.Length() + lineBreak.size() +
-                 headingLine1.size() + headingLine2.size() + lineBreak.size() + rowsSize);
     text += lineBreak;
     text += companyName;
     text += dateLine.str();
@@ -115,11 +106,28 @@ WString pageText(std::string_view date, std::size_t rowCount,
     text += headingLine1;
     text += headingLine2;
     text += lineBreak;
-    for (const std::string &row : rows) {
+
+    // Each row goes straight into the text, with no copy of the table on the
+    // side. The rows of a table are mostly alike, so the first one sizes the
+    // text; the text still grows as needed when later rows are longer.
+    PageText page;
+    page.rowStarts.reserve(rowCount);
+    for (std::size_t i = 0; i < rowCount; ++i) {
+        std::string row = rowText(i);
+        if (i == 0)
+            text.reserve(text.size() + rowCount * (lineBreak.size() + row.size()));
         text += lineBreak;
+        page.rowStarts.push_back(text.size());
         text += row;
     }
-    return WString(std::move(text));
+    page.text = WString(std::move(text));
+    return page;
+}
+
+WString pageText(std::string_view date, std::size_t rowCount,
+                 const std::function<std::string(std::size_t)> &rowText)
+{
+    return std::move(buildPage(date, rowCount, rowText).text);
 }
 
 std::vector<std::string> pageLines(std::string_view text)
@@ -141,7 +149,7 @@ std::vector<std::string> pageLines(std::string_view text)
 
 std::vector<PlacedLine> placeLines(const std::vector<std::string> &lines, int lineStep)
 {
-    constexpr int left = 10;
+    constexpr int left = pageLeft;
     constexpr int top = 10;
     std::vector<PlacedLine> placed;
     for (std::size_t k = 0; k < lines.size(); ++k) {
@@ -151,6 +159,63 @@ std::vector<PlacedLine> placeLines(const std::vector<std::string> &lines, int li
         if (y > INT_MAX || y < INT_MIN)
             break;
         placed.push_back({left, static_cast<int>(y), lines[k]});
+    }
+    return placed;
+}
+
+namespace {
+
+// Where the head ends and the rows begin: the title line, the headings and
+// the empty lines round them take lines 0 to 11, row j of a page line 12 + 2j.
+constexpr std::size_t firstRowLine = 12;
+constexpr int pageTop = 10;
+
+} // namespace
+
+std::size_t rowsPerPage(const PageGrid &grid)
+{
+    if (grid.lineStep <= 0)
+        return SIZE_MAX;
+    // Row i of a page lies on line 12 + 2i, from y to y + lineHeight.
+    const std::int64_t room = static_cast<std::int64_t>(grid.pageHeight) - grid.lineHeight - pageTop -
+                              static_cast<std::int64_t>(firstRowLine) * grid.lineStep;
+    if (room < 0)
+        return 1;
+    return static_cast<std::size_t>(room / (2 * static_cast<std::int64_t>(grid.lineStep))) + 1;
+}
+
+std::size_t pageCount(std::size_t rowCount, std::size_t rowsPerPage)
+{
+    if (rowCount == 0 || rowsPerPage == 0)
+        return 1;
+    return (rowCount - 1) / rowsPerPage + 1;
+}
+
+std::vector<PlacedLine> pageLinesAt(std::string_view text, std::span<const std::size_t> rowStarts,
+                                    std::size_t page, std::size_t rowsPerPage, int lineStep)
+{
+    // The head is the text in front of the first row's CR LF; it is the same
+    // on every page, date included.
+    const std::size_t headEnd = rowStarts.empty() ? text.size() : rowStarts.front() - lineBreak.size();
+    std::vector<std::string> head = pageLines(text.substr(0, headEnd));
+    for (std::string &line : head)
+        line = wtext::visible(line);
+    std::vector<PlacedLine> placed = placeLines(head, lineStep);
+
+    if (rowsPerPage == 0)
+        return placed;
+    const std::size_t rows = rowStarts.size();
+    const std::size_t first = page < pageCount(rows, rowsPerPage) ? page * rowsPerPage : rows;
+    const std::size_t last = first + std::min(rowsPerPage, rows - first);
+    for (std::size_t j = first; j < last; ++j) {
+        const std::size_t start = rowStarts[j];
+        const std::size_t end = j + 1 < rows ? rowStarts[j + 1] - lineBreak.size() : text.size();
+        if (start >= end)
+            continue; // an empty row draws nothing but keeps its line
+        const std::int64_t y = pageTop + static_cast<std::int64_t>(firstRowLine + 2 * (j - first)) * lineStep;
+        if (y > INT_MAX)
+            break;
+        placed.push_back({pageLeft, static_cast<int>(y), wtext::visible(text.substr(start, end - start))});
     }
     return placed;
 }

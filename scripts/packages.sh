@@ -2,8 +2,17 @@
 # scripts. fonts-dejavu-core gives the window the metrics its layout is drawn for.
 BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-dejavu-core)
 # What the test suite needs on top: pdftotext for reading printed pages back,
-# and the locales whose decimal comma the suite runs under.
-TEST_PACKAGES=(poppler-utils locales)
+# and the locales whose decimal comma the suite runs under. The print-server
+# test starts a private scheduler of its own: cupsd (cups-daemon) with its MIME
+# type rules (cups-server-common, without which no job can be typed), and
+# lpadmin/lpstat (cups-client) to make its queues and read its jobs back. The
+# looks test runs the window under desktop themes, which load only on a real
+# X server (xvfb): qt6ct's colour schemes and the Adwaita styles
+# (adwaita-qt6). The screen-reader walk reads the window through the
+# accessibility bus (at-spi2-core) on a private session bus (dbus-daemon)
+# with pyatspi.
+TEST_PACKAGES=(poppler-utils locales cups-daemon cups-server-common cups-client
+               xvfb qt6ct adwaita-qt6 at-spi2-core dbus-daemon python3-pyatspi)
 # What making and checking the Debian package needs on top: the validators of
 # the desktop entry and of the software-centre metadata, and dpkg-shlibdeps.
 PACKAGE_PACKAGES=(desktop-file-utils appstream dpkg-dev)

@@ -1,5 +1,6 @@
-// The rows the results list shows, read from its view as a user's screen
-// reader would: the widget's own model, row by row.
+// The rows of the results list, read from its view: the widget's own model,
+// row by row, as the list holds them (what a copy gives) or as it draws them
+// (only what fits its width, with stand-ins for control characters).
 #pragma once
 
 #include <QAbstractItemModel>
@@ -12,7 +13,7 @@ inline QAbstractItemView *resultsList(const QWidget *window)
     return window->findChild<QAbstractItemView *>(QStringLiteral("BarrelList"));
 }
 
-inline QStringList listRows(const QWidget *window)
+inline QStringList listRows(const QWidget *window, int role = Qt::EditRole)
 {
     const QAbstractItemView *view = resultsList(window);
     if (!view || !view->model())
@@ -20,6 +21,8 @@ inline QStringList listRows(const QWidget *window)
     QStringList rows;
     const QAbstractItemModel *model = view->model();
     for (int i = 0; i < model->rowCount(); ++i)
-        rows << model->index(i, 0).data().toString();
+        rows << model->index(i, 0).data(role).toString();
     return rows;
 }
+
+inline QStringList listShown(const QWidget *window) { return listRows(window, Qt::DisplayRole); }

@@ -83,27 +83,28 @@ void TestAccessibility::controlsAnnounceWhatTheyHold_data()
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QAccessible::Role>("role");
+    QTest::addColumn<QString>("label"); // the label that names it, if any
 
-    // The input boxes carry their label's caption.
+    // The input boxes are named by the label that captions them.
     const auto edit = QAccessible::EditableText;
-    QTest::newRow("barrel length") << "textBarrelLength" << "Barrel Length" << edit;
-    QTest::newRow("bore size") << "textBoreSize" << "Bore Size" << edit;
-    QTest::newRow("thread length") << "textThreadLength" << "Thread Length" << edit;
-    QTest::newRow("cylinder length") << "textCylLength" << "Cylinder Length" << edit;
-    QTest::newRow("taper length") << "textTaperLength" << "Taper Length" << edit;
-    QTest::newRow("thread diameter") << "textThreadDiameter" << "Thread Diameter" << edit;
-    QTest::newRow("cylinder diameter") << "textCylDiameter" << "Cylinder Diameter" << edit;
-    QTest::newRow("muzzle diameter") << "textMuzDiameter" << "Muzzle Diameter" << edit;
-    QTest::newRow("number of flutes") << "textNumFlutes" << "Number of Flutes" << edit;
-    QTest::newRow("flute width") << "textFluteWidth" << "Flute Width" << edit;
-    QTest::newRow("flute depth") << "textFluteDepth" << "Flute Depth" << edit;
-    QTest::newRow("flute length") << "textFluteLength" << "Flute Length" << edit;
+    QTest::newRow("barrel length") << "textBarrelLength" << "Barrel Length" << edit << "label_1";
+    QTest::newRow("bore size") << "textBoreSize" << "Bore Size" << edit << "label_2";
+    QTest::newRow("thread length") << "textThreadLength" << "Thread Length" << edit << "label_3";
+    QTest::newRow("cylinder length") << "textCylLength" << "Cylinder Length" << edit << "label_4";
+    QTest::newRow("taper length") << "textTaperLength" << "Taper Length" << edit << "label_5";
+    QTest::newRow("thread diameter") << "textThreadDiameter" << "Thread Diameter" << edit << "label_6";
+    QTest::newRow("cylinder diameter") << "textCylDiameter" << "Cylinder Diameter" << edit << "label_7";
+    QTest::newRow("muzzle diameter") << "textMuzDiameter" << "Muzzle Diameter" << edit << "label_8";
+    QTest::newRow("number of flutes") << "textNumFlutes" << "Number of Flutes" << edit << "label_9";
+    QTest::newRow("flute width") << "textFluteWidth" << "Flute Width" << edit << "label_10";
+    QTest::newRow("flute depth") << "textFluteDepth" << "Flute Depth" << edit << "label_11";
+    QTest::newRow("flute length") << "textFluteLength" << "Flute Length" << edit << "label_12";
     // The result boxes carry the result their button computes.
-    QTest::newRow("barrel weight") << "BarrelWeightText" << "Barrel weight" << edit;
-    QTest::newRow("flute weight") << "FluteWeightText" << "Flute weight" << edit;
-    QTest::newRow("barrel stiffness") << "stiffnessText" << "Barrel stiffness" << edit;
+    QTest::newRow("barrel weight") << "BarrelWeightText" << "Barrel weight" << edit << "";
+    QTest::newRow("flute weight") << "FluteWeightText" << "Flute weight" << edit << "";
+    QTest::newRow("barrel stiffness") << "stiffnessText" << "Barrel stiffness" << edit << "";
     // The results are a one-column table of rows, announced as such.
-    QTest::newRow("results table") << "BarrelList" << "Results" << QAccessible::Table;
+    QTest::newRow("results table") << "BarrelList" << "Results" << QAccessible::Table << "";
 }
 
 void TestAccessibility::controlsAnnounceWhatTheyHold()
@@ -111,11 +112,18 @@ void TestAccessibility::controlsAnnounceWhatTheyHold()
     QFETCH(QString, control);
     QFETCH(QString, name);
     QFETCH(QAccessible::Role, role);
+    QFETCH(QString, label);
 
     QAccessibleInterface *element = accessible(m_form->GetWidget()->findChild<QWidget *>(control));
     QVERIFY2(element, qPrintable(control));
     QCOMPARE(element->text(QAccessible::Name), name);
     QCOMPARE(element->role(), role);
+    // The box says which label names it, and the label which box it names,
+    // so a reader can go from one to the other.
+    QStringList labelledBy;
+    for (const auto &[other, relation] : element->relations(QAccessible::Label))
+        labelledBy << other->object()->objectName();
+    QCOMPARE(labelledBy, label.isEmpty() ? QStringList() : QStringList{label});
 }
 
 void TestAccessibility::noBoxOrListIsLeftUnnamed()
@@ -151,6 +159,10 @@ void TestAccessibility::theWindowIsNamedByItsCaption()
     QAccessibleInterface *window = accessible(m_form->GetWidget());
     QVERIFY(window);
     QCOMPARE(window->text(QAccessible::Name), caption);
+    // An application's window, not a pane inside one.
+    QCOMPARE(window->role(), QAccessible::Window);
+    QVERIFY(window->parent());
+    QCOMPARE(window->parent()->role(), QAccessible::Application);
 }
 
 void TestAccessibility::theRunningProgramPresentsItselfToTheDesktop()

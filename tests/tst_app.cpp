@@ -1,11 +1,13 @@
 // The application's run from start to exit code, through the one static
 // application object: the order of the three application events, the exit
-// code of a normal close, and the path of a form that cannot be created.
+// code of a normal close, the path of a form that cannot be created, and the
+// built program started where it can open no display.
 #include "ApplicationClass.h"
 #include "CalcForm.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QProcess>
 #include <QTest>
 #include <QTimer>
 
@@ -85,6 +87,8 @@ class TestApp : public QObject {
 private slots:
     void closingTheWindowExitsWithZero();
     void aFormThatCannotBeCreatedExitsWithMinusOne();
+    void noDisplayIsOneLineAndMinusOne_data();
+    void noDisplayIsOneLineAndMinusOne();
 };
 
 void TestApp::closingTheWindowExitsWithZero()
@@ -110,6 +114,43 @@ void TestApp::aFormThatCannotBeCreatedExitsWithMinusOne()
     QCOMPARE(observer.events, (std::vector<std::string>{"start", "end"}));
     QVERIFY(!observer.formExistedAtEnd);
     QVERIFY(mainForm == nullptr);
+}
+
+void TestApp::noDisplayIsOneLineAndMinusOne_data()
+{
+    QTest::addColumn<QString>("platform"); // QT_QPA_PLATFORM; empty: not set
+    QTest::addColumn<QString>("display");  // DISPLAY; empty: not set
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("no display, default platform") << "" << "" << "DISPLAY is not set";
+    QTest::newRow("no display, X named") << "xcb" << "" << "DISPLAY is not set";
+    // A display number no server can have.
+    QTest::newRow("display that is not there") << "xcb" << ":65000" << "could not connect to display :65000";
+    QTest::newRow("platform that does not exist")
+        << "no-such-platform" << "" << "Could not find the Qt platform plugin \"no-such-platform\" in \"\"";
+}
+
+void TestApp::noDisplayIsOneLineAndMinusOne()
+{
+    QFETCH(QString, platform);
+    QFETCH(QString, display);
+    QFETCH(QString, reason);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
+        environment.remove(QLatin1String(name));
+    if (!platform.isEmpty())
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    if (!display.isEmpty())
+        environment.insert(QStringLiteral("DISPLAY"), display);
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(BWC_PROGRAM), {});
+    QVERIFY(program.waitForFinished(30000));
+    // An exit, not a crash: -1 as the shell sees it.
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 255);
+    QCOMPARE(QString::fromLocal8Bit(program.readAllStandardError()),
+             QStringLiteral("barrel-weight-calculator: cannot open a display (%1)\n").arg(reason));
+    QCOMPARE(program.readAllStandardOutput(), QByteArray());
 }
 
 QTEST_MAIN(TestApp)

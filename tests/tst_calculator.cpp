@@ -4,7 +4,10 @@
 // is replayed key by key, because each keystroke is a change of its own and
 // the change handlers react to the intermediate texts as well.
 #include "CalcForm.h"
+#include "FormDriver.h"
 #include "ListRows.h"
+#include "LocaleScope.h"
+#include "kernels.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -64,16 +67,6 @@ QString text(CalcForm &form, const char *name)
 }
 
 QString qs(const WString &text) { return QString::fromStdString(text.str()); }
-
-// A check box or option button takes a click on its indicator, at its left
-// end; a push button anywhere.
-void clickOn(QAbstractButton *b)
-{
-    QPoint at = b->rect().center();
-    if (qobject_cast<QCheckBox *>(b) || qobject_cast<QRadioButton *>(b))
-        at = QPoint(b->height() / 2, b->height() / 2);
-    QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, at);
-}
 
 void perform(CalcForm &form, const Step &step)
 {
@@ -157,47 +150,29 @@ RowTexts templateTexts()
 
 QString sp(int n) { return QString(n, QLatin1Char(' ')); }
 
-// A result row assembled piece by piece: kind mark and weight, eight periods,
-// then the box texts with their fixed runs of spaces, the number of flutes in
-// a fluted row only, and the deflection last.
-QString expectedRow(bool fluted, const QString &weight, const RowTexts &t, const QString &deflection)
+// The row the table must hold for the texts the window shows: the weight as
+// the result box shows it, the box texts as typed.
+QString rowFrom(bool fluted, const QString &weight, const RowTexts &t, const QString &deflection)
 {
-    QString row = (fluted ? QStringLiteral("..*...") : QStringLiteral("......")) + "Weight  = " + weight + " lbs.";
-    row += "........";
-    row += t.barrel + sp(5) + t.thread + sp(7) + t.cyl + sp(8) + t.taper;
-    row += fluted ? sp(7) + t.numFlutes + sp(11) : sp(21);
-    row += t.threadDia + sp(5) + t.cylDia + sp(4) + t.muzDia + sp(5) + t.fluteLength + sp(5) + t.fluteWidth + sp(5)
-           + t.fluteDepth + sp(4) + deflection;
-    return row;
+    const auto w = [](const QString &text) { return WString(text.toStdString()); };
+    const calc::RowTexts texts{.barrelLength = w(t.barrel),
+                               .threadLength = w(t.thread),
+                               .cylLength = w(t.cyl),
+                               .taperLength = w(t.taper),
+                               .numFlutes = w(t.numFlutes),
+                               .threadDiameter = w(t.threadDia),
+                               .cylDiameter = w(t.cylDia),
+                               .muzDiameter = w(t.muzDia),
+                               .fluteLength = w(t.fluteLength),
+                               .fluteWidth = w(t.fluteWidth),
+                               .fluteDepth = w(t.fluteDepth),
+                               .deflection = w(deflection)};
+    return QString::fromStdString(calc::resultRow(weight.toDouble(), fluted, texts).str());
 }
 
-// What a computation must not have touched: every box, every button's
-// checked state, every member.
-struct FormState {
-    QStringList boxes;
-    QList<bool> checked;
-    QList<double> numbers;
-    QStringList strings;
-
-    static FormState of(CalcForm &form)
-    {
-        FormState s;
-        for (const QLineEdit *edit : form.GetWidget()->findChildren<QLineEdit *>())
-            s.boxes << edit->objectName() + '=' + edit->text();
-        for (const QAbstractButton *b : form.GetWidget()->findChildren<QAbstractButton *>())
-            s.checked << b->isChecked();
-        s.numbers = {form.barrelLength, form.taperLength,    form.cylDiameter, form.threadLength,
-                     form.cylLength,    form.muzDiameter,    form.taperRate,   form.threadDiameter,
-                     form.fluteLength,  form.fluteDepth,     form.fluteWidth,  form.numFlutes,
-                     form.fluteWeight,  form.fluteVolume,    form.boreSize,    form.deflection};
-        for (const WString *w : {&form.barrelLengthStr, &form.cylDiameterStr, &form.threadLengthStr,
-                                 &form.deflectionStr, &form.cylLengthStr, &form.muzDiameterStr, &form.fluteDepthStr,
-                                 &form.numFlutesStr, &form.fluteLengthStr, &form.fluteWidthStr,
-                                 &form.taperLengthStr, &form.boreSizeStr, &form.threadDiameterStr})
-            s.strings << qs(*w);
-        return s;
-    }
-};
+// The worked example's row, as the shop reads it on the page.
+const QString workedExampleRow = "......Weight  =  5.18 lbs.........27.0     1.0       5.0        19.0" + sp(21)
+                                 + "1.00     1.20    .825     18.0     .219     .125    0.001924";
 
 constexpr double unset = std::numeric_limits<double>::quiet_NaN();
 
@@ -261,9 +236,7 @@ void TestCalculator::workedExample()
 
     const QStringList shown = rows(form);
     QCOMPARE(shown.size(), 1);
-    QCOMPARE(shown[0], expectedRow(false, " 5.18", templateTexts(), "0.001924"));
-    QVERIFY(shown[0].startsWith("......Weight  =  5.18 lbs.........27.0     1.0       5.0        19.0" + sp(21)
-                                + "1.00"));
+    QCOMPARE(shown[0], workedExampleRow);
 }
 
 void TestCalculator::lengthBoxesStayConsistent_data()
@@ -729,8 +702,7 @@ void TestCalculator::repeatedComputationAppendsIdenticalRows()
     perform(form, click("ComputeBarrelWeight"));
     perform(form, click("ComputeBarrelWeight"));
 
-    const QString row = expectedRow(false, " 5.18", templateTexts(), "0.001924");
-    QCOMPARE(rows(form), (QStringList{row, row}));
+    QCOMPARE(rows(form), (QStringList{workedExampleRow, workedExampleRow}));
 }
 
 void TestCalculator::fluteOnTogglesRowKind_data()
@@ -780,8 +752,8 @@ void TestCalculator::fluteOnTogglesRowKind()
     // decimals shown.
     QVERIFY(std::fabs((plain.toDouble() - fluted.toDouble()) - removed) <= 0.01);
 
-    QCOMPARE(rows(form), (QStringList{expectedRow(true, fluted, texts, "0.001924"),
-                                      expectedRow(false, plain, texts, "0.001924")}));
+    QCOMPARE(rows(form), (QStringList{rowFrom(true, fluted, texts, "0.001924"),
+                                      rowFrom(false, plain, texts, "0.001924")}));
     QVERIFY(rows(form).first().startsWith("..*...Weight  = " + fluted + " lbs."));
     QVERIFY(rows(form).last().startsWith("......Weight  = " + plain + " lbs."));
 }
@@ -825,7 +797,7 @@ void TestCalculator::barrelWeightText()
         texts.threadDia = typed;
     if (boxName != "textBoreSize")
         QCOMPARE(shown[0].left(shown[0].size() - 8),
-                 expectedRow(false, weight, texts, QString()));
+                 rowFrom(false, weight, texts, QString()));
 }
 
 void TestCalculator::clearTable()
@@ -842,14 +814,14 @@ void TestCalculator::clearTable()
     QVERIFY(before[1].startsWith("......Weight  =  6.09 lbs."));
     QVERIFY(before[2].startsWith("..*...Weight  = "));
 
-    const FormState state = FormState::of(form);
+    const FormSnapshot state = FormSnapshot::of(form);
     perform(form, click("clearTable"));
     QCOMPARE(rows(form), QStringList());
-    const FormState after = FormState::of(form);
-    QCOMPARE(after.boxes, state.boxes);
+    const FormSnapshot after = FormSnapshot::of(form);
+    QCOMPARE(after.boxTexts, state.boxTexts);
     QCOMPARE(after.checked, state.checked);
     QCOMPARE(after.numbers, state.numbers);
-    QCOMPARE(after.strings, state.strings);
+    QCOMPARE(after.readTexts, state.readTexts);
 
     // Clearing an empty table is harmless.
     perform(form, click("clearTable"));
@@ -862,15 +834,9 @@ void TestCalculator::clearTable()
 
 void TestCalculator::decimalCommaLocale()
 {
-    const std::string savedC = std::setlocale(LC_ALL, nullptr);
-    const QLocale savedQt;
-    if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
-        QSKIP("the de_DE.UTF-8 locale is not installed");
-    QLocale::setDefault(QLocale(QLocale::German));
-    const auto restore = qScopeGuard([&] {
-        std::setlocale(LC_ALL, savedC.c_str());
-        QLocale::setDefault(savedQt);
-    });
+    const LocaleScope locale(LocaleScope::DecimalComma);
+    if (!locale.active())
+        QSKIP("no decimal-comma locale installed");
     char probe[8];
     std::snprintf(probe, sizeof probe, "%.1f", 1.5);
     QCOMPARE(QByteArray(probe), QByteArray("1,5"));
@@ -882,7 +848,7 @@ void TestCalculator::decimalCommaLocale()
     QCOMPARE(text(form, "BarrelWeightText"), QStringLiteral(" 5.18 lbs."));
     QCOMPARE(text(form, "FluteWeightText"), QStringLiteral("  0.66 lbs."));
     QCOMPARE(text(form, "stiffnessText"), QStringLiteral(" 0.001924 in"));
-    QCOMPARE(rows(form), QStringList{expectedRow(false, " 5.18", templateTexts(), "0.001924")});
+    QCOMPARE(rows(form), QStringList{workedExampleRow});
 
     // Only the decimal prefix counts: '5,5' is 5.
     perform(form, typeOver("textCylLength", "5,5"));

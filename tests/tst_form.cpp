@@ -3,6 +3,7 @@
 // destruction that leaves a form object without controls.
 #include "ApplicationClass.h"
 #include "CalcForm.h"
+#include "FormDriver.h"
 #include "ListRows.h"
 
 #include <QApplication>
@@ -71,9 +72,7 @@ void TestForm::aMissingTemplateItemFailsTheCreation()
     QVERIFY(!created);
     QVERIFY(!form.IsWindow());
     // What was allocated before the failure has been released again.
-    bool allNull = true;
-    std::apply([&allNull](auto *...member) { ((allNull = allNull && member == nullptr), ...); }, form.Members());
-    QVERIFY(allNull);
+    QVERIFY(allMembersNull(form));
     QVERIFY(viaApplication == nullptr);
     QVERIFY(mainForm == nullptr);
 }
@@ -217,9 +216,7 @@ void TestForm::closingDestroysControlsButKeepsTheForm()
     QPointer<QWidget> list = item<QWidget>(*form, "BarrelList");
     window->close();
     QVERIFY(!form->IsWindow());
-    bool allNull = true;
-    std::apply([&allNull](auto *...member) { ((allNull = allNull && member == nullptr), ...); }, form->Members());
-    QVERIFY(allNull);
+    QVERIFY(allMembersNull(*form));
     QTRY_VERIFY(window.isNull() && list.isNull());
     // The numeric state survives the window.
     QCOMPARE(form->barrelLength, 27.0);

@@ -1,3 +1,4 @@
+#include "LocaleScope.h"
 #include "kernels.h"
 
 #include <QByteArray>
@@ -13,35 +14,6 @@
 namespace {
 
 constexpr double inf = std::numeric_limits<double>::infinity();
-
-// Puts the process into the "C" locale or into one whose decimal point is ','
-// for the life of one test row, and restores what was there before.
-class LocaleScope {
-public:
-    explicit LocaleScope(bool commaDecimal) : m_saved(std::setlocale(LC_ALL, nullptr))
-    {
-        if (!commaDecimal) {
-            m_active = std::setlocale(LC_ALL, "C") != nullptr;
-            return;
-        }
-        for (const char *name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"}) {
-            if (std::setlocale(LC_ALL, name) && std::localeconv()->decimal_point == std::string(",")) {
-                m_active = true;
-                return;
-            }
-        }
-        std::setlocale(LC_ALL, m_saved.c_str());
-    }
-    ~LocaleScope() { std::setlocale(LC_ALL, m_saved.c_str()); }
-    LocaleScope(const LocaleScope &) = delete;
-    LocaleScope &operator=(const LocaleScope &) = delete;
-
-    bool active() const { return m_active; }
-
-private:
-    std::string m_saved;
-    bool m_active = false;
-};
 
 constexpr char noCommaLocale[] = "no locale with a decimal comma is installed (tried de_DE.UTF-8, fr_FR.UTF-8)";
 
@@ -152,6 +124,24 @@ void TestKernels::textToNumber_data()
         {"plus sign, fraction only, negative exponent", "+.5e-1", 0.05},
         {"many digits correctly rounded", "3.14159265358979323846264338327950", std::numbers::pi},
     };
+    // Half the smallest denormal, written out exactly: it rounds to even (0);
+    // any digit that is not zero behind it, however far, rounds it up.
+    const QByteArray halfway = "0.0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000024703282292062327208828439643411068618252990130716238221279284125033775363510437593264991818081799618989828234772285886546332835517796989819938739800539093906315035659515570226392290858392449105184435931802849936536152500319370457678249219365623669863658480757001585769269903706311928279558551332927834338409351978015531246597263579574622766465272827220056374006485499977096599470454020828166226237857393450736339007967761930577506740176324673600968951340535537458516661134223766678604162159680461914467291840300530057530849048765391711386591646239524912623653881879636239373280423891018672348497668235089863388587925628302755995657524455507255189313690836254779186948667994968324049705821028513185451396213837722826145437693412532098591327667236328125";
+    const Case longCases[] = {
+        {"32,767 digits overflow", QByteArray(32767, '7'), inf},
+        {"a fraction of 32,765 digits", "1." + QByteArray(32765, '3'), 4.0 / 3.0},
+        {"32,767 zeros are zero", QByteArray(32767, '0'), 0},
+        {"exactly halfway rounds to even", halfway + QByteArray(2000, '0'), 0},
+        {"a last digit 2,000 places behind the halfway point rounds up", halfway + QByteArray(2000, '0') + "1",
+         std::numeric_limits<double>::denorm_min()},
+        {"900 ones after the point", "." + QByteArray(900, '1'), 1.0 / 9.0},
+        {"whole digits beyond the first 800 keep their place", "1" + QByteArray(1000, '0') + "e-1000", 1.0},
+        {"an exponent beyond any range", "1e99999999999999999999", inf},
+    };
+    for (const Case &c : longCases) {
+        QTest::newRow(c.name) << c.text << c.expected << false;
+        QTest::addRow("%s, comma locale", c.name) << c.text << c.expected << true;
+    }
     for (const Case &c : cases) {
         QTest::newRow(c.name) << c.text << c.expected << false;
         QTest::addRow("%s, comma locale", c.name) << c.text << c.expected << true;
@@ -163,7 +153,7 @@ void TestKernels::textToNumber()
     QFETCH(QByteArray, text);
     QFETCH(double, expected);
     QFETCH(bool, commaLocale);
-    const LocaleScope locale(commaLocale);
+    const LocaleScope locale(commaLocale ? LocaleScope::DecimalComma : LocaleScope::C);
     if (!locale.active())
         QSKIP(noCommaLocale);
 
@@ -460,7 +450,7 @@ void TestKernels::templateRow()
     QFETCH(bool, commaLocale);
     QFETCH(QByteArray, weightShown);
     QFETCH(QByteArray, expected);
-    const LocaleScope locale(commaLocale);
+    const LocaleScope locale(commaLocale ? LocaleScope::DecimalComma : LocaleScope::C);
     if (!locale.active())
         QSKIP(noCommaLocale);
 
@@ -506,7 +496,7 @@ void TestKernels::rowWithEmptyTexts()
     QFETCH(double, weight);
     QFETCH(bool, fluted);
     QFETCH(QByteArray, expected);
-    const LocaleScope locale(false);
+    const LocaleScope locale(LocaleScope::C);
     QVERIFY(locale.active());
 
     QCOMPARE(bytes(calc::resultRow(weight, fluted, calc::RowTexts{})), expected);

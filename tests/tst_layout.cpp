@@ -31,14 +31,13 @@ QRect pixels(const QWidget *window, int x, int y, int w, int h)
     return {r.left, r.top, r.width, r.height};
 }
 
-QStringList focusWalk(QWidget *window, Qt::KeyboardModifiers modifiers, int steps)
+QStringList focusWalk(Qt::KeyboardModifiers modifiers, int steps)
 {
     QStringList names;
     for (int i = 0; i < steps; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, modifiers);
         names << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString());
     }
-    Q_UNUSED(window);
     return names;
 }
 
@@ -166,10 +165,10 @@ void TestLayout::companyLabelIsCentredWithABorder()
 void TestLayout::tabCyclesThroughTheSixStopsOnly()
 {
     item("ComputeBarrelWeight")->setFocus();
-    QCOMPARE(focusWalk(m_window, Qt::NoModifier, 6),
+    QCOMPARE(focusWalk(Qt::NoModifier, 6),
              (QStringList{"FluteWeight", "FlutingOnCheckBox", "clearTable", "computeStiffness", "buttonPrint",
                           "ComputeBarrelWeight"}));
-    QCOMPARE(focusWalk(m_window, Qt::ShiftModifier, 6),
+    QCOMPARE(focusWalk(Qt::ShiftModifier, 6),
              (QStringList{"buttonPrint", "computeStiffness", "clearTable", "FlutingOnCheckBox", "FluteWeight",
                           "ComputeBarrelWeight"}));
 }
@@ -185,7 +184,7 @@ void TestLayout::clickedBoxesStillTakeFocus()
     // From a clicked box, Tab goes on to the next stop after it.
     item("textFluteDepth")->setFocus();
     QCOMPARE(QApplication::focusWidget(), item("textFluteDepth"));
-    QCOMPARE(focusWalk(m_window, Qt::NoModifier, 1), QStringList{"ComputeBarrelWeight"});
+    QCOMPARE(focusWalk(Qt::NoModifier, 1), QStringList{"ComputeBarrelWeight"});
 }
 
 void TestLayout::optionButtonsAreOneGroup()
@@ -199,8 +198,8 @@ void TestLayout::optionButtonsAreOneGroup()
     }
     // A checked, focused option button does not become a tab stop.
     QCOMPARE(QApplication::focusWidget(), item("nonstandardTaperOption"));
-    QCOMPARE(focusWalk(m_window, Qt::NoModifier, 1), QStringList{"ComputeBarrelWeight"});
-    QCOMPARE(focusWalk(m_window, Qt::ShiftModifier, 1), QStringList{"buttonPrint"});
+    QCOMPARE(focusWalk(Qt::NoModifier, 1), QStringList{"ComputeBarrelWeight"});
+    QCOMPARE(focusWalk(Qt::ShiftModifier, 1), QStringList{"buttonPrint"});
 }
 
 void TestLayout::noDefaultButtonAndNoHorizontalScrollBar()

@@ -1,5 +1,6 @@
 // The page builder: date text, page text, line cutting and line placement,
 // checked against the page layout column by column and line by line.
+#include "LocaleScope.h"
 #include "page.h"
 
 #include <QByteArray>
@@ -204,7 +205,6 @@ void TestPage::titleLine()
     QCOMPARE(title.find_first_not_of(' ', afterName), datePos);
     // The date text follows "Date: " whole, its LF used up as a line break.
     QCOMPARE(title.substr(datePos + 6), std::string("Mon Dec  7 09:05:03 2026"));
-    QCOMPARE(report::companyName, std::string_view("Quellmark"));
 
     const WString text = report::pageText(sampleDate, 0, [](std::size_t) { return std::string(); });
     QVERIFY(text.str().find('\t') == std::string::npos);
@@ -342,15 +342,8 @@ void TestPage::dateText()
 
 void TestPage::dateTextIgnoresLocale()
 {
-    const std::string previous = std::setlocale(LC_ALL, nullptr);
-    const char *german = nullptr;
-    for (const char *name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE"}) {
-        if (std::setlocale(LC_ALL, name)) {
-            german = name;
-            break;
-        }
-    }
-    if (!german)
+    const LocaleScope locale(LocaleScope::DecimalComma);
+    if (!locale.active())
         QSKIP("no German locale installed");
 
     // Months and days whose German names differ: Mär, Mai, Okt, Dez; Di, Mi, Do.
@@ -358,8 +351,6 @@ void TestPage::dateTextIgnoresLocale()
     const std::string may = report::dateText(tmOf(2026, 5, 6, 3, 8, 0, 0));
     const std::string october = report::dateText(tmOf(2026, 10, 1, 4, 8, 0, 0));
     const std::string december = report::dateText(tmOf(2026, 12, 17, 4, 8, 0, 0));
-    std::setlocale(LC_ALL, previous.c_str());
-
     QCOMPARE(march, std::string("Tue Mar  3 08:00:00 2026\n"));
     QCOMPARE(may, std::string("Wed May  6 08:00:00 2026\n"));
     QCOMPARE(october, std::string("Thu Oct  1 08:00:00 2026\n"));

@@ -1,22 +1,26 @@
 // The W classes on their own, on a small template of one item per kind: the
 // event model, the synchronous change event of a text box, the order of a
-// button's state change and its click event, the list, and the dialog's
-// create, close and destroy events.
+// button's state change and its click event, the list, the dialog's
+// create, close and destroy events, and colours that stay readable on any
+// palette.
 #include "DialogUnits.h"
 #include "WButtons.h"
 #include "WListBox.h"
 #include "WModelessDialog.h"
+#include "WStatics.h"
 #include "WTextBox.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -123,6 +127,8 @@ private slots:
     void centringClampsToTheArea_data();
     void centringClampsToTheArea();
     void dialogUnitsFollowTheFontMetrics();
+    void coloursStayReadableOnAnyPalette_data();
+    void coloursStayReadableOnAnyPalette();
 };
 
 void TestPlatform::handlersRunInTurnUntilOneHandles()
@@ -384,6 +390,116 @@ void TestPlatform::dialogUnitsFollowTheFontMetrics()
     // The average rounds: 300 / 26 = 11, (11 + 1) / 2 = 6.
     QCOMPARE(DialogBaseUnits(300, 13).x, 6);
     QCOMPARE(DialogBaseUnits(338, 16).x, 7);
+}
+
+namespace {
+
+// The accessibility guidelines' contrast ratio, 1 to 21.
+double contrast(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &c) {
+        const auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * linear(c.red() / 255.0) + 0.7152 * linear(c.green() / 255.0) +
+               0.0722 * linear(c.blue() / 255.0);
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+std::optional<WColor> colourNamed(const QString &name)
+{
+    if (name == QLatin1String("info"))
+        return WColor::FromSystem(WColor::System::InfoBackground);
+    if (name == QLatin1String("desktop"))
+        return WColor::FromSystem(WColor::System::Desktop);
+    if (name == QLatin1String("highlight"))
+        return WColor::FromSystem(WColor::System::Highlight3D);
+    if (name == QLatin1String("dark blue"))
+        return WColor::FromRGB(0, 64, 128);
+    if (name == QLatin1String("grey"))
+        return WColor::FromRGB(128, 128, 128);
+    return std::nullopt;
+}
+
+} // namespace
+
+void TestPlatform::coloursStayReadableOnAnyPalette_data()
+{
+    QTest::addColumn<QString>("back");   // the colour asked for, by name; empty: none
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QColor>("palette"); // the look's tooltip, box and accent colour
+    QTest::addColumn<QColor>("light");   // the look's 3-D highlight colour
+    QTest::addColumn<QColor>("drawnOn"); // the background expected; invalid: the look's, in its hue
+    QTest::addColumn<int>("lighter");    // for those: 1 lightened, -1 darkened, 0 kept
+
+    const QColor classic(0xFF, 0xFF, 0xE1);
+    const QColor white(Qt::white);
+    QTest::newRow("fixed text on a light tooltip colour")
+        << "info" << "dark blue" << QColor(0xFF, 0xFF, 0xDC) << white << QColor(0xFF, 0xFF, 0xDC) << 0;
+    QTest::newRow("fixed text on a dark tooltip colour") << "info" << "dark blue" << QColor(0x3F, 0x3F, 0x36)
+                                                         << white << classic << 0;
+    QTest::newRow("fixed text alone on a light box") << "" << "dark blue" << white << white << white << 0;
+    QTest::newRow("fixed text alone on a dark box") << "" << "dark blue" << QColor(0x3D, 0x3D, 0x3D) << white
+                                                    << classic << 0;
+    // Grey reads on neither the look's colour nor the classic one; it is a
+    // shade lighter than the look's, which therefore darkens.
+    QTest::newRow("fixed text the classic colour does not help")
+        << "info" << "grey" << QColor(0x77, 0x77, 0x77) << white << QColor() << -1;
+    QTest::newRow("readable pair of the look") << "desktop" << "highlight" << QColor(0x12, 0x34, 0x80) << white
+                                               << QColor(0x12, 0x34, 0x80) << 0;
+    QTest::newRow("light text on a mid accent") << "desktop" << "highlight" << QColor(0x30, 0x8C, 0xC6) << white
+                                                << QColor() << -1;
+    QTest::newRow("dark text on a dark accent")
+        << "desktop" << "highlight" << QColor(0x15, 0x53, 0x9E) << QColor(0x51, 0x51, 0x51) << QColor() << 1;
+}
+
+void TestPlatform::coloursStayReadableOnAnyPalette()
+{
+    QFETCH(QString, back);
+    QFETCH(QString, text);
+    QFETCH(QColor, palette);
+    QFETCH(QColor, light);
+    QFETCH(QColor, drawnOn);
+    QFETCH(int, lighter);
+
+    const QPalette saved = QApplication::palette();
+    QPalette look = saved;
+    for (const auto role : {QPalette::ToolTipBase, QPalette::Base, QPalette::Highlight, QPalette::Window})
+        look.setColor(role, palette);
+    look.setColor(QPalette::Light, light);
+    QApplication::setPalette(look);
+    {
+        WModelessDialog dialog;
+        QVERIFY(dialog.LoadWindow(WResourceID("ID_TestForm")));
+        // A box draws its text on its base, a label on the window colour.
+        WTextBox box;
+        WLabel label;
+        QVERIFY(box.Bind(&dialog, 1));
+        QVERIFY(label.Bind(&dialog, 8));
+        for (WWindow *control : {static_cast<WWindow *>(&box), static_cast<WWindow *>(&label)}) {
+            if (const auto colour = colourNamed(back))
+                control->SetBackColor(*colour);
+            if (const auto colour = colourNamed(text))
+                control->SetForeColor(*colour);
+        }
+        const QPalette onBox = box.GetWidget()->palette();
+        const QPalette onLabel = label.GetWidget()->palette();
+        const QColor asked = colourNamed(text)->SystemRole() ? light : QColor(colourNamed(text)->Rgb());
+        QCOMPARE(onBox.color(QPalette::Text), asked);
+        QCOMPARE(onLabel.color(QPalette::WindowText), asked);
+        QCOMPARE(onLabel.color(QPalette::Window), onBox.color(QPalette::Base));
+        const QColor drawn = onBox.color(QPalette::Base);
+        QVERIFY2(contrast(drawn, asked) >= 4.5, qPrintable(drawn.name()));
+        if (drawnOn.isValid()) {
+            QCOMPARE(drawn, drawnOn);
+        } else {
+            // 8 bits a channel may turn the hue by a degree or two.
+            QVERIFY2(std::abs(drawn.hslHue() - palette.hslHue()) <= 2, qPrintable(drawn.name()));
+            QCOMPARE(drawn.lightness() > palette.lightness() ? 1 : -1, lighter);
+        }
+    }
+    QApplication::setPalette(saved);
 }
 
 QTEST_MAIN(TestPlatform)

@@ -2,7 +2,9 @@
 // answered from inside its own event loop, the page goes to a PDF file, and
 // the PDF is read back word by word (pdftotext) to see which text landed at
 // which device position.
+#include "ApplicationClass.h"
 #include "CalcForm.h"
+#include "FormDriver.h"
 #include "WPrinterCanvas.h"
 #include "page.h"
 
@@ -34,84 +36,11 @@
 
 namespace {
 
-// Answers the print dialog the next Print Page opens, from inside the
-// dialog's own event loop. Anything else that comes up modally, or a dialog
-// that stays open after its answer, is closed and reported, so a fault ends
-// the test instead of hanging it.
-class DialogAnswer {
-public:
-    explicit DialogAnswer(std::function<void(QPrintDialog &)> answer) : m_answer(std::move(answer))
-    {
-        m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] { poll(); });
-        m_timer.start();
-    }
-
-    bool answered() const { return m_answered; }
-    const QString &fault() const { return m_fault; }
-
-private:
-    void poll()
-    {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!modal) {
-            if (!m_answered && m_deadline.hasExpired()) {
-                m_fault = "no print dialog came up";
-                m_timer.stop();
-            }
-            return;
-        }
-        auto *dialog = qobject_cast<QPrintDialog *>(modal);
-        if (dialog && !m_answered) {
-            m_answered = true;
-            m_answer(*dialog);
-            return;
-        }
-        if (m_fault.isEmpty())
-            m_fault = dialog ? QString("the print dialog stayed open after its answer")
-                             : QString("unexpected modal %1: %2")
-                                   .arg(modal->metaObject()->className(), modal->windowTitle());
-        if (auto *other = qobject_cast<QDialog *>(modal))
-            other->reject();
-        else
-            modal->close();
-    }
-
-    std::function<void(QPrintDialog &)> m_answer;
-    QTimer m_timer;
-    // Only a safeguard against a nested event loop with nothing to answer;
-    // no result depends on it.
-    QDeadlineTimer m_deadline{5000};
-    bool m_answered = false;
-    QString m_fault;
-};
-
-void acceptDialog(QPrintDialog &dialog) { dialog.accept(); }
-void rejectDialog(QPrintDialog &dialog) { dialog.reject(); }
-
-// Clicks Print Page and answers its dialog; false (with the reason logged)
-// when the dialog did not come up or did not close as answered.
-[[nodiscard]] bool printPage(CalcForm &form, std::function<void(QPrintDialog &)> answer)
-{
-    auto *button = form.GetWidget()->findChild<QPushButton *>("buttonPrint");
-    if (!button) {
-        qWarning("no Print Page button");
-        return false;
-    }
-    DialogAnswer driver(std::move(answer));
-    QTest::mouseClick(button, Qt::LeftButton);
-    if (!driver.fault().isEmpty() || !driver.answered()) {
-        qWarning("%s", qPrintable(driver.fault().isEmpty() ? QString("no print dialog came up") : driver.fault()));
-        return false;
-    }
-    return true;
-}
-
 [[nodiscard]] bool click(CalcForm &form, const char *name)
 {
     auto *button = form.GetWidget()->findChild<QAbstractButton *>(name);
     if (button)
-        QTest::mouseClick(button, Qt::LeftButton);
+        clickOn(button);
     return button != nullptr;
 }
 
@@ -225,43 +154,6 @@ QString trimmedRight(const std::string &text)
     return out;
 }
 
-// Everything the user can set or see on the form besides the page.
-struct FormState {
-    std::vector<std::string> rows;
-    std::vector<std::string> boxTexts;
-    std::vector<bool> checked;
-    std::vector<std::uint64_t> numbers; // bit patterns, so a NaN equals itself
-    std::vector<std::string> readTexts;
-    friend bool operator==(const FormState &, const FormState &) = default;
-};
-
-FormState stateOf(CalcForm &form)
-{
-    FormState state;
-    state.rows = rows(form);
-    for (WWindow *control : form.Controls()) {
-        if (auto *box = dynamic_cast<WTextBox *>(control))
-            state.boxTexts.push_back(box->GetText().str());
-        else if (auto *option = dynamic_cast<WOptionButton *>(control))
-            state.checked.push_back(option->IsChecked());
-        else if (auto *check = dynamic_cast<WCheckBox *>(control))
-            state.checked.push_back(check->IsChecked());
-    }
-    for (double CalcForm::*member :
-         {&CalcForm::barrelLength, &CalcForm::taperLength, &CalcForm::cylDiameter, &CalcForm::threadLength,
-          &CalcForm::cylLength, &CalcForm::muzDiameter, &CalcForm::taperRate, &CalcForm::threadDiameter,
-          &CalcForm::fluteLength, &CalcForm::fluteDepth, &CalcForm::fluteWidth, &CalcForm::numFlutes,
-          &CalcForm::fluteWeight, &CalcForm::fluteVolume, &CalcForm::boreSize, &CalcForm::deflection})
-        state.numbers.push_back(std::bit_cast<std::uint64_t>(form.*member));
-    for (WString CalcForm::*member :
-         {&CalcForm::barrelLengthStr, &CalcForm::cylDiameterStr, &CalcForm::threadLengthStr,
-          &CalcForm::deflectionStr, &CalcForm::cylLengthStr, &CalcForm::muzDiameterStr, &CalcForm::fluteDepthStr,
-          &CalcForm::numFlutesStr, &CalcForm::fluteLengthStr, &CalcForm::fluteWidthStr, &CalcForm::taperLengthStr,
-          &CalcForm::boreSizeStr, &CalcForm::threadDiameterStr})
-        state.readTexts.push_back((form.*member).str());
-    return state;
-}
-
 // Where the title line's date begins: "Quellmark", 72 spaces, "Date: ".
 constexpr qsizetype dateColumn = 2 + 9 + 72 + 6;
 
@@ -277,6 +169,13 @@ class TestPrint : public QObject {
 private slots:
     void printedPage_data();
     void printedPage();
+    void longTableOnFurtherPages();
+    void typeFillsThePaper_data();
+    void typeFillsThePaper();
+    void rowsPrintAsTyped_data();
+    void rowsPrintAsTyped();
+    void closingDuringTheDialog_data();
+    void closingDuringTheDialog();
     void cancelLeavesFormAlone_data();
     void cancelLeavesFormAlone();
     void dialogKeepsSettings();
@@ -340,6 +239,7 @@ void TestPrint::printedPage()
     const auto dots = [dpi](double points) { return points * dpi / 72.0; };
     WPrinterCanvas canvas;
     QVERIFY(canvas.Attach(printer));
+    QVERIFY(canvas.FitFont(report::widestLine, report::pageLeft, report::largestPoints));
     const int ascent = canvas.Ascent();
     QVERIFY(ascent > 0);
 
@@ -372,6 +272,236 @@ void TestPrint::printedPage()
         QVERIFY2(hasWord(printed[2], word), word);
 }
 
+// Fills the table with `count` rows, each its number first, so that every
+// printed row names itself.
+void numberedRows(CalcForm &form, int count)
+{
+    for (int i = 0; i < count; ++i)
+        form.BarrelList->AddString(WString("row" + std::to_string(i) + " of the table"));
+}
+
+// The words of a printed page, top to bottom, one text per line.
+QStringList lineTexts(const PdfPage &page)
+{
+    QStringList out;
+    for (const PdfLine &line : linesOf(page)) {
+        QStringList words;
+        for (const Word &word : line.words)
+            words << word.text;
+        out << words.join(' ');
+    }
+    return out;
+}
+
+void TestPrint::longTableOnFurtherPages()
+{
+    CalcForm form;
+    QVERIFY(form.Create(nullptr));
+    numberedRows(form, 90);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    preparePdf(form, dir.filePath("long.pdf"));
+    form.printDialog->Printer()->setPageSize(QPageSize(QPageSize::A4));
+    form.printDialog->Printer()->setPageOrientation(QPageLayout::Portrait);
+    const FormSnapshot before = FormSnapshot::of(form);
+    QVERIFY(printPage(form, acceptDialog));
+    QVERIFY(FormSnapshot::of(form) == before);
+
+    const QList<PdfPage> pages = readPdf(dir.filePath("long.pdf"));
+    QCOMPARE(pages.size(), 2);
+    const std::string title = report::pageLines(form.pageText.str()).at(2);
+    QStringList printedRows;
+    double firstRowTop = -1;
+    for (const PdfPage &page : pages) {
+        const QStringList lines = lineTexts(page);
+        const QList<PdfLine> placed = linesOf(page);
+        // Headed like the first page, date included, at the same places.
+        QVERIFY(lines.size() > 3);
+        QCOMPARE(lines[0], QString::fromStdString(title).simplified());
+        QVERIFY(lines[1].startsWith("Barrel Thread Cylinder"));
+        QVERIFY(lines[2].startsWith("Length Length Length"));
+        QCOMPARE(placed[0].top, linesOf(pages[0])[0].top);
+        QCOMPARE(placed[2].top, linesOf(pages[0])[2].top);
+        // The rows continue on the same grid: the first row of every page
+        // where the first row of the first page is.
+        if (firstRowTop < 0)
+            firstRowTop = placed[3].top;
+        QCOMPARE(placed[3].top, firstRowTop);
+        // Every line wholly inside the page.
+        for (const PdfLine &line : placed)
+            QVERIFY(line.top < 842);
+        printedRows << lines.mid(3);
+    }
+    QStringList expected;
+    for (int i = 0; i < 90; ++i)
+        expected << QString("row%1 of the table").arg(i);
+    QCOMPARE(printedRows, expected);
+}
+
+void TestPrint::typeFillsThePaper_data()
+{
+    QTest::addColumn<QPageSize::PageSizeId>("paper");
+    QTest::addColumn<QPageLayout::Orientation>("orientation");
+    QTest::addColumn<bool>("capped"); // wide enough for more than the largest type
+
+    QTest::newRow("A4 portrait") << QPageSize::A4 << QPageLayout::Portrait << false;
+    QTest::newRow("Letter portrait") << QPageSize::Letter << QPageLayout::Portrait << false;
+    QTest::newRow("A4 landscape") << QPageSize::A4 << QPageLayout::Landscape << false;
+    QTest::newRow("A3 landscape: at most 10 pt") << QPageSize::A3 << QPageLayout::Landscape << true;
+}
+
+// The widest line, the second heading, just fits the printable width, in
+// type no larger than 10 pt.
+void TestPrint::typeFillsThePaper()
+{
+    QFETCH(QPageSize::PageSizeId, paper);
+    QFETCH(QPageLayout::Orientation, orientation);
+    QFETCH(bool, capped);
+    CalcForm form;
+    QVERIFY(form.Create(nullptr));
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    preparePdf(form, dir.filePath("page.pdf"));
+    QPrinter *printer = form.printDialog->Printer();
+    printer->setPageSize(QPageSize(paper));
+    printer->setPageOrientation(orientation);
+    QVERIFY(printPage(form, acceptDialog));
+
+    const QList<PdfPage> pages = readPdf(dir.filePath("page.pdf"));
+    QCOMPARE(pages.size(), 1);
+    const QList<PdfLine> lines = linesOf(pages[0]);
+    QVERIFY(lines.size() >= 3);
+    const PdfLine &heading = lines[2];
+    const double right = heading.words.last().xMax; // end of "ction", column 150
+    const double left = lines[0].words.first().xMin;
+    const double cell = (right - left) / report::widestLine;
+    const QRectF printable = printer->pageLayout().paintRect(QPageLayout::Point);
+    QVERIFY2(right <= printable.right() + 0.01, qPrintable(QString("heading ends at %1 of %2").arg(right).arg(printable.right())));
+    // A fixed-pitch cell is about 0.6 of the type size.
+    const double size = cell / 0.602;
+    QVERIFY2(size <= report::largestPoints + 0.1, qPrintable(QString("type of %1 pt").arg(size)));
+    if (capped)
+        QVERIFY2(size > report::largestPoints - 0.1, qPrintable(QString("type of %1 pt").arg(size)));
+    else
+        QVERIFY2(printable.right() - right < 2 * cell,
+                 qPrintable(QString("heading ends %1 pt short, type of %2 pt").arg(printable.right() - right).arg(size)));
+}
+
+void TestPrint::rowsPrintAsTyped_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("readable");
+
+    // Whatever a box holds, the row stays one line, left to right.
+    QTest::newRow("right-to-left override in Thread Length")
+        << "textThreadLength" << QString("1.0") + QChar(0x202E) << "0.001924";
+    QTest::newRow("CR LF in Thread Length") << "textThreadLength" << QString("1.0\r\n") << "0.001924";
+    QTest::newRow("bare LF in Flute Depth") << "textFluteDepth" << QString(".125\n") << "0.001924";
+    QTest::newRow("NUL in Cylinder Length") << "textCylLength" << QString("19") + QChar(0) + "x" << "x";
+}
+
+void TestPrint::rowsPrintAsTyped()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, pasted);
+    QFETCH(QString, readable);
+    CalcForm form;
+    QVERIFY(form.Create(nullptr));
+    auto *edit = form.GetWidget()->findChild<QLineEdit *>(box);
+    QVERIFY(edit);
+    // Put into the box whole, breaks included, as a paste of such a text
+    // leaves it.
+    edit->setText(pasted);
+    QCOMPARE(edit->text(), pasted);
+    QVERIFY(click(form, "ComputeBarrelWeight"));
+    QVERIFY(click(form, "ComputeBarrelWeight"));
+    QCOMPARE(form.BarrelList->GetCount(), 2);
+    const std::vector<std::string> table = rows(form);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    preparePdf(form, dir.filePath("typed.pdf"));
+    QVERIFY(printPage(form, acceptDialog));
+    // The rows and the page text themselves are as built.
+    QCOMPARE(rows(form), table);
+    QCOMPARE(form.pageText, report::pageText(dateIn(form.pageText), table.size(),
+                                             [&table](std::size_t row) { return table[row]; }));
+
+    const QList<PdfPage> pages = readPdf(dir.filePath("typed.pdf"));
+    QCOMPARE(pages.size(), 1);
+    const QStringList lines = lineTexts(pages[0]);
+    // Title, two headings, one line per row.
+    QCOMPARE(lines.size(), 5);
+    for (int j = 0; j < 2; ++j) {
+        const QStringList words = lines[3 + j].split(' ');
+        QVERIFY2(words.contains(readable) || lines[3 + j].contains(readable), qPrintable(lines[3 + j]));
+        QVERIFY2(!lines[3 + j].contains("429100.0"), qPrintable(lines[3 + j]));
+    }
+}
+
+void TestPrint::closingDuringTheDialog_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("then Print") << "print";
+    QTest::newRow("then Cancel") << "cancel";
+    QTest::newRow("left alone") << "none";
+}
+
+// The window closes while its print dialog runs, as a session ending does:
+// the dialog ends as if cancelled, nothing is printed and the program ends
+// with exit code 0.
+void TestPrint::closingDuringTheDialog()
+{
+    QFETCH(QString, answer);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString pdf = dir.filePath("closed.pdf");
+
+    struct Driver : WObject {
+        QString answer, pdf, fault;
+        bool dialogSeen = false;
+        bool run(WObject *, WEventData *)
+        {
+            QTimer::singleShot(0, [this] {
+                if (!mainForm) {
+                    fault = "no main form";
+                    return;
+                }
+                preparePdf(*mainForm, pdf);
+                const bool shown = printPage(*mainForm, [this](QPrintDialog &dialog) {
+                    dialogSeen = true;
+                    mainForm->GetWidget()->close();
+                    if (answer == "print")
+                        dialog.accept();
+                    else if (answer == "cancel")
+                        dialog.reject();
+                });
+                if (!shown)
+                    fault = "the print dialog did not end with the window's close";
+            });
+            return false;
+        }
+    } driver;
+    driver.answer = answer;
+    driver.pdf = pdf;
+
+    theApplication.RunEvent.Disconnect(&theApplication, &ApplicationClass::ApplicationClass_Run);
+    theApplication.RunEvent.Connect(&driver, &Driver::run);
+    theApplication.RunEvent.Connect(&theApplication, &ApplicationClass::ApplicationClass_Run);
+    int argc = 1;
+    char name[] = "tst_print";
+    char *argv[] = {name, nullptr};
+    const int code = theApplication.Run(argc, argv);
+    theApplication.RunEvent.Disconnect(&driver, &Driver::run);
+
+    QVERIFY2(driver.fault.isEmpty(), qPrintable(driver.fault));
+    QVERIFY(driver.dialogSeen);
+    QCOMPARE(code, 0);
+    QVERIFY(mainForm == nullptr);
+    QVERIFY(!QFile::exists(pdf));
+}
+
 void TestPrint::cancelLeavesFormAlone_data()
 {
     QTest::addColumn<int>("rowCount");
@@ -390,9 +520,9 @@ void TestPrint::cancelLeavesFormAlone()
     preparePdf(form, dir.filePath("page.pdf"));
     form.pageText = "left over from before";
 
-    const FormState before = stateOf(form);
+    const FormSnapshot before = FormSnapshot::of(form);
     QVERIFY(printPage(form, rejectDialog));
-    QVERIFY(stateOf(form) == before);
+    QVERIFY(FormSnapshot::of(form) == before);
     QVERIFY(QDir(dir.path()).isEmpty());
 
     // The page text is built before the dialog, from the rows as they are.

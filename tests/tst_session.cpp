@@ -14,6 +14,7 @@
 // alone (BWC_SESSION_ACTIONS sets the number of actions).
 #include "ApplicationClass.h"
 #include "CalcForm.h"
+#include "FormDriver.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -438,11 +439,7 @@ private:
             b->setFocus();
             QTest::keyClick(b, Qt::Key_Space);
         } else {
-            // A check box or option button takes a click on its indicator.
-            QPoint at = b->rect().center();
-            if (qobject_cast<QCheckBox *>(b) || qobject_cast<QRadioButton *>(b))
-                at = QPoint(b->height() / 2, b->height() / 2);
-            QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, at);
+            clickOn(b);
         }
         if (m_clickProbes[m_button].clicks != clicksBefore + 1) {
             m_fault = QStringLiteral("the press raised %1 click events, not one")
@@ -469,36 +466,16 @@ private:
     // that will not go is closed so that the session goes on to report it.
     void cancelPrint()
     {
-        bool cancelled = false;
-        QDeadlineTimer deadline(10000);
-        QTimer poll;
-        poll.setInterval(10);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            QWidget *modal = QApplication::activeModalWidget();
-            if (!modal) {
-                if (deadline.hasExpired() && m_fault.isEmpty())
-                    m_fault = QStringLiteral("a modal loop runs, but no dialog can be found");
-                return;
-            }
-            auto *dialog = qobject_cast<QDialog *>(modal);
-            if (modal->inherits("QPrintDialog") && !cancelled) {
-                cancelled = true;
-            } else if (m_fault.isEmpty()) {
-                m_fault = QStringLiteral("unexpected modal window %1 \"%2\"")
-                              .arg(QLatin1String(modal->metaObject()->className()), modal->windowTitle());
-            }
-            if (dialog)
-                dialog->reject();
-            else
-                modal->close();
-        });
-        poll.start();
         const std::vector<std::string> before = texts();
+        PrintDialogAnswer answer(rejectDialog);
         QTest::mouseClick(button(printIndex()), Qt::LeftButton);
-        poll.stop();
-        if (!cancelled && m_fault.isEmpty())
+        if (!m_fault.isEmpty())
+            return;
+        if (!answer.fault().isEmpty())
+            m_fault = answer.fault();
+        else if (!answer.answered())
             m_fault = QStringLiteral("Print Page showed no print dialog");
-        if (m_fault.isEmpty() && texts() != before)
+        else if (texts() != before)
             m_fault = QStringLiteral("a cancelled Print Page changed a box");
     }
 
@@ -743,9 +720,7 @@ void TestSession::session()
     // the window does, the form object stays until deleted.
     window->close();
     QVERIFY(!form->IsWindow());
-    bool allNull = true;
-    std::apply([&allNull](auto *...member) { ((allNull = allNull && member == nullptr), ...); }, form->Members());
-    QVERIFY(allNull);
+    QVERIFY(allMembersNull(*form));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(window.isNull());
     QVERIFY(std::all_of(widgets.begin(), widgets.end(), [](const QPointer<QWidget> &w) { return w.isNull(); }));

@@ -1,6 +1,7 @@
 // WString's printf-style formatting: the program's formats give what the C
 // library gives in the "C" locale, whatever the process locale, and the
 // values printf would spell differently are pinned.
+#include "LocaleScope.h"
 #include "VisibleText.h"
 #include "WString.h"
 
@@ -68,12 +69,10 @@ void TestWString::formatsOneDouble()
 
 void TestWString::decimalPointIgnoresTheLocale()
 {
-    const std::string saved = std::setlocale(LC_ALL, nullptr);
-    if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
+    const LocaleScope locale(LocaleScope::DecimalComma);
+    if (!locale.active())
         QSKIP("no decimal-comma locale installed");
-    const std::string formatted = WString::Format("%5.2f lbs.", 5.18066).str();
-    std::setlocale(LC_ALL, saved.c_str());
-    QCOMPARE(formatted, std::string(" 5.18 lbs."));
+    QCOMPARE(WString::Format("%5.2f lbs.", 5.18066).str(), std::string(" 5.18 lbs."));
 }
 
 void TestWString::formatsOneText()

@@ -1,7 +1,7 @@
 // The barrel computations of the form: input rules, the change handlers that
 // keep the length boxes consistent, the three computations and the barrel
-// group presets. The arithmetic lives in kernels.cpp; these handlers read the
-// boxes, call the kernels and write the boxes, in a fixed order: every write
+// group presets. The arithmetic lives in calc/kernels.cpp; these handlers read
+// the boxes, call the kernels and write the boxes, in a fixed order: every write
 // into a box with a change handler runs that handler before the next step.
 #include "CalcForm.h"
 
@@ -19,47 +19,42 @@ constexpr const char *clampFormat = "%5.2f";        // flute length held to the 
 
 double CalcForm::TextToNumber(const WString &text) const { return calc::TextToNumber(text.str()); }
 
+double CalcForm::Read(const WTextBox *box, WString &text) const
+{
+    text = box->GetText();
+    return TextToNumber(text);
+}
+
 void CalcForm::ReadAllInputs()
 {
-    barrelLengthStr = textBarrelLength->GetText();
-    cylDiameterStr = textCylDiameter->GetText();
-    threadLengthStr = textThreadLength->GetText();
-    cylLengthStr = textCylLength->GetText();
-    fluteDepthStr = textFluteDepth->GetText();
-    numFlutesStr = textNumFlutes->GetText();
-    fluteLengthStr = textFluteLength->GetText();
-    fluteWidthStr = textFluteWidth->GetText();
-    taperLengthStr = textTaperLength->GetText();
-    boreSizeStr = textBoreSize->GetText();
-    muzDiameterStr = textMuzDiameter->GetText();
-    threadDiameterStr = textThreadDiameter->GetText();
+    barrelLength = Read(textBarrelLength, barrelLengthStr);
+    cylDiameter = Read(textCylDiameter, cylDiameterStr);
+    threadLength = Read(textThreadLength, threadLengthStr);
+    cylLength = Read(textCylLength, cylLengthStr);
+    fluteDepth = Read(textFluteDepth, fluteDepthStr);
+    numFlutes = Read(textNumFlutes, numFlutesStr);
+    fluteLength = Read(textFluteLength, fluteLengthStr);
+    fluteWidth = Read(textFluteWidth, fluteWidthStr);
+    taperLength = Read(textTaperLength, taperLengthStr);
+    boreSize = Read(textBoreSize, boreSizeStr);
+    muzDiameter = Read(textMuzDiameter, muzDiameterStr);
+    threadDiameter = Read(textThreadDiameter, threadDiameterStr);
+}
 
-    barrelLength = TextToNumber(barrelLengthStr);
-    cylDiameter = TextToNumber(cylDiameterStr);
-    threadLength = TextToNumber(threadLengthStr);
-    cylLength = TextToNumber(cylLengthStr);
-    fluteDepth = TextToNumber(fluteDepthStr);
-    numFlutes = TextToNumber(numFlutesStr);
-    fluteLength = TextToNumber(fluteLengthStr);
-    fluteWidth = TextToNumber(fluteWidthStr);
-    taperLength = TextToNumber(taperLengthStr);
-    boreSize = TextToNumber(boreSizeStr);
-    muzDiameter = TextToNumber(muzDiameterStr);
-    threadDiameter = TextToNumber(threadDiameterStr);
+// The three length handlers read the four lengths of the barrel; the barrel
+// length handler the flute length as well.
+void CalcForm::ReadLengths()
+{
+    barrelLength = Read(textBarrelLength, barrelLengthStr);
+    taperLength = Read(textTaperLength, taperLengthStr);
+    threadLength = Read(textThreadLength, threadLengthStr);
+    cylLength = Read(textCylLength, cylLengthStr);
 }
 
 bool CalcForm::textBarrelLength_Change(WObject *, WEventData *)
 {
-    barrelLengthStr = textBarrelLength->GetText();
-    taperLengthStr = textTaperLength->GetText();
-    threadLengthStr = textThreadLength->GetText();
-    cylLengthStr = textCylLength->GetText();
-    fluteLengthStr = textFluteLength->GetText();
-    barrelLength = TextToNumber(barrelLengthStr);
-    threadLength = TextToNumber(threadLengthStr);
-    cylLength = TextToNumber(cylLengthStr);
-    taperLength = TextToNumber(taperLengthStr);
-    fluteLength = TextToNumber(fluteLengthStr);
+    ReadLengths();
+    fluteLength = Read(textFluteLength, fluteLengthStr);
 
     // Not written back into the taper box: its handler would write this box
     // again, without end.
@@ -77,15 +72,7 @@ bool CalcForm::textBarrelLength_Change(WObject *, WEventData *)
 
 bool CalcForm::textCylLength_Change(WObject *, WEventData *)
 {
-    barrelLengthStr = textBarrelLength->GetText();
-    taperLengthStr = textTaperLength->GetText();
-    threadLengthStr = textThreadLength->GetText();
-    cylLengthStr = textCylLength->GetText();
-    barrelLength = TextToNumber(barrelLengthStr);
-    threadLength = TextToNumber(threadLengthStr);
-    cylLength = TextToNumber(cylLengthStr);
-    taperLength = TextToNumber(taperLengthStr);
-
+    ReadLengths();
     taperLength = barrelLength - cylLength;
     textTaperLength->SetText(WString::Format(lengthFormat, taperLength));
     return false;
@@ -93,15 +80,7 @@ bool CalcForm::textCylLength_Change(WObject *, WEventData *)
 
 bool CalcForm::textTaperLength_Change(WObject *, WEventData *)
 {
-    barrelLengthStr = textBarrelLength->GetText();
-    taperLengthStr = textTaperLength->GetText();
-    threadLengthStr = textThreadLength->GetText();
-    cylLengthStr = textCylLength->GetText();
-    barrelLength = TextToNumber(barrelLengthStr);
-    threadLength = TextToNumber(threadLengthStr);
-    cylLength = TextToNumber(cylLengthStr);
-    taperLength = TextToNumber(taperLengthStr);
-
+    ReadLengths();
     barrelLength = cylLength + taperLength;
     const WString text = WString::Format(lengthFormat, barrelLength);
     textFluteLength->SetText(text);
@@ -117,8 +96,7 @@ bool CalcForm::textFluteDepth_Change(WObject *source, WEventData *event) { retur
 
 bool CalcForm::textFluteLength_Change(WObject *source, WEventData *event)
 {
-    fluteLengthStr = textFluteLength->GetText();
-    fluteLength = TextToNumber(fluteLengthStr);
+    fluteLength = Read(textFluteLength, fluteLengthStr);
     // The clamping write re-enters this handler. It must not clamp again: a
     // barrel length whose two-decimal text rounds up (27.006 -> "27.01")
     // would otherwise be clamped for ever.
@@ -165,14 +143,29 @@ bool CalcForm::ComputeBarrelWeight_Click(WObject *source, WEventData *event)
         fluteVolume = 0;
     }
 
-    const double weight = calc::barrelWeight({barrelLength, boreSize, threadLength, cylLength, taperLength,
-                                              threadDiameter, cylDiameter, muzDiameter},
+    const double weight = calc::barrelWeight({.barrelLength = barrelLength,
+                                              .boreSize = boreSize,
+                                              .threadLength = threadLength,
+                                              .cylLength = cylLength,
+                                              .taperLength = taperLength,
+                                              .threadDiameter = threadDiameter,
+                                              .cylDiameter = cylDiameter,
+                                              .muzDiameter = muzDiameter},
                                              fluteVolume);
     BarrelWeightText->SetText(WString::Format("%5.2f lbs.", weight));
 
-    const calc::RowTexts texts{barrelLengthStr, threadLengthStr,   cylLengthStr,   taperLengthStr,
-                               numFlutesStr,    threadDiameterStr, cylDiameterStr, muzDiameterStr,
-                               fluteLengthStr,  fluteWidthStr,     fluteDepthStr,  deflectionStr};
+    const calc::RowTexts texts{.barrelLength = barrelLengthStr,
+                               .threadLength = threadLengthStr,
+                               .cylLength = cylLengthStr,
+                               .taperLength = taperLengthStr,
+                               .numFlutes = numFlutesStr,
+                               .threadDiameter = threadDiameterStr,
+                               .cylDiameter = cylDiameterStr,
+                               .muzDiameter = muzDiameterStr,
+                               .fluteLength = fluteLengthStr,
+                               .fluteWidth = fluteWidthStr,
+                               .fluteDepth = fluteDepthStr,
+                               .deflection = deflectionStr};
     BarrelList->AddString(calc::resultRow(weight, FlutingOnCheckBox->IsChecked(), texts));
     return false;
 }

@@ -1,0 +1,28 @@
+// WProgressDialog: the progress of a long task in steps, with a Cancel
+// button (QProgressDialog), modal to its owner window. It comes up only when
+// the task looks like taking longer than about a second; a short task shows
+// nothing. While it runs, a window that closes ends it as if cancelled.
+#pragma once
+
+#include "WString.h"
+#include "WWindow.h"
+
+class WProgressDialog : public WObject {
+public:
+    WProgressDialog();
+    ~WProgressDialog() override;
+
+    void SetOwner(WWindow *owner) { m_owner = owner; }
+    // Begins a task of `steps` steps, described by `label`.
+    void Start(const WString &label, int steps);
+    // Reports `done` steps finished and lets the window answer the user;
+    // false once the task is to stop (Cancel, or the window closing).
+    bool Step(int done);
+    // Ends the task and removes the dialog.
+    void Finish();
+
+private:
+    WWindow *m_owner = nullptr;
+    struct Private;
+    Private *d;
+};

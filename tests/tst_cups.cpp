@@ -1,0 +1,189 @@
+// Print Page through a print server of the test's own (tests/cupsd/start.sh,
+// started by the test fixture): the job reaches the queue chosen in the real
+// dialog, titled "Document", with every page and line, and the next dialog
+// offers the same queue again; a file choice is offered again too, although
+// the server has a default queue. Skipped, saying why, where no private
+// server could be started.
+#include "CalcForm.h"
+#include "FormDriver.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <map>
+#include <string>
+
+namespace {
+
+std::map<QString, QString> serverState()
+{
+    std::map<QString, QString> state;
+    QFile file(qEnvironmentVariable("BWC_CUPSD_STATE"));
+    if (!file.open(QIODevice::ReadOnly))
+        return state;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        const qsizetype eq = line.indexOf('=');
+        if (eq > 0)
+            state[QString::fromUtf8(line.left(eq))] = QString::fromUtf8(line.mid(eq + 1));
+    }
+    return state;
+}
+
+// The job-name attribute of a job's control file, which the scheduler keeps
+// as an IPP message: value tag, name length, name, value length, value.
+QString jobName(const QByteArray &control)
+{
+    const QByteArray name = "job-name";
+    const qsizetype at = control.indexOf(name);
+    if (at < 2 || at + name.size() + 2 > control.size())
+        return {};
+    const qsizetype valueAt = at + name.size();
+    const int length = (uchar(control[valueAt]) << 8) | uchar(control[valueAt + 1]);
+    return QString::fromUtf8(control.mid(valueAt + 2, length));
+}
+
+// The pages of a PDF as pdftotext gives them, one string per page.
+QStringList pdfPages(const QString &path)
+{
+    QProcess pdftotext;
+    pdftotext.start("pdftotext", {"-layout", path, "-"});
+    if (!pdftotext.waitForFinished(30000))
+        return {};
+    QStringList pages = QString::fromUtf8(pdftotext.readAllStandardOutput()).split('\f');
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
+} // namespace
+
+class TestCups : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void printsToTheChosenQueue();
+    void fileChoiceOfferedAgain();
+
+private:
+    std::map<QString, QString> m_state;
+};
+
+void TestCups::initTestCase()
+{
+    m_state = serverState();
+    if (m_state.count("UNAVAILABLE"))
+        QSKIP(qPrintable("no private print server: " + m_state["UNAVAILABLE"]));
+    if (!m_state.count("SOCKET"))
+        QSKIP("no private print server: the fixture left no state (BWC_CUPSD_STATE)");
+    // Only this server, before the print support first asks for one.
+    qputenv("CUPS_SERVER", m_state["SOCKET"].toUtf8());
+}
+
+void TestCups::printsToTheChosenQueue()
+{
+    CalcForm form;
+    QVERIFY(form.Create(nullptr));
+    for (int i = 0; i < 90; ++i)
+        form.BarrelList->AddString(WString("row" + std::to_string(i) + " sent"));
+    const QDir spool(m_state["SPOOL"]);
+    const QStringList before = spool.entryList({"c*"}, QDir::Files, QDir::Name);
+
+    QString offered;
+    QVERIFY(printPage(form, [&](QPrintDialog &dialog) {
+        auto *printers = dialog.findChild<QComboBox *>("printers");
+        if (!printers)
+            return dialog.reject();
+        offered = printers->currentText();
+        printers->setCurrentIndex(printers->findText("bwc-second"));
+        dialog.accept();
+    }));
+    // The server's default queue is what a first dialog offers.
+    QCOMPARE(offered, "bwc-first");
+
+    // The job in the spool: its control file and its document.
+    QString control;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            for (const QString &name : spool.entryList({"c*"}, QDir::Files, QDir::Name))
+                if (!before.contains(name))
+                    control = name;
+            return !control.isEmpty() && QFile::exists(spool.filePath("d" + control.mid(1) + "-001"));
+        }(),
+        10000);
+    QFile controlFile(spool.filePath(control));
+    QVERIFY(controlFile.open(QIODevice::ReadOnly));
+    const QByteArray attributes = controlFile.readAll();
+    QCOMPARE(jobName(attributes), "Document");
+    QVERIFY(attributes.contains("/printers/bwc-second"));
+
+    const QStringList pages = pdfPages(spool.filePath("d" + control.mid(1) + "-001"));
+    QCOMPARE(pages.size(), 2);
+    QStringList printed;
+    for (const QString &page : pages) {
+        QVERIFY(page.contains("Quellmark"));
+        QVERIFY(page.contains("Defle-"));
+        for (const QString &line : page.split('\n'))
+            if (line.trimmed().startsWith("row"))
+                printed << line.trimmed();
+    }
+    QCOMPARE(printed.size(), 90);
+    for (int i = 0; i < 90; ++i)
+        QCOMPARE(printed[i], QString("row%1 sent").arg(i));
+
+    // The next dialog offers the queue chosen.
+    QVERIFY(printPage(form, [&](QPrintDialog &dialog) {
+        auto *printers = dialog.findChild<QComboBox *>("printers");
+        offered = printers ? printers->currentText() : QString();
+        dialog.reject();
+    }));
+    QCOMPARE(offered, "bwc-second");
+}
+
+void TestCups::fileChoiceOfferedAgain()
+{
+    CalcForm form;
+    QVERIFY(form.Create(nullptr));
+    form.BarrelList->AddString("one row");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString chosen = dir.filePath("chosen.pdf");
+    const QString fileEntry = QPrintDialog::tr("Print to File (PDF)");
+
+    QVERIFY(printPage(form, [&](QPrintDialog &dialog) {
+        auto *printers = dialog.findChild<QComboBox *>("printers");
+        auto *file = dialog.findChild<QLineEdit *>("filename");
+        if (!printers || !file)
+            return dialog.reject();
+        printers->setCurrentIndex(printers->findText(fileEntry));
+        file->setText(chosen);
+        dialog.accept();
+    }));
+    QVERIFY(QFile::exists(chosen));
+
+    QString offeredPrinter, offeredFile;
+    QVERIFY(printPage(form, [&](QPrintDialog &dialog) {
+        auto *printers = dialog.findChild<QComboBox *>("printers");
+        auto *file = dialog.findChild<QLineEdit *>("filename");
+        offeredPrinter = printers ? printers->currentText() : QString();
+        offeredFile = file ? file->text() : QString();
+        dialog.reject();
+    }));
+    QCOMPARE(offeredPrinter, fileEntry);
+    QCOMPARE(offeredFile, chosen);
+}
+
+QTEST_MAIN(TestCups)
+#include "tst_cups.moc"

@@ -1,0 +1,409 @@
+// The window under one desktop look: every text readable, measured on the
+// pixels the X server shows, and every text whole, measured against the room
+// its control leaves in the look's style. tests/x11-session.sh runs it on an
+// X server of its own; the registration names the look (BWC_LOOK) and the
+// scale (BWC_SCALE) and sets them up, one run per look and scale. With
+// BWC_LOOKS_SCREENSHOT=file.png it also saves the window after one
+// computation, as the pictures in docs/ are made.
+#include "CalcForm.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHash>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProxyStyle>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionFrame>
+#include <QStyleOptionGroupBox>
+#include <QTest>
+
+#include <cmath>
+
+namespace {
+
+// Relative luminance and contrast ratio as the accessibility guidelines
+// define them; the level for normal text is 4.5.
+double luminance(QColor c)
+{
+    const auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    c = c.toRgb();
+    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+}
+
+double contrast(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Where a control draws its text and how much room its style leaves it, in
+// the control's own coordinates.
+struct TextPlace {
+    QString text;
+    QSize needed; // what the text takes in the control's font
+    QRect room;   // what the style leaves for it
+    QRect drawn;  // where it lands inside the room
+};
+
+std::optional<TextPlace> placeOf(QWidget *control)
+{
+    QStyle *style = control->style();
+    const QFontMetrics metrics = control->fontMetrics();
+    TextPlace place;
+    const auto size = [&](const QString &text) {
+        return QSize(metrics.horizontalAdvance(text), metrics.height());
+    };
+    if (auto *edit = qobject_cast<QLineEdit *>(control)) {
+        QStyleOptionFrame option;
+        option.initFrom(edit);
+        option.rect = edit->contentsRect();
+        option.lineWidth = edit->hasFrame() ? style->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
+        option.midLineWidth = 0;
+        option.state |= QStyle::State_Sunken;
+        // The toolkit keeps 2 pixels between the contents and the text.
+        const QRect contents = style->subElementRect(QStyle::SE_LineEditContents, &option, edit)
+                                   .marginsRemoved(edit->textMargins())
+                                   .adjusted(2, 0, -2, 0);
+        place.text = edit->text();
+        place.needed = size(place.text);
+        // The text line is centred in the height.
+        place.room = contents;
+        place.drawn = QRect(contents.left(), contents.top() + (contents.height() - place.needed.height() + 1) / 2,
+                            place.needed.width(), place.needed.height());
+        return place;
+    }
+    if (auto *button = qobject_cast<QAbstractButton *>(control)) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        QStyle::SubElement contents = QStyle::SE_PushButtonContents;
+        Qt::Alignment alignment = Qt::AlignCenter;
+        if (qobject_cast<QCheckBox *>(button)) {
+            contents = QStyle::SE_CheckBoxContents;
+            alignment = Qt::AlignLeft | Qt::AlignVCenter;
+        } else if (qobject_cast<QRadioButton *>(button)) {
+            contents = QStyle::SE_RadioButtonContents;
+            alignment = Qt::AlignLeft | Qt::AlignVCenter;
+        }
+        place.text = button->text();
+        place.needed = size(place.text);
+        place.room = style->subElementRect(contents, &option, button);
+        place.drawn = QStyle::alignedRect(Qt::LeftToRight, alignment, place.needed, place.room);
+        return place;
+    }
+    if (auto *label = qobject_cast<QLabel *>(control)) {
+        place.text = label->text();
+        place.needed = size(place.text);
+        const int margin = label->margin();
+        place.room = label->contentsRect().adjusted(margin, margin, -margin, -margin);
+        place.drawn = QStyle::alignedRect(Qt::LeftToRight, label->alignment(), place.needed, place.room);
+        return place;
+    }
+    if (auto *box = qobject_cast<QGroupBox *>(control)) {
+        QStyleOptionGroupBox option;
+        option.initFrom(box);
+        option.text = box->title();
+        option.lineWidth = 1;
+        option.midLineWidth = 0;
+        option.textAlignment = box->alignment();
+        option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+        option.textColor = box->palette().color(QPalette::WindowText);
+        place.text = box->title();
+        place.needed = size(place.text);
+        // The caption's own rectangle, cut by the box's edges.
+        const QRect label = style->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, box);
+        place.room = label.intersected(box->rect());
+        place.drawn = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, place.needed, label);
+        return place;
+    }
+    if (auto *list = qobject_cast<QAbstractItemView *>(control)) {
+        // Rows wider than the list are cut at its edge by design; what
+        // counts is that the first row can be read.
+        const QModelIndex first = list->model()->index(0, 0);
+        if (!first.isValid())
+            return std::nullopt;
+        place.text = first.data().toString();
+        place.needed = size(place.text);
+        const QRect row = list->visualRect(first).translated(list->viewport()->pos());
+        place.room = row.intersected(list->viewport()->geometry());
+        place.drawn = place.room;
+        return place;
+    }
+    return std::nullopt;
+}
+
+// The colours a text is seen in: the commonest colour of its place (the
+// background) and the colour of its place that stands out most from that
+// (the ink; anti-aliased edges lie between the two).
+struct SeenColours {
+    QColor back;
+    QColor ink;
+};
+
+SeenColours seenColours(const QImage &image)
+{
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[image.pixel(x, y) | 0xFF000000u];
+    QRgb back = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > most) {
+            most = it.value();
+            back = it.key();
+        }
+    }
+    QRgb ink = back;
+    double best = 1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        const double c = contrast(QColor(it.key()), QColor(back));
+        if (c > best) {
+            best = c;
+            ink = it.key();
+        }
+    }
+    return {QColor(back), QColor(ink)};
+}
+
+QString describe(const QColor &c) { return c.name(); }
+
+} // namespace
+
+class TestLooks : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void everyTextIsReadable_data();
+    void everyTextIsReadable();
+    void designColoursStayOnAReadableInfoColour_data();
+    void designColoursStayOnAReadableInfoColour();
+    void companyLabelKeepsTheHueOfItsColour();
+    void everyTextIsWhole_data();
+    void everyTextIsWhole();
+
+private:
+    QWidget *control(const QString &name) const { return m_window->findChild<QWidget *>(name); }
+    void click(const char *name);
+    // The window as the X server shows it, once everything is painted.
+    QImage seen() const;
+    SeenColours seenIn(const QImage &window, QWidget *control, const QRect &place) const;
+
+    QString m_look;
+    CalcForm *m_form = nullptr;
+    QWidget *m_window = nullptr;
+    QImage m_computed; // the window after one barrel-weight computation
+};
+
+void TestLooks::initTestCase()
+{
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    m_look = qEnvironmentVariable("BWC_LOOK");
+    // The look must really be in force, or the test would measure another.
+    // A platform theme may wrap the style it was told to use in one of its own.
+    QStyle *inForce = QApplication::style();
+    if (auto *proxy = qobject_cast<QProxyStyle *>(inForce))
+        inForce = proxy->baseStyle();
+    const QString style = inForce->name();
+    const bool darkPalette = QApplication::palette().color(QPalette::Window).lightnessF() < 0.4;
+    if (m_look == QLatin1String("default")) {
+        QCOMPARE(style, QStringLiteral("fusion"));
+        QVERIFY(!darkPalette);
+    } else if (m_look == QLatin1String("darker")) {
+        QCOMPARE(style, QStringLiteral("fusion"));
+        QVERIFY2(darkPalette, "the colour scheme of the platform theme did not load");
+    } else if (m_look == QLatin1String("adwaita") || m_look == QLatin1String("adwaita-dark")) {
+        QCOMPARE(style, m_look);
+        QCOMPARE(darkPalette, m_look.endsWith(QLatin1String("dark")));
+    } else if (m_look == QLatin1String("windows")) {
+        QCOMPARE(style, QStringLiteral("windows"));
+    } else {
+        QFAIL("BWC_LOOK names no look this test knows");
+    }
+
+    m_form = new CalcForm;
+    QVERIFY(m_form->Create(nullptr));
+    m_window = m_form->GetWidget();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    // Read as the user reads it: the window in front, not in the backdrop
+    // colours some styles give a window that is not active.
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    const double scale = qEnvironmentVariable("BWC_SCALE", QStringLiteral("1")).toDouble();
+    QCOMPARE(m_window->devicePixelRatio(), scale);
+
+    click("ComputeBarrelWeight");
+    // No box has the focus, so no selection or frame lies over a text.
+    m_window->setFocus();
+    m_computed = seen();
+    // The pictures of the looks in docs/ are taken here, on request.
+    const QString screenshot = qEnvironmentVariable("BWC_LOOKS_SCREENSHOT");
+    if (!screenshot.isEmpty())
+        QVERIFY(m_computed.save(screenshot));
+}
+
+void TestLooks::cleanupTestCase() { delete m_form; }
+
+void TestLooks::click(const char *name)
+{
+    QWidget *target = control(QLatin1String(name));
+    QVERIFY2(target, name);
+    QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(4, target->height() / 2));
+}
+
+QImage TestLooks::seen() const
+{
+    m_window->repaint();
+    QCoreApplication::processEvents();
+    QTest::qWait(100);
+    return m_window->screen()->grabWindow(m_window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+SeenColours TestLooks::seenIn(const QImage &window, QWidget *child, const QRect &place) const
+{
+    const QRect onWindow(child->mapTo(m_window, place.topLeft()), place.size());
+    const double dpr = m_window->devicePixelRatio();
+    // Whole device pixels inside the logical rectangle.
+    const QRect pixels(QPoint(int(std::ceil(onWindow.left() * dpr)), int(std::ceil(onWindow.top() * dpr))),
+                       QPoint(int(std::floor((onWindow.right() + 1) * dpr)) - 1,
+                              int(std::floor((onWindow.bottom() + 1) * dpr)) - 1));
+    return seenColours(window.copy(pixels.intersected(window.rect())));
+}
+
+void TestLooks::everyTextIsReadable_data()
+{
+    QTest::addColumn<QString>("name");
+    for (QWidget *child : m_window->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        QTest::newRow(qPrintable(child->objectName())) << child->objectName();
+}
+
+void TestLooks::everyTextIsReadable()
+{
+    QFETCH(QString, name);
+    QWidget *child = control(name);
+    const std::optional<TextPlace> place = placeOf(child);
+    QVERIFY2(place && !place->text.isEmpty(), "the control shows a text after a computation");
+    const SeenColours seen = seenIn(m_computed, child, place->drawn.intersected(place->room));
+    const double ratio = contrast(seen.ink, seen.back);
+    qInfo("%s contrast %-26s %5.2f : 1 (%s on %s)", qPrintable(m_look), qPrintable(name), ratio,
+          qPrintable(describe(seen.ink)), qPrintable(describe(seen.back)));
+    QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("%1 on %2 is %3 : 1")
+                                          .arg(describe(seen.ink), describe(seen.back))
+                                          .arg(ratio, 0, 'f', 2)));
+}
+
+void TestLooks::designColoursStayOnAReadableInfoColour_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QColor>("ink");
+    QTest::addColumn<bool>("onInfoColour"); // else on the look's box colour
+    const QColor darkBlue(0, 64, 128);
+    const QColor navy(0, 0, 128);
+    QTest::newRow("barrel length") << "textBarrelLength" << darkBlue << true;
+    QTest::newRow("bore size") << "textBoreSize" << darkBlue << true;
+    QTest::newRow("number of flutes") << "textNumFlutes" << darkBlue << false;
+    QTest::newRow("flute length") << "textFluteLength" << darkBlue << false;
+    QTest::newRow("barrel weight") << "BarrelWeightText" << navy << true;
+    QTest::newRow("flute weight") << "FluteWeightText" << navy << true;
+    QTest::newRow("stiffness") << "stiffnessText" << navy << true;
+    QTest::newRow("results list") << "BarrelList" << darkBlue << true;
+}
+
+void TestLooks::designColoursStayOnAReadableInfoColour()
+{
+    QFETCH(QString, name);
+    QFETCH(QColor, ink);
+    QFETCH(bool, onInfoColour);
+    QWidget *child = control(name);
+    QCOMPARE(child->palette().color(QPalette::Text), ink);
+    // The look's own colour where the design colour can be read on it, the
+    // classic light tooltip colour where it cannot.
+    const QPalette look = QApplication::palette(child);
+    const QColor own = look.color(onInfoColour ? QPalette::ToolTipBase : QPalette::Base);
+    const QColor expected = contrast(own, ink) >= 4.5 ? own : QColor(0xFF, 0xFF, 0xE1);
+    const std::optional<TextPlace> place = placeOf(child);
+    QVERIFY(place);
+    QCOMPARE(seenIn(m_computed, child, place->room).back, expected);
+}
+
+void TestLooks::companyLabelKeepsTheHueOfItsColour()
+{
+    QWidget *label = control(QStringLiteral("label_13"));
+    const std::optional<TextPlace> place = placeOf(label);
+    QVERIFY(place);
+    const SeenColours seen = seenIn(m_computed, label, place->room);
+    const QColor highlight = QApplication::palette(label).color(QPalette::Highlight);
+    qInfo("%s company label on %s, the look's highlight %s", qPrintable(m_look), qPrintable(describe(seen.back)),
+          qPrintable(describe(highlight)));
+    if (highlight.hslHue() >= 0 && highlight.hslSaturation() > 20) {
+        // One step of 8-bit rounding may turn the hue by a few degrees.
+        QVERIFY2(std::abs(seen.back.hslHue() - highlight.hslHue()) <= 4,
+                 qPrintable(describe(seen.back) + QLatin1String(" against ") + describe(highlight)));
+    }
+    QVERIFY(contrast(seen.ink, seen.back) >= 4.5);
+}
+
+void TestLooks::everyTextIsWhole_data()
+{
+    QTest::addColumn<QString>("clicked"); // what fills the boxes
+    QTest::newRow("template values") << "ComputeBarrelWeight";
+    QTest::newRow("flutes of the template") << "FluteWeight";
+    QTest::newRow("group 1") << "maxHeavyVarmitTaperOption";
+    QTest::newRow("group 2") << "varmitTaperOption";
+    QTest::newRow("group 3") << "hunterTaperOption";
+    QTest::newRow("group 4") << "straightTaperOption";
+    QTest::newRow("group 5") << "nonstandardTaperOption";
+    QTest::newRow("fluted") << "FlutingOnCheckBox";
+}
+
+void TestLooks::everyTextIsWhole()
+{
+    QFETCH(QString, clicked);
+    click(qPrintable(clicked));
+    QStringList cut;
+    int measured = 0;
+    for (QWidget *child : m_window->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (qobject_cast<QAbstractItemView *>(child))
+            continue; // a row wider than the list is cut at its edge by design
+        const std::optional<TextPlace> place = placeOf(child);
+        QVERIFY2(place, qPrintable(child->objectName()));
+        if (place->text.isEmpty())
+            continue;
+        ++measured;
+        if (place->needed.width() > place->room.width() || place->needed.height() > place->room.height())
+            cut << QStringLiteral("%1 \"%2\" needs %3x%4, has %5x%6")
+                       .arg(child->objectName(), place->text)
+                       .arg(place->needed.width())
+                       .arg(place->needed.height())
+                       .arg(place->room.width())
+                       .arg(place->room.height());
+        if (auto *edit = qobject_cast<QLineEdit *>(child)) {
+            // A text that fits is not scrolled: from its first character
+            // to its end the cursor moves by the text's whole width.
+            edit->home(false);
+            edit->repaint();
+            const int start = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().left();
+            edit->end(false);
+            edit->repaint();
+            const int end = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().left();
+            if (end - start < place->needed.width())
+                cut << QStringLiteral("%1 \"%2\" scrolls").arg(edit->objectName(), place->text);
+        }
+    }
+    QCOMPARE(measured, 42);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1String("; "))));
+}
+
+QTEST_MAIN(TestLooks)
+#include "tst_looks.moc"

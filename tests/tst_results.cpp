@@ -1,0 +1,298 @@
+// The results list as a user meets it: rows added by Compute Barrel Weight
+// after typing or pasting into the boxes, read back from what the list draws,
+// what its tooltip shows and what Ctrl+C copies, and where it scrolls.
+#include "CalcForm.h"
+#include "ListRows.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHelpEvent>
+#include <QLineEdit>
+#include <QPaintEvent>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextDocumentFragment>
+#include <QToolTip>
+
+#include <memory>
+
+namespace {
+
+// Drawn ahead of every row; invisible, so not part of what a reader sees.
+using namespace Qt::StringLiterals;
+
+const QChar leftToRight(0x202D);
+
+QString qs(const WString &text) { return QString::fromStdString(text.str()); }
+
+class TestResults : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void standInsOnScreen_data();
+    void standInsOnScreen();
+    void longRowDrawnOnlyAsFarAsItShows();
+    void newRowsFollowedUnlessScrolledUp();
+    void tooltipForCutRows_data();
+    void tooltipForCutRows();
+    void copyGivesTheSelectedRow();
+    void appendRepaintsItsOwnLine_data();
+    void appendRepaintsItsOwnLine();
+
+private:
+    QLineEdit *box(const char *name) { return m_form->GetWidget()->findChild<QLineEdit *>(name); }
+    QAbstractItemView *list() { return resultsList(m_form->GetWidget()); }
+    void paste(const char *name, const QString &text);
+    void compute(int times = 1);
+    QString lastRow() { return qs(m_form->BarrelList->GetString(m_form->BarrelList->GetCount() - 1)); }
+    // The tooltip of the last row as a hover over it shows it, as plain text;
+    // a null string when no tooltip shows.
+    QString hoverLastRow();
+
+    std::unique_ptr<CalcForm> m_form;
+};
+
+void TestResults::init()
+{
+    m_form = std::make_unique<CalcForm>();
+    QVERIFY(m_form->Create(nullptr));
+    QVERIFY(QTest::qWaitForWindowExposed(m_form->GetWidget()));
+}
+
+void TestResults::cleanup()
+{
+    QToolTip::hideText();
+    m_form.reset();
+}
+
+void TestResults::paste(const char *name, const QString &text)
+{
+    QLineEdit *edit = box(name);
+    QVERIFY2(edit, name);
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(edit->text(), text);
+}
+
+void TestResults::compute(int times)
+{
+    auto *button = m_form->GetWidget()->findChild<QWidget *>("ComputeBarrelWeight");
+    QVERIFY(button);
+    for (int i = 0; i < times; ++i) {
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
+}
+
+QString TestResults::hoverLastRow()
+{
+    QAbstractItemView *view = list();
+    const QModelIndex last = view->model()->index(view->model()->rowCount() - 1, 0);
+    view->scrollTo(last);
+    QCoreApplication::processEvents();
+    const QPoint at = view->visualRect(last).center();
+    QHelpEvent help(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view->viewport(), &help);
+    if (!QToolTip::isVisible())
+        return {};
+    return QTextDocumentFragment::fromHtml(QToolTip::text()).toPlainText().remove(leftToRight);
+}
+
+// A pasted character that would break, reorder or hide part of the row is
+// drawn as a visible stand-in; the row itself keeps it.
+void TestResults::standInsOnScreen_data()
+{
+    QTest::addColumn<QString>("boxName");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("right-to-left override") << "textThreadLength" << u"1.0\u202E"_s << u"1.0\uFFFD"_s;
+    QTest::newRow("right-to-left isolate") << "textMuzDiameter" << u".825\u2067"_s << u".825\uFFFD"_s;
+    QTest::newRow("left-to-right mark") << "textFluteWidth" << u".219\u200E"_s << u".219\uFFFD"_s;
+    QTest::newRow("CR LF") << "textCylDiameter" << u"1.20\r\n"_s << u"1.20\u240D\u240A"_s;
+    QTest::newRow("NUL") << "textThreadDiameter" << QStringLiteral("1.00") + QChar(0) + "9"
+                         << u"1.00\u24009"_s;
+    QTest::newRow("tab and DEL") << "textFluteDepth" << u".1\t25\u007F"_s << u".1\u240925\u2421"_s;
+    QTest::newRow("C1 control") << "textFluteLength" << u"18.0\u0085"_s << u"18.0\uFFFD"_s;
+    QTest::newRow("line and paragraph separators") << "textBoreSize" << u".308\u2028\u2029"_s
+                                                   << u".308\uFFFD\uFFFD"_s;
+}
+
+void TestResults::standInsOnScreen()
+{
+    QFETCH(QString, boxName);
+    QFETCH(QString, pasted);
+    QFETCH(QString, shown);
+    paste(qPrintable(boxName), pasted);
+    compute();
+    const QString row = lastRow();
+    // The bore size is not part of a row; the others are, as typed.
+    QCOMPARE(row.contains(pasted), boxName != "textBoreSize");
+    QCOMPARE(listRows(m_form->GetWidget()).constLast(), row);
+    QCOMPARE(m_form->BarrelList->GetCount(), 1);
+
+    // Wide enough for the whole row: every character is drawn, in order.
+    list()->resize(4000, list()->height());
+    const QString drawn = listShown(m_form->GetWidget()).constLast();
+    QCOMPARE(drawn, QString(row).replace(pasted, shown));
+    QVERIFY(drawn.endsWith(QLatin1String("    0.001924")));
+}
+
+// A row of a full box is drawn from as many characters as the list is wide,
+// not from its hundred thousand; the row itself stays whole.
+void TestResults::longRowDrawnOnlyAsFarAsItShows()
+{
+    // The same number as the template's, in the most characters a box holds.
+    const QString digits = QStringLiteral(".125") + QString(32763, QLatin1Char('0'));
+    paste("textFluteDepth", digits);
+    compute(2);
+    QCOMPARE(m_form->BarrelList->GetCount(), 2);
+    const QString row = lastRow();
+    QVERIFY(row.contains(digits));
+    QVERIFY(row.endsWith(QLatin1String("    0.001924")));
+    QCOMPARE(listRows(m_form->GetWidget()), QStringList({row, row}));
+
+    const QString drawn = listShown(m_form->GetWidget()).constLast();
+    QVERIFY(row.startsWith(drawn));
+    QVERIFY2(drawn.size() < 1000, qPrintable(QString::number(drawn.size())));
+    // Yet enough to reach the list's right edge.
+    QVERIFY(list()->fontMetrics().horizontalAdvance(drawn) >= list()->viewport()->width());
+}
+
+// While the last row is in view each new row scrolls into view; a user who
+// scrolled up stays where they are until they go back to the end.
+void TestResults::newRowsFollowedUnlessScrolledUp()
+{
+    QAbstractItemView *view = list();
+    const auto lastRowInView = [view] {
+        const QModelIndex last = view->model()->index(view->model()->rowCount() - 1, 0);
+        return view->viewport()->rect().contains(view->visualRect(last));
+    };
+    compute();
+    const int visibleRows = view->viewport()->height() / view->visualRect(view->model()->index(0, 0)).height();
+    for (int i = 1; i < visibleRows + 10; ++i) {
+        compute();
+        QVERIFY2(lastRowInView(), qPrintable(QStringLiteral("after row %1").arg(i + 1)));
+    }
+    QVERIFY(view->verticalScrollBar()->value() > 0);
+
+    QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    QCOMPARE(view->verticalScrollBar()->value(), 0);
+    compute(3);
+    QCOMPARE(view->verticalScrollBar()->value(), 0);
+    QCOMPARE(view->indexAt(QPoint(2, 2)).row(), 0);
+    QVERIFY(!lastRowInView());
+
+    QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    compute(2);
+    QVERIFY(lastRowInView());
+    QCOMPARE(m_form->BarrelList->GetCount(), visibleRows + 15);
+}
+
+// A hover over a row cut at the list's edge shows the row, up to its first
+// 2,000 characters, with the same stand-ins; a row that fits shows no tip.
+void TestResults::tooltipForCutRows_data()
+{
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<int>("listWidth"); // 0: as the form has it
+    QTest::addColumn<bool>("tip");
+    QTest::newRow("row cut at the edge") << u"27.0\u202E"_s << 0 << true;
+    QTest::newRow("row that fits") << u"27.0"_s << 4000 << false;
+    QTest::newRow("row longer than a tip") << QString(5000, QLatin1Char('7')) << 4000 << true;
+    QTest::newRow("markup stays text") << u"<b>27.0</b>"_s << 0 << true;
+}
+
+void TestResults::tooltipForCutRows()
+{
+    QFETCH(QString, pasted);
+    QFETCH(int, listWidth);
+    QFETCH(bool, tip);
+    paste("textBarrelLength", pasted);
+    compute();
+    if (listWidth > 0)
+        list()->resize(listWidth, list()->height());
+    const QString row = lastRow();
+    const QString shown = hoverLastRow();
+    if (!tip) {
+        QVERIFY2(shown.isNull(), qPrintable(shown));
+        return;
+    }
+    const QString expected = QString(row).replace(u'\u202E', u'\uFFFD').left(2000);
+    QCOMPARE(shown, expected);
+}
+
+// Ctrl+C copies the selected row exactly as the table holds it: whole, and
+// with the characters that the list draws as stand-ins.
+void TestResults::copyGivesTheSelectedRow()
+{
+    paste("textThreadLength", u"1.0\u202E\r\n"_s);
+    compute();
+    paste("textThreadLength", QStringLiteral("2.0"));
+    compute();
+    const QStringList rows{qs(m_form->BarrelList->GetString(0)), qs(m_form->BarrelList->GetString(1))};
+    QVERIFY(rows[0] != rows[1]);
+
+    QAbstractItemView *view = list();
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(0, 0)).center());
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), rows[0]);
+    QTest::keyClick(view, Qt::Key_Down);
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), rows[1]);
+    QCOMPARE(listRows(m_form->GetWidget()), rows);
+}
+
+// Records the parts of the list that are drawn.
+class PaintLog : public QObject {
+public:
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+};
+
+// A new row draws its own line (the rows above are moved, not drawn again).
+void TestResults::appendRepaintsItsOwnLine_data()
+{
+    QTest::addColumn<int>("rowsBefore");
+    QTest::newRow("list not yet full") << 2;
+    QTest::newRow("list scrolling") << 60;
+}
+
+void TestResults::appendRepaintsItsOwnLine()
+{
+    QFETCH(int, rowsBefore);
+    compute(rowsBefore);
+    QWidget *viewport = list()->viewport();
+    viewport->repaint();
+    PaintLog log;
+    viewport->installEventFilter(&log);
+    compute();
+    QCoreApplication::processEvents();
+    viewport->removeEventFilter(&log);
+    const QModelIndex last = list()->model()->index(rowsBefore, 0);
+    const QRect line = list()->visualRect(last);
+    QVERIFY(viewport->rect().contains(line));
+    QVERIFY2(line.contains(log.painted.boundingRect()) && !log.painted.isEmpty(),
+             qPrintable(QStringLiteral("painted %1,%2 %3x%4, new line at %5")
+                            .arg(log.painted.boundingRect().x())
+                            .arg(log.painted.boundingRect().y())
+                            .arg(log.painted.boundingRect().width())
+                            .arg(log.painted.boundingRect().height())
+                            .arg(line.y())));
+}
+
+} // namespace
+
+QTEST_MAIN(TestResults)
+#include "tst_results.moc"
