@@ -630,13 +630,17 @@ int main(int argc, char **argv)
     std::printf("Start-up on Xvfb %s: %d interleaved runs of each after %d warm-up runs, a fresh home each run; "
                 "medians\n",
                 server.display().c_str(), o.runs, o.warmup);
-    std::printf("%-16s %11s %9s %9s %9s %9s %9s %10s\n", "", "window", "mapped", "painted", "exit", "peak RSS",
-                "painted /", "painted /");
-    std::printf("%-16s %11s %9s %9s %9s %9s %9s %10s\n", "", "", "ms", "ms", "ms", "MiB", "bare", "bare+text");
+    int nameWidth = 16;
+    for (const Program &program : programs)
+        nameWidth = std::max(nameWidth, int(program.name.size()));
+    std::printf("%-*s %11s %9s %9s %9s %9s %9s %10s\n", nameWidth, "", "window", "mapped", "painted", "exit",
+                "peak RSS", "painted /", "painted /");
+    std::printf("%-*s %11s %9s %9s %9s %9s %9s %10s\n", nameWidth, "", "", "ms", "ms", "ms", "MiB", "bare",
+                "bare+text");
     for (const Program &program : programs) {
         const Series &s = program.series;
         const std::string size = std::to_string(program.width) + "x" + std::to_string(program.height);
-        std::printf("%-16s %11s %9.2f %9.2f %9.2f %9.2f %9.3f %10.3f\n", program.name.c_str(), size.c_str(),
+        std::printf("%-*s %11s %9.2f %9.2f %9.2f %9.2f %9.3f %10.3f\n", nameWidth, program.name.c_str(), size.c_str(),
                     median(s.map), median(s.painted), median(s.exit), median(s.rssMiB),
                     median(s.painted) / median(b.painted), median(s.painted) / median(t.painted));
     }
