@@ -15,7 +15,7 @@ ApplicationClass::ApplicationClass()
     // program; the desktop id ties its windows to the installed menu entry.
     SetDisplayName("Barrel Weight Calculator");
     SetDesktopFileName(BWC_APP_ID);
-    SetIconResource(":/icons/" BWC_APP_ID ".svg");
+    SetIconResource(":/icons");
 }
 
 ApplicationClass::~ApplicationClass() = default;

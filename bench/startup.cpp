@@ -1,7 +1,10 @@
-// Start-up, memory and idle cost of the calculator against a bare Qt window.
+// Start-up, memory and idle cost of the calculator against a bare Qt window
+// and, when asked, against other desktop calculators.
 //
 // Starts its own Xvfb and session bus and runs the programs on them in turn,
-// interleaved. For each run it takes the time from spawning the program to
+// interleaved, each run with a fresh, empty home directory of its own, so
+// that no program finds settings or caches of an earlier run. For each run it
+// takes the time from spawning the program to
 //   map:     its top-level window is mapped (MapNotify on the root window),
 //   painted: every pixel of that window has been drawn (DAMAGE extension,
 //            raw rectangles collected since the window was created),
@@ -12,19 +15,26 @@
 // manager would and left untouched, the CPU time and context switches the
 // process spends over a few seconds (/proc).
 //
-// bwc_startup PRODUCT BASELINE [--runs N] [--warmup N] [--idle SECONDS] [--log FILE]
+// bwc_startup PRODUCT BASELINE [--peer NAME=COMMAND]... [--runs N] [--warmup N]
+//             [--idle SECONDS] [--log FILE] [--screenshots DIR]
 // The baseline is started with the product's window size as its arguments,
 // once as it is and once with "text" (one line of text in the form's font).
+// A peer's command is split at spaces and found on PATH. --screenshots saves
+// each program's
+// window as it was when first found painted (DIR/<name>.ppm).
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
+#include <xcb/xproto.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <poll.h>
@@ -56,14 +66,36 @@ double msSince(Clock::time_point start, Clock::time_point end)
     return std::chrono::duration<double, std::milli>(end - start).count();
 }
 
+struct Peer {
+    std::string name;
+    std::vector<std::string> command;
+};
+
 struct Options {
     std::string product;
     std::string baseline;
+    std::vector<Peer> peers;
     int runs = 21;
     int warmup = 2;
     double idleSeconds = 5;
     std::string log = "/dev/null";
+    std::string screenshots;
 };
+
+Peer parsePeer(const std::string &text)
+{
+    const auto eq = text.find('=');
+    if (eq == std::string::npos || eq == 0)
+        fail("--peer wants NAME=COMMAND, not " + text);
+    Peer peer;
+    peer.name = text.substr(0, eq);
+    std::istringstream words(text.substr(eq + 1));
+    for (std::string w; words >> w;)
+        peer.command.push_back(w);
+    if (peer.command.empty())
+        fail("--peer " + peer.name + " has no command");
+    return peer;
+}
 
 Options parse(int argc, char **argv)
 {
@@ -84,18 +116,22 @@ Options parse(int argc, char **argv)
             o.idleSeconds = std::stod(value());
         else if (a == "--log")
             o.log = value();
+        else if (a == "--peer")
+            o.peers.push_back(parsePeer(value()));
+        else if (a == "--screenshots")
+            o.screenshots = value();
         else
             positional.push_back(a);
     }
     if (positional.size() != 2 || o.runs < 1)
-        fail("usage: bwc_startup PRODUCT BASELINE [--runs N] [--warmup N] [--idle SECONDS] [--log FILE]");
+        fail("usage: bwc_startup PRODUCT BASELINE [--peer NAME=COMMAND]... [--runs N] [--warmup N] "
+             "[--idle SECONDS] [--log FILE] [--screenshots DIR]");
     o.product = positional[0];
     o.baseline = positional[1];
     return o;
 }
 
-pid_t spawn(const std::vector<std::string> &args, const std::vector<std::string> &env, int outFd,
-            bool searchPath)
+pid_t spawn(const std::vector<std::string> &args, const std::vector<std::string> &env, int outFd)
 {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -112,8 +148,8 @@ pid_t spawn(const std::vector<std::string> &args, const std::vector<std::string>
         envp.push_back(const_cast<char *>(e.c_str()));
     envp.push_back(nullptr);
     pid_t pid = 0;
-    const int rc = searchPath ? posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data())
-                              : posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    // A name without a slash is looked up on PATH.
+    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0)
         fail("cannot start " + args[0] + ": " + std::strerror(rc));
@@ -129,20 +165,47 @@ std::vector<std::string> currentEnvironment()
 }
 
 // The environment of a measured program: the caller's, on our display and
-// session bus, with the platform left to Qt's own choice (xcb, given DISPLAY).
+// session bus, with the platform left to the toolkit's own choice (X11,
+// given DISPLAY) and the home directory given per run.
 std::vector<std::string> childEnvironment(const std::string &display, const std::string &bus)
 {
+    static const char *const replaced[] = {"DISPLAY=",         "QT_QPA_PLATFORM=", "WAYLAND_DISPLAY=",
+                                           "DBUS_SESSION_BUS_ADDRESS=", "HOME=", "XDG_CONFIG_HOME=",
+                                           "XDG_CACHE_HOME=",  "XDG_DATA_HOME=",   "XDG_STATE_HOME=",
+                                           "XDG_RUNTIME_DIR=", "GDK_BACKEND="};
     std::vector<std::string> env;
     for (const auto &e : currentEnvironment()) {
-        if (e.rfind("DISPLAY=", 0) == 0 || e.rfind("QT_QPA_PLATFORM=", 0) == 0 || e.rfind("WAYLAND_DISPLAY=", 0) == 0 ||
-            e.rfind("DBUS_SESSION_BUS_ADDRESS=", 0) == 0)
-            continue;
-        env.push_back(e);
+        if (std::none_of(std::begin(replaced), std::end(replaced),
+                         [&](const char *name) { return e.rfind(name, 0) == 0; }))
+            env.push_back(e);
     }
     env.push_back("DISPLAY=" + display);
     env.push_back("DBUS_SESSION_BUS_ADDRESS=" + bus);
     return env;
 }
+
+// A fresh home directory for one run, removed again afterwards.
+class FreshHome {
+public:
+    explicit FreshHome(const std::filesystem::path &parent)
+    {
+        std::string pattern = (parent / "home-XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            fail("cannot make a home directory under " + parent.string());
+        m_path = pattern;
+    }
+    ~FreshHome()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    FreshHome(const FreshHome &) = delete;
+    FreshHome &operator=(const FreshHome &) = delete;
+    const std::filesystem::path &path() const { return m_path; }
+
+private:
+    std::filesystem::path m_path;
+};
 
 class XServer {
 public:
@@ -155,7 +218,7 @@ public:
         fcntl(fds[0], F_SETFD, FD_CLOEXEC);
         m_pid = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24", "-nolisten",
                        "tcp", "-noreset"},
-                      currentEnvironment(), -1, true);
+                      currentEnvironment(), -1);
         close(fds[1]);
         std::string number;
         char c = 0;
@@ -191,7 +254,7 @@ public:
             fail("pipe");
         fcntl(fds[0], F_SETFD, FD_CLOEXEC);
         m_pid = spawn({"dbus-daemon", "--session", "--nofork", "--nosyslog", "--print-address=" + std::to_string(fds[1])},
-                      currentEnvironment(), logFd, true);
+                      currentEnvironment(), logFd);
         close(fds[1]);
         char c = 0;
         while (read(fds[0], &c, 1) == 1 && c != '\n')
@@ -302,7 +365,7 @@ public:
         Run run;
         drain();
         const Clock::time_point start = Clock::now();
-        const pid_t pid = spawn(args, env, logFd, false);
+        const pid_t pid = spawn(args, env, logFd);
         const int pidFd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
         if (pidFd < 0)
             fail("pidfd_open");
@@ -344,6 +407,23 @@ public:
                         free(g);
                         covered.assign(static_cast<std::size_t>(run.width) * run.height, 0);
                     }
+                } else if (type == XCB_CONFIGURE_NOTIFY && target && !painted) {
+                    // A toolkit may settle the size after mapping: what is
+                    // painted of the new size is kept, the rest is to come.
+                    const auto *c = reinterpret_cast<xcb_configure_notify_event_t *>(e);
+                    if (c->window == target && (c->width != run.width || c->height != run.height)) {
+                        std::vector<char> resized(static_cast<std::size_t>(c->width) * c->height, 0);
+                        coveredCount = 0;
+                        for (int y = 0; y < std::min<int>(run.height, c->height); ++y)
+                            for (int x = 0; x < std::min<int>(run.width, c->width); ++x) {
+                                const char px = covered[static_cast<std::size_t>(y) * run.width + x];
+                                resized[static_cast<std::size_t>(y) * c->width + x] = px;
+                                coveredCount += px;
+                            }
+                        covered.swap(resized);
+                        run.width = c->width;
+                        run.height = c->height;
+                    }
                 } else if (type == m_damageEvent && target && !painted) {
                     const auto *d = reinterpret_cast<xcb_damage_notify_event_t *>(e);
                     if (d->drawable == target) {
@@ -359,6 +439,10 @@ public:
                         if (coveredCount == long(run.width) * run.height) {
                             painted = true;
                             run.paintedMs = msSince(start, Clock::now());
+                            if (!m_screenshot.empty()) {
+                                saveWindow(target, run.width, run.height, m_screenshot);
+                                m_screenshot.clear();
+                            }
                             if (whilePainted)
                                 whilePainted(pid, target);
                             closeWindow(target);
@@ -385,6 +469,9 @@ public:
             fail(args[0] + " ended before its window was painted (exit " + std::to_string(run.exitCode) + ")");
         return run;
     }
+
+    // The next measured window is saved to this file (PPM) once painted.
+    void screenshotTo(std::string file) { m_screenshot = std::move(file); }
 
     // What a window manager does for a new window: give it the keyboard, so
     // that it becomes the active window with a focused control.
@@ -420,6 +507,28 @@ private:
         xcb_flush(m_c);
     }
 
+    void saveWindow(xcb_window_t window, int width, int height, const std::string &file)
+    {
+        xcb_get_image_reply_t *image = xcb_get_image_reply(
+            m_c,
+            xcb_get_image(m_c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, uint16_t(width), uint16_t(height), ~0u),
+            nullptr);
+        // 32 bits a pixel, blue first, on the 24-bit screen of our server.
+        if (!image || xcb_get_image_data_length(image) < width * height * 4) {
+            free(image);
+            std::fprintf(stderr, "bwc_startup: could not read the window for %s\n", file.c_str());
+            return;
+        }
+        const uint8_t *data = xcb_get_image_data(image);
+        std::ofstream out(file, std::ios::binary);
+        out << "P6\n" << width << " " << height << "\n255\n";
+        for (int i = 0; i < width * height; ++i) {
+            const char rgb[3] = {char(data[4 * i + 2]), char(data[4 * i + 1]), char(data[4 * i])};
+            out.write(rgb, 3);
+        }
+        free(image);
+    }
+
     void drain()
     {
         while (xcb_generic_event_t *e = xcb_poll_for_event(m_c))
@@ -430,6 +539,7 @@ private:
     xcb_window_t m_root = 0;
     uint8_t m_damageEvent = 0;
     xcb_atom_t m_protocols = 0, m_delete = 0;
+    std::string m_screenshot;
 };
 
 double median(std::vector<double> v)
@@ -450,11 +560,13 @@ struct Series {
     }
 };
 
-void row(const char *what, double product, double baseline, double withText, const char *unit)
-{
-    std::printf("%-28s %9.2f %-3s %9.2f %-3s %8.3f %9.2f %-3s %8.3f\n", what, product, unit, baseline, unit,
-                product / baseline, withText, unit, product / withText);
-}
+// One program of the interleaved run.
+struct Program {
+    std::string name;
+    std::vector<std::string> args;
+    Series series;
+    int width = 0, height = 0;
+};
 
 } // namespace
 
@@ -464,52 +576,74 @@ int main(int argc, char **argv)
     const int logFd = open(o.log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (logFd < 0)
         fail("cannot open " + o.log);
+    std::string homes = (std::filesystem::temp_directory_path() / "bwc-startup-XXXXXX").string();
+    if (!mkdtemp(homes.data()))
+        fail("cannot make a private temporary directory");
+    if (!o.screenshots.empty())
+        std::filesystem::create_directories(o.screenshots);
 
     XServer server;
     SessionBus bus(logFd);
     Display display(server.display());
-    const std::vector<std::string> env = childEnvironment(server.display(), bus.address());
+    const std::vector<std::string> baseEnv = childEnvironment(server.display(), bus.address());
+
+    auto runOnce = [&](const Program &program, const std::function<void(pid_t, xcb_window_t)> &whilePainted = {}) {
+        const FreshHome home(homes);
+        std::vector<std::string> env = baseEnv;
+        env.push_back("HOME=" + home.path().string());
+        return display.measure(program.args, env, logFd, whilePainted);
+    };
 
     // The first run tells the window's size for the baseline.
-    const Run first = display.measure({o.product}, env, logFd);
+    std::vector<Program> programs;
+    programs.push_back({"product", {o.product}, {}, 0, 0});
+    const Run first = runOnce(programs[0]);
     if (first.exitCode != 0)
         fail("the product ended with exit code " + std::to_string(first.exitCode));
-    const std::vector<std::string> product = {o.product};
-    const std::vector<std::string> baseline = {o.baseline, std::to_string(first.width),
-                                               std::to_string(first.height)};
-
     // The bare window, and the same window with one line of text: the second
     // shows how much of the difference is the font system, which any window
     // with text pays.
-    const std::vector<std::string> withText = {o.baseline, std::to_string(first.width),
-                                               std::to_string(first.height), "text"};
-    Series p, b, t;
-    int baselineWidth = 0, baselineHeight = 0;
+    const std::string w = std::to_string(first.width), h = std::to_string(first.height);
+    programs.push_back({"bare window", {o.baseline, w, h}, {}, 0, 0});
+    programs.push_back({"bare + text", {o.baseline, w, h, "text"}, {}, 0, 0});
+    for (const Peer &peer : o.peers)
+        programs.push_back({peer.name, peer.command, {}, 0, 0});
+
     for (int i = 0; i < o.warmup + o.runs; ++i) {
-        const Run rp = display.measure(product, env, logFd);
-        const Run rb = display.measure(baseline, env, logFd);
-        const Run rt = display.measure(withText, env, logFd);
-        baselineWidth = rb.width;
-        baselineHeight = rb.height;
-        if (rp.exitCode != 0 || rb.exitCode != 0 || rt.exitCode != 0)
-            fail("a program ended with a non-zero exit code");
-        if (i >= o.warmup) {
-            p.add(rp);
-            b.add(rb);
-            t.add(rt);
+        for (Program &program : programs) {
+            if (i == o.warmup && !o.screenshots.empty()) {
+                std::string file = program.name;
+                std::replace_if(file.begin(), file.end(), [](char c) { return !std::isalnum(uint8_t(c)); }, '-');
+                display.screenshotTo(o.screenshots + "/" + file + ".ppm");
+            }
+            const Run run = runOnce(program);
+            if (run.exitCode != 0)
+                fail(program.name + " ended with exit code " + std::to_string(run.exitCode));
+            program.width = run.width;
+            program.height = run.height;
+            if (i >= o.warmup)
+                program.series.add(run);
         }
     }
 
-    std::printf("Start-up on Xvfb %s: %d interleaved runs of each after %d warm-up runs; medians\n",
+    const Series &p = programs[0].series, &b = programs[1].series, &t = programs[2].series;
+    std::printf("Start-up on Xvfb %s: %d interleaved runs of each after %d warm-up runs, a fresh home each run; "
+                "medians\n",
                 server.display().c_str(), o.runs, o.warmup);
-    std::printf("window: product %d x %d, bare window %d x %d\n", first.width, first.height, baselineWidth,
-                baselineHeight);
-    std::printf("%-28s %13s %13s %8s %13s %8s\n", "", "product", "bare window", "ratio", "bare + text",
-                "ratio");
-    row("spawn to window mapped", median(p.map), median(b.map), median(t.map), "ms");
-    row("spawn to window painted", median(p.painted), median(b.painted), median(t.painted), "ms");
-    row("spawn to exit after close", median(p.exit), median(b.exit), median(t.exit), "ms");
-    row("peak resident memory", median(p.rssMiB), median(b.rssMiB), median(t.rssMiB), "MiB");
+    int nameWidth = 16;
+    for (const Program &program : programs)
+        nameWidth = std::max(nameWidth, int(program.name.size()));
+    std::printf("%-*s %11s %9s %9s %9s %9s %9s %10s\n", nameWidth, "", "window", "mapped", "painted", "exit",
+                "peak RSS", "painted /", "painted /");
+    std::printf("%-*s %11s %9s %9s %9s %9s %9s %10s\n", nameWidth, "", "", "ms", "ms", "ms", "MiB", "bare",
+                "bare+text");
+    for (const Program &program : programs) {
+        const Series &s = program.series;
+        const std::string size = std::to_string(program.width) + "x" + std::to_string(program.height);
+        std::printf("%-*s %11s %9.2f %9.2f %9.2f %9.2f %9.3f %10.3f\n", nameWidth, program.name.c_str(), size.c_str(),
+                    median(s.map), median(s.painted), median(s.exit), median(s.rssMiB),
+                    median(s.painted) / median(b.painted), median(s.painted) / median(t.painted));
+    }
     std::printf("painted, min .. max: product %.2f .. %.2f ms, bare window %.2f .. %.2f ms\n",
                 *std::min_element(p.painted.begin(), p.painted.end()),
                 *std::max_element(p.painted.begin(), p.painted.end()),
@@ -517,9 +651,9 @@ int main(int argc, char **argv)
                 *std::max_element(b.painted.begin(), b.painted.end()));
 
     // Idle: each window open and untouched for a while after it is painted.
-    auto idle = [&](const std::vector<std::string> &args) {
+    auto idle = [&](const Program &program) {
         Idle result;
-        display.measure(args, env, logFd, [&](pid_t pid, xcb_window_t window) {
+        runOnce(program, [&](pid_t pid, xcb_window_t window) {
             display.focus(window);
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
             const CpuSample a = sample(pid);
@@ -534,8 +668,8 @@ int main(int argc, char **argv)
         });
         return result;
     };
-    const Idle ip = idle(product);
-    const Idle ib = idle(baseline);
+    const Idle ip = idle(programs[0]);
+    const Idle ib = idle(programs[1]);
     std::printf("\nIdle, window open, active and untouched for %.1f s (from 0.5 s after the first paint)\n",
                 ip.seconds);
     std::printf("%-34s %13s %13s\n", "", "product", "bare window");
@@ -544,15 +678,17 @@ int main(int argc, char **argv)
     std::printf("%-34s %13ld %13ld\n", "context switches, all threads", ip.contextSwitches, ib.contextSwitches);
     std::printf("%-34s %9.1f MiB %9.1f MiB\n", "resident memory", double(ip.rssKiB) / 1024, double(ib.rssKiB) / 1024);
 
-    const double startRatio = median(p.painted) / median(b.painted);
+    const double startRatio = median(p.painted) / median(t.painted);
     const double memoryDelta = median(p.rssMiB) - median(b.rssMiB);
     std::printf("\nGoals\n");
-    std::printf("%-52s %10.3f  %s (<= 1.20)\n", "start-up to painted, product / bare window", startRatio,
+    std::printf("%-52s %10.3f  %s (<= 1.20)\n", "start-up to painted, product / bare window with text", startRatio,
                 startRatio <= 1.2 ? "met" : "MISSED");
-    std::printf("%-52s %7.2f MiB  %s (<= 10 MiB)\n", "peak memory, product - bare window", memoryDelta,
-                memoryDelta <= 10 ? "met" : "MISSED");
+    std::printf("%-52s %7.2f MiB  %s (<= 5 MiB)\n", "peak memory, product - bare window", memoryDelta,
+                memoryDelta <= 5 ? "met" : "MISSED");
     std::printf("%-52s %7.3f ms  %s (no timers, no polling)\n", "idle CPU over the idle period (schedstat)",
                 ip.schedMs, ip.contextSwitches == 0 ? "met: not woken once" : "woken");
     close(logFd);
+    std::error_code ignored;
+    std::filesystem::remove_all(homes, ignored);
     return 0;
 }

@@ -8,6 +8,11 @@ install(FILES ${bwc_data}/${BWC_APP_ID}.desktop
   DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${bwc_data}/${BWC_APP_ID}.svg
   DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+# The same sizes as the window icon, for desktops that draw no SVG.
+foreach(size IN LISTS BWC_ICON_SIZES)
+  install(FILES ${bwc_data}/icons/${size}x${size}/${BWC_APP_ID}.png
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
 install(FILES ${bwc_data}/${BWC_APP_ID}.metainfo.xml
   DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
@@ -25,8 +30,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Written out rather than left to dpkg-shlibdeps, so that the package also
-# names what the program loads without linking it: the SVG icon engine for
-# the window icon and the font the layout is drawn for. The Qt libraries are
+# names what the program loads without linking it: the font the layout is
+# drawn for. The window icon is PNG, which Qt reads itself. The Qt libraries are
 # asked for at the version the program was built against (Debian 12: 6.4.2),
 # the C and C++ run-time at what a Debian 12 build links; scripts/package.sh
 # checks that this list implies everything dpkg-shlibdeps finds.
@@ -39,7 +44,6 @@ string(JOIN ", " CPACK_DEBIAN_PACKAGE_DEPENDS
   "libqt6gui6 (>= ${bwc_qt})"
   "libqt6widgets6 (>= ${bwc_qt})"
   "libqt6printsupport6 (>= ${bwc_qt})"
-  "libqt6svg6 (>= ${bwc_qt})"
   "fonts-dejavu-core")
 
 include(CPack)

@@ -5,6 +5,7 @@
 // that wraps it.
 #pragma once
 
+#include "CompiledDialog.h"
 #include "DialogUnits.h"
 
 #include <QString>

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace wqt {
 
@@ -38,15 +40,25 @@ QString installedFace(const QString &face)
 
 QFont toQFont(const WFont &font)
 {
-    static QHash<QString, QString> cache;
-    const QString wanted = QString::fromStdString(font.Face());
-    auto found = cache.find(wanted);
-    if (found == cache.end())
-        found = cache.insert(wanted, installedFace(wanted));
-    QFont result(*found);
+    // One font object per description, handed out as copies: the controls
+    // that share a description share its data, and the face is looked up
+    // once. A form has a handful of descriptions.
+    struct Made {
+        std::string face;
+        double points;
+        bool bold;
+        QFont font;
+    };
+    static std::vector<Made> made;
+    for (const Made &m : made) {
+        if (m.points == font.PointSize() && m.bold == font.Bold() && m.face == font.Face())
+            return m.font;
+    }
+    QFont result(installedFace(QString::fromStdString(font.Face())));
     result.setPointSizeF(font.PointSize());
     result.setBold(font.Bold());
     result.setStyleHint(QFont::SansSerif);
+    made.push_back({font.Face(), font.PointSize(), font.Bold(), result});
     return result;
 }
 

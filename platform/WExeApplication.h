@@ -36,9 +36,12 @@ public:
 
     // How the desktop presents the program: the name shown in task bars and
     // system dialogs, the desktop entry the windows belong to (its file name
-    // without ".desktop") and the window icon, a resource path such as
-    // ":/icons/name.svg". The toolkit's application does not exist before
-    // Run(), so these are kept and applied there; empty leaves the default.
+    // without ".desktop") and the window icon: the resource path of one
+    // image, or of a folder of images (its subfolders included), one per
+    // size, such as ":/icons"; an image is PNG or, named ".argb", the raw
+    // pixels tools/icon_pixels.cpp makes. The toolkit's application does not
+    // exist before Run(), so these are kept and applied there; empty leaves
+    // the default.
     void SetDisplayName(std::string name) { m_displayName = std::move(name); }
     void SetDesktopFileName(std::string name) { m_desktopFileName = std::move(name); }
     void SetIconResource(std::string path) { m_iconResource = std::move(path); }

@@ -12,9 +12,14 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QFontMetrics>
+#include <QImageReader>
 #include <QMessageBox>
+#include <QPixmap>
+#include <QPixmapCache>
 #include <QScreen>
+#include <QStyle>
 #include <QTimer>
 #include <QWindow>
 
@@ -24,7 +29,6 @@
 
 namespace {
 
-constexpr const char *itemIdProperty = "wDialogItemId";
 constexpr const char *dialogWindowProperty = "wDialogWindow";
 
 // The toolkit announces a plain top-level widget as a nameless pane; a
@@ -65,8 +69,48 @@ QWidget *makeItem(const DialogItem &item, QWidget *parent)
     QWidget *widget = kind->make(item, parent);
     if (widget->focusPolicy() != Qt::NoFocus)
         widget->setFocusPolicy(item.tabStop ? Qt::StrongFocus : Qt::ClickFocus);
-    widget->setProperty(itemIdProperty, item.id);
     return widget;
+}
+
+// The Fusion style draws a group box's frame from an image of its own, which
+// it loads by file name when it first paints one. Qt's image reader, given a
+// file name alone, offers the file to every installed image-format plugin
+// before its own PNG reader, and so loads them all (the SVG library with
+// one) for a frame. The image is put into the pixmap cache beforehand, read
+// by the PNG reader directly, under the key the style's load looks for; were
+// that key different in some Qt version, the style would just load the
+// image itself as before.
+void primeGroupBoxFrame(const QWidget *window)
+{
+    static bool primed = false;
+    if (primed || window->style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0)
+        return;
+    primed = true;
+    const QFileInfo file(QStringLiteral(":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png"));
+    if (!file.exists())
+        return;
+    // "qt_pixmap", the path, then the modification time, the size and the
+    // pixmap type, each as the bytes of its value in memory order, low
+    // nibble first.
+    QString key = QStringLiteral("qt_pixmap") + file.absoluteFilePath();
+    auto appendHex = [&key](auto value) {
+        const auto *bytes = reinterpret_cast<const unsigned char *>(&value);
+        for (std::size_t i = 0; i < sizeof value; ++i) {
+            key += QLatin1Char("0123456789abcdef"[bytes[i] & 0xf]);
+            key += QLatin1Char("0123456789abcdef"[bytes[i] >> 4]);
+        }
+    };
+    appendHex(static_cast<uint>(file.lastModified().toSecsSinceEpoch()));
+    appendHex(static_cast<qint64>(file.size()));
+    appendHex(uint(0)); // a pixmap, not a bitmap
+    QPixmap cached;
+    if (QPixmapCache::find(key, &cached))
+        return;
+    QImageReader reader(file.filePath(), "png");
+    reader.setAutoDetectImageFormat(false);
+    const QImage image = reader.read();
+    if (!image.isNull())
+        QPixmapCache::insert(key, QPixmap::fromImage(image));
 }
 
 void reportMissingTemplate()
@@ -112,6 +156,7 @@ WModelessDialog::~WModelessDialog()
     // The derived parts are gone already; no event can be raised any more.
     if (QWidget *w = GetWidget()) {
         Release();
+        m_items.clear();
         delete w;
     }
 }
@@ -136,10 +181,16 @@ bool WModelessDialog::LoadWindow(const WResourceID &id, WWindow *parent)
     const WRect client = DialogUnitsToPixels(form->rect, m_baseUnits);
     window->resize(client.width, client.height);
 
+    m_items.clear();
+    m_items.reserve(form->items.size());
+    if (std::any_of(form->items.begin(), form->items.end(),
+                    [](const DialogItem &item) { return item.kind == QLatin1String("GroupBox"); }))
+        primeGroupBoxFrame(window);
     for (const DialogItem &item : form->items) {
         if (QWidget *widget = makeItem(item, window)) {
             const WRect r = DialogUnitsToPixels(item.rect, m_baseUnits);
             widget->setGeometry(r.left, r.top, r.width, r.height);
+            m_items.emplace_back(item.id, widget);
         }
     }
 
@@ -161,6 +212,7 @@ bool WModelessDialog::Destroy()
     WEventData record;
     DestroyEvent.Raise(this, &record);
     Release();
+    m_items.clear();
     window->hide();
     // A window cannot be freed inside its own close handling; it goes as
     // soon as control returns to the message loop.
@@ -193,15 +245,10 @@ void WModelessDialog::CloseRequested(bool &accept)
 
 QWidget *WModelessDialog::FindItem(int id) const
 {
-    QWidget *window = GetWidget();
-    if (!window)
+    if (!GetWidget())
         return nullptr;
-    for (QObject *child : window->children()) {
-        auto *widget = qobject_cast<QWidget *>(child);
-        if (widget && widget->property(itemIdProperty).toInt() == id)
-            return widget;
-    }
-    return nullptr;
+    const auto found = std::find_if(m_items.begin(), m_items.end(), [id](const auto &item) { return item.first == id; });
+    return found == m_items.end() ? nullptr : found->second;
 }
 
 WBaseUnits WModelessDialog::BaseUnits() const { return m_baseUnits; }

@@ -16,6 +16,7 @@
 #include "WWindow.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 class WResourceID {
@@ -65,5 +66,8 @@ private:
     class Widget;
     void CloseRequested(bool &accept);
     WBaseUnits m_baseUnits;
+    // The template's items by id, in template order; children of the
+    // window, they go with it.
+    std::vector<std::pair<int, QWidget *>> m_items;
     int m_closing = 0; // inside the window's own close handling
 };

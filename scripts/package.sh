@@ -45,6 +45,16 @@ metainfo=$root/usr/share/metainfo/$id.metainfo.xml
 for f in "$desktop" "$icon" "$metainfo"; do
   [ -f "$f" ] || fail "missing ${f#"$root"}"
 done
+# Every PNG size of data/icons/ is installed in the theme.
+for dir in data/icons/*x*/; do
+  size=$(basename "$dir")
+  size=${size%%x*}
+  png=$root/usr/share/icons/hicolor/${size}x${size}/apps/$id.png
+  [ -f "$png" ] || fail "missing ${png#"$root"}"
+  # The PNG header's width and height, big-endian at bytes 16 and 20.
+  dims=$(od -An -j16 -N8 -tu1 "$png" | awk '{ print $1*16777216+$2*65536+$3*256+$4 "x" $5*16777216+$6*65536+$7*256+$8 }')
+  [ "$dims" = "${size}x${size}" ] || fail "${png#"$root"} is $dims, not ${size}x${size}"
+done
 
 echo "== validators"
 desktop-file-validate "$desktop"
@@ -83,10 +93,12 @@ while read -r name needed; do
       fail "$name is declared at '${ours}' but the program needs >= $needed"
   fi
 done < <(entries_of "$linked")
-# What is loaded rather than linked: the SVG icon engine and the layout's font.
-for name in libqt6svg6 fonts-dejavu-core; do
+# What is loaded rather than linked: the layout's font.
+for name in fonts-dejavu-core; do
   awk -v n="$name" '$1 == n { found = 1 } END { exit !found }' <<<"$declared" || fail "$name is not declared"
 done
+# The window icon is PNG: nothing of the SVG renderer is asked for.
+! awk '$1 == "libqt6svg6" { found = 1 } END { exit !found }' <<<"$declared" || fail "libqt6svg6 is declared"
 # This machine must satisfy the package, as dpkg -i would require.
 while read -r name version; do
   installed=$(dpkg-query -W -f='${Version}' "$name" 2>/dev/null) || fail "$name is not installed"
@@ -109,6 +121,10 @@ if ! kill -0 "$program_pid" 2>/dev/null; then
   cat "$log" >&2
   fail "the installed program ended at start with status $status"
 fi
+# Its window, icon included, is drawn without any image-format or
+# icon-engine plugin and without the SVG library, wherever they are installed.
+loaded=$(grep -oE '[^/ ]*(imageformats|iconengines)/[^ ]*|libQt6Svg[^ ]*' "/proc/$program_pid/maps" | sort -u || true)
+[ -z "$loaded" ] || fail "the started program loaded: $loaded"
 kill -TERM "$program_pid"
 wait "$program_pid" 2>/dev/null || true
 program_pid=

@@ -1,7 +1,6 @@
 # The Debian packages of the build and of the running program, shared by the
-# scripts. fonts-dejavu-core gives the window the metrics its layout is drawn for;
-# libqt6svg6 holds the toolkit's SVG icon engine, which draws the window icon.
-BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-dejavu-core libqt6svg6)
+# scripts. fonts-dejavu-core gives the window the metrics its layout is drawn for.
+BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-dejavu-core)
 # What the test suite needs on top: pdftotext for reading printed pages back,
 # and the locales whose decimal comma the suite runs under. The print-server
 # test starts a private scheduler of its own: cupsd (cups-daemon) with its MIME
@@ -25,3 +24,9 @@ FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
 # without a screen, a session bus for the programs under it, and the XCB
 # headers of the driver that watches them.
 BENCH_PACKAGES=(libbenchmark-dev pkg-config xvfb dbus-daemon libxcb1-dev libxcb-damage0-dev)
+# Rendering the icon's PNG sizes from its SVG (scripts/icons.sh; the PNGs are
+# committed, so only a changed drawing needs it), and the sizes rendered.
+ICON_PACKAGES=(librsvg2-bin)
+ICON_SIZES=(16 24 32 48 64 128 256)
+# The desktop calculators the start-up is compared with (bench.sh --peers).
+PEER_PACKAGES=(galculator speedcrunch)

@@ -175,7 +175,7 @@ void TestAccessibility::theRunningProgramPresentsItselfToTheDesktop()
     observer.look = [&] {
         displayName = QGuiApplication::applicationDisplayName();
         desktopFileName = QGuiApplication::desktopFileName();
-        // Drawing it, not just naming a file: this needs the SVG icon engine.
+        // Drawing it, not just naming a file.
         iconDraws = !QApplication::windowIcon().pixmap(32, 32).isNull();
         if (mainForm && mainForm->GetWidget()) {
             title = mainForm->GetWidget()->windowTitle();
