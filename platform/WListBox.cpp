@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace {
 
@@ -52,6 +53,10 @@ class ListBoxWidget final : public QTableView {
 public:
     explicit ListBoxWidget(QWidget *parent) : QTableView(parent), m_rows(new TextRowModel(this))
     {
+        // Hidden before there is a model, so that no header size is worked
+        // out for nothing.
+        horizontalHeader()->hide();
+        verticalHeader()->hide();
         setModel(m_rows);
         setItemDelegate(new RowDelegate(this));
         setSelectionMode(QAbstractItemView::SingleSelection);
@@ -66,9 +71,7 @@ public:
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
-        horizontalHeader()->hide();
         horizontalHeader()->setStretchLastSection(true);
-        verticalHeader()->hide();
         verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
         verticalHeader()->setMinimumSectionSize(1);
         fitRowsToFont();
@@ -119,6 +122,7 @@ protected:
         QTableView::changeEvent(event);
         if (event->type() == QEvent::FontChange) {
             fitRowsToFont();
+            m_narrowest = 0;
             fitTextToWidth();
         }
     }
@@ -170,15 +174,17 @@ private:
     // for a character cut at the edge.
     void fitTextToWidth()
     {
-        const QFontMetricsF metrics(font());
-        qreal narrowest = metrics.horizontalAdvance(QChar(0xFFFD));
-        for (char16_t c = 0x20; c < 0x7F; ++c)
-            narrowest = std::min(narrowest, metrics.horizontalAdvance(QChar(c)));
-        for (char16_t c = 0x2400; c <= 0x2421; ++c)
-            narrowest = std::min(narrowest, metrics.horizontalAdvance(QChar(c)));
-        narrowest = std::max(narrowest, qreal(1));
+        // Measured once per font, and only on the characters that are the
+        // narrowest in any text face; the stand-ins are wider than these.
+        if (m_narrowest <= 0) {
+            const QFontMetricsF metrics(font());
+            qreal narrowest = metrics.horizontalAdvance(QChar(0xFFFD));
+            for (const char c : std::string_view(" !'(),-./:;I[]`fijlrt|"))
+                narrowest = std::min(narrowest, metrics.horizontalAdvance(QLatin1Char(c)));
+            m_narrowest = std::max(narrowest, qreal(1));
+        }
         const int width = std::max(viewport()->width(), 0);
-        m_rows->SetDisplayChars(static_cast<int>(std::ceil(width / narrowest)) + 4);
+        m_rows->SetDisplayChars(static_cast<int>(std::ceil(width / m_narrowest)) + 4);
     }
 
     // True when the row goes on past the right edge of its cell.
@@ -193,6 +199,7 @@ private:
 
     TextRowModel *m_rows;
     int m_appendedFrom = noAppend; // the first row added since the last layout
+    qreal m_narrowest = 0;         // the font's narrowest character, 0 until measured
     bool m_followEnd = false;      // the last row was in view before it
 };
 
