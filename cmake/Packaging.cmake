@@ -44,6 +44,7 @@ string(JOIN ", " CPACK_DEBIAN_PACKAGE_DEPENDS
   "libqt6gui6 (>= ${bwc_qt})"
   "libqt6widgets6 (>= ${bwc_qt})"
   "libqt6printsupport6 (>= ${bwc_qt})"
-  "fonts-dejavu-core")
+  "fonts-dejavu-core"
+  "fonts-unifont")
 
 include(CPack)

@@ -93,8 +93,9 @@ while read -r name needed; do
       fail "$name is declared at '${ours}' but the program needs >= $needed"
   fi
 done < <(entries_of "$linked")
-# What is loaded rather than linked: the layout's font.
-for name in fonts-dejavu-core; do
+# What is loaded rather than linked: the layout's font, and the one that draws
+# the stand-ins for control characters.
+for name in fonts-dejavu-core fonts-unifont; do
   awk -v n="$name" '$1 == n { found = 1 } END { exit !found }' <<<"$declared" || fail "$name is not declared"
 done
 # The window icon is PNG: nothing of the SVG renderer is asked for.

@@ -1,6 +1,9 @@
 # The Debian packages of the build and of the running program, shared by the
-# scripts. fonts-dejavu-core gives the window the metrics its layout is drawn for.
-BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-dejavu-core)
+# scripts. fonts-dejavu-core gives the window the metrics its layout is drawn for;
+# fonts-unifont draws what DejaVu has no glyph for, above all the pictures of
+# the control characters a pasted text may hold (its one weight also serves
+# the bold fonts, which no other packaged face with those pictures does).
+BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-dejavu-core fonts-unifont)
 # What the test suite needs on top: pdftotext for reading printed pages back,
 # and the locales whose decimal comma the suite runs under. The print-server
 # test starts a private scheduler of its own: cupsd (cups-daemon) with its MIME
