@@ -5,7 +5,6 @@
 // that wraps it.
 #pragma once
 
-#include "CompiledDialog.h"
 #include "DialogUnits.h"
 
 #include <QString>
