@@ -23,6 +23,12 @@ extra=()
 bash scripts/deps.sh "${BUILD_PACKAGES[@]}" "${BENCH_PACKAGES[@]}" "${extra[@]}"
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBWC_BUILD_BENCH=ON -DBWC_BUILD_TESTS=OFF
 cmake --build build/bench -j2
+# The print benchmark goes to a PDF file; the print support is pointed at no
+# print server at all, so that not even a dialog default reaches the
+# machine's printers.
+mkdir -p build/bench/no-print-server
+export CUPS_SERVER="$PWD/build/bench/no-print-server/none.sock" CUPS_SERVERROOT="$PWD/build/bench/no-print-server" \
+  PRINTER= LPDEST=
 build/bench/bench/bwc_bench --benchmark_repetitions=5 --benchmark_display_aggregates_only=true "${args[@]}"
 build/bench/bench/bwc_startup build/bench/app/barrel-weight-calculator build/bench/bench/bwc_bare_window \
   "${peers[@]}" --log build/bench/startup.log
