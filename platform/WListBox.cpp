@@ -146,6 +146,10 @@ protected:
         QTableView::keyPressEvent(event);
     }
 
+    // Every row starts with the same marks, so finding a row by its first
+    // letters finds nothing a user wants, and the search reads every row.
+    void keyboardSearch(const QString &) override {}
+
     bool viewportEvent(QEvent *event) override
     {
         if (event->type() != QEvent::ToolTip)
