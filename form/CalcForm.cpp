@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cassert>
 #include <new>
 #include <optional>
 #include <string_view>
@@ -80,12 +79,16 @@ const std::array<ControlLook, 43> &controlLooks()
         {142, "computeStiffness", bold8, {}, {}},
         {144, "buttonPrint", bold8, {}, {}},
     }};
-    // The template numbers its items in member order: checked once, so a row
-    // can neither be lost nor repeated.
-    assert(std::adjacent_find(looks.begin(), looks.end(),
-                              [](const ControlLook &a, const ControlLook &b) { return a.id >= b.id; })
-           == looks.end());
     return looks;
+}
+
+// The template numbers its items in member order, so the rows' ids ascend:
+// a row lost, repeated or out of place refuses the window.
+bool inMemberOrder(const std::array<ControlLook, 43> &looks)
+{
+    return std::adjacent_find(looks.begin(), looks.end(), [](const ControlLook &a, const ControlLook &b) {
+               return a.id >= b.id;
+           }) == looks.end();
 }
 
 void addControl(std::vector<WWindow *> &controls, WWindow *control) { controls.push_back(control); }
@@ -143,8 +146,7 @@ bool CalcForm::CalcForm_Create(WObject *source, WEventData *event)
 
     const auto &looks = controlLooks();
     const std::vector<WWindow *> controls = allocated ? Controls() : std::vector<WWindow *>{};
-    assert(!allocated || controls.size() == looks.size());
-    bool bound = allocated;
+    bool bound = allocated && controls.size() == looks.size() && inMemberOrder(looks);
     for (std::size_t i = 0; bound && i < controls.size(); ++i)
         bound = controls[i]->Bind(this, looks[i].id);
     if (!bound) {
