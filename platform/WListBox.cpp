@@ -1,17 +1,15 @@
 #include "WListBox.h"
 
 #include "DialogTemplate.h"
+#include "RowListView.h"
 #include "TextRowModel.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QEvent>
-#include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
-#include <QScrollBar>
 #include <QStyledItemDelegate>
-#include <QTableView>
 #include <QTextDocument>
 #include <QToolTip>
 
@@ -41,85 +39,32 @@ protected:
 };
 
 // A list box: one column of text rows, one selectable at a time, no sorting.
-// A table view of one stretched column with fixed row heights is the item
-// view whose cost of adding a row does not grow with the rows already there
-// (a list view lays every row out again on each insertion).
 //
 // Rows can be hundreds of thousands of characters long; the view asks the
 // model for no more of a row than fits its width, and a hover over a row cut
 // at the edge shows more of it. While the last row is in view, a new row
 // scrolls into view; an append repaints that row and the scroll bar only.
-class ListBoxWidget final : public QTableView {
+class ListBoxWidget final : public RowListView {
 public:
-    explicit ListBoxWidget(QWidget *parent) : QTableView(parent), m_rows(new TextRowModel(this))
+    explicit ListBoxWidget(QWidget *parent) : RowListView(parent), m_rows(new TextRowModel(this))
     {
-        // Hidden before there is a model, so that no header size is worked
-        // out for nothing.
-        horizontalHeader()->hide();
-        verticalHeader()->hide();
         setModel(m_rows);
         setItemDelegate(new RowDelegate(this));
         setSelectionMode(QAbstractItemView::SingleSelection);
         setSelectionBehavior(QAbstractItemView::SelectRows);
         setEditTriggers(QAbstractItemView::NoEditTriggers);
-        setShowGrid(false);
-        setSortingEnabled(false);
-        setWordWrap(false);
         setLayoutDirection(Qt::LeftToRight);
         // Rows wider than the list are cut off at its edge, not shortened.
         setTextElideMode(Qt::ElideNone);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
-        horizontalHeader()->setStretchLastSection(true);
-        verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-        verticalHeader()->setMinimumSectionSize(1);
         fitRowsToFont();
-        connect(m_rows, &QAbstractItemModel::rowsAboutToBeInserted, this, [this] {
-            if (!m_followEnd)
-                m_followEnd = verticalScrollBar()->value() == verticalScrollBar()->maximum();
-        });
-        connect(m_rows, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &, int first, int) {
-            if (m_appendedFrom == noAppend)
-                m_appendedFrom = first;
-        });
-        // An emptied list shows its end, so its next rows are followed.
-        connect(m_rows, &QAbstractItemModel::modelReset, this, [this] {
-            m_appendedFrom = wholeLayout;
-            m_followEnd = true;
-        });
-        connect(m_rows, &QAbstractItemModel::rowsRemoved, this, [this] { m_appendedFrom = wholeLayout; });
-    }
-
-    void doItemsLayout() override
-    {
-        const int first = m_appendedFrom;
-        const bool follow = m_followEnd;
-        m_appendedFrom = noAppend;
-        m_followEnd = false;
-        if (first < 0) {
-            QTableView::doItemsLayout();
-            if (follow)
-                scrollToBottom();
-            return;
-        }
-        // Only rows were added at the end: the rows on screen stay as they
-        // are, so only the scroll bar and the new rows need drawing (a scroll
-        // moves the drawn rows up and draws the line it uncovers).
-        updateGeometries();
-        if (follow)
-            scrollToBottom();
-        const QRect added = visualRect(m_rows->index(first, 0))
-                                .united(visualRect(m_rows->index(m_rows->rowCount() - 1, 0)))
-                                .intersected(viewport()->rect());
-        if (!added.isEmpty())
-            viewport()->update(added);
     }
 
 protected:
     void changeEvent(QEvent *event) override
     {
-        QTableView::changeEvent(event);
+        RowListView::changeEvent(event);
         if (event->type() == QEvent::FontChange) {
             fitRowsToFont();
             m_narrowest = 0;
@@ -129,7 +74,7 @@ protected:
 
     void resizeEvent(QResizeEvent *event) override
     {
-        QTableView::resizeEvent(event);
+        RowListView::resizeEvent(event);
         fitTextToWidth();
     }
 
@@ -143,7 +88,7 @@ protected:
             event->accept();
             return;
         }
-        QTableView::keyPressEvent(event);
+        RowListView::keyPressEvent(event);
     }
 
     // Every row starts with the same marks, so finding a row by its first
@@ -153,7 +98,7 @@ protected:
     bool viewportEvent(QEvent *event) override
     {
         if (event->type() != QEvent::ToolTip)
-            return QTableView::viewportEvent(event);
+            return RowListView::viewportEvent(event);
         const auto *help = static_cast<QHelpEvent *>(event);
         const QModelIndex index = indexAt(help->pos());
         if (index.isValid() && isCut(index)) {
@@ -168,10 +113,7 @@ protected:
     }
 
 private:
-    static constexpr int noAppend = -1;
-    static constexpr int wholeLayout = -2;
-
-    void fitRowsToFont() { verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 2); }
+    void fitRowsToFont() { setRowHeight(fontMetrics().height() + 2); }
 
     // The most characters that can be seen across the list: its width over
     // the narrowest character of the font (and of the stand-ins), plus a few
@@ -202,9 +144,7 @@ private:
     }
 
     TextRowModel *m_rows;
-    int m_appendedFrom = noAppend; // the first row added since the last layout
-    qreal m_narrowest = 0;         // the font's narrowest character, 0 until measured
-    bool m_followEnd = false;      // the last row was in view before it
+    qreal m_narrowest = 0; // the font's narrowest character, 0 until measured
 };
 
 TextRowModel *rows(QWidget *widget)

@@ -1,4 +1,4 @@
-// WListBox: an unsorted list of text rows (a one-column QTableView over a
+// WListBox: an unsorted list of text rows (a one-column row view over a
 // TextRowModel). Rows are added only at the end and removed only all at once.
 #pragma once
 
