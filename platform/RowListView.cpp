@@ -415,9 +415,6 @@ void RowListView::paintEvent(QPaintEvent *event)
     const int rows = rowCount();
     if (rows == 0)
         return;
-    const QRect area = event->rect();
-    const int first = static_cast<int>(std::max(rowAtY(area.top()), qint64(0)));
-    const int last = static_cast<int>(std::min(rowAtY(area.bottom()), qint64(rows) - 1));
     QPainter painter(viewport());
     QStyleOptionViewItem option;
     initViewItemOption(&option);
@@ -425,17 +422,27 @@ void RowListView::paintEvent(QPaintEvent *event)
     const QModelIndex current = currentIndex();
     const bool focused = hasFocus() || viewport()->hasFocus();
     const QItemSelectionModel *selection = selectionModel();
-    for (int row = first; row <= last; ++row) {
-        const QModelIndex index = model()->index(row, 0, rootIndex());
-        option.rect = visualRect(index);
-        option.state = state;
-        if (selection && selection->isSelected(index))
-            option.state |= QStyle::State_Selected;
-        if (row == m_hoverRow)
-            option.state |= QStyle::State_MouseOver;
-        if (focused && index == current)
-            option.state |= QStyle::State_HasFocus;
-        itemDelegateForIndex(index)->paint(&painter, option, index);
+    // Only the rows under each part of the region: a scroll by one row
+    // leaves a strip at the top and one at the bottom. The parts come from
+    // top to bottom, and the painter keeps to the region, so a row drawn for
+    // one part is whole in all of them.
+    int drawn = -1;
+    for (const QRect &part : event->region()) {
+        const int first = static_cast<int>(std::max(rowAtY(part.top()), qint64(drawn) + 1));
+        const int last = static_cast<int>(std::min(rowAtY(part.bottom()), qint64(rows) - 1));
+        for (int row = first; row <= last; ++row) {
+            const QModelIndex index = model()->index(row, 0, rootIndex());
+            option.rect = visualRect(index);
+            option.state = state;
+            if (selection && selection->isSelected(index))
+                option.state |= QStyle::State_Selected;
+            if (row == m_hoverRow)
+                option.state |= QStyle::State_MouseOver;
+            if (focused && index == current)
+                option.state |= QStyle::State_HasFocus;
+            itemDelegateForIndex(index)->paint(&painter, option, index);
+        }
+        drawn = std::max(drawn, last);
     }
 }
 
