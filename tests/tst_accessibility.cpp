@@ -5,9 +5,11 @@
 #include "ApplicationClass.h"
 #include "CalcForm.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
 #include <QIcon>
+#include <QLineEdit>
 #include <QSet>
 #include <QStringList>
 #include <QTest>
@@ -63,6 +65,7 @@ private slots:
     void controlsAnnounceWhatTheyHold_data();
     void controlsAnnounceWhatTheyHold();
     void noBoxOrListIsLeftUnnamed();
+    void resultsAreReadRowByRow();
     void theWindowIsNamedByItsCaption();
     void theRunningProgramPresentsItselfToTheDesktop();
 
@@ -152,6 +155,51 @@ void TestAccessibility::noBoxOrListIsLeftUnnamed()
     QVERIFY2(shared.isEmpty(), qPrintable(shared.join(QLatin1String(", "))));
     // Twelve inputs, three results and the list: the walk saw the whole form.
     QCOMPARE(boxes, 16);
+}
+
+// A reader finds each result as a cell of the one column, reads it as the
+// list holds it, finds it where it is drawn, and learns which is selected.
+void TestAccessibility::resultsAreReadRowByRow()
+{
+    QWidget *window = m_form->GetWidget();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    auto *list = window->findChild<QAbstractItemView *>(QStringLiteral("BarrelList"));
+    auto *threadLength = window->findChild<QLineEdit *>(QStringLiteral("textThreadLength"));
+    auto *compute = window->findChild<QWidget *>(QStringLiteral("ComputeBarrelWeight"));
+    QVERIFY(list && threadLength && compute);
+    for (const char *length : {"1.0", "2.0"}) {
+        threadLength->setText(QLatin1String(length));
+        QTest::mouseClick(compute, Qt::LeftButton);
+    }
+    QCoreApplication::processEvents();
+
+    QAccessibleInterface *table = accessible(list);
+    QAccessibleTableInterface *rows = table->tableInterface();
+    QVERIFY(rows);
+    QCOMPARE(rows->rowCount(), 2);
+    QCOMPARE(rows->columnCount(), 1);
+    QCOMPARE(table->childCount(), 2);
+    for (int row = 0; row < 2; ++row) {
+        QAccessibleInterface *cell = rows->cellAt(row, 0);
+        QVERIFY(cell);
+        QCOMPARE(cell->role(), QAccessible::Cell);
+        QCOMPARE(cell->text(QAccessible::Name), QString::fromStdString(m_form->BarrelList->GetString(row).str()));
+        QCOMPARE(cell->parent(), table);
+        QCOMPARE(table->indexOfChild(cell), row);
+        const QRect drawn = list->visualRect(list->model()->index(row, 0));
+        QCOMPARE(cell->rect(), QRect(list->viewport()->mapToGlobal(drawn.topLeft()), drawn.size()));
+        QCOMPARE(table->childAt(cell->rect().center().x(), cell->rect().center().y()), cell);
+    }
+    QVERIFY(!rows->cellAt(2, 0));
+
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(1, 0)).center());
+    QCOMPARE(rows->selectedRows(), QList<int>{1});
+    QVERIFY(rows->cellAt(1, 0)->state().selected);
+    QVERIFY(!rows->cellAt(0, 0)->state().selected);
+
+    m_form->BarrelList->Clear();
+    QCOMPARE(rows->rowCount(), 0);
+    QCOMPARE(table->childCount(), 0);
 }
 
 void TestAccessibility::theWindowIsNamedByItsCaption()
