@@ -229,6 +229,8 @@ RowListView::RowListView(QWidget *parent) : QAbstractItemView(parent)
     static const bool accessible = (QAccessible::installFactory(accessibleFor), true);
     Q_UNUSED(accessible);
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    // Tab and Shift+Tab go down and up the rows before they leave the view.
+    setTabKeyNavigation(true);
 }
 
 void RowListView::setRowHeight(int height)
@@ -322,7 +324,7 @@ void RowListView::scrollTo(const QModelIndex &index, ScrollHint hint)
     }
 }
 
-QModelIndex RowListView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers)
+QModelIndex RowListView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
 {
     const int rows = rowCount();
     if (rows == 0)
@@ -346,11 +348,16 @@ QModelIndex RowListView::moveCursor(CursorAction cursorAction, Qt::KeyboardModif
     case MovePageDown:
         row += rowsPerPage();
         break;
+    // As in a table: Home and End alone go to the start or end of the row,
+    // which in one column is where the cursor is; with Ctrl, to the first or
+    // last row.
     case MoveHome:
-        row = 0;
+        if (modifiers & Qt::ControlModifier)
+            row = 0;
         break;
     case MoveEnd:
-        row = rows - 1;
+        if (modifiers & Qt::ControlModifier)
+            row = rows - 1;
         break;
     case MoveLeft:
     case MoveRight:

@@ -14,6 +14,7 @@
 #include <QTextDocumentFragment>
 #include <QToolTip>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -38,6 +39,8 @@ private slots:
     void tooltipForCutRows_data();
     void tooltipForCutRows();
     void copyGivesTheSelectedRow();
+    void keysMoveTheSelection_data();
+    void keysMoveTheSelection();
     void appendRepaintsItsOwnLine_data();
     void appendRepaintsItsOwnLine();
 
@@ -245,6 +248,49 @@ void TestResults::copyGivesTheSelectedRow()
     QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), rows[1]);
     QCOMPARE(listRows(m_form->GetWidget()), rows);
+}
+
+// The keys move the selected row as in a table of one column: a row, a page
+// of whole rows, or with Ctrl to either end; Tab goes down a row.
+void TestResults::keysMoveTheSelection_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("pages"); // how far the selection moves, in pages
+    QTest::addColumn<int>("rows");  // and in rows
+    QTest::newRow("Down") << int(Qt::Key_Down) << 0 << 0 << 1;
+    QTest::newRow("Up") << int(Qt::Key_Up) << 0 << 0 << -1;
+    QTest::newRow("Page Down") << int(Qt::Key_PageDown) << 0 << 1 << 0;
+    QTest::newRow("Page Up") << int(Qt::Key_PageUp) << 0 << -1 << 0;
+    QTest::newRow("Tab") << int(Qt::Key_Tab) << 0 << 0 << 1;
+    QTest::newRow("Home") << int(Qt::Key_Home) << 0 << 0 << 0;
+    QTest::newRow("End") << int(Qt::Key_End) << 0 << 0 << 0;
+    // Far enough to be clamped at either end.
+    QTest::newRow("Ctrl+Home") << int(Qt::Key_Home) << int(Qt::ControlModifier) << -100 << 0;
+    QTest::newRow("Ctrl+End") << int(Qt::Key_End) << int(Qt::ControlModifier) << 100 << 0;
+}
+
+void TestResults::keysMoveTheSelection()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, pages);
+    QFETCH(int, rows);
+    QAbstractItemView *view = list();
+    compute();
+    const int pageRows = view->viewport()->height() / view->visualRect(view->model()->index(0, 0)).height();
+    const int count = 4 * pageRows;
+    compute(count - 1);
+    const int from = 2 * pageRows;
+    view->scrollTo(view->model()->index(from, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(from, 0)).center());
+    QCOMPARE(view->currentIndex().row(), from);
+
+    QTest::keyClick(view, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    const int expected = std::clamp(from + pages * pageRows + rows, 0, count - 1);
+    QCOMPARE(view->currentIndex().row(), expected);
+    QCOMPARE(view->selectionModel()->selectedRows().value(0).row(), expected);
+    QVERIFY(view->viewport()->rect().contains(view->visualRect(view->currentIndex())));
 }
 
 // Records the parts of the list that are drawn.
