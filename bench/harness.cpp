@@ -104,12 +104,23 @@ void settle()
     QCoreApplication::processEvents(QEventLoop::AllEvents, 1000);
 }
 
-std::string sampleRow()
+calc::RowTexts sampleTexts()
 {
-    const calc::RowTexts texts{"27.0", "1.0", "5.0", "19.0", "6", "1.00", "1.20", ".825", "18.0", ".219", ".125",
-                               "0.001924"};
-    return calc::resultRow(5.1806, false, texts).str();
+    return {.barrelLength = "27.0",
+            .threadLength = "1.0",
+            .cylLength = "5.0",
+            .taperLength = "19.0",
+            .numFlutes = "6",
+            .threadDiameter = "1.00",
+            .cylDiameter = "1.20",
+            .muzDiameter = ".825",
+            .fluteLength = "18.0",
+            .fluteWidth = ".219",
+            .fluteDepth = ".125",
+            .deflection = "0.001924"};
 }
+
+std::string sampleRow() { return calc::resultRow(5.1806, false, sampleTexts()).str(); }
 
 void fillTable(int rows)
 {

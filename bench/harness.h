@@ -4,6 +4,8 @@
 // widget's own handling, the W events and the handler chains all run).
 #pragma once
 
+#include "kernels.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -40,7 +42,8 @@ void click(QWidget *widget);
 // Runs what the event loop has queued: delayed item layouts and repaints.
 void settle();
 
-// A result row as the form appends it for the template's texts.
+// The box texts of the form at start, and the result row they make.
+calc::RowTexts sampleTexts();
 std::string sampleRow();
 
 // Makes the results table hold exactly `rows` copies of sampleRow().

@@ -63,7 +63,14 @@ void taperedDeflection(benchmark::State &state)
 
 void barrelWeight(benchmark::State &state)
 {
-    calc::BarrelDimensions d{27.0, 0.308, 1.0, 5.0, 19.0, 1.00, 1.20, 0.825};
+    calc::BarrelDimensions d{.barrelLength = 27.0,
+                             .boreSize = 0.308,
+                             .threadLength = 1.0,
+                             .cylLength = 5.0,
+                             .taperLength = 19.0,
+                             .threadDiameter = 1.00,
+                             .cylDiameter = 1.20,
+                             .muzDiameter = 0.825};
     double flutes = 2.4007087476;
     for (auto _ : state) {
         benchmark::DoNotOptimize(d);
@@ -74,8 +81,7 @@ void barrelWeight(benchmark::State &state)
 
 void resultRow(benchmark::State &state, bool fluted)
 {
-    const calc::RowTexts texts{"27.0", "1.0", "5.0", "19.0", "6", "1.00", "1.20", ".825", "18.0", ".219", ".125",
-                               "0.001924"};
+    const calc::RowTexts texts = bench::sampleTexts();
     double weight = 5.1806;
     for (auto _ : state) {
         benchmark::DoNotOptimize(weight);

@@ -417,8 +417,14 @@ void TestKernels::barrelWeight()
     QFETCH(double, fluteVolume);
     QFETCH(double, expected);
 
-    const calc::BarrelDimensions d{barrelLength, boreSize, threadLength, cylLength,
-                                   taperLength, threadDiameter, cylDiameter, muzDiameter};
+    const calc::BarrelDimensions d{.barrelLength = barrelLength,
+                                   .boreSize = boreSize,
+                                   .threadLength = threadLength,
+                                   .cylLength = cylLength,
+                                   .taperLength = taperLength,
+                                   .threadDiameter = threadDiameter,
+                                   .cylDiameter = cylDiameter,
+                                   .muzDiameter = muzDiameter};
 
     const double actual = calc::barrelWeight(d, fluteVolume);
     QVERIFY2(within(actual, expected, 1e-14), mismatch(actual, expected).constData());
