@@ -34,6 +34,17 @@ struct WPrinterCanvas::Private {
     bool documentOpen = false;
     bool pageOpen = false;
     bool pageDone = false; // the painter's first page has been used
+
+    // The font's metrics in the printer's dots: the painter's while a
+    // document is open, else measured on the printer; 0 without one.
+    int measure(int (QFontMetrics::*what)() const) const
+    {
+        if (documentOpen)
+            return (painter.fontMetrics().*what)();
+        if (printer)
+            return (QFontMetrics(font, printer).*what)();
+        return 0;
+    }
 };
 
 WPrinterCanvas::WPrinterCanvas() : d(new Private) {}
@@ -102,23 +113,9 @@ bool WPrinterCanvas::FitFont(int columns, int left, double maxPoints)
     return true;
 }
 
-int WPrinterCanvas::Ascent() const
-{
-    if (d->documentOpen)
-        return d->painter.fontMetrics().ascent();
-    if (d->printer)
-        return QFontMetrics(d->font, d->printer).ascent();
-    return 0;
-}
+int WPrinterCanvas::Ascent() const { return d->measure(&QFontMetrics::ascent); }
 
-int WPrinterCanvas::LineHeight() const
-{
-    if (d->documentOpen)
-        return d->painter.fontMetrics().height();
-    if (d->printer)
-        return QFontMetrics(d->font, d->printer).height();
-    return 0;
-}
+int WPrinterCanvas::LineHeight() const { return d->measure(&QFontMetrics::height); }
 
 int WPrinterCanvas::PageHeight() const { return d->printer ? d->printer->height() : 0; }
 
