@@ -27,6 +27,12 @@ FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
 # without a screen, a session bus for the programs under it, and the XCB
 # headers of the driver that watches them.
 BENCH_PACKAGES=(libbenchmark-dev pkg-config xvfb dbus-daemon libxcb1-dev libxcb-damage0-dev)
+# Checking the project on another Debian release (scripts/release-check.sh):
+# the tool that makes a minimal system of it and the archive's keys, and, in
+# that system, an X server and the tool that lists its windows, to see the
+# installed package show its window.
+RELEASE_PACKAGES=(debootstrap debian-archive-keyring)
+RELEASE_CHROOT_PACKAGES=(xvfb x11-utils)
 # Rendering the icon's PNG sizes from its SVG (scripts/icons.sh; the PNGs are
 # committed, so only a changed drawing needs it), and the sizes rendered.
 ICON_PACKAGES=(librsvg2-bin)
