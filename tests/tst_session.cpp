@@ -164,7 +164,7 @@ QString shown(const QString &text)
     QString out;
     for (const QChar ch : text.left(40)) {
         if (ch.unicode() < 0x20 || ch.unicode() == 0x7f)
-            out += QStringLiteral("\\x%1").arg(ch.unicode(), 2, 16, QLatin1Char('0'));
+            out += QStringLiteral("\\x%1").arg(unsigned(ch.unicode()), 2, 16, QLatin1Char('0'));
         else
             out += ch;
     }
