@@ -31,11 +31,15 @@ constexpr const char *tabStopProperty = "wTabStop"; // the template's word for t
 // An option button that stays off the Tab chain. The toolkit makes the
 // focused or checked button of a group a tab stop of its own accord; the
 // template decides that here, so the button gives the flag back each time.
+// The whole of its rectangle takes the click, as the classic control does;
+// the toolkit's own button answers only on its circle and label, whose width
+// differs from one toolkit version and font to the next.
 class OptionButtonWidget final : public QRadioButton {
 public:
     using QRadioButton::QRadioButton;
 
 protected:
+    bool hitButton(const QPoint &pos) const override { return rect().contains(pos); }
     void focusInEvent(QFocusEvent *event) override
     {
         QRadioButton::focusInEvent(event);

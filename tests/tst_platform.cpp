@@ -117,6 +117,7 @@ private slots:
     void everyUserEditRaisesOneChange_data();
     void everyUserEditRaisesOneChange();
     void checkBoxChangesStateBeforeClick();
+    void optionButtonsFormOneGroupAndReclickRaises_data();
     void optionButtonsFormOneGroupAndReclickRaises();
     void listAppendsAtTheEnd();
     void bindingChecksIdAndKind();
@@ -230,19 +231,42 @@ void TestPlatform::checkBoxChangesStateBeforeClick()
     QCOMPARE(r.log, (std::vector<std::string>{"checked", "unchecked", "checked"}));
 }
 
+void TestPlatform::optionButtonsFormOneGroupAndReclickRaises_data()
+{
+    // Where along a button's width the clicks land: a label's end differs
+    // between toolkit versions and fonts, the button's rectangle does not.
+    QTest::addColumn<double>("across");
+    QTest::newRow("near the circle") << 0.1;
+    QTest::newRow("middle of the button") << 0.5;
+    QTest::newRow("past the end of the label") << 0.95;
+}
+
 void TestPlatform::optionButtonsFormOneGroupAndReclickRaises()
 {
+    QFETCH(double, across);
     Fixture f;
     Recorder r;
     r.option = &f.two;
     f.two.ClickEvent.Connect(&r, &Recorder::selected);
+    QWidget *window = f.dialog.GetWidget();
+    const auto click = [&](WOptionButton &button) {
+        QWidget *widget = button.GetWidget();
+        const QPoint at(int(widget->width() * across), widget->height() / 2);
+        // The pointer there is over the button, not over the group box
+        // around it, which the test form lists after the buttons.
+        QCOMPARE(window->childAt(widget->mapTo(window, at)), widget);
+        QTest::mouseClick(widget, Qt::LeftButton, {}, at);
+    };
     QVERIFY(!f.one.IsChecked() && !f.two.IsChecked());
-    QTest::mouseClick(f.one.GetWidget(), Qt::LeftButton);
+    click(f.one);
     QVERIFY(f.one.IsChecked());
-    QTest::mouseClick(f.two.GetWidget(), Qt::LeftButton);
-    QVERIFY(!f.one.IsChecked());
-    QTest::mouseClick(f.two.GetWidget(), Qt::LeftButton);
+    click(f.two);
     QVERIFY(f.two.IsChecked());
+    QVERIFY(!f.one.IsChecked());
+    // A click on the checked button keeps it checked and still raises.
+    click(f.two);
+    QVERIFY(f.two.IsChecked());
+    QVERIFY(!f.one.IsChecked());
     QCOMPARE(r.log, (std::vector<std::string>{"selected", "selected"}));
 }
 
