@@ -1,8 +1,8 @@
 // The W classes on their own, on a small template of one item per kind: the
 // event model, the synchronous change event of a text box, the order of a
 // button's state change and its click event, the list, the dialog's
-// create, close and destroy events, and colours that stay readable on any
-// palette.
+// create, close and destroy events, colours that stay readable on any
+// palette, and a group box drawn without any image-format plugin.
 #include "DialogUnits.h"
 #include "WButtons.h"
 #include "WListBox.h"
@@ -14,10 +14,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTest>
 
 #include <cmath>
@@ -130,6 +134,7 @@ private slots:
     void dialogUnitsFollowTheFontMetrics();
     void coloursStayReadableOnAnyPalette_data();
     void coloursStayReadableOnAnyPalette();
+    void groupBoxIsDrawnWithoutImagePlugins();
 };
 
 void TestPlatform::handlersRunInTurnUntilOneHandles()
@@ -524,6 +529,27 @@ void TestPlatform::coloursStayReadableOnAnyPalette()
         }
     }
     QApplication::setPalette(saved);
+}
+
+void TestPlatform::groupBoxIsDrawnWithoutImagePlugins()
+{
+    // The Fusion style draws a group box's frame from an image, which the
+    // window reads into the pixmap cache beforehand under the key the style
+    // looks for. Were the key to change in a toolkit version, the style would
+    // read the image itself again, offering it to every image-format plugin
+    // (the SVG library with one): this is what shows it.
+    if (QApplication::style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0)
+        QSKIP("the style is not Fusion");
+    const QDir plugins(QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/imageformats"));
+    if (plugins.entryList(QDir::Files).isEmpty())
+        QSKIP("no image-format plugin is installed, so none could be loaded");
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        QSKIP("the process's mappings cannot be read here");
+    Fixture f;
+    QVERIFY(!f.dialog.GetWidget()->grab().isNull());
+    const QByteArray mapped = maps.readAll();
+    QVERIFY2(!mapped.contains("/imageformats/"), "drawing a group box loaded an image-format plugin");
 }
 
 QTEST_MAIN(TestPlatform)

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -179,6 +180,7 @@ private slots:
     void cancelLeavesFormAlone_data();
     void cancelLeavesFormAlone();
     void dialogKeepsSettings();
+    void dialogHasTheFieldsItIsFilledThrough();
 };
 
 void TestPrint::printedPage_data()
@@ -583,6 +585,34 @@ void TestPrint::dialogKeepsSettings()
     QCOMPARE(offeredCopies, 2);
     QCOMPARE(readPdf(chosen).size(), 1);
     QCOMPARE(form.BarrelList->GetCount(), 1);
+}
+
+void TestPrint::dialogHasTheFieldsItIsFilledThrough()
+{
+    // The last choice is offered again through the toolkit dialog's own
+    // fields, found by their internal names and the file entry by its text;
+    // a toolkit version that renames them would make the dialog forget the
+    // choice without a word. This says it out loud.
+    CalcForm form;
+    QVERIFY(form.Create(nullptr));
+    QVERIFY(addRows(form, 1));
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    preparePdf(form, dir.filePath("page.pdf"));
+    QStringList missing;
+    QVERIFY(printPage(form, [&missing](QPrintDialog &dialog) {
+        auto *printers = dialog.findChild<QComboBox *>("printers");
+        if (!printers)
+            missing << "the printer list \"printers\"";
+        else if (printers->findText(QPrintDialog::tr("Print to File (PDF)")) < 0)
+            missing << "the printer list's entry \"Print to File (PDF)\"";
+        if (!dialog.findChild<QLineEdit *>("filename"))
+            missing << "the file name field \"filename\"";
+        if (!dialog.findChild<QSpinBox *>("copies"))
+            missing << "the copies field \"copies\"";
+        dialog.reject();
+    }));
+    QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("the print dialog has no ") + missing.join(", ")));
 }
 
 QTEST_MAIN(TestPrint)
