@@ -39,7 +39,7 @@ public:
     // without ".desktop") and the window icon: the resource path of one
     // image, or of a folder of images (its subfolders included), one per
     // size, such as ":/icons"; an image is PNG or, named ".argb", the raw
-    // pixels tools/icon_pixels.cpp makes. The toolkit's application does not
+    // pixels desktop/icon_pixels.cpp makes. The toolkit's application does not
     // exist before Run(), so these are kept and applied there; empty leaves
     // the default.
     void SetDisplayName(std::string name) { m_displayName = std::move(name); }

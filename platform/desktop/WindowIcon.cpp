@@ -12,7 +12,7 @@
 
 namespace {
 
-// One size of the icon: raw pixels as tools/icon_pixels.cpp writes them
+// One size of the icon: raw pixels as desktop/icon_pixels.cpp writes them
 // (".argb": width, height, then premultiplied ARGB32 rows, native byte
 // order), which are only copied, or a PNG image. PNG is decoded with the
 // format named and no guessing: a reader left to guess offers the file to
