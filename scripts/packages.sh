@@ -17,8 +17,9 @@ BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-dejavu-core f
 TEST_PACKAGES=(poppler-utils locales cups-daemon cups-server-common cups-client
                xvfb qt6ct adwaita-qt6 at-spi2-core dbus-daemon python3-pyatspi)
 # What making and checking the Debian package needs on top: the validators of
-# the desktop entry and of the software-centre metadata, and dpkg-shlibdeps.
-PACKAGE_PACKAGES=(desktop-file-utils appstream dpkg-dev)
+# the desktop entry and of the software-centre metadata, dpkg-shlibdeps, and
+# file, with which the package builder picks the programs to hand it.
+PACKAGE_PACKAGES=(desktop-file-utils appstream dpkg-dev file)
 # What the fuzz targets need on top: clang and its runtime libraries, which
 # hold libFuzzer and clang's sanitizer runtimes (the sanitizer build of the
 # suite uses GCC's, which come with g++).
