@@ -141,7 +141,7 @@ else
 fi
 say "suite $suite: $tests (log: $cache/test.log)"
 if [ "$suite" != passed ]; then
-  grep -E '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .*(Failed|Exception|Timeout|Not Run)|error:|\*\*\*Failed' "$cache/test.log" | head -40 | tee -a "$log" || true
+  grep -E '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .*(Failed|Exception|Timeout|Not Run)|error:|^FAIL!  :|^   Loc: ' "$cache/test.log" | head -60 | tee -a "$log" || true
 fi
 
 # The package check, then the package installed by apt and started.
