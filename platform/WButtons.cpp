@@ -1,7 +1,7 @@
 #include "WButtons.h"
 
 #include "DialogTemplate.h"
-#include "WWindowPrivate.h"
+#include "SignalConnections.h"
 
 #include <QCheckBox>
 #include <QPushButton>

@@ -2,7 +2,7 @@
 
 #include "DialogTemplate.h"
 #include "QtSupport.h"
-#include "WWindowPrivate.h"
+#include "SignalConnections.h"
 
 #include <QEvent>
 #include <QLineEdit>

@@ -1,8 +1,7 @@
 #include "WWindow.h"
 
 #include "QtSupport.h"
-#include "WModelessDialog.h"
-#include "WWindowPrivate.h"
+#include "SignalConnections.h"
 
 #include <QAbstractItemView>
 #include <QLabel>
@@ -17,7 +16,7 @@
 
 struct WWindow::Private {
     QPointer<QWidget> widget;
-    Connections connections;
+    SignalConnections connections;
     // The colours the program asked for, and the palette before them.
     std::optional<WColor> back;
     std::optional<WColor> fore;
@@ -49,9 +48,11 @@ void WWindow::Release()
     d->widget = nullptr;
 }
 
-WWindow::Connections &WWindow::WidgetConnections() { return d->connections; }
+SignalConnections &WWindow::WidgetConnections() { return d->connections; }
 
-bool WWindow::Bind(WModelessDialog *dialog, int id)
+QWidget *WWindow::FindItem(int) const { return nullptr; }
+
+bool WWindow::Bind(const WWindow *dialog, int id)
 {
     QWidget *item = dialog ? dialog->FindItem(id) : nullptr;
     if (!item || !Accepts(item))
