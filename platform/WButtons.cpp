@@ -1,5 +1,6 @@
 #include "WButtons.h"
 
+#include "ClassicControls.h"
 #include "DialogTemplate.h"
 #include "SignalConnections.h"
 
@@ -79,12 +80,7 @@ QWidget *WCommandButton::MakeWidget(const DialogItem &item, QWidget *parent)
 QWidget *WCheckBox::MakeWidget(const DialogItem &item, QWidget *parent)
 {
     auto *box = new QCheckBox(item.text, parent);
-    // A check box set on a group's caption line hides the line behind its
-    // text, as the classic control does; some styles draw that line through
-    // the middle of the caption's height.
-    // It is the window's own colour, not the button face's.
-    box->setBackgroundRole(QPalette::Window);
-    box->setAutoFillBackground(true);
+    wlooks::hideCaptionLineBehind(box);
     return box;
 }
 

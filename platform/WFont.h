@@ -20,6 +20,10 @@ public:
     double PointSize() const { return m_points; }
     const std::string &Face() const { return m_face; }
     bool Bold() const { return m_bold; }
+    // The face the font is drawn in here: its own when installed, else the
+    // first installed one of a short list of metric-compatible equivalents,
+    // so the dialog-unit layout comes out the same everywhere.
+    std::string InstalledFace() const;
 
 private:
     double m_points = 8;
