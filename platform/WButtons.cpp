@@ -94,12 +94,6 @@ QWidget *WOptionButton::MakeWidget(const DialogItem &item, QWidget *parent)
 
 bool WCommandButton::Accepts(QWidget *widget) const { return qobject_cast<QPushButton *>(widget) != nullptr; }
 
-void WCommandButton::SetPushed(bool pushed)
-{
-    if (auto *b = as<QPushButton>(GetWidget()))
-        b->setDown(pushed);
-}
-
 bool WCheckBox::Accepts(QWidget *widget) const { return qobject_cast<QCheckBox *>(widget) != nullptr; }
 
 bool WCheckBox::IsChecked() const
@@ -108,22 +102,10 @@ bool WCheckBox::IsChecked() const
     return b && b->checkState() == Qt::Checked;
 }
 
-void WCheckBox::SetChecked(bool checked)
-{
-    if (auto *b = as<QCheckBox>(GetWidget()))
-        b->setChecked(checked);
-}
-
 bool WOptionButton::Accepts(QWidget *widget) const { return qobject_cast<QRadioButton *>(widget) != nullptr; }
 
 bool WOptionButton::IsChecked() const
 {
     const auto *b = as<QRadioButton>(GetWidget());
     return b && b->isChecked();
-}
-
-void WOptionButton::SetChecked(bool checked)
-{
-    if (auto *b = as<QRadioButton>(GetWidget()))
-        b->setChecked(checked);
 }
