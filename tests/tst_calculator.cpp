@@ -4,6 +4,7 @@
 // is replayed key by key, because each keystroke is a change of its own and
 // the change handlers react to the intermediate texts as well.
 #include "CalcForm.h"
+#include "EventSpy.h"
 #include "FormDriver.h"
 #include "ListRows.h"
 #include "LocaleScope.h"
@@ -119,23 +120,6 @@ void perform(CalcForm &form, const Steps &steps)
 }
 
 QStringList rows(CalcForm &form) { return listRows(form.GetWidget()); }
-
-// Counts the change events of one box. Connected after the form's own
-// handler, so it runs once that handler has finished; it notes the muzzle
-// diameter box at that moment to show it.
-class ChangeCounter {
-public:
-    bool onChange(WObject *, WEventData *)
-    {
-        ++count;
-        if (form)
-            muzzleSeen << text(*form, "textMuzDiameter");
-        return false;
-    }
-    CalcForm *form = nullptr;
-    int count = 0;
-    QStringList muzzleSeen;
-};
 
 // The box texts a result row is made of.
 struct RowTexts {
@@ -431,10 +415,9 @@ void TestCalculator::fluteWeightFollowsEachKeystroke()
     QFETCH(QStringList, shown);
     QCOMPARE(shown.size(), typed.size());
 
-    ChangeCounter writes;
     CalcForm form;
     QVERIFY(form.Create(nullptr));
-    form.FluteWeightText->ChangeEvent.Connect(&writes, &ChangeCounter::onChange);
+    EventSpy writes(form.FluteWeightText->ChangeEvent);
     QLineEdit *edit = box(form, boxName.constData());
     QVERIFY(edit);
 
@@ -444,10 +427,9 @@ void TestCalculator::fluteWeightFollowsEachKeystroke()
         QCOMPARE(edit->text(), typed.left(i + 1));
         QCOMPARE(text(form, "FluteWeightText"), shown.at(i));
         // One computation, so one write of the result, per keystroke.
-        QCOMPARE(writes.count, int(i + 1));
+        QCOMPARE(writes.count(), int(i + 1));
     }
     QCOMPARE(rows(form), QStringList());
-    form.FluteWeightText->ChangeEvent.Disconnect(&writes, &ChangeCounter::onChange);
 }
 
 void TestCalculator::fluteLengthHeldToBarrel_data()
@@ -488,7 +470,6 @@ void TestCalculator::fluteLengthHeldToBarrel()
     QFETCH(double, barrelMember);
     QFETCH(Step, edit);
 
-    ChangeCounter changes;
     CalcForm form;
     QVERIFY(form.Create(nullptr));
     perform(form, before);
@@ -497,15 +478,15 @@ void TestCalculator::fluteLengthHeldToBarrel()
     if (!std::isnan(barrelMember))
         form.barrelLength = barrelMember;
 
-    form.textFluteLength->ChangeEvent.Connect(&changes, &ChangeCounter::onChange);
+    EventSpy changes(form.textFluteLength->ChangeEvent);
     perform(form, edit);
-    form.textFluteLength->ChangeEvent.Disconnect(&changes, &ChangeCounter::onChange);
+    changes.disconnect();
     if (QTest::currentTestFailed())
         return;
 
     QTEST(text(form, "textFluteLength"), "shown");
     QTEST(form.fluteLength, "fluteLength");
-    QTEST(changes.count, "changes");
+    QTEST(changes.count(), "changes");
     QTEST(text(form, "FluteWeightText"), "weight");
 }
 
@@ -885,21 +866,23 @@ void TestCalculator::oneChangeEventPerEdit()
     QFETCH(Step, edit);
     QFETCH(int, changes);
 
-    ChangeCounter counter;
     CalcForm form;
     QVERIFY(form.Create(nullptr));
-    counter.form = &form;
-    form.textBarrelLength->ChangeEvent.Connect(&counter, &ChangeCounter::onChange);
+    // Connected after the form's own handler, so it runs once that handler
+    // has finished; it notes the muzzle diameter box at that moment.
+    QStringList muzzleSeen;
+    EventSpy counter(form.textBarrelLength->ChangeEvent,
+                     [&](WEventData *) { muzzleSeen << text(form, "textMuzDiameter"); });
 
     perform(form, edit);
-    form.textBarrelLength->ChangeEvent.Disconnect(&counter, &ChangeCounter::onChange);
+    counter.disconnect();
     if (QTest::currentTestFailed())
         return;
 
-    QCOMPARE(counter.count, changes);
+    QCOMPARE(counter.count(), changes);
     // The form's handler had already rewritten the muzzle box whenever the
     // counter ran.
-    for (const QString &muzzle : counter.muzzleSeen)
+    for (const QString &muzzle : muzzleSeen)
         QVERIFY2(muzzle != QLatin1String(".825"), qPrintable(muzzle));
 }
 
