@@ -3,6 +3,7 @@
 // button's state change and its click event, the list, the dialog's
 // create, close and destroy events, and colours that stay readable on any
 // palette.
+#include "Contrast.h"
 #include "DialogUnits.h"
 #include "EventSpy.h"
 #include "WButtons.h"
@@ -348,19 +349,6 @@ void TestPlatform::dialogUnitsFollowTheFontMetrics()
 }
 
 namespace {
-
-// The accessibility guidelines' contrast ratio, 1 to 21.
-double contrast(const QColor &a, const QColor &b)
-{
-    const auto luminance = [](const QColor &c) {
-        const auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-        return 0.2126 * linear(c.red() / 255.0) + 0.7152 * linear(c.green() / 255.0) +
-               0.0722 * linear(c.blue() / 255.0);
-    };
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
 
 std::optional<WColor> colourNamed(const QString &name)
 {
