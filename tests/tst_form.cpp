@@ -56,12 +56,15 @@ void TestForm::aMissingTemplateItemFailsTheCreation()
     Q_CLEANUP_RESOURCE(dialogs);
     Q_INIT_RESOURCE(broken_dialogs);
     CalcForm form;
+    EventSpy createRaised(form.CreateEvent);
     const bool created = form.Create(nullptr);
     CalcForm *viaApplication = CreateMainForm();
     Q_CLEANUP_RESOURCE(broken_dialogs);
     Q_INIT_RESOURCE(dialogs);
 
     QVERIFY(!created);
+    // The template was found; the window was refused for the item it lacks.
+    QCOMPARE(createRaised.count(), 1);
     QVERIFY(!form.IsWindow());
     // What was allocated before the failure has been released again.
     QVERIFY(allMembersNull(form));
