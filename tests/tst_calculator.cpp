@@ -8,7 +8,6 @@
 #include "FormDriver.h"
 #include "ListRows.h"
 #include "LocaleScope.h"
-#include "kernels.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -134,24 +133,16 @@ RowTexts templateTexts()
 
 QString sp(int n) { return QString(n, QLatin1Char(' ')); }
 
-// The row the table must hold for the texts the window shows: the weight as
-// the result box shows it, the box texts as typed.
+// The row the table must hold for the texts the window shows, piece by
+// piece as the shop's row layout has it: the weight as the result box shows
+// it, then the box texts as typed between runs of spaces; only a fluted row
+// carries the number of flutes.
 QString rowFrom(bool fluted, const QString &weight, const RowTexts &t, const QString &deflection)
 {
-    const auto w = [](const QString &text) { return WString(text.toStdString()); };
-    const calc::RowTexts texts{.barrelLength = w(t.barrel),
-                               .threadLength = w(t.thread),
-                               .cylLength = w(t.cyl),
-                               .taperLength = w(t.taper),
-                               .numFlutes = w(t.numFlutes),
-                               .threadDiameter = w(t.threadDia),
-                               .cylDiameter = w(t.cylDia),
-                               .muzDiameter = w(t.muzDia),
-                               .fluteLength = w(t.fluteLength),
-                               .fluteWidth = w(t.fluteWidth),
-                               .fluteDepth = w(t.fluteDepth),
-                               .deflection = w(deflection)};
-    return QString::fromStdString(calc::resultRow(weight.toDouble(), fluted, texts).str());
+    return (fluted ? "..*...Weight  = " : "......Weight  = ") + weight + " lbs." + "........" + t.barrel + sp(5) +
+           t.thread + sp(7) + t.cyl + sp(8) + t.taper + (fluted ? sp(7) + t.numFlutes + sp(11) : sp(21)) +
+           t.threadDia + sp(5) + t.cylDia + sp(4) + t.muzDia + sp(5) + t.fluteLength + sp(5) + t.fluteWidth +
+           sp(5) + t.fluteDepth + sp(4) + deflection;
 }
 
 // The worked example's row, as the shop reads it on the page.
@@ -692,10 +683,13 @@ void TestCalculator::fluteOnTogglesRowKind_data()
     QTest::addColumn<QString>("fluted");    // weight with Flute on checked
     QTest::addColumn<QString>("plain");     // weight after unchecking it
     QTest::addColumn<QString>("fluteWeight");
+    QTest::addColumn<double>("removed"); // pounds: the flutes' volume in steel
 
-    QTest::newRow("template flutes: lighter by the flutes") << "" << " 4.52" << " 5.18" << "  0.66 lbs.";
+    // 2.4007087476 cubic inches at 0.276 lb each.
+    QTest::newRow("template flutes: lighter by the flutes")
+        << "" << " 4.52" << " 5.18" << "  0.66 lbs." << 0.6625956143376;
     // The row's mark follows the check box, not whether anything was removed.
-    QTest::newRow("no flutes: fluted row of the same weight") << "0" << " 5.18" << " 5.18" << "  0.00 lbs.";
+    QTest::newRow("no flutes: fluted row of the same weight") << "0" << " 5.18" << " 5.18" << "  0.00 lbs." << 0.0;
 }
 
 void TestCalculator::fluteOnTogglesRowKind()
@@ -704,6 +698,7 @@ void TestCalculator::fluteOnTogglesRowKind()
     QFETCH(QString, fluted);
     QFETCH(QString, plain);
     QFETCH(QString, fluteWeight);
+    QFETCH(double, removed);
     CalcForm form;
     QVERIFY(form.Create(nullptr));
     QAbstractButton *fluteOn = button(form, "FlutingOnCheckBox");
@@ -718,7 +713,6 @@ void TestCalculator::fluteOnTogglesRowKind()
     perform(form, click("FlutingOnCheckBox"));
     QVERIFY(fluteOn->isChecked());
     QCOMPARE(text(form, "BarrelWeightText"), fluted + " lbs.");
-    const double removed = form.fluteVolume * 0.276;
     QCOMPARE(form.fluteWeight, removed);
 
     perform(form, click("FlutingOnCheckBox"));
