@@ -1,7 +1,8 @@
-// The calculator form. __CalcForm_Base holds the form's 44 objects (43
-// controls and the print dialog), all null until the window is created and
-// again after it is destroyed; CalcForm adds the numeric and text state and
-// every event handler.
+// The calculator form. CalcForm_Base holds the form's objects (the controls
+// and the print dialog), all null until the window is created and again
+// after it is destroyed; CalcForm adds the numeric and text state and every
+// event handler. Each object has one row in the control table of
+// CalcForm.cpp: its template item, name, look and handler.
 //
 // The handlers are spread over three files: the form's own
 // create/close/destroy handlers and the wiring in CalcForm.cpp, the barrel
@@ -22,13 +23,12 @@
 #include "WString.h"
 #include "WTextBox.h"
 
-#include <tuple>
 #include <vector>
 
-class __CalcForm_Base : public WModelessDialog {
+class CalcForm_Base : public WModelessDialog {
 public:
-    ~__CalcForm_Base() override;
-    // Puts the 43 controls into the tab order, in member order.
+    ~CalcForm_Base() override;
+    // Puts the controls into the tab order, in member order.
     virtual void SetTabOrder();
 
     // In member order, which is also the order of creation, binding,
@@ -78,29 +78,12 @@ public:
     WPrintDialog *printDialog = nullptr;
     WCommandButton *buttonPrint = nullptr;
 
-    // References to the 44 pointers, in member order.
-    auto Members()
-    {
-        return std::tie(groupBarrelParams, groupBarrelTypes, groupFlute, BarrelList, textBarrelLength,
-                        textBoreSize, textThreadLength, textCylLength, textTaperLength, textThreadDiameter,
-                        textCylDiameter, textMuzDiameter, textNumFlutes, textFluteWidth, textFluteDepth,
-                        textFluteLength, maxHeavyVarmitTaperOption, varmitTaperOption, hunterTaperOption,
-                        straightTaperOption, nonstandardTaperOption, ComputeBarrelWeight, FluteWeight,
-                        BarrelWeightText, FluteWeightText, FlutingOnCheckBox, label_1, label_2, label_3, label_4,
-                        label_5, label_6, label_7, label_8, label_9, label_10, label_11, label_12, clearTable,
-                        label_13, stiffnessText, computeStiffness, printDialog, buttonPrint);
-    }
-    // Calls f with a reference to each of the 44 pointers, in member order.
-    template <class F>
-    void ForEachMember(F &&f)
-    {
-        std::apply([&f](auto *&...member) { (f(member), ...); }, Members());
-    }
-    // The 43 controls (every member but the print dialog), in member order.
+    // The controls (every object but the print dialog), in member order;
+    // null before creation and after destruction.
     std::vector<WWindow *> Controls();
 };
 
-class CalcForm : public __CalcForm_Base {
+class CalcForm : public CalcForm_Base {
 public:
     CalcForm();
     ~CalcForm() override;
@@ -185,6 +168,12 @@ private:
                           WObject *source, WEventData *event);
     bool RunStraightPreset(double presetCylDiameter, double presetMuzDiameter, double presetCylLength,
                            double presetBarrelLength, WObject *source, WEventData *event);
+
+    // The steps of CalcForm_Create, each one job.
+    bool AllocateObjects();
+    bool BindControls();
+    void SetControlProperties();
+    void NameForScreenReaders();
 
     // Re-entry of the flute length handler by its own clamping write.
     int m_clampingFluteLength = 0;

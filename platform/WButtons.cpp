@@ -1,7 +1,8 @@
 #include "WButtons.h"
 
+#include "ClassicControls.h"
 #include "DialogTemplate.h"
-#include "WWindowPrivate.h"
+#include "SignalConnections.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -83,12 +84,7 @@ QWidget *WCommandButton::MakeWidget(const DialogItem &item, QWidget *parent)
 QWidget *WCheckBox::MakeWidget(const DialogItem &item, QWidget *parent)
 {
     auto *box = new QCheckBox(item.text, parent);
-    // A check box set on a group's caption line hides the line behind its
-    // text, as the classic control does; some styles draw that line through
-    // the middle of the caption's height.
-    // It is the window's own colour, not the button face's.
-    box->setBackgroundRole(QPalette::Window);
-    box->setAutoFillBackground(true);
+    wlooks::hideCaptionLineBehind(box);
     return box;
 }
 
@@ -102,12 +98,6 @@ QWidget *WOptionButton::MakeWidget(const DialogItem &item, QWidget *parent)
 
 bool WCommandButton::Accepts(QWidget *widget) const { return qobject_cast<QPushButton *>(widget) != nullptr; }
 
-void WCommandButton::SetPushed(bool pushed)
-{
-    if (auto *b = as<QPushButton>(GetWidget()))
-        b->setDown(pushed);
-}
-
 bool WCheckBox::Accepts(QWidget *widget) const { return qobject_cast<QCheckBox *>(widget) != nullptr; }
 
 bool WCheckBox::IsChecked() const
@@ -116,22 +106,10 @@ bool WCheckBox::IsChecked() const
     return b && b->checkState() == Qt::Checked;
 }
 
-void WCheckBox::SetChecked(bool checked)
-{
-    if (auto *b = as<QCheckBox>(GetWidget()))
-        b->setChecked(checked);
-}
-
 bool WOptionButton::Accepts(QWidget *widget) const { return qobject_cast<QRadioButton *>(widget) != nullptr; }
 
 bool WOptionButton::IsChecked() const
 {
     const auto *b = as<QRadioButton>(GetWidget());
     return b && b->isChecked();
-}
-
-void WOptionButton::SetChecked(bool checked)
-{
-    if (auto *b = as<QRadioButton>(GetWidget()))
-        b->setChecked(checked);
 }

@@ -19,8 +19,6 @@ public:
     // The widget of a template item of this kind.
     static QWidget *MakeWidget(const DialogItem &item, QWidget *parent);
 
-    void SetPushed(bool pushed);
-
 protected:
     bool Accepts(QWidget *widget) const override;
 };
@@ -31,7 +29,6 @@ public:
     static QWidget *MakeWidget(const DialogItem &item, QWidget *parent);
 
     bool IsChecked() const;
-    void SetChecked(bool checked);
 
 protected:
     bool Accepts(QWidget *widget) const override;
@@ -43,7 +40,6 @@ public:
     static QWidget *MakeWidget(const DialogItem &item, QWidget *parent);
 
     bool IsChecked() const;
-    void SetChecked(bool checked);
 
 protected:
     bool Accepts(QWidget *widget) const override;

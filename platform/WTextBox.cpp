@@ -1,8 +1,9 @@
 #include "WTextBox.h"
 
+#include "ClassicControls.h"
 #include "DialogTemplate.h"
 #include "QtSupport.h"
-#include "WWindowPrivate.h"
+#include "SignalConnections.h"
 
 #include <QEvent>
 #include <QLineEdit>
@@ -11,12 +12,8 @@
 
 namespace {
 
-// A text box that leaves its text at least the room of the classic control
-// of its size: a sunken edge of 2 pixels and a margin of 1 pixel on each
-// side. Some styles pad their boxes more than that, which cuts a text the
-// template sized to fit; such a box moves its text margins out into the
-// padding. It keeps the style's frame and its template size, which the
-// window never changes.
+// A text box that leaves its text the room of the classic control of its
+// size in every style (ClassicControls.h).
 class TextBoxWidget final : public QLineEdit {
 public:
     using QLineEdit::QLineEdit;
@@ -34,31 +31,12 @@ protected:
 private:
     void keepClassicRoom()
     {
-        constexpr int classicEdge = 2;
-        constexpr int classicMargin = 1;
-        // The toolkit keeps this much between the contents and the text.
-        constexpr int innerMargin = 2;
         QStyleOptionFrame option;
         initStyleOption(&option);
         const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
-        QMargins margins = textMargins();
-        const int wide = contents.width() - margins.left() - margins.right() - 2 * innerMargin;
-        const int high = contents.height() - margins.top() - margins.bottom();
-        const int classicWide = width() - 2 * (classicEdge + classicMargin);
-        const int classicHigh = height() - 2 * classicEdge;
-        if (wide >= classicWide && high >= classicHigh)
-            return;
-        if (wide < classicWide) {
-            const int more = classicWide - wide;
-            margins.setLeft(margins.left() - more / 2);
-            margins.setRight(margins.right() - (more - more / 2));
-        }
-        if (high < classicHigh) {
-            const int more = classicHigh - high;
-            margins.setTop(margins.top() - more / 2);
-            margins.setBottom(margins.bottom() - (more - more / 2));
-        }
-        setTextMargins(margins);
+        const QMargins margins = wlooks::classicTextMargins(contents, textMargins(), size());
+        if (margins != textMargins())
+            setTextMargins(margins);
     }
 };
 
