@@ -6,11 +6,13 @@
 // report/page.cpp.
 #include "CalcForm.h"
 
+#include "WMessageBox.h"
 #include "WPrinterCanvas.h"
 #include "WProgressDialog.h"
 #include "page.h"
 
 #include <chrono>
+#include <new>
 
 bool CalcForm::clearTable_Click(WObject *, WEventData *)
 {
@@ -25,10 +27,16 @@ bool CalcForm::buttonPrint_Click(WObject *, WEventData *)
     // Built before the dialog: the page shows the moment of the click.
     const std::string date = report::dateText(std::chrono::system_clock::now());
     const int rowCount = BarrelList->GetCount();
-    report::PageText page = report::buildPage(
-        date, static_cast<std::size_t>(rowCount),
-        [this](std::size_t row) { return BarrelList->GetString(static_cast<int>(row)).str(); });
-    pageText = std::move(page.text);
+    report::PageText page;
+    try {
+        page = report::buildPage(
+            date, static_cast<std::size_t>(rowCount),
+            [this](std::size_t row) { return BarrelList->GetString(static_cast<int>(row)).str(); });
+        pageText = std::move(page.text);
+    } catch (const std::bad_alloc &) {
+        WMessageBox::Show(this, "Print Page", "There is not enough memory to build the page. Nothing was printed.");
+        return false;
+    }
 
     if (printDialog->Show()) {
         canvas.Attach(*printDialog);
