@@ -1,8 +1,8 @@
 // The results table and the printed page of the form: Clear Table, and Print
 // Page, which builds the page text, asks for a printer and prints the table
-// on as many pages as it needs, each headed like the first. Failures of the
-// printing steps are ignored, as nothing could be done about them here; the
-// page text builder, the cutting into pages and the line placement are in
+// on as many pages as it needs, each headed like the first. A print that
+// fails says why in a message; one that works says nothing. The page text
+// builder, the cutting into pages and the line placement are in
 // report/page.cpp.
 #include "CalcForm.h"
 
@@ -40,7 +40,10 @@ bool CalcForm::buttonPrint_Click(WObject *, WEventData *)
 
     if (printDialog->Show()) {
         canvas.Attach(*printDialog);
-        canvas.StartDoc("Document");
+        if (!canvas.StartDoc("Document")) {
+            WMessageBox::Show(this, "Print Page", canvas.ErrorText());
+            return false;
+        }
         canvas.FitFont(report::widestLine, report::pageLeft, report::largestPoints);
         const report::PageGrid grid{canvas.Ascent(), canvas.LineHeight(), canvas.PageHeight()};
         const std::size_t perPage = report::rowsPerPage(grid);
@@ -67,8 +70,8 @@ bool CalcForm::buttonPrint_Click(WObject *, WEventData *)
         progress.Finish();
         if (cancelled)
             canvas.AbortDoc();
-        else
-            canvas.EndDoc();
+        else if (!canvas.EndDoc())
+            WMessageBox::Show(this, "Print Page", canvas.ErrorText());
     }
     canvas.Release();
     return false;
