@@ -86,6 +86,31 @@ private:
     QStringList m_texts;
 };
 
+// Presses Cancel on the progress of a print as soon as it shows, as a user
+// who changed their mind would.
+class ProgressCanceller {
+public:
+    ProgressCanceller()
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] {
+            auto *progress = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
+            if (m_pressed || !progress || !progress->isVisible())
+                return;
+            if (auto *cancel = progress->findChild<QPushButton *>()) {
+                m_pressed = true;
+                QTest::mouseClick(cancel, Qt::LeftButton);
+            }
+        });
+        m_timer.start();
+    }
+    bool pressed() const { return m_pressed; }
+
+private:
+    QTimer m_timer;
+    bool m_pressed = false;
+};
+
 // Answers the print dialog the next Print Page opens, from inside the
 // dialog's own event loop. The progress of a long print is left alone; a
 // message box is read into `messages` when one is given; anything else that
