@@ -75,13 +75,18 @@ public:
         m_timer.start();
     }
     const QStringList &texts() const { return m_texts; }
+    // Called with each box as it is read, before it is acknowledged.
+    void onRead(std::function<void(QMessageBox &)> seen) { m_seen = std::move(seen); }
     void read(QMessageBox &box)
     {
+        if (m_seen)
+            m_seen(box);
         m_texts << box.text();
         box.accept();
     }
 
 private:
+    std::function<void(QMessageBox &)> m_seen;
     QTimer m_timer;
     QStringList m_texts;
 };

@@ -11,7 +11,7 @@
 
 namespace wprint {
 
-void runOffThread(const std::function<void()> &work)
+bool runOffThread(const std::function<void()> &work)
 {
     std::atomic<bool> done = false;
     std::thread worker;
@@ -22,8 +22,9 @@ void runOffThread(const std::function<void()> &work)
         });
     } catch (const std::system_error &) {
         work();
-        return;
+        return true;
     }
+    bool cancelled = false;
     {
         QEventLoop loop;
         QTimer poll;
@@ -37,8 +38,10 @@ void runOffThread(const std::function<void()> &work)
         const wmodal::Run run(nullptr);
         if (!done)
             loop.exec(QEventLoop::ExcludeUserInputEvents);
+        cancelled = run.Cancelled();
     }
     worker.join();
+    return !cancelled;
 }
 
 } // namespace wprint

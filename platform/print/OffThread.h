@@ -7,8 +7,9 @@
 
 namespace wprint {
 
-// Runs `work` and returns once it has returned. Where no thread can be
+// Runs `work` and returns once it has returned: false when a window closing
+// meanwhile asked the program's modal runs to end. Where no thread can be
 // started, `work` runs here instead.
-void runOffThread(const std::function<void()> &work);
+bool runOffThread(const std::function<void()> &work);
 
 } // namespace wprint

@@ -57,6 +57,27 @@ std::string reasonOf(ipp_status_t status, const char *what)
 
 std::string lastReason() { return reasonOf(cupsLastError(), cupsLastErrorString()); }
 
+// Why a job could not be created. The library reports a queue it cannot
+// find as its own internal error, so the server is asked about the queue.
+std::string createFailure(http_t *http, const std::string &queue)
+{
+    const ipp_status_t status = cupsLastError();
+    const std::string text = cupsLastErrorString() ? cupsLastErrorString() : "";
+    if (status != IPP_STATUS_ERROR_INTERNAL)
+        return reasonOf(status, text.c_str());
+    char uri[1024];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s",
+                     queue.c_str());
+    ipp_t *request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    ipp_t *answer = cupsDoRequest(http, request, "/");
+    const ipp_status_t asked = cupsLastError();
+    ippDelete(answer);
+    if (asked == IPP_STATUS_ERROR_NOT_FOUND)
+        return reasonOf(IPP_STATUS_ERROR_NOT_FOUND, nullptr);
+    return reasonOf(status, text.c_str());
+}
+
 } // namespace
 
 Server probeServer(int timeoutMs)
@@ -90,7 +111,7 @@ std::string submit(const Job &job)
     const int id = cupsCreateJob(http.get(), queue.c_str(), job.title.c_str(), optionCount, options);
     cupsFreeOptions(optionCount, options);
     if (id == 0)
-        return lastReason();
+        return createFailure(http.get(), queue);
 
     const auto cancel = [&](std::string reason) {
         cupsCancelJob2(http.get(), queue.c_str(), id, 0);
