@@ -177,6 +177,9 @@ private:
 
     // Re-entry of the flute length handler by its own clamping write.
     int m_clampingFluteLength = 0;
+    // The user has been told that the table takes no more rows, and no row
+    // has been added since.
+    bool m_toldTableFull = false;
 };
 
 // The main window's form; null whenever no form object exists.

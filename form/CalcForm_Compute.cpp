@@ -5,7 +5,10 @@
 // into a box with a change handler runs that handler before the next step.
 #include "CalcForm.h"
 
+#include "WMessageBox.h"
 #include "kernels.h"
+
+#include <new>
 
 namespace {
 
@@ -14,6 +17,10 @@ constexpr const char *lengthFormat = "%5.1f";       // lengths kept consistent b
 constexpr const char *diameterFormat = "%4.3f";     // muzzle diameter, preset diameters
 constexpr const char *presetLengthFormat = "%3.1f"; // preset lengths
 constexpr const char *clampFormat = "%5.2f";        // flute length held to the barrel length
+
+constexpr const char *tableFullMessage =
+    "The results table is full: there is not enough memory for another row. "
+    "The new barrel weight is shown but was not added to the table.";
 
 } // namespace
 
@@ -166,7 +173,21 @@ bool CalcForm::ComputeBarrelWeight_Click(WObject *source, WEventData *event)
                                .fluteWidth = fluteWidthStr,
                                .fluteDepth = fluteDepthStr,
                                .deflection = deflectionStr};
-    BarrelList->AddString(calc::resultRow(weight, FlutingOnCheckBox->IsChecked(), texts));
+    // A row that finds no memory, here or in the list, is refused like a row
+    // of a full list; the weight box keeps the new weight.
+    bool added = false;
+    try {
+        added = BarrelList->AddString(calc::resultRow(weight, FlutingOnCheckBox->IsChecked(), texts)) >= 0;
+    } catch (const std::bad_alloc &) {
+    }
+    if (added) {
+        m_toldTableFull = false;
+    } else if (!m_toldTableFull) {
+        // Said once: a user adding rows in a row would otherwise get the
+        // same message on every click.
+        m_toldTableFull = true;
+        WMessageBox::Show(this, "Results Table", tableFullMessage);
+    }
     return false;
 }
 

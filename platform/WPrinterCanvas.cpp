@@ -2,13 +2,15 @@
 
 #include "QtSupport.h"
 #include "WPrintDialog.h"
+#include "PrintOutput.h"
 
-#include <QFile>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPrinter>
+
+#include <memory>
 
 namespace {
 
@@ -31,6 +33,8 @@ struct WPrinterCanvas::Private {
     QPrinter *printer = nullptr;
     QFont font = defaultPrinterFont();
     QPainter painter;
+    std::unique_ptr<wprint::PrintOutput> output; // while a document is open
+    QString error;
     bool documentOpen = false;
     bool pageOpen = false;
     bool pageDone = false; // the painter's first page has been used
@@ -70,8 +74,15 @@ bool WPrinterCanvas::StartDoc(const WString &name)
         return false;
     d->printer->setDocName(wqt::toQString(name));
     d->printer->setFullPage(false);
-    if (!d->painter.begin(d->printer))
+    d->error.clear();
+    d->output = wprint::PrintOutput::open(*d->printer, wqt::toQString(name), d->error);
+    if (!d->output)
         return false;
+    if (!d->painter.begin(d->output->device())) {
+        d->output.reset();
+        d->error = QStringLiteral("The document could not be started, so nothing was printed.");
+        return false;
+    }
     d->painter.setFont(d->font);
     // Left to right whatever the text holds or the desktop's direction.
     d->painter.setLayoutDirection(Qt::LeftToRight);
@@ -85,7 +96,7 @@ bool WPrinterCanvas::StartPage()
     if (!d->documentOpen || d->pageOpen)
         return false;
     // The painter opens the first page itself; later pages need a new one.
-    if (d->pageDone && !d->printer->newPage())
+    if (d->pageDone && !d->output->device()->newPage())
         return false;
     d->pageOpen = true;
     return true;
@@ -144,22 +155,25 @@ bool WPrinterCanvas::EndDoc()
     if (d->pageOpen)
         EndPage();
     d->documentOpen = false;
-    return d->painter.end();
+    d->painter.end();
+    const bool delivered = d->output->deliver(d->error);
+    d->output.reset();
+    return delivered;
 }
 
 bool WPrinterCanvas::AbortDoc()
 {
     if (!d->documentOpen)
         return false;
-    // An engine that can withdraw the job does so here.
-    d->printer->abort();
     d->pageOpen = false;
     d->documentOpen = false;
     d->painter.end();
-    if (d->printer->outputFormat() == QPrinter::PdfFormat && !d->printer->outputFileName().isEmpty())
-        QFile::remove(d->printer->outputFileName());
+    // Never delivered: the queue sees no job, the chosen file is untouched.
+    d->output.reset();
     return true;
 }
+
+WString WPrinterCanvas::ErrorText() const { return wqt::fromQString(d->error); }
 
 void WPrinterCanvas::Release()
 {

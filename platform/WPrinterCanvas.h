@@ -7,11 +7,11 @@
 // canvas draws in its own default font, chosen in WPrinterCanvas.cpp, whose
 // size FitFont can set to the paper.
 //
-// AbortDoc ends a document that is not to be printed. The toolkit's Linux
-// engines cannot withdraw a job once painting has begun (their abort does
-// nothing and ending the painter always writes the document), so the canvas
-// ends the document on a page boundary and then discards what it can: a PDF
-// file is removed again; a print server gets the complete pages drawn so far.
+// The document is drawn into a file of the program's own and reaches the
+// queue or the chosen file only when EndDoc finds it complete
+// (print/PrintOutput.h); AbortDoc throws it away, so nothing reaches the
+// queue and an earlier file of the chosen name stays as it was. When
+// StartDoc or EndDoc fails, ErrorText says why, for the user.
 #pragma once
 
 #include "WObject.h"
@@ -45,6 +45,9 @@ public:
     bool EndDoc();
     // Ends the document as not to be printed (see above).
     bool AbortDoc();
+    // Why the last StartDoc or EndDoc failed, as a message for the user;
+    // empty after success.
+    WString ErrorText() const;
     void Release();
 
 private:

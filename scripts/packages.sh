@@ -3,7 +3,7 @@
 # fonts-unifont draws what DejaVu has no glyph for, above all the pictures of
 # the control characters a pasted text may hold (its one weight also serves
 # the bold fonts, which no other packaged face with those pictures does).
-BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-dejavu-core fonts-unifont)
+BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev libcups2-dev fonts-dejavu-core fonts-unifont)
 # What the test suite needs on top: pdftotext for reading printed pages back,
 # and the locales whose decimal comma the suite runs under. The print-server
 # test starts a private scheduler of its own: cupsd (cups-daemon) with its MIME

@@ -20,10 +20,18 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QMessageBox>
+#include <QScopeGuard>
 
+#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <functional>
 #include <map>
 #include <string>
+#include <thread>
+
+#include <signal.h>
 
 namespace {
 
@@ -67,6 +75,40 @@ QStringList pdfPages(const QString &path)
     return pages;
 }
 
+// Runs a client tool of the print server against the private server.
+bool serverTool(const QString &tool, const QStringList &arguments)
+{
+    QString program = "/usr/sbin/" + tool;
+    if (!QFile::exists(program))
+        program = tool;
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000) || process.exitCode() != 0) {
+        qWarning("%s failed: %s", qPrintable(tool), process.readAllStandardError().constData());
+        return false;
+    }
+    return true;
+}
+
+// Chooses `queue` in the dialog and prints.
+std::function<void(QPrintDialog &)> printOn(const QString &queue, std::function<void()> before = {})
+{
+    return [queue, before](QPrintDialog &dialog) {
+        auto *printers = dialog.findChild<QComboBox *>("printers");
+        if (!printers || printers->findText(queue) < 0)
+            return dialog.reject();
+        printers->setCurrentIndex(printers->findText(queue));
+        if (before)
+            before();
+        dialog.accept();
+    };
+}
+
+QString queueFailure(const QString &queue, const QString &reason)
+{
+    return QString("The document could not be printed on \"%1\": %2.").arg(queue, reason);
+}
+
 } // namespace
 
 class TestCups : public QObject {
@@ -76,8 +118,13 @@ private slots:
     void initTestCase();
     void printsToTheChosenQueue();
     void fileChoiceOfferedAgain();
+    void refusedJobIsTold();
+    void vanishedQueueIsTold();
+    void cancelSendsNoJob();
+    void pausedServerLeavesWindowResponsive();
 
 private:
+    QStringList jobs() const;
     std::map<QString, QString> m_state;
 };
 
@@ -183,6 +230,150 @@ void TestCups::fileChoiceOfferedAgain()
     }));
     QCOMPARE(offeredPrinter, fileEntry);
     QCOMPARE(offeredFile, chosen);
+}
+
+// The jobs the server has had, as their control files.
+QStringList TestCups::jobs() const { return QDir(m_state.at("SPOOL")).entryList({"c*"}, QDir::Files, QDir::Name); }
+
+void TestCups::refusedJobIsTold()
+{
+    CalcForm form;
+    QVERIFY(form.Create(nullptr));
+    form.BarrelList->AddString("one row");
+    QVERIFY(serverTool("cupsreject", {"bwc-second"}));
+    const auto accept = qScopeGuard([] { serverTool("cupsaccept", {"bwc-second"}); });
+    const QStringList before = jobs();
+    const FormSnapshot state = FormSnapshot::of(form);
+    MessageReader messages;
+    QVERIFY(printPage(form, printOn("bwc-second"), &messages));
+    QCOMPARE(messages.texts(), QStringList{queueFailure("bwc-second", "the queue does not accept jobs")});
+    QCOMPARE(jobs(), before);
+    QVERIFY(FormSnapshot::of(form) == state);
+}
+
+void TestCups::vanishedQueueIsTold()
+{
+    QVERIFY(serverTool("lpadmin", {"-p", "bwc-going", "-E", "-v", "file:///dev/null", "-m", "raw"}));
+    CalcForm form;
+    QVERIFY(form.Create(nullptr));
+    form.BarrelList->AddString("one row");
+    const QStringList before = jobs();
+    MessageReader messages;
+    // Deleted while the dialog is open, after the user chose it.
+    QVERIFY(printPage(form, printOn("bwc-going", [] { QVERIFY(serverTool("lpadmin", {"-x", "bwc-going"})); }),
+                      &messages));
+    QCOMPARE(messages.texts(), QStringList{queueFailure("bwc-going", "the queue no longer exists")});
+    QCOMPARE(jobs(), before);
+}
+
+void TestCups::cancelSendsNoJob()
+{
+    CalcForm form;
+    QVERIFY(form.Create(nullptr));
+    // Long enough for the progress to come up (after about a second).
+    for (int i = 0; i < 150000; ++i)
+        form.BarrelList->AddString(WString("row" + std::to_string(i)));
+    const QStringList before = jobs();
+    ProgressCanceller canceller;
+    MessageReader messages;
+    QVERIFY(printPage(form, printOn("bwc-second"), &messages));
+    QVERIFY(canceller.pressed());
+    QCOMPARE(messages.texts(), QStringList());
+    QCOMPARE(jobs(), before);
+    // Nor is one on its way: the server's list of jobs not yet done is empty.
+    QProcess lpstat;
+    lpstat.start("lpstat", {"-o"});
+    QVERIFY(lpstat.waitForFinished(30000));
+    QCOMPARE(lpstat.readAllStandardOutput(), QByteArray());
+}
+
+void TestCups::pausedServerLeavesWindowResponsive()
+{
+    const pid_t server = static_cast<pid_t>(m_state["PID"].toLongLong());
+    QVERIFY(server > 0);
+    CalcForm form;
+    QVERIFY(form.Create(nullptr));
+    form.BarrelList->AddString("one row");
+    QWidget *window = form.GetWidget();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+
+    // Paints of the window, counted as they reach it.
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                ++paints;
+            return false;
+        }
+    } counter;
+    window->installEventFilter(&counter);
+
+    QVERIFY(::kill(server, SIGSTOP) == 0);
+    // The server resumes at the latest after this, so that a window that
+    // waits for it cannot hang the test.
+    std::atomic<bool> resumed = false;
+    std::atomic<bool> stop = false;
+    std::thread watchdog([&] {
+        for (int i = 0; i < 150 && !stop; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ::kill(server, SIGCONT);
+        resumed = true;
+    });
+    const auto resume = qScopeGuard([&] {
+        stop = true;
+        watchdog.join();
+    });
+
+    bool timerFired = false;
+    QTimer::singleShot(0, window, [&] {
+        timerFired = true;
+        window->update();
+    });
+    // What the loop had done when the server's silence was told.
+    bool firedBeforeAnswer = false;
+    bool paintedBeforeAnswer = false;
+    MessageReader messages;
+    messages.onRead([&](QMessageBox &) {
+        if (!resumed && messages.texts().isEmpty()) {
+            firedBeforeAnswer = timerFired;
+            paintedBeforeAnswer = counter.paints > 0;
+        }
+    });
+    QStringList offered;
+    QVERIFY(printPage(
+        form,
+        [&](QPrintDialog &dialog) {
+            if (auto *printers = dialog.findChild<QComboBox *>("printers"))
+                for (int i = 0; i < printers->count(); ++i)
+                    offered << printers->itemText(i);
+            dialog.reject();
+        },
+        &messages));
+    const bool answeredLate = resumed;
+    QVERIFY(!answeredLate);
+    QVERIFY(firedBeforeAnswer);
+    QVERIFY(paintedBeforeAnswer);
+    QCOMPARE(messages.texts(), QStringList{"The print server does not answer, so no printer can be chosen now. "
+                                           "The document can still be printed to a file."});
+    QCOMPARE(offered, QStringList{QPrintDialog::tr("Print to File (PDF)")});
+
+    // Once the server answers again, its queues are offered again.
+    stop = true;
+    QTRY_VERIFY(resumed);
+    offered.clear();
+    QVERIFY(printPage(
+        form,
+        [&](QPrintDialog &dialog) {
+            if (auto *printers = dialog.findChild<QComboBox *>("printers"))
+                for (int i = 0; i < printers->count(); ++i)
+                    offered << printers->itemText(i);
+            dialog.reject();
+        },
+        &messages));
+    QVERIFY(offered.contains("bwc-first"));
+    QCOMPARE(messages.texts().size(), 1);
 }
 
 QTEST_MAIN(TestCups)

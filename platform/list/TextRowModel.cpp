@@ -1,5 +1,6 @@
 #include "TextRowModel.h"
 
+#include "MemoryReserve.h"
 #include "VisibleText.h"
 
 #include <climits>
@@ -62,12 +63,16 @@ bool TextRowModel::Append(std::string_view row)
 {
     if (m_count >= static_cast<std::size_t>(INT_MAX) || row.size() >= ownBit)
         return false;
+    // Rows are taken only while memory is left for the window besides them.
+    if (!wmemory::holdReserve())
+        return false;
     Entry added{};
     try {
         if (m_count / pageRows == m_pages.size())
             m_pages.push_back(std::make_unique_for_overwrite<Entry[]>(pageRows));
         added.text = store(row, added.block);
     } catch (const std::bad_alloc &) {
+        wmemory::releaseReserve();
         return false;
     }
     added.size = static_cast<std::uint32_t>(row.size());
