@@ -6,6 +6,7 @@
 #include "CalcForm.h"
 #include "FormDriver.h"
 #include "WPrinterCanvas.h"
+#include "VisibleText.h"
 #include "page.h"
 
 #include <QApplication>
@@ -138,10 +139,12 @@ QString textByColumns(const PdfLine &line, double left, double advance)
 {
     QString text;
     for (const Word &word : line.words) {
+        // Columns count cells: a control picture takes two (wtext::cells).
         const auto column = static_cast<qsizetype>(std::lround((word.xMin - left) / advance));
-        if (column < text.size())
+        const auto used = static_cast<qsizetype>(wtext::cells(text.toStdString()));
+        if (column < used)
             return text + "<overlap>" + word.text;
-        text += QString(column - text.size(), ' ') + word.text;
+        text += QString(column - used, ' ') + word.text;
     }
     return text;
 }
@@ -157,9 +160,48 @@ QString trimmedRight(const std::string &text)
 // Where the title line's date begins: "Quellmark", 72 spaces, "Date: ".
 constexpr qsizetype dateColumn = 2 + 9 + 72 + 6;
 
+using report::TextColumn;
+
+// The text column the page must use on `printer`'s paper: equal margins of
+// at least 5 mm, or the paper's own where larger.
+TextColumn textColumnOf(QPrinter *printer)
+{
+    const QRect paper = printer->paperRect(QPrinter::DevicePixel).toRect();
+    const QRect printable = printer->pageRect(QPrinter::DevicePixel).toRect();
+    const int least = int(std::ceil(report::leastMarginMm * printer->resolution() / 25.4));
+    return report::textColumn({paper.width(), printable.left(), printable.width(), least});
+}
+
 // Cuts the date text (24 characters and LF) out of a page text, so the
 // page can be rebuilt for comparison.
 std::string dateIn(const WString &pageText) { return pageText.str().substr(dateColumn, 25); }
+
+// The lines of a printed page as the rows they show: every word at its
+// character column, and each continuation line (one line step below the line
+// before it, where rows and headings lie two steps apart; a step is about
+// 1.54 cells) joined, without its four-cell indent, to the line it
+// continues. Trailing spaces leave no trace.
+QStringList printedRows(const PdfPage &page, QPrinter *printer)
+{
+    const QList<PdfLine> lines = linesOf(page);
+    if (lines.isEmpty() || lines.first().words.isEmpty())
+        return {};
+    const Word &company = lines.first().words.first();
+    const double advance = (company.xMax - company.xMin) / 9;
+    const double left = printer->pageRect(QPrinter::Point).left() +
+                        textColumnOf(printer).left * 72.0 / printer->resolution();
+    QStringList out;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString text = textByColumns(lines[i], left, advance);
+        if (i > 0 && lines[i].top - lines[i - 1].top < 2.3 * advance) {
+            const QString indent(qsizetype(report::continuationIndent), ' ');
+            out.last() += text.startsWith(indent) ? text.mid(indent.size()) : "<not indented>" + text;
+        } else {
+            out << text;
+        }
+    }
+    return out;
+}
 
 } // namespace
 
@@ -237,18 +279,22 @@ void TestPrint::printedPage()
     const int dpi = printer->resolution();
     const QRect printable = printer->pageLayout().paintRectPixels(dpi);
     const auto dots = [dpi](double points) { return points * dpi / 72.0; };
+    const TextColumn column = textColumnOf(printer);
     WPrinterCanvas canvas;
     QVERIFY(canvas.Attach(printer));
-    QVERIFY(canvas.FitFont(report::widestLine, report::pageLeft, report::largestPoints));
+    const report::PageText built = report::buildPage(dateIn(form.pageText), std::size_t(rowCount),
+                                                     [&form](std::size_t j) { return rows(form).at(j); });
+    const std::size_t fitted = report::fittedColumns(built.text.str(), built.rowStarts);
+    QVERIFY(canvas.FitFont(int(fitted), column.width, report::largestPoints, report::smallestPoints));
     const int ascent = canvas.Ascent();
     QVERIFY(ascent > 0);
 
-    // The title line starts at x = 10 with "Quellmark"; its width gives the
-    // character cell of the fixed-pitch font.
+    // The title line starts at the left margin with "Quellmark"; its width
+    // gives the character cell of the fixed-pitch font.
     const Word &company = printed.first().words.first();
     QCOMPARE(company.text, "Quellmark");
-    QVERIFY2(std::abs(dots(company.xMin) - (printable.left() + 10)) <= 1.0,
-             qPrintable(QString("title at x %1").arg(dots(company.xMin) - printable.left())));
+    QVERIFY2(std::abs(dots(company.xMin) - (printable.left() + column.left)) <= 1.0,
+             qPrintable(QString("title at x %1, not %2").arg(dots(company.xMin) - printable.left()).arg(column.left)));
     const double advance = (company.xMax - company.xMin) / 9;
 
     for (qsizetype i = 0; i < printed.size(); ++i) {
@@ -310,14 +356,23 @@ void TestPrint::longTableOnFurtherPages()
     const QList<PdfPage> pages = readPdf(dir.filePath("long.pdf"));
     QCOMPARE(pages.size(), 2);
     const std::string title = report::pageLines(form.pageText.str()).at(2);
+    const TextColumn column = textColumnOf(form.printDialog->Printer());
+    const double toPoints = 72.0 / form.printDialog->Printer()->resolution();
+    const double columnRight = form.printDialog->Printer()->pageRect(QPrinter::Point).left() +
+                               (column.left + column.width) * toPoints;
     QStringList printedRows;
     double firstRowTop = -1;
-    for (const PdfPage &page : pages) {
+    for (qsizetype p = 0; p < pages.size(); ++p) {
+        const PdfPage &page = pages[p];
         const QStringList lines = lineTexts(page);
         const QList<PdfLine> placed = linesOf(page);
-        // Headed like the first page, date included, at the same places.
+        // Headed like the first page, date included, at the same places,
+        // and numbered at the right end of the title line.
         QVERIFY(lines.size() > 3);
-        QCOMPARE(lines[0], QString::fromStdString(title).simplified());
+        QCOMPARE(lines[0], QString::fromStdString(title).simplified() + QString(" Page %1 of 2").arg(p + 1));
+        const double numberEnd = placed[0].words.last().xMax;
+        QVERIFY2(numberEnd <= columnRight + 0.01 && columnRight - numberEnd < 6,
+                 qPrintable(QString("page number ends at %1, the text column at %2").arg(numberEnd).arg(columnRight)));
         QVERIFY(lines[1].startsWith("Barrel Thread Cylinder"));
         QVERIFY(lines[2].startsWith("Length Length Length"));
         QCOMPARE(placed[0].top, linesOf(pages[0])[0].top);
@@ -374,17 +429,27 @@ void TestPrint::typeFillsThePaper()
     const PdfLine &heading = lines[2];
     const double right = heading.words.last().xMax; // end of "ction", column 150
     const double left = lines[0].words.first().xMin;
-    const double cell = (right - left) / report::widestLine;
-    const QRectF printable = printer->pageLayout().paintRect(QPageLayout::Point);
-    QVERIFY2(right <= printable.right() + 0.01, qPrintable(QString("heading ends at %1 of %2").arg(right).arg(printable.right())));
+    const double cell = (right - left) / double(report::headingColumns);
+    // The text column in points, from the paper's left edge.
+    const TextColumn column = textColumnOf(printer);
+    const double toPoints = 72.0 / printer->resolution();
+    const double columnLeft = printer->pageRect(QPrinter::Point).left() + column.left * toPoints;
+    const double columnRight = columnLeft + column.width * toPoints;
+    QVERIFY2(std::abs(left - columnLeft) < 0.1, qPrintable(QString("text at %1, not %2").arg(left).arg(columnLeft)));
+    QVERIFY2(right <= columnRight + 0.01, qPrintable(QString("heading ends at %1 of %2").arg(right).arg(columnRight)));
+    // Equal margins of at least 5 mm.
+    const double paperWidth = printer->paperRect(QPrinter::Point).width();
+    QVERIFY(columnLeft >= 5 * 72 / 25.4 - 0.1);
+    QVERIFY2(std::abs(columnLeft - (paperWidth - columnRight)) < 0.1,
+             qPrintable(QString("margins %1 and %2").arg(columnLeft).arg(paperWidth - columnRight)));
     // A fixed-pitch cell is about 0.6 of the type size.
     const double size = cell / 0.602;
     QVERIFY2(size <= report::largestPoints + 0.1, qPrintable(QString("type of %1 pt").arg(size)));
     if (capped)
         QVERIFY2(size > report::largestPoints - 0.1, qPrintable(QString("type of %1 pt").arg(size)));
     else
-        QVERIFY2(printable.right() - right < 2 * cell,
-                 qPrintable(QString("heading ends %1 pt short, type of %2 pt").arg(printable.right() - right).arg(size)));
+        QVERIFY2(columnRight - right < 2 * cell,
+                 qPrintable(QString("heading ends %1 pt short, type of %2 pt").arg(columnRight - right).arg(size)));
 }
 
 void TestPrint::rowsPrintAsTyped_data()
@@ -430,13 +495,15 @@ void TestPrint::rowsPrintAsTyped()
 
     const QList<PdfPage> pages = readPdf(dir.filePath("typed.pdf"));
     QCOMPARE(pages.size(), 1);
-    const QStringList lines = lineTexts(pages[0]);
-    // Title, two headings, one line per row.
+    // Title, two headings, then the two rows, each on its line and the
+    // lines it continues on.
+    const QStringList lines = printedRows(pages[0], form.printDialog->Printer());
     QCOMPARE(lines.size(), 5);
     for (int j = 0; j < 2; ++j) {
         const QStringList words = lines[3 + j].split(' ');
         QVERIFY2(words.contains(readable) || lines[3 + j].contains(readable), qPrintable(lines[3 + j]));
         QVERIFY2(!lines[3 + j].contains("429100.0"), qPrintable(lines[3 + j]));
+        QCOMPARE(lines[3 + j], trimmedRight(wtext::visible(table[std::size_t(j)])));
     }
 }
 
@@ -566,8 +633,8 @@ void TestPrint::dialogKeepsSettings()
     QVERIFY(!QFile::exists(dir.filePath("first.pdf")));
     QVERIFY(QFile::remove(chosen));
 
-    // Second print: the dialog offers the same choices again, and the page
-    // is still drawn once whatever the copy count says.
+    // Second print: the dialog offers the same choices again, and the file
+    // holds the two copies asked for.
     QString offeredFile;
     int offeredCopies = 0;
     QVERIFY(printPage(form, [&](QPrintDialog &dialog) {
@@ -581,7 +648,7 @@ void TestPrint::dialogKeepsSettings()
     QVERIFY2(fieldsFound, "the print dialog has no file name or copies field");
     QCOMPARE(offeredFile, chosen);
     QCOMPARE(offeredCopies, 2);
-    QCOMPARE(readPdf(chosen).size(), 1);
+    QCOMPARE(readPdf(chosen).size(), 2);
     QCOMPARE(form.BarrelList->GetCount(), 1);
 }
 
