@@ -239,8 +239,7 @@ std::size_t fittedColumns(std::string_view text, std::span<const std::size_t> ro
 {
     std::size_t widest = headingColumns;
     const auto fit = [&widest](std::string_view line) {
-        // A line longer in bytes than the limit in cells may still fit.
-        if (line.size() <= widest)
+        if (plainAscii(line) && line.size() <= widest)
             return;
         const std::size_t cells = cellsShown(line);
         if (cells > widest && cells <= widestFittedColumns)
