@@ -112,6 +112,22 @@ QList<PdfPage> readPdf(const QString &path)
     return pages;
 }
 
+// The names of the faces a PDF embeds (pdffonts), subset prefixes cut.
+QStringList pdfFonts(const QString &path)
+{
+    QProcess pdffonts;
+    pdffonts.start("pdffonts", {path});
+    if (!pdffonts.waitForFinished(30000) || pdffonts.exitCode() != 0)
+        return {"<pdffonts failed>"};
+    QStringList names;
+    // Two heading lines, then one face a line, its name first.
+    for (const QString &line : QString::fromUtf8(pdffonts.readAllStandardOutput()).split('\n').mid(2))
+        if (!line.trimmed().isEmpty())
+            names << line.section(' ', 0, 0).section('+', -1);
+    names.removeDuplicates();
+    return names;
+}
+
 // A printed line as found in the PDF: the top of its cells and its words.
 struct PdfLine {
     double top = 0;
@@ -286,6 +302,8 @@ void TestPrint::printedPage()
     const QList<PdfPage> pages = readPdf(pdf);
     QCOMPARE(pages.size(), 1);
     const QList<PdfLine> printed = linesOf(pages.first());
+    // The page's own face, whatever the desktop's theme or fonts.
+    QCOMPARE(pdfFonts(pdf), QStringList{"DejaVuSansMono"});
 
     // The lines the page must show, by line number: title on 2, headings on
     // 6 and 8, row j on 12 + 2j. Trailing spaces leave no trace on paper.
