@@ -6,6 +6,7 @@
 #include "CalcForm.h"
 #include "FormDriver.h"
 #include "WPrinterCanvas.h"
+#include "WProgressDialog.h"
 #include "VisibleText.h"
 #include "page.h"
 
@@ -19,6 +20,9 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QProgressDialog>
+#include <QStyle>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -266,6 +270,7 @@ private slots:
     void rightToLeftKeepsItsColumn();
     void copiesAndPagesToAFile_data();
     void copiesAndPagesToAFile();
+    void progressCaptionShownWhole();
     void closingDuringTheDialog_data();
     void closingDuringTheDialog();
     void cancelLeavesFormAlone_data();
@@ -767,6 +772,39 @@ void TestPrint::copiesAndPagesToAFile()
         QCOMPARE(lines[3], QString("row%1 of the table").arg((numbers.last() - 1) * perPage));
     }
     QCOMPARE(numbers, printed);
+}
+
+// The progress of a long print comes up with its caption, the program's
+// name, whole:
+// the dialog is wide enough for it in a bold title font and the title bar's
+// icon and buttons beside it.
+void TestPrint::progressCaptionShownWhole()
+{
+    // The name the program gives itself (as its application name, which
+    // the display name falls back to).
+    const QString testName = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName("Barrel Weight Calculator");
+    const auto restore = qScopeGuard([&testName] { QCoreApplication::setApplicationName(testName); });
+    CalcForm form;
+    QVERIFY(form.Create(nullptr));
+    WProgressDialog progress;
+    progress.SetOwner(&form);
+    progress.Start("Printing...", 3);
+    // It comes up once a step is reported after about a second.
+    QTest::qWait(1100);
+    QVERIFY(progress.Step(1));
+    auto *dialog = form.GetWidget()->findChild<QProgressDialog *>();
+    QVERIFY(dialog);
+    QTRY_VERIFY(dialog->isVisible());
+    const QString caption = QGuiApplication::applicationDisplayName();
+    QVERIFY(!caption.isEmpty());
+    QCOMPARE(dialog->windowTitle(), caption);
+    QFont bold = dialog->font();
+    bold.setBold(true);
+    const int titleBar = dialog->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, dialog);
+    QVERIFY2(dialog->width() >= QFontMetrics(bold).horizontalAdvance(caption) + 4 * titleBar,
+             qPrintable(QString("%1 px wide for \"%2\"").arg(dialog->width()).arg(caption)));
+    progress.Finish();
 }
 
 void TestPrint::closingDuringTheDialog_data()
