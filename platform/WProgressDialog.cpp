@@ -4,7 +4,13 @@
 #include "QtSupport.h"
 
 #include <QPointer>
+#include <QFont>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QProgressDialog>
+#include <QStyle>
+
+#include <algorithm>
 
 #include <memory>
 #include <optional>
@@ -12,6 +18,9 @@
 namespace {
 // How long a task may take before its progress is shown.
 constexpr int showAfterMs = 1000;
+// Title bar heights left beside the caption for the window's icon and its
+// buttons.
+constexpr int captionRoomBars = 5;
 } // namespace
 
 struct WProgressDialog::Private {
@@ -33,6 +42,17 @@ void WProgressDialog::Start(const WString &label, int steps)
     QWidget *parent = m_owner ? m_owner->GetWidget() : nullptr;
     auto *dialog = new QProgressDialog(wqt::toQString(label), QProgressDialog::tr("Cancel"), 0, steps, parent);
     dialog->setWindowModality(Qt::WindowModal);
+    // The caption is the application's name, as the desktop gives a window
+    // without a title of its own, and the dialog wide enough to show it whole
+    // beside the title bar's icon and buttons; a dialog as narrow as its
+    // label would have it cut short.
+    const QString caption = QGuiApplication::applicationDisplayName();
+    dialog->setWindowTitle(caption);
+    QFont titleFont = dialog->font();
+    titleFont.setBold(true);
+    const int titleBar = std::max(dialog->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, dialog), 16);
+    dialog->setMinimumWidth(std::max(dialog->minimumWidth(),
+                                     QFontMetrics(titleFont).horizontalAdvance(caption) + captionRoomBars * titleBar));
     dialog->setMinimumDuration(showAfterMs);
     dialog->setAutoClose(false);
     dialog->setAutoReset(false);

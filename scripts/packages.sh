@@ -4,6 +4,11 @@
 # the control characters a pasted text may hold (its one weight also serves
 # the bold fonts, which no other packaged face with those pictures does).
 BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev libcups2-dev fonts-dejavu-core fonts-unifont)
+# The printed page is set in DejaVu Sans Mono: part of fonts-dejavu-core up to
+# Debian 12, a package of its own from Debian 13 on.
+if apt-cache show fonts-dejavu-mono >/dev/null 2>&1; then
+  BUILD_PACKAGES+=(fonts-dejavu-mono)
+fi
 # What the test suite needs on top: pdftotext for reading printed pages back,
 # and the locales whose decimal comma the suite runs under. The print-server
 # test starts a private scheduler of its own: cupsd (cups-daemon) with its MIME
