@@ -11,8 +11,10 @@
 
 namespace {
 // How long a task may take before its progress is shown.
-constexpr int showAfterMs = 1000;
+int showAfterMs = 1000;
 } // namespace
+
+void WProgressDialog::SetShowDelay(int milliseconds) { showAfterMs = milliseconds; }
 
 struct WProgressDialog::Private {
     QPointer<QProgressDialog> dialog;
