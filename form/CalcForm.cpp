@@ -194,6 +194,7 @@ bool CalcForm::CalcForm_Create(WObject *source, WEventData *event)
         control->SetAccessibleName(spoken);
 
     ConnectControlHandlers(true);
+    AddTableCommands();
     SetTabOrder();
     const bool result = SetInitialValues(source, event);
     Show();
@@ -244,6 +245,7 @@ void CalcForm::ConnectControlHandlers(bool connect)
     wire(clearTable->ClickEvent, &CalcForm::clearTable_Click);
     wire(computeStiffness->ClickEvent, &CalcForm::computeStiffness_Click);
     wire(buttonPrint->ClickEvent, &CalcForm::buttonPrint_Click);
+    wire(BarrelList->CommandEvent, &CalcForm::BarrelList_Command);
 }
 
 bool CalcForm::SetInitialValues(WObject *, WEventData *)

@@ -6,7 +6,9 @@
 // The handlers are spread over three files: the form's own
 // create/close/destroy handlers and the wiring in CalcForm.cpp, the barrel
 // computations in CalcForm_Compute.cpp, the results table and printing in
-// CalcForm_Print.cpp. Every handler takes the event's source and
+// CalcForm_Print.cpp, the table as a work record (its context menu, copying,
+// saving, undoing a clear, and the marks on boxes) in CalcForm_Table.cpp.
+// Every handler takes the event's source and
 // record and returns whether it handled the event; the control handlers all
 // return false.
 //
@@ -14,7 +16,9 @@
 // returns, so the order of the steps inside a handler is behaviour.
 #pragma once
 
+#include "RowRecords.h"
 #include "WButtons.h"
+#include "WFileDialog.h"
 #include "WListBox.h"
 #include "WModelessDialog.h"
 #include "WPrintDialog.h"
@@ -22,6 +26,8 @@
 #include "WString.h"
 #include "WTextBox.h"
 
+#include <array>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -138,6 +144,16 @@ public:
     // Results table and printing (CalcForm_Print.cpp).
     bool clearTable_Click(WObject *source, WEventData *event);
     bool buttonPrint_Click(WObject *source, WEventData *event);
+    // The table as a work record (CalcForm_Table.cpp).
+    bool BarrelList_Command(WObject *source, WEventData *event);
+    void AddTableCommands();
+    // The table as tab-separated lines under a header line, for pasting into
+    // a spreadsheet; or as a CSV file.
+    std::string TableText(bool csv);
+    void SaveTable();
+    void UndoClearTable();
+    // The commands of the table's context menu.
+    enum TableCommand { copyAllRows = 1, saveTableAs, undoClearTable };
 
     // Numeric state: inches, pounds, cubic inches. Working copies of the
     // boxes, refreshed by every computation before use.
@@ -176,10 +192,18 @@ public:
     // The text of the printed page, rebuilt on every Print Page.
     WString pageText;
 
+    // What each row of the table was built from.
+    RowRecords rowRecords;
+
 private:
     // Keeps the box's text in `text` and returns its number: the one way a
-    // box is read.
-    double Read(const WTextBox *box, WString &text) const;
+    // box is read. Marks the box when its text is read only in part.
+    double Read(WTextBox *box, WString &text);
+    // Adds the record of the row just added as list row `row`.
+    void RecordRow(int row, const WString &rowText, const calc::RowTexts &texts, double weight, bool fluted);
+    // The header line's fields and one row's, in column order.
+    std::vector<std::string> HeaderFields();
+    std::vector<std::string> RowFields(int row);
     void ReadLengths();
     bool RunTaperedPreset(double presetCylDiameter, double presetMuzDiameter, double presetCylLength,
                           WObject *source, WEventData *event);
@@ -188,6 +212,10 @@ private:
 
     // Re-entry of the flute length handler by its own clamping write.
     int m_clampingFluteLength = 0;
+    // The text each box had when its mark was last set.
+    std::array<std::pair<const WTextBox *, WString>, inputBoxes> m_marked{};
+    bool m_undoOffered = false;
+    WFileDialog m_saveDialog;
 };
 
 // The main window's form; null whenever no form object exists.

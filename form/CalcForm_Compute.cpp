@@ -6,6 +6,9 @@
 #include "CalcForm.h"
 
 #include "kernels.h"
+#include "reading.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -19,9 +22,16 @@ constexpr const char *clampFormat = "%5.2f";        // flute length held to the 
 
 double CalcForm::TextToNumber(const WString &text) const { return calc::TextToNumber(text.str()); }
 
-double CalcForm::Read(const WTextBox *box, WString &text) const
+double CalcForm::Read(WTextBox *box, WString &text)
 {
     text = box->GetText();
+    // The mark follows the text: worked out again only when the text changed.
+    auto slot = std::find_if(m_marked.begin(), m_marked.end(),
+                             [box](const auto &marked) { return marked.first == box || marked.first == nullptr; });
+    if (slot != m_marked.end() && (slot->first != box || !(slot->second == text))) {
+        box->SetMark(WString(calc::readNote(text.str())));
+        *slot = {box, text};
+    }
     return TextToNumber(text);
 }
 
@@ -127,6 +137,7 @@ bool CalcForm::computeStiffness_Click(WObject *, WEventData *)
                      ? calc::straightDeflection(cylLength, cylDiameter, boreSize)
                      : calc::taperedDeflection(taperLength, cylLength, cylDiameter, muzDiameter, boreSize);
     stiffnessText->SetText(WString::Format(" %6.6f in", deflection));
+    stiffnessText->SetMark(WString(calc::deflectionNote(deflection)));
     deflectionStr = WString::Format("%6.6f", deflection);
     return false;
 }
@@ -153,6 +164,7 @@ bool CalcForm::ComputeBarrelWeight_Click(WObject *source, WEventData *event)
                                               .muzDiameter = muzDiameter},
                                              fluteVolume);
     BarrelWeightText->SetText(WString::Format("%5.2f lbs.", weight));
+    BarrelWeightText->SetMark(WString(calc::weightNote(weight)));
 
     const calc::RowTexts texts{.barrelLength = barrelLengthStr,
                                .threadLength = threadLengthStr,
@@ -166,7 +178,9 @@ bool CalcForm::ComputeBarrelWeight_Click(WObject *source, WEventData *event)
                                .fluteWidth = fluteWidthStr,
                                .fluteDepth = fluteDepthStr,
                                .deflection = deflectionStr};
-    BarrelList->AddString(calc::resultRow(weight, FlutingOnCheckBox->IsChecked(), texts));
+    const bool fluted = FlutingOnCheckBox->IsChecked();
+    const WString row = calc::resultRow(weight, fluted, texts);
+    RecordRow(BarrelList->AddString(row), row, texts, weight, fluted);
     return false;
 }
 
