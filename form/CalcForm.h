@@ -150,7 +150,11 @@ public:
     // The table as tab-separated lines under a header line, for pasting into
     // a spreadsheet; or as a CSV file.
     std::string TableText(bool csv);
+    // Asks for a file name and saves the table there.
     void SaveTable();
+    // Saves the table as a CSV file, whole or not at all; a failure is told
+    // to the user and gives false.
+    bool SaveTableTo(const WString &name);
     void UndoClearTable();
     // The commands of the table's context menu.
     enum TableCommand { copyAllRows = 1, saveTableAs, undoClearTable };

@@ -184,16 +184,20 @@ std::string CalcForm::TableText(bool csv)
 void CalcForm::SaveTable()
 {
     WString name;
-    if (!m_saveDialog.AskSaveName("Save Table As", "CSV files (*.csv)", "csv", name))
-        return;
+    if (m_saveDialog.AskSaveName("Save Table As", "CSV files (*.csv)", "csv", name))
+        SaveTableTo(name);
+}
+
+bool CalcForm::SaveTableTo(const WString &name)
+{
     const auto refuse = [this, &name](const WString &reason) {
         WMessageBox::Warning(this, "Save Table As",
                              WString("The table was not saved to \"") + name + "\": " + reason);
     };
     WSaveFile file;
     if (!file.Open(name)) {
-        refuse(file.ErrorText());
-        return;
+        refuse(file.ErrorText() + ".");
+        return false;
     }
     const int rows = BarrelList->GetCount();
     std::string chunk;
@@ -217,10 +221,13 @@ void CalcForm::SaveTable()
     if (cancelled) {
         file.Cancel();
         refuse("saving was cancelled; no file was written.");
-        return;
+        return false;
     }
-    if (!file.Write(chunk) || !file.Commit())
+    if (!file.Write(chunk) || !file.Commit()) {
         refuse(file.ErrorText() + ".");
+        return false;
+    }
+    return true;
 }
 
 void CalcForm::UndoClearTable()

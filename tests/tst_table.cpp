@@ -29,7 +29,9 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -525,13 +527,16 @@ void TestTable::saveFailsInMounts()
     const QString onFull = full + "/table.csv";
     const QString message = saveAs(onFull);
     QVERIFY2(message.startsWith(u"The table was not saved to \"%1\": "_s.arg(onFull)), qPrintable(message));
-    QVERIFY2(message.contains("space", Qt::CaseInsensitive), qPrintable(message));
+    // The reason in the system's own words, in the user's language (the
+    // toolkit words a full disk itself, in English).
+    QVERIFY2(message.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))) || message.contains("No space left on device"),
+             qPrintable(message));
     QCOMPARE(entries(full), QStringList({"filler"}));
 
     const QString onReadOnly = readOnly + "/table.csv";
     const QString refused = saveAs(onReadOnly);
     QVERIFY2(refused.startsWith(u"The table was not saved to \"%1\": "_s.arg(onReadOnly)), qPrintable(refused));
-    QVERIFY2(refused.contains("read-only", Qt::CaseInsensitive), qPrintable(refused));
+    QVERIFY2(refused.contains(QString::fromLocal8Bit(std::strerror(EROFS))), qPrintable(refused));
     QCOMPARE(entries(readOnly), QStringList());
 }
 
