@@ -127,8 +127,9 @@ void WTextBox::SetMark(const WString &note)
     if (!edit)
         return;
     edit->setMarked(!note.IsEmpty());
-    // As plain text, so that a quoted box text is never read as markup.
-    edit->setToolTip(note.IsEmpty() ? QString() : Qt::convertFromPlainText(wqt::toQString(note)));
+    // As plain text, so that a quoted box text is never read as markup, in a
+    // paragraph, so that a long note wraps.
+    edit->setToolTip(note.IsEmpty() ? QString() : Qt::convertFromPlainText(wqt::toQString(note), Qt::WhiteSpaceNormal));
 }
 
 WString WTextBox::GetText() const

@@ -27,6 +27,8 @@
 #include <QTest>
 #include <QTextDocumentFragment>
 #include <QTimer>
+#include <QToolTip>
+#include <QScreen>
 
 #include <algorithm>
 #include <cerrno>
@@ -153,6 +155,8 @@ private slots:
     void marksOnResults_data();
     void marksOnResults();
     void markReadableInDarkBox();
+    void marksScreenshots_data();
+    void marksScreenshots();
     void ctrlPPrints();
 
 private:
@@ -676,6 +680,43 @@ void TestTable::markReadableInDarkBox()
     const QImage marked = edit->grab().toImage();
     const QColor frame = marked.pixelColor(marked.width() / 2, 1);
     QVERIFY2(contrast(frame, dark.color(QPalette::Base)) >= 3.0, qPrintable(frame.name()));
+}
+
+void TestTable::marksScreenshots_data()
+{
+    QTest::addColumn<QString>("boxName");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("comma") << "textThreadLength" << "1,5";
+    QTest::newRow("empty") << "textBoreSize" << "";
+    QTest::newRow("rlo") << "textCylLength" << u"\u202E123"_s;
+    QTest::newRow("wide-bore") << "textBoreSize" << "1.5";
+}
+
+// With BWC_MARKS_SCREENSHOT=<prefix> (under tests/x11-session.sh, for a
+// desktop look) the window with each mark is saved as <prefix>-<case>.png.
+void TestTable::marksScreenshots()
+{
+    const QString prefix = qEnvironmentVariable("BWC_MARKS_SCREENSHOT");
+    if (prefix.isEmpty())
+        QSKIP("BWC_MARKS_SCREENSHOT not set");
+    QFETCH(QString, boxName);
+    QFETCH(QString, text);
+    QLineEdit *edit = box(boxName.toLatin1());
+    edit->setText(text);
+    click("ComputeBarrelWeight");
+    if (edit->toolTip().isEmpty())
+        edit = box("BarrelWeightText");
+    QVERIFY(!edit->toolTip().isEmpty());
+    // The window as the screen shows it, with the box's tooltip up.
+    QToolTip::showText(edit->mapToGlobal(QPoint(edit->width() / 2, edit->height())), edit->toolTip(), edit);
+    QTest::qWait(300);
+    QRect frame = window()->frameGeometry();
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top->inherits("QTipLabel"))
+            frame |= top->geometry();
+    const QPixmap shot = window()->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+    QToolTip::hideText();
+    QVERIFY(shot.save(prefix + "-" + QTest::currentDataTag() + ".png"));
 }
 
 // Ctrl+P anywhere in the window opens the print dialog, as Print Page does.
