@@ -3,10 +3,21 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 
 namespace calc {
 
 namespace {
+
+// The pieces one behind the other. (Not operator+: GCC 12 at -O3 warns,
+// wrongly, of overlapping copies in a chain of them.)
+std::string joined(std::initializer_list<std::string_view> pieces)
+{
+    std::string text;
+    for (const std::string_view piece : pieces)
+        text.append(piece);
+    return text;
+}
 
 bool isDigit(char ch) { return ch >= '0' && ch <= '9'; }
 // The white space TextToNumber skips in front of a number.
@@ -55,7 +66,7 @@ bool isInvisible(char32_t code)
 std::string characterName(std::string_view text, std::size_t at, char32_t code, std::size_t length)
 {
     if (!isInvisible(code))
-        return "\"" + std::string(text.substr(at, length)) + "\"";
+        return joined({"\"", text.substr(at, length), "\""});
     char name[16];
     std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(code));
     return name;
@@ -67,7 +78,7 @@ std::string quoted(std::string_view number)
     constexpr std::size_t longest = 24;
     if (number.size() <= longest)
         return std::string(number);
-    return std::string(number.substr(0, longest)) + "...";
+    return joined({number.substr(0, longest), "..."});
 }
 
 } // namespace
@@ -130,13 +141,13 @@ std::string readNote(std::string_view text)
     if (next == ',')
         why = "the decimal point is \".\", not \",\"; ";
     else if (isOtherDigit(next))
-        why = what + " is not one of the digits 0 to 9; ";
+        why = joined({what, " is not one of the digits 0 to 9; "});
     if (number.begin == number.end) {
         if (!why.empty())
-            return "read as 0: " + why.substr(0, why.size() - 2);
-        return "read as 0: the box starts with " + what + ", which is not part of a number";
+            return joined({"read as 0: ", std::string_view(why).substr(0, why.size() - 2)});
+        return joined({"read as 0: the box starts with ", what, ", which is not part of a number"});
     }
-    return "read as " + read + ": " + why + "the text after \"" + read + "\" is not part of the number";
+    return joined({"read as ", read, ": ", why, "the text after \"", read, "\" is not part of the number"});
 }
 
 std::string weightNote(double weight)
