@@ -26,7 +26,7 @@ struct Look {
 // creation, binding, property setting, deletion and the tab chain: the
 // member, the template item it binds to, its name property, its look and the
 // one handler its event reaches (a text box's ChangeEvent, a button's
-// ClickEvent), if any.
+// ClickEvent, the list's CommandEvent), if any.
 template <class Control>
 struct ControlRow {
     Control *CalcForm_Base::*member;
@@ -61,7 +61,7 @@ constexpr auto objectTable = std::make_tuple(
     control(&F::groupBarrelParams, 101, "groupBarrelParams", {bold8}),
     control(&F::groupBarrelTypes, 102, "groupBarrelTypes", {bold8}),
     control(&F::groupFlute, 103, "groupFlute", {bold8}),
-    control(&F::BarrelList, 104, "BarrelList", {bold8, info, darkBlue}),
+    control(&F::BarrelList, 104, "BarrelList", {bold8, info, darkBlue}, &H::BarrelList_Command),
     control(&F::textBarrelLength, 105, "textBarrelLength", {bold9, info, darkBlue}, &H::textBarrelLength_Change),
     control(&F::textBoreSize, 106, "textBoreSize", {bold9, info, darkBlue}),
     control(&F::textThreadLength, 107, "textThreadLength", {bold9}),
@@ -119,6 +119,7 @@ constexpr bool isControl = !std::is_same_v<Row, PrintDialogRow>;
 // The event a control's handler is connected to.
 WEvent &eventOf(WTextBox &box) { return box.ChangeEvent; }
 WEvent &eventOf(WButtonBase &button) { return button.ClickEvent; }
+WEvent &eventOf(WListBox &list) { return list.CommandEvent; }
 template <class Control>
 concept HasEvent = requires(Control &control) { eventOf(control); };
 
@@ -222,6 +223,7 @@ bool CalcForm::CalcForm_Create(WObject *source, WEventData *event)
     SetControlProperties();
     NameForScreenReaders();
     ConnectControlHandlers(true);
+    AddTableCommands();
     SetTabOrder();
     const bool result = SetInitialValues(source, event);
     Show();

@@ -18,7 +18,13 @@
 
 bool CalcForm::clearTable_Click(WObject *, WEventData *)
 {
-    BarrelList->Clear();
+    // Kept for Undo Clear Table until the next row is added.
+    BarrelList->ClearKeepingRows();
+    if (BarrelList->CanUndoClear()) {
+        rowRecords.ClearKeeping();
+        m_undoOffered = true;
+        BarrelList->EnableCommand(undoClearTable, true);
+    }
     return false;
 }
 

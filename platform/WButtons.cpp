@@ -2,7 +2,9 @@
 
 #include "ClassicControls.h"
 #include "DialogTemplate.h"
+#include "QtSupport.h"
 #include "SignalConnections.h"
+
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -17,6 +19,20 @@ void WButtonBase::Attached()
         WEventData record;
         ClickEvent.Raise(this, &record);
     }));
+}
+
+WString WButtonBase::GetText() const
+{
+    const auto *button = static_cast<const QAbstractButton *>(GetWidget());
+    if (!button)
+        return WString();
+    return wqt::fromQString(button->text());
+}
+
+void WButtonBase::SetShortcut(std::string_view keys)
+{
+    if (auto *button = static_cast<QAbstractButton *>(GetWidget()))
+        button->setShortcut(QKeySequence(wqt::toQString(WString(keys)), QKeySequence::PortableText));
 }
 
 namespace {

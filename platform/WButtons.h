@@ -6,9 +6,16 @@
 
 #include "WWindow.h"
 
+#include <string_view>
+
 class WButtonBase : public WWindow {
 public:
     WEvent ClickEvent;
+
+    // The caption.
+    WString GetText() const;
+    // Keys that click the button from anywhere in its window ("Ctrl+P").
+    void SetShortcut(std::string_view keys);
 
 protected:
     void Attached() override;

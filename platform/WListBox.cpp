@@ -2,11 +2,16 @@
 
 #include "DialogTemplate.h"
 #include "RowListView.h"
+#include "QtSupport.h"
 #include "TextRowModel.h"
+#include "SignalConnections.h"
 #include "VisibleText.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -110,6 +115,13 @@ public:
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         fitRowsToFont();
+        m_copy = new QAction(QStringLiteral("Copy"), this);
+        m_copy->setObjectName(QStringLiteral("Copy"));
+        m_copy->setShortcut(QKeySequence::Copy);
+        m_copy->setShortcutContext(Qt::WidgetShortcut);
+        m_copy->setShortcutVisibleInContextMenu(true);
+        connect(m_copy, &QAction::triggered, this, [this] { copySelected(); });
+        addAction(m_copy);
     }
 
 protected:
@@ -133,13 +145,21 @@ protected:
     {
         // The row as it is, not as it is drawn: no stand-ins, not cut.
         if (event == QKeySequence::Copy) {
-            const QModelIndexList selected = selectionModel()->selectedRows();
-            if (!selected.isEmpty())
-                QApplication::clipboard()->setText(selected.first().data(Qt::EditRole).toString());
+            copySelected();
             event->accept();
             return;
         }
         RowListView::keyPressEvent(event);
+    }
+
+    void contextMenuEvent(QContextMenuEvent *event) override
+    {
+        m_copy->setEnabled(selectionModel()->hasSelection());
+        QMenu menu(this);
+        menu.addActions(actions());
+        menu.insertSeparator(actions().value(1));
+        menu.exec(event->globalPos());
+        event->accept();
     }
 
     // Every row starts with the same marks, so finding a row by its first
@@ -185,6 +205,12 @@ protected:
 private:
     // Room left round a tooltip for its frame and margins, pixels.
     static constexpr int tipSlack = 16;
+    void copySelected()
+    {
+        const QModelIndexList selected = selectionModel()->selectedRows();
+        if (!selected.isEmpty())
+            QApplication::clipboard()->setText(selected.first().data(Qt::EditRole).toString());
+    }
 
     void fitRowsToFont() { setRowHeight(fontMetrics().height() + 2); }
 
@@ -217,6 +243,7 @@ private:
     }
 
     TextRowModel *m_rows;
+    QAction *m_copy;
     qreal m_narrowest = 0; // the font's narrowest character, 0 until measured
 };
 
@@ -225,6 +252,9 @@ TextRowModel *rows(QWidget *widget)
     auto *view = qobject_cast<QAbstractItemView *>(widget);
     return view ? qobject_cast<TextRowModel *>(view->model()) : nullptr;
 }
+
+// A command's action is named by its number.
+QString commandName(int command) { return QStringLiteral("command-%1").arg(command); }
 } // namespace
 
 QWidget *WListBox::MakeWidget(const DialogItem &, QWidget *parent) { return new ListBoxWidget(parent); }
@@ -243,6 +273,58 @@ void WListBox::Clear()
 {
     if (TextRowModel *model = rows(GetWidget()))
         model->Clear();
+}
+
+void WListBox::ClearKeepingRows()
+{
+    if (TextRowModel *model = rows(GetWidget()))
+        model->ClearKeepingRows();
+}
+
+bool WListBox::UndoClear()
+{
+    TextRowModel *model = rows(GetWidget());
+    return model && model->UndoClear();
+}
+
+bool WListBox::CanUndoClear() const
+{
+    const TextRowModel *model = rows(GetWidget());
+    return model && model->CanUndoClear();
+}
+
+int WListBox::GetSelectedIndex() const
+{
+    const auto *view = qobject_cast<const QAbstractItemView *>(GetWidget());
+    if (!view || !view->selectionModel())
+        return -1;
+    const QModelIndexList selected = view->selectionModel()->selectedRows();
+    return selected.isEmpty() ? -1 : selected.first().row();
+}
+
+void WListBox::AddCommand(int command, std::string_view text, std::string_view keys, bool windowWide)
+{
+    auto *list = dynamic_cast<ListBoxWidget *>(GetWidget());
+    if (!list)
+        return;
+    auto *action = new QAction(wqt::toQString(WString(text)), list);
+    action->setObjectName(commandName(command));
+    action->setShortcut(QKeySequence(wqt::toQString(WString(keys)), QKeySequence::PortableText));
+    action->setShortcutContext(windowWide ? Qt::WindowShortcut : Qt::WidgetShortcut);
+    action->setShortcutVisibleInContextMenu(true);
+    list->addAction(action);
+    WidgetConnections().Add(QObject::connect(action, &QAction::triggered, list, [this, command] {
+        WCommandEventData record;
+        record.command = command;
+        CommandEvent.Raise(this, &record);
+    }));
+}
+
+void WListBox::EnableCommand(int command, bool enabled)
+{
+    if (QWidget *list = GetWidget())
+        if (auto *action = list->findChild<QAction *>(commandName(command), Qt::FindDirectChildrenOnly))
+            action->setEnabled(enabled);
 }
 
 int WListBox::GetCount() const

@@ -17,11 +17,13 @@
 
 namespace {
 // How long a task may take before its progress is shown.
-constexpr int showAfterMs = 1000;
+int showAfterMs = 1000;
 // Title bar heights left beside the caption for the window's icon and its
 // buttons.
 constexpr int captionRoomBars = 5;
 } // namespace
+
+void WProgressDialog::SetShowDelay(int milliseconds) { showAfterMs = milliseconds; }
 
 struct WProgressDialog::Private {
     QPointer<QProgressDialog> dialog;

@@ -1,14 +1,17 @@
 #include "WTextBox.h"
 
 #include "ClassicControls.h"
+#include "Contrast.h"
 #include "DialogTemplate.h"
 #include "QtSupport.h"
 #include "SignalConnections.h"
 
 #include <QEvent>
 #include <QLineEdit>
+#include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QTextDocument>
 
 namespace {
 
@@ -18,7 +21,38 @@ class TextBoxWidget final : public QLineEdit {
 public:
     using QLineEdit::QLineEdit;
 
+    void setMarked(bool marked)
+    {
+        if (marked == m_marked)
+            return;
+        m_marked = marked;
+        update();
+    }
+
+    // The frame of a marked box: the warning colour that stands out most
+    // from the box's own background, light or dark, so that it reads in
+    // every look (at least 3 : 1, the guidelines' level for a control's
+    // boundary, against any of the looks' box colours).
+    QColor markColour() const
+    {
+        const QColor back = palette().color(QPalette::Base);
+        const QColor onLight(176, 40, 0);
+        const QColor onDark(255, 150, 60);
+        return wlooks::contrastRatio(onLight, back) >= wlooks::contrastRatio(onDark, back) ? onLight : onDark;
+    }
+
 protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QLineEdit::paintEvent(event);
+        if (!m_marked)
+            return;
+        QPainter painter(this);
+        painter.setPen(QPen(markColour(), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+    }
+
     bool event(QEvent *event) override
     {
         const bool handled = QLineEdit::event(event);
@@ -29,6 +63,8 @@ protected:
     }
 
 private:
+    bool m_marked = false;
+
     void keepClassicRoom()
     {
         QStyleOptionFrame option;
@@ -59,6 +95,20 @@ void WTextBox::Attached()
             ChangeEvent.Raise(this, &record);
         }
     }));
+}
+
+void WTextBox::SetMark(const WString &note)
+{
+    if (note == m_mark)
+        return;
+    m_mark = note;
+    auto *edit = dynamic_cast<TextBoxWidget *>(GetWidget());
+    if (!edit)
+        return;
+    edit->setMarked(!note.IsEmpty());
+    // As plain text, so that a quoted box text is never read as markup, in a
+    // paragraph, so that a long note wraps.
+    edit->setToolTip(note.IsEmpty() ? QString() : Qt::convertFromPlainText(wqt::toQString(note), Qt::WhiteSpaceNormal));
 }
 
 WString WTextBox::GetText() const
