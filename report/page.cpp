@@ -77,6 +77,24 @@ std::string dateText(const std::tm &localTime)
     return out;
 }
 
+namespace {
+
+// The local time of a moment, in the current zone: the POSIX call, and the
+// Windows C runtime's own with its arguments the other way round.
+bool localTimeOf(std::time_t seconds, std::tm &local)
+{
+#ifdef _WIN32
+    _tzset();
+    return localtime_s(&local, &seconds) == 0;
+#else
+    // Picks up the current zone; localtime_r alone may keep a stale one.
+    tzset();
+    return localtime_r(&seconds, &local) != nullptr;
+#endif
+}
+
+} // namespace
+
 std::string dateText(std::chrono::system_clock::time_point now)
 {
     using namespace std::chrono;
@@ -84,10 +102,8 @@ std::string dateText(std::chrono::system_clock::time_point now)
     // correct before 1970 too, where truncation would round towards the epoch.
     const auto rounded = floor<seconds>(now + milliseconds(500));
     const std::time_t seconds = system_clock::to_time_t(time_point_cast<system_clock::duration>(rounded));
-    // Picks up the current zone; localtime_r alone may keep a stale one.
-    tzset();
     std::tm local{};
-    if (!localtime_r(&seconds, &local))
+    if (!localTimeOf(seconds, local))
         return dateText(std::tm{});
     return dateText(local);
 }
