@@ -39,4 +39,7 @@ PEER_PACKAGES=(galculator speedcrunch)
 # server for the window under Wine, pdftotext for its printed pages, and zip.
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 dpkg-dev
                   cmake ninja-build qt6-base-dev qt6-base-dev-tools xvfb poppler-utils zip
-                  fonts-dejavu-core)
+                  fonts-dejavu-core fonts-unifont)
+# Showing the unpacked zip at work under Wine: clicks and keys on the private
+# X display (xdotool) and its screenshots (xwd, turned into PNG by netpbm).
+WINDOWS_SHOW_PACKAGES=(xdotool x11-apps netpbm unzip)

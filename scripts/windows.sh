@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Builds the program for 64-bit Windows on Debian and checks it under Wine.
-#   scripts/windows.sh [qt|build|test|zip|all]   (default: all)
+#   scripts/windows.sh [cached|qt|build|test|zip|all]   (default: all)
 # qt:    builds Qt's base module for Windows from Debian's own source package,
 #        once, into a cache folder kept while its version and options stay the
 #        same (BWC_WINDOWS_CACHE, default /var/cache/bwc-windows);
 # build: cross-compiles the program and its tests (build/windows);
 # test:  runs the suite under Wine, headless, in a private Wine prefix;
-# zip:   packs barrel-weight-calculator-<version>-windows-x86_64.zip.
+# zip:   packs barrel-weight-calculator-<version>-windows-x86_64.zip;
+# cached: exits 0 when the Windows Qt is built already, and builds nothing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -36,7 +37,7 @@ qt_dir=$cache/qt-$qt_version-$qt_key
 qt_prefix=$qt_dir/install
 
 need_packages() {
-  bash scripts/deps.sh "${WINDOWS_PACKAGES[@]}"
+  bash scripts/deps.sh "${WINDOWS_PACKAGES[@]}" "${WINDOWS_SHOW_PACKAGES[@]}"
 }
 
 # Debian's source of qtbase, fetched with a deb-src line made from the
@@ -86,8 +87,144 @@ build_qt() {
   echo "Windows Qt $qt_version built in $((SECONDS - start)) s into $qt_dir"
 }
 
+mingw_runtime_dirs=(/usr/lib/gcc/x86_64-w64-mingw32/*-posix /usr/x86_64-w64-mingw32/lib)
+wine=/usr/lib/wine/wine64
+
+# A Windows path on Wine's drive Z:, which is the Linux root.
+windows_path() { printf 'Z:%s' "${1//\//\\}"; }
+
+# The Wine prefix of this build's own, made once; never the user's ~/.wine.
+# Gecko and Mono are not offered: no test needs them, and their installers
+# would wait for an answer.
+wine_environment() {
+  export WINEPREFIX=${BWC_WINEPREFIX:-$build/wineprefix}
+  export WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINELOADER=$wine
+  local dirs=("$qt_prefix/bin" "${mingw_runtime_dirs[@]}") path= dir
+  for dir in "${dirs[@]}"; do path+="${path:+;}$(windows_path "$dir")"; done
+  export WINEPATH=$path
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    mkdir -p "$WINEPREFIX"
+    "$wine" wineboot --init >/dev/null 2>&1
+  fi
+  wineserver -w
+}
+
+build_program() {
+  local start=$SECONDS
+  # The icon tool runs during the build, on this machine: a native build of it.
+  cmake -S . -B "$build-host" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBWC_BUILD_TESTS=OFF >/dev/null
+  cmake --build "$build-host" --target bwc_icon_pixels --parallel "$jobs"
+  "$qt_prefix/bin/qt-cmake" -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBWC_WERROR=ON \
+    -DQT_CHAINLOAD_TOOLCHAIN_FILE="$toolchain" \
+    -DBWC_HOST_ICON_PIXELS="$build-host/platform/bwc_icon_pixels" \
+    -DCMAKE_CROSSCOMPILING_EMULATOR="$wine"
+  cmake --build "$build" --parallel "$jobs"
+  echo "Program and tests built for Windows in $((SECONDS - start)) s"
+}
+
+run_suite() {
+  local start=$SECONDS
+  wine_environment
+  local status=0
+  ctest --test-dir "$build" --output-on-failure --parallel "$jobs" || status=$?
+  wineserver -w
+  echo "Suite under Wine: $((SECONDS - start)) s"
+  return $status
+}
+
+version() { sed -n 's/^project(BarrelWeightCalculator VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt; }
+
+# A private X display for as long as the given command runs; its number is in
+# $DISPLAY for the command.
+with_xvfb() {
+  local fifo display xvfb_pid status=0
+  fifo=$(mktemp -u) && mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+  xvfb_pid=$!
+  read -r display <"$fifo"
+  rm -f "$fifo"
+  DISPLAY=:$display "$@" || status=$?
+  kill "$xvfb_pid" 2>/dev/null || true
+  wait "$xvfb_pid" 2>/dev/null || true
+  return $status
+}
+
+# The DLLs the program loads from the Qt build and the MinGW runtime, as
+# Wine's loader reports them while the window is shown: each as
+# "<file> <folder in the zip>", the Qt plugins in their own folders.
+loaded_dlls() {
+  local log=$build/zip/loaddll.log exe=$build/app/barrel-weight-calculator.exe
+  WINEDEBUG=+loaddll "$wine" "$exe" 2>"$log" &
+  local pid=$! i
+  for i in $(seq 60); do
+    xdotool search --onlyvisible --name "^Barrel Weight Calculator" >/dev/null 2>&1 && break
+    sleep 1
+  done
+  sleep 2
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  wineserver -k 2>/dev/null || true
+  grep -q 'qwindowsvistastyle' "$log" || { echo "the program did not load its style; see $log" >&2; return 1; }
+  sed -n 's/.*Loaded L"Z:\([^"]*\)".*: native.*/\1/p' "$log" | sed 's|\\\\|/|g' | sort -u |
+  while read -r dll; do
+    case $dll in
+      "$qt_prefix"/bin/*) echo "$dll ." ;;
+      "$qt_prefix"/plugins/*) echo "$dll $(basename "$(dirname "$dll")")" ;;
+      *)
+        local dir
+        for dir in "${mingw_runtime_dirs[@]}"; do
+          [ "$(dirname "$dll")" = "$(cd "$dir" && pwd)" ] && echo "$dll ."
+        done ;;
+    esac
+  done
+}
+
+pack_zip() {
+  local name=barrel-weight-calculator-$(version)-windows-x86_64
+  local stage=$build/zip/$name src
+  src=$(ls -d "$qt_dir"/src/qt6-base-*/ | head -n1)
+  rm -rf "$build/zip" && mkdir -p "$stage/fonts" "$stage/licences"
+  wine_environment
+  local dlls
+  dlls=$(with_xvfb loaded_dlls)
+  [ -n "$dlls" ] || { echo "found no DLLs the program loads" >&2; exit 1; }
+  cp "$build/app/barrel-weight-calculator.exe" "$stage/"
+  local dll dir
+  while read -r dll dir; do
+    mkdir -p "$stage/$dir" && cp "$dll" "$stage/$dir/"
+  done <<<"$dlls"
+  x86_64-w64-mingw32-strip --strip-unneeded "$stage"/*.exe
+  # The page's fixed-pitch face, the window's face where the system has no
+  # face of the templates' name, and the pictures of control characters.
+  cp /usr/share/fonts/truetype/dejavu/DejaVuSans{,-Bold}.ttf \
+     /usr/share/fonts/truetype/dejavu/DejaVuSansMono{,-Bold}.ttf \
+     /usr/share/fonts/opentype/unifont/unifont.otf "$stage/fonts/"
+  cp "$src/LICENSES/LGPL-3.0-only.txt" "$stage/licences/Qt-LGPL-3.0.txt"
+  cp "$src/LICENSES/GPL-3.0-only.txt" "$stage/licences/GPL-3.0.txt"
+  cp /usr/share/doc/gcc-mingw-w64-base/copyright "$stage/licences/GCC-runtime-and-exception.txt"
+  cp /usr/share/doc/mingw-w64-x86-64-dev/copyright "$stage/licences/MinGW-w64-runtime.txt"
+  cp /usr/share/doc/fonts-dejavu-core/copyright "$stage/licences/DejaVu-fonts.txt"
+  cp /usr/share/doc/fonts-unifont/copyright "$stage/licences/Unifont.txt"
+  local third
+  for third in freetype harfbuzz-ng libpng zlib pcre2 libjpeg md4c double-conversion; do
+    ls "$src"/src/3rdparty/$third/ 2>/dev/null | grep -i -E '^(license|copying|copyright|readme)' |
+      head -n1 | while read -r f; do cp "$src/src/3rdparty/$third/$f" "$stage/licences/Qt-3rdparty-$third.txt"; done
+  done
+  sed "s/@VERSION@/$(version)/; s/@QT_VERSION@/$qt_version/" scripts/windows-README.txt |
+    sed 's/$/\r/' > "$stage/README.txt"
+  rm -f "$root/$name.zip"
+  (cd "$build/zip" && zip -q -r -9 "$root/$name.zip" "$name")
+  echo "Packed $name.zip:"
+  unzip -l "$root/$name.zip"
+}
+
 case $stage in
+  # Whether the Windows Qt of this version and these options is built already.
+  cached) [ -f "$qt_prefix/.complete" ] ;;
   qt) need_packages; build_qt ;;
-  all) need_packages; build_qt ;;
-  *) echo "usage: $0 [qt|build|test|zip|all]" >&2; exit 2 ;;
+  build) need_packages; build_qt; build_program ;;
+  test) need_packages; build_qt; run_suite ;;
+  zip) need_packages; build_qt; pack_zip ;;
+  all) need_packages; build_qt; build_program; run_suite; pack_zip ;;
+  *) echo "usage: $0 [cached|qt|build|test|zip|all]" >&2; exit 2 ;;
 esac
