@@ -84,8 +84,18 @@ namespace {
 bool localTimeOf(std::time_t seconds, std::tm &local)
 {
 #ifdef _WIN32
+    // That runtime knows no moment before 1970. 400 Gregorian years are a
+    // whole number of weeks, so the same moment a few such cycles later has
+    // the same date and weekday but for the year.
+    constexpr std::time_t day = 86400;
+    constexpr std::time_t cycle = 146097 * day;
+    const std::time_t cycles = seconds < 2 * day ? (2 * day - seconds) / cycle + 1 : 0;
     _tzset();
-    return localtime_s(&local, &seconds) == 0;
+    const std::time_t shifted = seconds + cycles * cycle;
+    if (localtime_s(&local, &shifted) != 0)
+        return false;
+    local.tm_year -= static_cast<int>(cycles * 400);
+    return true;
 #else
     // Picks up the current zone; localtime_r alone may keep a stale one.
     tzset();

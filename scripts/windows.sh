@@ -112,7 +112,7 @@ wine_environment() {
 build_program() {
   local start=$SECONDS
   # The icon tool runs during the build, on this machine: a native build of it.
-  cmake -S . -B "$build-host" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBWC_BUILD_TESTS=OFF >/dev/null
+  cmake -S . -B "$build-host" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
   cmake --build "$build-host" --target bwc_icon_pixels --parallel "$jobs"
   "$qt_prefix/bin/qt-cmake" -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBWC_WERROR=ON \
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$toolchain" \
@@ -218,13 +218,90 @@ pack_zip() {
   unzip -l "$root/$name.zip"
 }
 
+# The printed page of the Windows build against the Linux build's: the same
+# test prints the same table to a PDF file in each, and pdftotext, a Linux
+# program, reads both back here. Only the date line may differ.
+compare_page() {
+  local out=$build/page-check test='printedPage:three rows'
+  rm -rf "$out" && mkdir -p "$out/home"
+  cmake --build "$build-host" --target tst_print --parallel "$jobs" >/dev/null
+  local linux windows
+  linux=$(env QT_QPA_PLATFORM=offscreen HOME="$out/home" CUPS_SERVER="$out/no-server.sock" \
+            CUPS_SERVERROOT="$out" PRINTER= LPDEST= BWC_KEEP_PDF=1 \
+            "$build-host/tests/tst_print" "$test" | sed -n 's/.*printed page: //p')
+  wine_environment
+  windows=$(env QT_QPA_PLATFORM=offscreen BWC_KEEP_PDF=1 "$wine" "$build/tests/tst_print.exe" "$test" |
+              tr -d '\r' | sed -n 's/.*printed page: //p')
+  windows=$(winepath -u "$windows" 2>/dev/null)
+  [ -f "$linux" ] && [ -f "$windows" ] || { echo "page check: a printed page is missing" >&2; return 1; }
+  cp "$linux" "$out/linux.pdf" && cp "$windows" "$out/windows.pdf"
+  local side
+  for side in linux windows; do
+    pdftotext -layout "$out/$side.pdf" - | grep -v 'Date:' > "$out/$side.txt"
+  done
+  if diff -u "$out/linux.txt" "$out/windows.txt"; then
+    echo "Printed page: the Windows build's PDF has the same $(grep -c . "$out/linux.txt") text lines as the Linux build's ($out)"
+  else
+    echo "Printed page: the Windows build's PDF differs from the Linux build's" >&2
+    return 1
+  fi
+}
+
+# The packed zip, unpacked into an empty folder and started in an empty Wine
+# prefix with nothing else on its path, on a private X display: its window
+# comes up, and Compute Barrel Weight puts the weight in its box and a row in
+# the list. Screenshots of both go to build/windows/show/.
+show_window() {
+  local exe=$1 shots=$2
+  "$wine" "$exe" >/dev/null 2>&1 &
+  local pid=$! window= i
+  for i in $(seq 60); do
+    window=$(xdotool search --onlyvisible --name "^Barrel Weight Calculator" 2>/dev/null | head -n1) && [ -n "$window" ] && break
+    sleep 1
+  done
+  [ -n "$window" ] || { echo "the unpacked program showed no window" >&2; kill "$pid"; return 1; }
+  sleep 3
+  xwd -silent -id "$window" | xwdtopnm 2>/dev/null | pnmtopng > "$shots/started.png"
+  # The button's centre in dialog units (185, 15) of the 435 x 253 client
+  # area, which fills the X window below Wine's own caption.
+  local geometry width height
+  geometry=$(xdotool getwindowgeometry --shell "$window")
+  width=$(sed -n 's/^WIDTH=//p' <<<"$geometry"); height=$(sed -n 's/^HEIGHT=//p' <<<"$geometry")
+  echo "window $width x $height"
+  xdotool mousemove --window "$window" $((width * 185 / 435)) $((height - (253 - 15) * width * 2 / 435 / 2)) click 1
+  sleep 2
+  xwd -silent -id "$window" | xwdtopnm 2>/dev/null | pnmtopng > "$shots/computed.png"
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+}
+
+show_zip() {
+  local name=barrel-weight-calculator-$(version)-windows-x86_64 dir shots=$build/show
+  dir=$(mktemp -d)
+  rm -rf "$shots" && mkdir -p "$shots"
+  unzip -q "$root/$name.zip" -d "$dir/unpacked"
+  local status=0
+  (
+    export WINEPREFIX=$dir/prefix WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINELOADER=$wine
+    unset WINEPATH
+    "$wine" wineboot --init >/dev/null 2>&1
+    wineserver -w
+    with_xvfb show_window "$dir/unpacked/$name/barrel-weight-calculator.exe" "$shots"
+    wineserver -k 2>/dev/null || true
+  ) || status=$?
+  rm -rf "$dir"
+  [ $status -eq 0 ] && echo "The unpacked zip ran in an empty Wine prefix; screenshots in $shots"
+  return $status
+}
+
 case $stage in
   # Whether the Windows Qt of this version and these options is built already.
   cached) [ -f "$qt_prefix/.complete" ] ;;
   qt) need_packages; build_qt ;;
   build) need_packages; build_qt; build_program ;;
   test) need_packages; build_qt; run_suite ;;
-  zip) need_packages; build_qt; pack_zip ;;
-  all) need_packages; build_qt; build_program; run_suite; pack_zip ;;
+  page) need_packages; build_qt; compare_page ;;
+  zip) need_packages; build_qt; pack_zip; show_zip ;;
+  all) need_packages; build_qt; build_program; run_suite; compare_page; pack_zip; show_zip ;;
   *) echo "usage: $0 [cached|qt|build|test|zip|all]" >&2; exit 2 ;;
 esac
