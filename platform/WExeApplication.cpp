@@ -3,6 +3,8 @@
 #include "WindowIcon.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFontDatabase>
 #include <QMetaObject>
 #include <QThread>
 
@@ -109,6 +111,22 @@ std::unique_ptr<QApplication> startToolkit(int &argc, char **argv)
     return app;
 }
 
+// Faces that travel with the program in a "fonts" folder beside it, as in
+// the Windows zip: the system there may have none of the faces the window
+// and the page are drawn in. Read once per process.
+void loadFontsBesideProgram()
+{
+    static bool loaded = false;
+    if (std::exchange(loaded, true))
+        return;
+    const QDir fonts(QCoreApplication::applicationDirPath() + QStringLiteral("/fonts"));
+    if (!fonts.exists())
+        return;
+    const QStringList files = fonts.entryList({QStringLiteral("*.ttf"), QStringLiteral("*.otf")}, QDir::Files, QDir::Name);
+    for (const QString &file : files)
+        QFontDatabase::addApplicationFont(fonts.filePath(file));
+}
+
 } // namespace
 
 void WExeApplication::UseUtf8CharacterType()
@@ -165,6 +183,7 @@ int WExeApplication::Run(int &argc, char **argv)
     }
     // The quit request is the one way out of the loop.
     QApplication::setQuitOnLastWindowClosed(false);
+    loadFontsBesideProgram();
     ApplyDesktopIdentity();
 
     WApplicationEventData record;

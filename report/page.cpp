@@ -79,6 +79,34 @@ std::string dateText(const std::tm &localTime)
     return out;
 }
 
+namespace {
+
+// The local time of a moment, in the current zone: the POSIX call, and the
+// Windows C runtime's own with its arguments the other way round.
+bool localTimeOf(std::time_t seconds, std::tm &local)
+{
+#ifdef _WIN32
+    // That runtime knows no moment before 1970. 400 Gregorian years are a
+    // whole number of weeks, so the same moment a few such cycles later has
+    // the same date and weekday but for the year.
+    constexpr std::time_t day = 86400;
+    constexpr std::time_t cycle = 146097 * day;
+    const std::time_t cycles = seconds < 2 * day ? (2 * day - seconds) / cycle + 1 : 0;
+    _tzset();
+    const std::time_t shifted = seconds + cycles * cycle;
+    if (localtime_s(&local, &shifted) != 0)
+        return false;
+    local.tm_year -= static_cast<int>(cycles * 400);
+    return true;
+#else
+    // Picks up the current zone; localtime_r alone may keep a stale one.
+    tzset();
+    return localtime_r(&seconds, &local) != nullptr;
+#endif
+}
+
+} // namespace
+
 std::string dateText(std::chrono::system_clock::time_point now)
 {
     using namespace std::chrono;
@@ -86,10 +114,8 @@ std::string dateText(std::chrono::system_clock::time_point now)
     // correct before 1970 too, where truncation would round towards the epoch.
     const auto rounded = floor<seconds>(now + milliseconds(500));
     const std::time_t seconds = system_clock::to_time_t(time_point_cast<system_clock::duration>(rounded));
-    // Picks up the current zone; localtime_r alone may keep a stale one.
-    tzset();
     std::tm local{};
-    if (!localtime_r(&seconds, &local))
+    if (!localTimeOf(seconds, local))
         return dateText(std::tm{});
     return dateText(local);
 }

@@ -45,3 +45,13 @@ ICON_PACKAGES=(librsvg2-bin)
 ICON_SIZES=(16 24 32 48 64 128 256)
 # The desktop calculators the start-up is compared with (bench.sh --peers).
 PEER_PACKAGES=(galculator speedcrunch)
+# The Windows build (scripts/windows.sh): the MinGW-w64 cross compilers, Wine
+# to run the Windows programs, dpkg-dev to unpack Qt's Debian source package,
+# the host's Qt tools (moc, rcc, uic) that a cross build of Qt runs, an X
+# server for the window under Wine, pdftotext for its printed pages, and zip.
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 dpkg-dev
+                  cmake ninja-build qt6-base-dev qt6-base-dev-tools xvfb poppler-utils zip
+                  fonts-dejavu-core fonts-unifont)
+# Showing the unpacked zip at work under Wine: clicks and keys on the private
+# X display (xdotool) and its screenshots (xwd, turned into PNG by netpbm).
+WINDOWS_SHOW_PACKAGES=(xdotool x11-apps netpbm unzip)

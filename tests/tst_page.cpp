@@ -92,22 +92,23 @@ std::tm tmOf(int year, int month, int day, int weekday, int hour, int minute, in
     return t;
 }
 
-// Sets TZ for the lifetime of the object and puts the old value back.
+// Sets TZ for the lifetime of the object and puts the old value back
+// (through Qt, which also tells the Windows C runtime).
 class ZoneGuard {
 public:
     explicit ZoneGuard(const char *zone)
     {
         if (const char *old = std::getenv("TZ"))
             m_old = old;
-        setenv("TZ", zone, 1);
+        qputenv("TZ", zone);
         tzset();
     }
     ~ZoneGuard()
     {
         if (m_old)
-            setenv("TZ", m_old->c_str(), 1);
+            qputenv("TZ", m_old->c_str());
         else
-            unsetenv("TZ");
+            qunsetenv("TZ");
         tzset();
     }
     ZoneGuard(const ZoneGuard &) = delete;
