@@ -293,6 +293,9 @@ void TestDelivery::endDuringPrintLeavesEarlierFile()
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("BWC_DELIVERY_CHILD", path);
     environment.insert("BWC_DELIVERY_END", end);
+    // An end by exit() leaves the window's objects alive on purpose; a leak
+    // check in a sanitizer build would call that a failure.
+    environment.insert("ASAN_OPTIONS", environment.value("ASAN_OPTIONS") + ":detect_leaks=0");
     child.setProcessEnvironment(environment);
     // Without the test library's own handlers for these signals.
     child.start(QCoreApplication::applicationFilePath(), {"-nocrashhandler", "childPrintsLong"});

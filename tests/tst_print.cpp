@@ -636,7 +636,8 @@ void TestPrint::everyCharacterOnThePaper()
                                     .arg(word.text).arg(word.xMin).arg(word.xMax).arg(word.yMin).arg(word.yMax)
                                     .arg(printable.left()).arg(printable.right()).arg(printable.top()).arg(printable.bottom())));
         // One type size on every page.
-        const Word &company = linesOf(page).first().words.first();
+        const QList<PdfLine> lines = linesOf(page);
+        const Word &company = lines.first().words.first();
         const double pageCell = (company.xMax - company.xMin) / 9;
         if (cell == 0)
             cell = pageCell;
