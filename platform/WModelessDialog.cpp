@@ -1,6 +1,7 @@
 #include "WModelessDialog.h"
 
 #include "DialogTemplate.h"
+#include "DialogUnits.h"
 #include "ItemWidgets.h"
 #include "ModalRun.h"
 #include "QtSupport.h"
@@ -96,10 +97,10 @@ bool WModelessDialog::LoadWindow(const WResourceID &id, WWindow *parent)
         window->setFont(wqt::toQFont(*font));
 
     const QFontMetrics metrics(window->font());
-    m_baseUnits = DialogBaseUnits(
+    const WBaseUnits baseUnits = DialogBaseUnits(
         metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")),
         metrics.height());
-    const WRect client = DialogUnitsToPixels(form->rect, m_baseUnits);
+    const WRect client = DialogUnitsToPixels(form->rect, baseUnits);
     window->resize(client.width, client.height);
 
     m_items.clear();
@@ -109,7 +110,7 @@ bool WModelessDialog::LoadWindow(const WResourceID &id, WWindow *parent)
         PrimeStyleImages(window);
     for (const DialogItem &item : form->items) {
         if (QWidget *widget = MakeItemWidget(item, window)) {
-            const WRect r = DialogUnitsToPixels(item.rect, m_baseUnits);
+            const WRect r = DialogUnitsToPixels(item.rect, baseUnits);
             widget->setGeometry(r.left, r.top, r.width, r.height);
             m_items.emplace_back(item.id, widget);
         }
@@ -171,8 +172,6 @@ QWidget *WModelessDialog::FindItem(int id) const
     const auto found = std::find_if(m_items.begin(), m_items.end(), [id](const auto &item) { return item.first == id; });
     return found == m_items.end() ? nullptr : found->second;
 }
-
-WBaseUnits WModelessDialog::BaseUnits() const { return m_baseUnits; }
 
 void WModelessDialog::Centre()
 {

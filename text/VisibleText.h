@@ -23,7 +23,4 @@ namespace wtext {
 // can show only a screen's width pays only for that.
 std::string visible(std::string_view utf8, std::size_t maxChars = std::string::npos);
 
-// True when visible(utf8) == utf8, without building it.
-bool isVisible(std::string_view utf8);
-
 } // namespace wtext
