@@ -31,7 +31,8 @@ constexpr const char *tabStopProperty = "wTabStop"; // the template's word for t
 
 // An option button that stays off the Tab chain. The toolkit makes the
 // focused or checked button of a group a tab stop of its own accord; the
-// template decides that here, so the button gives the flag back each time.
+// template decides that here, so the button gives the flag back each time
+// (seen on Qt 6.4; tst_layout walks the Tab chain).
 class OptionButtonWidget final : public QRadioButton {
 public:
     using QRadioButton::QRadioButton;

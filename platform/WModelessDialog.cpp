@@ -24,9 +24,10 @@ namespace {
 
 constexpr const char *dialogWindowProperty = "wDialogWindow";
 
-// The toolkit announces a plain top-level widget as a nameless pane; a
-// dialog's window is a frame named by its caption, as a screen reader
-// expects of an application's window.
+// The toolkit announces a plain top-level widget as a nameless pane (Qt 6.4;
+// tst_accessibility and tst_atspi hear the frame); a dialog's window is a
+// frame named by its caption, as a screen reader expects of an application's
+// window.
 QAccessibleInterface *accessibleWindow(const QString &, QObject *object)
 {
     auto *widget = qobject_cast<QWidget *>(object);
