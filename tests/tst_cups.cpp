@@ -17,6 +17,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -75,6 +76,17 @@ QStringList pdfPages(const QString &path)
     return pages;
 }
 
+// An attribute's value as the control file keeps it (see jobName).
+QByteArray attributeValue(const QByteArray &control, const QByteArray &name)
+{
+    const qsizetype at = control.indexOf(name);
+    if (at < 2 || at + name.size() + 2 > control.size())
+        return {};
+    const qsizetype valueAt = at + name.size();
+    const int length = (uchar(control[valueAt]) << 8) | uchar(control[valueAt + 1]);
+    return control.mid(valueAt + 2, length);
+}
+
 // Runs a client tool of the print server against the private server.
 bool serverTool(const QString &tool, const QStringList &arguments)
 {
@@ -118,6 +130,7 @@ private slots:
     void initTestCase();
     void printsToTheChosenQueue();
     void fileChoiceOfferedAgain();
+    void dialogChoicesReachTheQueue();
     void refusedJobIsTold();
     void vanishedQueueIsTold();
     void cancelSendsNoJob();
@@ -234,6 +247,45 @@ void TestCups::fileChoiceOfferedAgain()
 
 // The jobs the server has had, as their control files.
 QStringList TestCups::jobs() const { return QDir(m_state.at("SPOOL")).entryList({"c*"}, QDir::Files, QDir::Name); }
+
+void TestCups::dialogChoicesReachTheQueue()
+{
+    CalcForm form;
+    QVERIFY(form.Create(nullptr));
+    form.BarrelList->AddString("one row");
+    const QStringList before = jobs();
+    bool chosen = false;
+    QVERIFY(printPage(form, printOn("bwc-second", [&] {
+        // Copies are read from the printer; the set of pages only reaches
+        // the job through the dialog's own options kept in the printer.
+        auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+        auto *copies = dialog ? dialog->findChild<QSpinBox *>("copies") : nullptr;
+        auto *pageSet = dialog ? dialog->findChild<QComboBox *>("pageSetCombo") : nullptr;
+        if (!copies || !pageSet)
+            return;
+        copies->setValue(3);
+        for (int i = 0; i < pageSet->count(); ++i)
+            if (pageSet->itemText(i).contains("Odd"))
+                pageSet->setCurrentIndex(i);
+        chosen = pageSet->currentText().contains("Odd");
+    })));
+    QVERIFY(chosen);
+    QString control;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            for (const QString &name : jobs())
+                if (!before.contains(name))
+                    control = name;
+            return !control.isEmpty();
+        }(),
+        10000);
+    QFile controlFile{QDir(m_state["SPOOL"]).filePath(control)};
+    QVERIFY(controlFile.open(QIODevice::ReadOnly));
+    const QByteArray attributes = controlFile.readAll();
+    QCOMPARE(attributeValue(attributes, "copies"), QByteArray("\0\0\0\3", 4));
+    QCOMPARE(attributeValue(attributes, "page-set"), "odd");
+    QCOMPARE(attributeValue(attributes, "job-name"), "Document");
+}
 
 void TestCups::refusedJobIsTold()
 {
