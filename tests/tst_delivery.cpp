@@ -293,6 +293,10 @@ void TestDelivery::endDuringPrintLeavesEarlierFile()
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("BWC_DELIVERY_CHILD", path);
     environment.insert("BWC_DELIVERY_END", end);
+    // An exit() in the middle of things leaves objects a leak checker would
+    // report, as it would in any program ended that way.
+    const QString sanitizer = environment.value("ASAN_OPTIONS");
+    environment.insert("ASAN_OPTIONS", sanitizer + (sanitizer.isEmpty() ? "" : ":") + "detect_leaks=0");
     child.setProcessEnvironment(environment);
     // Without the test library's own handlers for these signals.
     child.start(QCoreApplication::applicationFilePath(), {"-nocrashhandler", "childPrintsLong"});
