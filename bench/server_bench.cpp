@@ -4,6 +4,7 @@
 // the print dialog is up, and how long that took. The window must go on
 // painting however long the server stays silent.
 #include "CalcForm.h"
+#include "CupsdState.h"
 #include "harness.h"
 
 #include <benchmark/benchmark.h>
@@ -19,32 +20,17 @@
 
 #include <algorithm>
 #include <csignal>
-#include <map>
 
 #include <signal.h>
 
 namespace {
-
-std::map<QString, QString> readState(const QString &path)
-{
-    std::map<QString, QString> state;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return state;
-    for (const QByteArray &line : file.readAll().split('\n')) {
-        const qsizetype eq = line.indexOf('=');
-        if (eq > 0)
-            state[QString::fromUtf8(line.left(eq))] = QString::fromUtf8(line.mid(eq + 1));
-    }
-    return state;
-}
 
 void silentServer(benchmark::State &state)
 {
     QTemporaryDir dir;
     const QString stateFile = dir.filePath("cupsd.state");
     QProcess::execute("bash", {BWC_CUPSD_DIR "/start.sh", stateFile});
-    auto server = readState(stateFile);
+    auto server = cupsdState(stateFile);
     if (!server.count("PID")) {
         state.SkipWithError(qPrintable("no private print server: " + server["UNAVAILABLE"]));
         return;

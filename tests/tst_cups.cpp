@@ -5,6 +5,7 @@
 // the server has a default queue. Skipped, saying why, where no private
 // server could be started.
 #include "CalcForm.h"
+#include "CupsdState.h"
 #include "FormDriver.h"
 
 #include <QApplication>
@@ -36,19 +37,7 @@
 
 namespace {
 
-std::map<QString, QString> serverState()
-{
-    std::map<QString, QString> state;
-    QFile file(qEnvironmentVariable("BWC_CUPSD_STATE"));
-    if (!file.open(QIODevice::ReadOnly))
-        return state;
-    for (const QByteArray &line : file.readAll().split('\n')) {
-        const qsizetype eq = line.indexOf('=');
-        if (eq > 0)
-            state[QString::fromUtf8(line.left(eq))] = QString::fromUtf8(line.mid(eq + 1));
-    }
-    return state;
-}
+std::map<QString, QString> serverState() { return cupsdState(qEnvironmentVariable("BWC_CUPSD_STATE")); }
 
 // The job-name attribute of a job's control file, which the scheduler keeps
 // as an IPP message: value tag, name length, name, value length, value.
@@ -393,15 +382,17 @@ void TestCups::pausedServerLeavesWindowResponsive()
             paintedBeforeAnswer = counter.paints > 0;
         }
     });
+    // What the dialog offers to print on; then it is closed.
     QStringList offered;
+    const auto readOffered = [&](QPrintDialog &dialog) {
+        if (auto *printers = dialog.findChild<QComboBox *>("printers"))
+            for (int i = 0; i < printers->count(); ++i)
+                offered << printers->itemText(i);
+        dialog.reject();
+    };
     QVERIFY(printPage(
         form,
-        [&](QPrintDialog &dialog) {
-            if (auto *printers = dialog.findChild<QComboBox *>("printers"))
-                for (int i = 0; i < printers->count(); ++i)
-                    offered << printers->itemText(i);
-            dialog.reject();
-        },
+        readOffered,
         &messages));
     const bool answeredLate = resumed;
     QVERIFY(!answeredLate);
@@ -417,12 +408,7 @@ void TestCups::pausedServerLeavesWindowResponsive()
     offered.clear();
     QVERIFY(printPage(
         form,
-        [&](QPrintDialog &dialog) {
-            if (auto *printers = dialog.findChild<QComboBox *>("printers"))
-                for (int i = 0; i < printers->count(); ++i)
-                    offered << printers->itemText(i);
-            dialog.reject();
-        },
+        readOffered,
         &messages));
     QVERIFY(offered.contains("bwc-first"));
     QCOMPARE(messages.texts().size(), 1);
