@@ -7,6 +7,9 @@
 
 #include "WMessageBox.h"
 #include "kernels.h"
+#include "reading.h"
+
+#include <algorithm>
 
 #include <new>
 
@@ -26,9 +29,16 @@ constexpr const char *tableFullMessage =
 
 double CalcForm::TextToNumber(const WString &text) const { return calc::TextToNumber(text.str()); }
 
-double CalcForm::Read(const WTextBox *box, WString &text) const
+double CalcForm::Read(WTextBox *box, WString &text)
 {
     text = box->GetText();
+    // The mark follows the text: worked out again only when the text changed.
+    auto slot = std::find_if(m_marked.begin(), m_marked.end(),
+                             [box](const auto &marked) { return marked.first == box || marked.first == nullptr; });
+    if (slot != m_marked.end() && (slot->first != box || !(slot->second == text))) {
+        box->SetMark(WString(calc::readNote(text.str())));
+        *slot = {box, text};
+    }
     return TextToNumber(text);
 }
 
@@ -134,6 +144,7 @@ bool CalcForm::computeStiffness_Click(WObject *, WEventData *)
                      ? calc::straightDeflection(cylLength, cylDiameter, boreSize)
                      : calc::taperedDeflection(taperLength, cylLength, cylDiameter, muzDiameter, boreSize);
     stiffnessText->SetText(WString::Format(" %6.6f in", deflection));
+    stiffnessText->SetMark(WString(calc::deflectionNote(deflection)));
     deflectionStr = WString::Format("%6.6f", deflection);
     return false;
 }
@@ -160,6 +171,7 @@ bool CalcForm::ComputeBarrelWeight_Click(WObject *source, WEventData *event)
                                               .muzDiameter = muzDiameter},
                                              fluteVolume);
     BarrelWeightText->SetText(WString::Format("%5.2f lbs.", weight));
+    BarrelWeightText->SetMark(WString(calc::weightNote(weight)));
 
     const calc::RowTexts texts{.barrelLength = barrelLengthStr,
                                .threadLength = threadLengthStr,
@@ -177,7 +189,11 @@ bool CalcForm::ComputeBarrelWeight_Click(WObject *source, WEventData *event)
     // of a full list; the weight box keeps the new weight.
     bool added = false;
     try {
-        added = BarrelList->AddString(calc::resultRow(weight, FlutingOnCheckBox->IsChecked(), texts)) >= 0;
+        const bool fluted = FlutingOnCheckBox->IsChecked();
+        const WString row = calc::resultRow(weight, fluted, texts);
+        const int index = BarrelList->AddString(row);
+        RecordRow(index, row, texts, weight, fluted);
+        added = index >= 0;
     } catch (const std::bad_alloc &) {
     }
     if (added) {

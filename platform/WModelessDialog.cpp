@@ -1,13 +1,10 @@
 #include "WModelessDialog.h"
 
 #include "DialogTemplate.h"
+#include "ItemWidgets.h"
 #include "ModalRun.h"
-#include "StyleImages.h"
 #include "QtSupport.h"
-#include "WButtons.h"
-#include "WListBox.h"
-#include "WStatics.h"
-#include "WTextBox.h"
+#include "StyleImages.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -21,7 +18,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <iterator>
 
 namespace {
 
@@ -36,36 +32,6 @@ QAccessibleInterface *accessibleWindow(const QString &, QObject *object)
     if (widget && widget->isWindow() && widget->property(dialogWindowProperty).toBool())
         return new QAccessibleWidget(widget, QAccessible::Window);
     return nullptr;
-}
-
-// What each kind of template item becomes; the control class that wraps a
-// kind makes its widget.
-struct ItemKind {
-    QLatin1StringView name;
-    QWidget *(*make)(const DialogItem &, QWidget *);
-};
-constexpr ItemKind itemKinds[] = {
-    {QLatin1StringView("Edit"), &WTextBox::MakeWidget},
-    {QLatin1StringView("Label"), &WLabel::MakeWidget},
-    {QLatin1StringView("GroupBox"), &WGroupBox::MakeWidget},
-    {QLatin1StringView("PushButton"), &WCommandButton::MakeWidget},
-    {QLatin1StringView("CheckBox"), &WCheckBox::MakeWidget},
-    {QLatin1StringView("RadioButton"), &WOptionButton::MakeWidget},
-    {QLatin1StringView("ListBox"), &WListBox::MakeWidget},
-};
-
-// The widget for one template item, or null for a kind we do not know. The
-// item's tab-stop word is the dialog manager's business, applied here once.
-QWidget *makeItem(const DialogItem &item, QWidget *parent)
-{
-    const auto kind = std::find_if(std::begin(itemKinds), std::end(itemKinds),
-                                   [&](const ItemKind &k) { return item.kind == k.name; });
-    if (kind == std::end(itemKinds))
-        return nullptr;
-    QWidget *widget = kind->make(item, parent);
-    if (widget->focusPolicy() != Qt::NoFocus)
-        widget->setFocusPolicy(item.tabStop ? Qt::StrongFocus : Qt::ClickFocus);
-    return widget;
 }
 
 void reportMissingTemplate()
@@ -142,7 +108,7 @@ bool WModelessDialog::LoadWindow(const WResourceID &id, WWindow *parent)
                     [](const DialogItem &item) { return item.kind == QLatin1String("GroupBox"); }))
         PrimeStyleImages(window);
     for (const DialogItem &item : form->items) {
-        if (QWidget *widget = makeItem(item, window)) {
+        if (QWidget *widget = MakeItemWidget(item, window)) {
             const WRect r = DialogUnitsToPixels(item.rect, m_baseUnits);
             widget->setGeometry(r.left, r.top, r.width, r.height);
             m_items.emplace_back(item.id, widget);

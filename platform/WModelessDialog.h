@@ -49,7 +49,7 @@ public:
     bool Destroy();
 
     // The widget the template made for item `id`, or null.
-    QWidget *FindItem(int id) const;
+    QWidget *FindItem(int id) const override;
 
     // Centres the window on the work area of its screen (or of the parent's).
     void Centre();

@@ -54,8 +54,11 @@ void applyToPrinter(QPrinter &printer, const Choice &choice)
 }
 
 // The dialog's own fields, once it is on screen (the file entry of its
-// printer list only exists from then on). The fields are found by the names
-// the toolkit gives them; a dialog without them is left as it is.
+// printer list only exists from then on). The fields are found by the
+// internal names the toolkit gives them and the file entry by its text
+// (translated as the toolkit translates it), checked on Qt 6.4.2, 6.8.2 and
+// 6.11.2; a dialog without them is left as it is, and tst_print's
+// dialogHasTheFieldsItIsFilledThrough fails.
 void applyToDialog(QPrintDialog &dialog, const Choice &choice)
 {
     auto *printers = dialog.findChild<QComboBox *>(QStringLiteral("printers"));

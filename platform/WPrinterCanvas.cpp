@@ -1,6 +1,7 @@
 #include "WPrinterCanvas.h"
 
 #include "QtSupport.h"
+#include "VisibleText.h"
 #include "WPrintDialog.h"
 #include "PrintOutput.h"
 
@@ -10,28 +11,69 @@
 #include <QPainter>
 #include <QPrinter>
 
+#include <algorithm>
 #include <memory>
+#include <string_view>
 
 namespace {
 
-// The printer's default font. A printer has no font of its own here, so the
-// system's fixed-pitch font stands in for it: fixed pitch keeps the columns
-// of the result rows under their headings. 5.5 points puts the 150-character
-// heading line inside the printable width of a portrait A4 or Letter page;
-// FitFont makes it as large as the chosen paper allows.
-QFont defaultPrinterFont(double points = 5.5)
+// The face of the printed page, which the package depends on. Fixed pitch
+// keeps the result rows' columns under their headings. It is named rather
+// than asked of the desktop: a theme's "fixed" font may be any face, even a
+// proportional one, and the page would then differ from desktop to desktop.
+const QString pageFace = QStringLiteral("DejaVu Sans Mono");
+
+bool usableFixedFace(const QString &family)
 {
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setStyleHint(QFont::Monospace);
+    return QFontDatabase::isFixedPitch(family) && QFontDatabase::isSmoothlyScalable(family) &&
+           !QFontDatabase::isPrivateFamily(family);
+}
+
+// The page's face, or the first installed scalable fixed-pitch face where it
+// is missing. Looked up once: the installed faces do not change meanwhile.
+QString pageFamily()
+{
+    static const QString family = [] {
+        const QStringList families = QFontDatabase::families();
+        if (families.contains(pageFace) && usableFixedFace(pageFace))
+            return pageFace;
+        for (const QString &candidate : families)
+            if (usableFixedFace(candidate))
+                return candidate;
+        return QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+    }();
+    return family;
+}
+
+// Every property set, so that nothing comes from the application's or the
+// desktop's font.
+QFont pageFont(double points = 5.5)
+{
+    QFont font(pageFamily());
+    font.setStyleHint(QFont::TypeWriter, QFont::PreferMatch);
+    font.setFixedPitch(true);
     font.setPointSizeF(points);
+    font.setWeight(QFont::Normal);
+    font.setStyle(QFont::StyleNormal);
+    font.setStretch(QFont::Unstretched);
+    font.setUnderline(false);
+    font.setLetterSpacing(QFont::PercentageSpacing, 100);
+    font.setWordSpacing(0);
+    font.setKerning(false);
+    font.setCapitalization(QFont::MixedCase);
     return font;
+}
+
+bool plainAscii(const QString &text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7F; });
 }
 
 } // namespace
 
 struct WPrinterCanvas::Private {
     QPrinter *printer = nullptr;
-    QFont font = defaultPrinterFont();
+    QFont font = pageFont();
     QPainter painter;
     std::unique_ptr<wprint::PrintOutput> output; // while a document is open
     QString error;
@@ -84,8 +126,8 @@ bool WPrinterCanvas::StartDoc(const WString &name)
         return false;
     }
     d->painter.setFont(d->font);
-    // Left to right whatever the text holds or the desktop's direction.
-    d->painter.setLayoutDirection(Qt::LeftToRight);
+    // Each word takes its direction from its first strong letter (DrawText).
+    d->painter.setLayoutDirection(Qt::LayoutDirectionAuto);
     d->documentOpen = true;
     d->pageDone = false;
     return true;
@@ -102,26 +144,63 @@ bool WPrinterCanvas::StartPage()
     return true;
 }
 
-bool WPrinterCanvas::FitFont(int columns, int left, double maxPoints)
+WPrinterCanvas::Sheet WPrinterCanvas::GetSheet() const
 {
-    if (!d->printer || columns <= 0 || maxPoints <= 0)
+    if (!d->printer)
+        return {};
+    const QRect paper = d->printer->paperRect(QPrinter::DevicePixel).toRect();
+    const QRect printable = d->printer->pageRect(QPrinter::DevicePixel).toRect();
+    return {paper.width(), printable.left() - paper.left(), printable.width(), printable.height(),
+            d->printer->resolution() / 25.4};
+}
+
+WPrinterCanvas::Choice WPrinterCanvas::GetChoice() const
+{
+    if (!d->printer)
+        return {};
+    Choice choice;
+    if (d->printer->printRange() == QPrinter::PageRange) {
+        choice.from = d->printer->fromPage();
+        choice.to = d->printer->toPage();
+    }
+    // A file is only what is drawn; a queue's server makes the copies.
+    const bool toFile = d->printer->outputFormat() == QPrinter::PdfFormat;
+    choice.copies = toFile ? std::max(d->printer->copyCount(), 1) : 1;
+    choice.collate = d->printer->collateCopies();
+    choice.lastFirst = d->printer->pageOrder() == QPrinter::LastPageFirst;
+    return choice;
+}
+
+bool WPrinterCanvas::FitFont(int columns, int width, double maxPoints, double minPoints)
+{
+    if (!d->printer || columns <= 0 || maxPoints <= 0 || minPoints > maxPoints)
         return false;
-    const double room = d->printer->width() - left;
+    const double room = width;
     const auto widthAt = [&](double points) {
-        return QFontMetricsF(defaultPrinterFont(points), d->printer).horizontalAdvance(QString(columns, u'M'));
+        return QFontMetricsF(pageFont(points), d->printer).horizontalAdvance(QString(columns, u'M'));
     };
     // Widths grow in proportion to the size but for rounding to the
     // printer's dots, which the last few steps take care of.
     double points = maxPoints;
-    const double width = widthAt(points);
-    if (width > room && width > 0)
-        points = maxPoints * room / width;
-    for (int i = 0; i < 20 && points > 1 && widthAt(points) > room; ++i)
+    const double full = widthAt(points);
+    if (full > room && full > 0)
+        points = std::max(maxPoints * room / full, minPoints);
+    for (int i = 0; i < 20 && points * 0.995 >= minPoints && widthAt(points) > room; ++i)
         points *= 0.995;
-    d->font = defaultPrinterFont(points);
+    d->font = pageFont(points);
     if (d->documentOpen)
         d->painter.setFont(d->font);
     return true;
+}
+
+double WPrinterCanvas::CellWidth() const
+{
+    if (!d->printer)
+        return 0;
+    constexpr int sample = 100;
+    const QFontMetricsF metrics = d->documentOpen ? QFontMetricsF(d->painter.font(), d->painter.device())
+                                                  : QFontMetricsF(d->font, d->printer);
+    return metrics.horizontalAdvance(QString(sample, u'M')) / sample;
 }
 
 int WPrinterCanvas::Ascent() const { return d->measure(&QFontMetrics::ascent); }
@@ -135,7 +214,32 @@ bool WPrinterCanvas::DrawText(int x, int y, const WString &text)
     if (!d->pageOpen)
         return false;
     // The toolkit places text by its baseline.
-    d->painter.drawText(x, y + d->painter.fontMetrics().ascent(), wqt::toQString(text));
+    const int baseline = y + d->painter.fontMetrics().ascent();
+    const QString line = wqt::toQString(text);
+    // Printable ASCII sits on the grid as one run, left to right.
+    if (plainAscii(line)) {
+        d->painter.drawText(x, baseline, line);
+        return true;
+    }
+    // Anything else word by word: each word at its own cell, in the direction
+    // of its first strong letter, as a first-strong isolate reads; a word
+    // drawn wider or narrower than its cells moves no other word.
+    const double cell = CellWidth();
+    const std::string &utf8 = text.str();
+    std::size_t cells = 0;
+    std::size_t pos = 0;
+    while (pos < utf8.size()) {
+        const std::size_t wordEnd = std::min(utf8.find(' ', pos), utf8.size());
+        if (wordEnd > pos) {
+            const std::string_view word(utf8.data() + pos, wordEnd - pos);
+            d->painter.drawText(QPointF(x + cells * cell, baseline),
+                                QString::fromUtf8(word.data(), static_cast<qsizetype>(word.size())));
+            cells += wtext::cells(word);
+        }
+        const std::size_t spaceEnd = std::min(utf8.find_first_not_of(' ', wordEnd), utf8.size());
+        cells += spaceEnd - wordEnd;
+        pos = spaceEnd;
+    }
     return true;
 }
 

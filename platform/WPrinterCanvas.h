@@ -4,8 +4,12 @@
 //
 // Device units are the printer's dots at its full resolution, the origin the
 // top-left corner of the printable area; nothing is scaled or mapped. The
-// canvas draws in its own default font, chosen in WPrinterCanvas.cpp, whose
-// size FitFont can set to the paper.
+// canvas draws in a font of its own, the same on every desktop: DejaVu Sans
+// Mono, or where that is missing another installed fixed-pitch face, never a
+// proportional one (WPrinterCanvas.cpp). FitFont sets its size to a width.
+// Text is drawn on the font's grid of character cells: each space-separated
+// word at its own cell, reading in its own direction, so a right-to-left
+// word keeps its place among the others.
 //
 // The document is drawn into a file of the program's own and reaches the
 // queue or the chosen file only when EndDoc finds it complete
@@ -30,16 +34,41 @@ public:
     bool Attach(QPrinter *printer);
     bool StartDoc(const WString &name = "Document");
     bool StartPage();
-    // Sets the font's size so that `columns` characters drawn from x = `left`
-    // fit the printable width, at most `maxPoints` points.
-    bool FitFont(int columns, int left, double maxPoints);
+    // The sheet across and the printable height, device units, and the
+    // device units in a millimetre; all 0 when not attached.
+    struct Sheet {
+        int paperWidth = 0;
+        int printableLeft = 0;
+        int printableWidth = 0;
+        int printableHeight = 0;
+        double dotsPerMm = 0;
+    };
+    Sheet GetSheet() const;
+    // What the dialog asked for. `copies` is what the document itself must
+    // hold: the chosen count for a file, one for a print queue, whose server
+    // makes the copies from the count the toolkit passes on with the job.
+    // Pages are counted from 1; from = to = 0 for all of them.
+    struct Choice {
+        int from = 0;
+        int to = 0;
+        int copies = 1;
+        bool collate = true;
+        bool lastFirst = false;
+    };
+    Choice GetChoice() const;
+    // Sets the font's size so that `columns` character cells fit `width`
+    // device units, between `minPoints` and `maxPoints` points.
+    bool FitFont(int columns, int width, double maxPoints, double minPoints);
+    // The width of one character cell, device units; 0 when not attached.
+    double CellWidth() const;
     // Distance from the top of a character cell to the baseline, device units.
     int Ascent() const;
     // The full height of a character cell (ascent and descent), device units.
     int LineHeight() const;
     // Height of the printable area, device units; 0 when not attached.
     int PageHeight() const;
-    // Draws `text` with the top-left corner of its first cell at (x, y).
+    // Draws `text` with the top-left corner of its first cell at (x, y), each
+    // word at its cell (see above).
     bool DrawText(int x, int y, const WString &text);
     bool EndPage();
     bool EndDoc();

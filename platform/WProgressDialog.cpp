@@ -6,7 +6,11 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QFont>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QProgressDialog>
+#include <QStyle>
 
 #include <algorithm>
 #include <limits>
@@ -15,11 +19,16 @@
 
 namespace {
 // How long a task may take before its progress is shown.
-constexpr int showAfterMs = 1000;
+int showAfterMs = 1000;
 // How often a step lets the window answer: often enough for Cancel and a
 // repaint to feel immediate, seldom enough for steps of a few microseconds.
 constexpr int answerEveryMs = 20;
+// Title bar heights left beside the caption for the window's icon and its
+// buttons.
+constexpr int captionRoomBars = 5;
 } // namespace
+
+void WProgressDialog::SetShowDelay(int milliseconds) { showAfterMs = milliseconds; }
 
 struct WProgressDialog::Private {
     QPointer<QProgressDialog> dialog;
@@ -42,8 +51,20 @@ void WProgressDialog::Start(const WString &label, int steps)
     QWidget *parent = m_owner ? m_owner->GetWidget() : nullptr;
     auto *dialog = new QProgressDialog(wqt::toQString(label), QProgressDialog::tr("Cancel"), 0, steps, parent);
     dialog->setWindowModality(Qt::WindowModal);
-    // Shown by Step after a second whatever the steps so far predict: the
-    // toolkit's own estimate keeps a task of one long step out of sight.
+    // The caption is the application's name, as the desktop gives a window
+    // without a title of its own, and the dialog wide enough to show it whole
+    // beside the title bar's icon and buttons; a dialog as narrow as its
+    // label would have it cut short.
+    const QString caption = QGuiApplication::applicationDisplayName();
+    dialog->setWindowTitle(caption);
+    QFont titleFont = dialog->font();
+    titleFont.setBold(true);
+    const int titleBar = std::max(dialog->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, dialog), 16);
+    dialog->setMinimumWidth(std::max(dialog->minimumWidth(),
+                                     QFontMetrics(titleFont).horizontalAdvance(caption) + captionRoomBars * titleBar));
+    // Shown by Step once showAfterMs have passed, whatever the steps so far
+    // predict: the toolkit's own estimate keeps a task of one long step out
+    // of sight.
     dialog->setMinimumDuration(std::numeric_limits<int>::max());
     dialog->setAutoClose(false);
     dialog->setAutoReset(false);
@@ -54,7 +75,7 @@ void WProgressDialog::Start(const WString &label, int steps)
     });
     dialog->setValue(0);
     d->started.start();
-    d->answeredAt = 0;
+    d->answeredAt = -answerEveryMs; // the first step answers at once
 }
 
 bool WProgressDialog::Step(int done)

@@ -21,6 +21,10 @@ public:
     // Ends the task and removes the dialog.
     void Finish();
 
+    // How long a task runs before its progress shows, for every dialog
+    // started from then on (1000 ms unless set; 0 shows it at once).
+    static void SetShowDelay(int milliseconds);
+
 private:
     WWindow *m_owner = nullptr;
     struct Private;

@@ -17,6 +17,8 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QAbstractButton>
+#include <QSpinBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -50,6 +52,23 @@ QString jobName(const QByteArray &control)
     const qsizetype valueAt = at + name.size();
     const int length = (uchar(control[valueAt]) << 8) | uchar(control[valueAt + 1]);
     return QString::fromUtf8(control.mid(valueAt + 2, length));
+}
+
+// An integer attribute of a job's control file: value tag, name length,
+// name, value length 4, the value; -1 when the job has none.
+int intAttribute(const QByteArray &control, const QByteArray &name)
+{
+    QByteArray key(2, '\0');
+    key[0] = char(name.size() >> 8);
+    key[1] = char(name.size() & 0xff);
+    key += name;
+    key += QByteArray("\0\x04", 2);
+    const qsizetype at = control.indexOf(key);
+    if (at < 0 || at + key.size() + 4 > control.size())
+        return -1;
+    const qsizetype value = at + key.size();
+    return (uchar(control[value]) << 24) | (uchar(control[value + 1]) << 16) | (uchar(control[value + 2]) << 8) |
+           uchar(control[value + 3]);
 }
 
 // The pages of a PDF as pdftotext gives them, one string per page.
@@ -118,6 +137,8 @@ class TestCups : public QObject {
 private slots:
     void initTestCase();
     void printsToTheChosenQueue();
+    void copiesAndPagesToTheQueue_data();
+    void copiesAndPagesToTheQueue();
     void fileChoiceOfferedAgain();
     void dialogChoicesReachTheQueue();
     void refusedJobIsTold();
@@ -199,6 +220,77 @@ void TestCups::printsToTheChosenQueue()
         dialog.reject();
     }));
     QCOMPARE(offered, "bwc-second");
+}
+
+void TestCups::copiesAndPagesToTheQueue_data()
+{
+    QTest::addColumn<int>("copies");
+    QTest::addColumn<int>("from"); // 0: all pages
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QList<int>>("spooled"); // the page numbers in the spooled document
+
+    QTest::newRow("copies 2: one document, the server makes the copies") << 2 << 0 << 0 << QList<int>{1, 2};
+    QTest::newRow("pages 2 to 2") << 1 << 2 << 2 << QList<int>{2};
+}
+
+// Copies and a page range chosen in the dialog for a queue: the document
+// holds the pages asked for once, and the job asks the server for the copies.
+void TestCups::copiesAndPagesToTheQueue()
+{
+    QFETCH(int, copies);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QList<int>, spooled);
+    CalcForm form;
+    QVERIFY(form.Create(nullptr));
+    for (int i = 0; i < 90; ++i)
+        form.BarrelList->AddString(WString("row" + std::to_string(i) + " sent"));
+    const QDir spool(m_state["SPOOL"]);
+    const QStringList before = spool.entryList({"c*"}, QDir::Files, QDir::Name);
+
+    bool fieldsFound = false;
+    QVERIFY(printPage(form, [&](QPrintDialog &dialog) {
+        auto *printers = dialog.findChild<QComboBox *>("printers");
+        auto *copiesBox = dialog.findChild<QSpinBox *>("copies");
+        auto *range = dialog.findChild<QAbstractButton *>("printRange");
+        auto *fromBox = dialog.findChild<QSpinBox *>("from");
+        auto *toBox = dialog.findChild<QSpinBox *>("to");
+        fieldsFound = printers && copiesBox && range && fromBox && toBox;
+        if (!fieldsFound)
+            return dialog.reject();
+        printers->setCurrentIndex(printers->findText("bwc-first"));
+        copiesBox->setValue(copies);
+        if (from > 0) {
+            range->setChecked(true);
+            toBox->setValue(to);
+            fromBox->setValue(from);
+        }
+        dialog.accept();
+    }));
+    QVERIFY2(fieldsFound, "the print dialog has no queue, copies or page range fields");
+
+    QString control;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            for (const QString &name : spool.entryList({"c*"}, QDir::Files, QDir::Name))
+                if (!before.contains(name))
+                    control = name;
+            return !control.isEmpty() && QFile::exists(spool.filePath("d" + control.mid(1) + "-001"));
+        }(),
+        10000);
+    QFile controlFile(spool.filePath(control));
+    QVERIFY(controlFile.open(QIODevice::ReadOnly));
+    const QByteArray attributes = controlFile.readAll();
+    const int jobCopies = intAttribute(attributes, "copies");
+    QCOMPARE(jobCopies < 1 ? 1 : jobCopies, copies);
+
+    QList<int> numbers;
+    for (const QString &page : pdfPages(spool.filePath("d" + control.mid(1) + "-001"))) {
+        const qsizetype at = page.indexOf("Page ");
+        QVERIFY2(at >= 0 && page.mid(at).section('\n', 0, 0).trimmed().endsWith(" of 2"), qPrintable(page.left(400)));
+        numbers << page.mid(at + 5).section(' ', 0, 0).toInt();
+    }
+    QCOMPARE(numbers, spooled);
 }
 
 void TestCups::fileChoiceOfferedAgain()

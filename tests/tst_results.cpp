@@ -19,10 +19,7 @@
 
 namespace {
 
-// Drawn ahead of every row; invisible, so not part of what a reader sees.
 using namespace Qt::StringLiterals;
-
-const QChar leftToRight(0x202D);
 
 QString qs(const WString &text) { return QString::fromStdString(text.str()); }
 
@@ -101,7 +98,16 @@ QString TestResults::hoverLastRow()
     QApplication::sendEvent(view->viewport(), &help);
     if (!QToolTip::isVisible())
         return {};
-    return QTextDocumentFragment::fromHtml(QToolTip::text()).toPlainText().remove(leftToRight);
+    return QTextDocumentFragment::fromHtml(QToolTip::text()).toPlainText();
+}
+
+// The tooltip's window, while one shows.
+QWidget *tipWindow()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (widget->inherits("QTipLabel") && widget->isVisible())
+            return widget;
+    return nullptr;
 }
 
 // A pasted character that would break, reorder or hide part of the row is
@@ -207,6 +213,9 @@ void TestResults::tooltipForCutRows_data()
     QTest::newRow("row that fits") << u"27.0"_s << 4000 << false;
     QTest::newRow("row longer than a tip") << QString(5000, QLatin1Char('7')) << 4000 << true;
     QTest::newRow("markup stays text") << u"<b>27.0</b>"_s << 0 << true;
+    QTest::newRow("numbers are not split") << u"27.0 .825 .825 .825 .825 .825 .825 .825 .825 .825 .825 .825 .825 "
+                                              u".825 .825 .825 .825 .825 .825 .825 .825 .825 .825 .825 .825 .825"_s
+                                           << 0 << true;
 }
 
 void TestResults::tooltipForCutRows()
@@ -225,7 +234,27 @@ void TestResults::tooltipForCutRows()
         return;
     }
     const QString expected = QString(row).replace(u'\u202E', u'\uFFFD').left(2000);
-    QCOMPARE(shown, expected);
+    // The tip's lines: each word a first-strong isolate, the lines joined
+    // are the row, and a line breaks only at a space, unless a word is
+    // wider than a whole line.
+    const QStringList lines = shown.split(u'\n');
+    QStringList plain;
+    for (const QString &line : lines) {
+        for (const QString &word : line.split(u' ', Qt::SkipEmptyParts))
+            QVERIFY2(word.startsWith(u'\u2068') && word.endsWith(u'\u2069') && word.count(u'\u2068') == 1,
+                     qPrintable(word));
+        plain << QString(line).remove(u'\u2068').remove(u'\u2069');
+    }
+    QCOMPARE(plain.join(QString()), expected);
+    for (qsizetype i = 0; i + 1 < plain.size(); ++i)
+        QVERIFY2(plain[i].endsWith(u' ') || plain[i + 1].startsWith(u' ') || !plain[i].contains(u' '),
+                 qPrintable(plain[i] + u'|' + plain[i + 1]));
+    // The whole tip on the screen.
+    const QWidget *window = tipWindow();
+    QVERIFY(window);
+    const QRect screen = window->screen()->availableGeometry();
+    QVERIFY2(screen.contains(window->geometry()),
+             qPrintable(QString("tip at %1,%2 %3x%4 on %5,%6 %7x%8").arg(window->geometry().x()).arg(window->geometry().y()).arg(window->geometry().width()).arg(window->geometry().height()).arg(screen.x()).arg(screen.y()).arg(screen.width()).arg(screen.height())));
 }
 
 // Ctrl+C copies the selected row exactly as the table holds it: whole, and

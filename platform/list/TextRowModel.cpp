@@ -22,6 +22,8 @@ QString toQString(const std::string &text) { return QString::fromUtf8(text.data(
 
 const char *TextRowModel::store(std::string_view row, std::uint32_t &block)
 {
+    // The first row stored after a clear overwrites what an undo would bring back.
+    m_cleared.reset();
     if (row.size() >= ownRowBytes) {
         if (m_ownUsed == m_own.size())
             m_own.emplace_back();
@@ -100,6 +102,32 @@ void TextRowModel::Clear()
         wmemory::holdReserve();
     }
     endResetModel();
+}
+
+void TextRowModel::ClearKeepingRows()
+{
+    if (m_count == 0)
+        return;
+    // Only the fill marks go back to the start; no text is touched until
+    // the next row overwrites it.
+    const Marks before{m_count, m_current, m_shared.empty() ? 0 : m_shared[0].used, m_ownUsed};
+    Clear();
+    m_cleared = before;
+}
+
+bool TextRowModel::UndoClear()
+{
+    if (!m_cleared || m_count != 0)
+        return false;
+    beginResetModel();
+    m_count = m_cleared->count;
+    m_current = m_cleared->current;
+    if (!m_shared.empty())
+        m_shared[0].used = m_cleared->firstUsed;
+    m_ownUsed = m_cleared->ownUsed;
+    m_cleared.reset();
+    endResetModel();
+    return true;
 }
 
 void TextRowModel::truncate(std::size_t rows)

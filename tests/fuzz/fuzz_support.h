@@ -61,16 +61,34 @@ private:
     std::size_t m_pos = 0;
 };
 
+// strtod of a NUL-terminated text, and snprintf of one double, in the "C"
+// locale: the POSIX per-thread locale, and the Windows C runtime's own.
+#ifdef _WIN32
+inline _locale_t cLocale()
+{
+    static const _locale_t c = _create_locale(LC_ALL, "C");
+    return c;
+}
+
+inline double cStrtod(const std::string &text) { return _strtod_l(text.c_str(), nullptr, cLocale()); }
+
+inline std::string cFormat(const char *format, double value)
+{
+    char buffer[1024];
+    const int length = _snprintf_l(buffer, sizeof buffer, format, cLocale(), value);
+    if (length < 0 || std::size_t(length) >= sizeof buffer)
+        return "<snprintf failed>";
+    return std::string(buffer, std::size_t(length));
+}
+#else
 inline locale_t cLocale()
 {
     static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
     return c;
 }
 
-// strtod of a NUL-terminated text in the "C" locale.
 inline double cStrtod(const std::string &text) { return strtod_l(text.c_str(), nullptr, cLocale()); }
 
-// snprintf of one double in the "C" locale.
 inline std::string cFormat(const char *format, double value)
 {
     const locale_t previous = uselocale(cLocale());
@@ -81,6 +99,7 @@ inline std::string cFormat(const char *format, double value)
         return "<snprintf failed>";
     return std::string(buffer, std::size_t(length));
 }
+#endif
 
 // The bits, so that -0 differs from 0 and a NaN can be shown.
 inline std::uint64_t bitsOf(double value)

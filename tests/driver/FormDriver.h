@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <functional>
@@ -54,11 +55,13 @@ inline QPoint clickPoint(const QWidget *widget)
 
 inline void clickOn(QWidget *widget) { QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, clickPoint(widget)); }
 
-// True when none of the form's 44 objects exists: before creation, after
+// True when none of the form's objects exists: before creation, after
 // destruction, after a refused creation.
-inline bool allMembersNull(__CalcForm_Base &form)
+inline bool allMembersNull(CalcForm_Base &form)
 {
-    return std::apply([](const auto *...member) { return ((member == nullptr) && ...); }, form.Members());
+    const std::vector<WWindow *> controls = form.Controls();
+    return form.printDialog == nullptr &&
+           std::all_of(controls.begin(), controls.end(), [](const WWindow *c) { return c == nullptr; });
 }
 
 // Reads and acknowledges every message box that comes up while it lives,
