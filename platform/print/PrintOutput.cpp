@@ -140,8 +140,11 @@ std::vector<std::pair<std::string, std::string>> jobOptions(const QPrinter &prin
     constexpr auto cupsOptionsKey = QPrintEngine::PrintEnginePropertyKey(0xfe00);
     if (QPrintEngine *engine = printer.printEngine()) {
         const QStringList more = engine->property(cupsOptionsKey).toStringList();
+        // Pages the document already holds alone must not be picked again.
+        const bool drawnRange = printer.printRange() == QPrinter::PageRange;
         for (qsizetype i = 0; i + 1 < more.size(); i += 2)
-            options.emplace_back(more[i].toStdString(), more[i + 1].toStdString());
+            if (!(drawnRange && more[i] == QLatin1String("page-ranges")))
+                options.emplace_back(more[i].toStdString(), more[i + 1].toStdString());
     }
     return options;
 }
