@@ -267,6 +267,7 @@ int main(int argc, char **argv)
     bench::registerForm();
     bench::registerTable();
     bench::registerPrint();
+    bench::registerServer();
 
     Collector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);

@@ -88,22 +88,30 @@ bool CalcForm::buttonPrint_Click(WObject *, WEventData *)
             return false;
         }
 
-        // Shown only if the pages take more than about a second.
+        // Shown once the pages have taken about a second, however few.
         WProgressDialog progress;
         progress.SetOwner(this);
-        progress.Start("Printing...", static_cast<int>(order.size()));
+        // Steps within a page as well, for a bar that moves on a page of
+        // long lines; a long document counts in pages.
+        const int stepsPerPage = order.size() > 1000 ? 1 : 1000;
+        progress.Start("Printing...", static_cast<int>(order.size()) * stepsPerPage);
         bool cancelled = order.empty(); // a range beyond the document prints nothing
-        for (std::size_t i = 0; i < order.size(); ++i) {
-            // Asked between pages, so a cancelled document ends on a page
-            // boundary.
-            if (!progress.Step(static_cast<int>(i))) {
-                cancelled = true;
+        for (std::size_t i = 0; i < order.size() && !cancelled; ++i) {
+            const int pageStep = static_cast<int>(i) * stepsPerPage;
+            cancelled = !progress.Step(pageStep);
+            if (cancelled)
                 break;
-            }
             canvas.StartPage();
-            for (const report::PlacedLine &line :
-                 report::pageLinesAt(pageText.str(), page.rowStarts, layout, order[i], grid))
-                canvas.DrawText(line.x, line.y, line.text);
+            const std::vector<report::PlacedLine> lines =
+                report::pageLinesAt(pageText.str(), page.rowStarts, layout, order[i], grid);
+            // Asked between lines too: a page of long lines can take seconds.
+            // A cancelled document is never handed over, so where it stops
+            // does not matter.
+            for (std::size_t k = 0; k < lines.size() && !cancelled; ++k) {
+                cancelled = !progress.Step(pageStep + static_cast<int>(k * stepsPerPage / lines.size()));
+                if (!cancelled)
+                    canvas.DrawText(lines[k].x, lines[k].y, lines[k].text);
+            }
             canvas.EndPage();
         }
         progress.Finish();

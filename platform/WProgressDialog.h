@@ -1,7 +1,7 @@
 // WProgressDialog: the progress of a long task in steps, with a Cancel
-// button (QProgressDialog), modal to its owner window. It comes up only when
-// the task looks like taking longer than about a second; a short task shows
-// nothing. While it runs, a window that closes ends it as if cancelled.
+// button (QProgressDialog), modal to its owner window. It comes up once the
+// task has taken about a second, however few its steps; a short task shows
+// nothing. Steps may be small: the window answers about every 20 ms. While it runs, a window that closes ends it as if cancelled.
 #pragma once
 
 #include "WString.h"

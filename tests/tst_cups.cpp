@@ -5,6 +5,7 @@
 // the server has a default queue. Skipped, saying why, where no private
 // server could be started.
 #include "CalcForm.h"
+#include "CupsdState.h"
 #include "FormDriver.h"
 
 #include <QApplication>
@@ -19,6 +20,7 @@
 #include <QAbstractButton>
 #include <QSpinBox>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -37,19 +39,7 @@
 
 namespace {
 
-std::map<QString, QString> serverState()
-{
-    std::map<QString, QString> state;
-    QFile file(qEnvironmentVariable("BWC_CUPSD_STATE"));
-    if (!file.open(QIODevice::ReadOnly))
-        return state;
-    for (const QByteArray &line : file.readAll().split('\n')) {
-        const qsizetype eq = line.indexOf('=');
-        if (eq > 0)
-            state[QString::fromUtf8(line.left(eq))] = QString::fromUtf8(line.mid(eq + 1));
-    }
-    return state;
-}
+std::map<QString, QString> serverState() { return cupsdState(qEnvironmentVariable("BWC_CUPSD_STATE")); }
 
 // The job-name attribute of a job's control file, which the scheduler keeps
 // as an IPP message: value tag, name length, name, value length, value.
@@ -92,6 +82,17 @@ QStringList pdfPages(const QString &path)
     if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
         pages.removeLast();
     return pages;
+}
+
+// An attribute's value as the control file keeps it (see jobName).
+QByteArray attributeValue(const QByteArray &control, const QByteArray &name)
+{
+    const qsizetype at = control.indexOf(name);
+    if (at < 2 || at + name.size() + 2 > control.size())
+        return {};
+    const qsizetype valueAt = at + name.size();
+    const int length = (uchar(control[valueAt]) << 8) | uchar(control[valueAt + 1]);
+    return control.mid(valueAt + 2, length);
 }
 
 // Runs a client tool of the print server against the private server.
@@ -139,6 +140,7 @@ private slots:
     void copiesAndPagesToTheQueue_data();
     void copiesAndPagesToTheQueue();
     void fileChoiceOfferedAgain();
+    void dialogChoicesReachTheQueue();
     void refusedJobIsTold();
     void vanishedQueueIsTold();
     void cancelSendsNoJob();
@@ -327,6 +329,45 @@ void TestCups::fileChoiceOfferedAgain()
 // The jobs the server has had, as their control files.
 QStringList TestCups::jobs() const { return QDir(m_state.at("SPOOL")).entryList({"c*"}, QDir::Files, QDir::Name); }
 
+void TestCups::dialogChoicesReachTheQueue()
+{
+    CalcForm form;
+    QVERIFY(form.Create(nullptr));
+    form.BarrelList->AddString("one row");
+    const QStringList before = jobs();
+    bool chosen = false;
+    QVERIFY(printPage(form, printOn("bwc-second", [&] {
+        // Copies are read from the printer; the set of pages only reaches
+        // the job through the dialog's own options kept in the printer.
+        auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+        auto *copies = dialog ? dialog->findChild<QSpinBox *>("copies") : nullptr;
+        auto *pageSet = dialog ? dialog->findChild<QComboBox *>("pageSetCombo") : nullptr;
+        if (!copies || !pageSet)
+            return;
+        copies->setValue(3);
+        for (int i = 0; i < pageSet->count(); ++i)
+            if (pageSet->itemText(i).contains("Odd"))
+                pageSet->setCurrentIndex(i);
+        chosen = pageSet->currentText().contains("Odd");
+    })));
+    QVERIFY(chosen);
+    QString control;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            for (const QString &name : jobs())
+                if (!before.contains(name))
+                    control = name;
+            return !control.isEmpty();
+        }(),
+        10000);
+    QFile controlFile{QDir(m_state["SPOOL"]).filePath(control)};
+    QVERIFY(controlFile.open(QIODevice::ReadOnly));
+    const QByteArray attributes = controlFile.readAll();
+    QCOMPARE(attributeValue(attributes, "copies"), QByteArray("\0\0\0\3", 4));
+    QCOMPARE(attributeValue(attributes, "page-set"), "odd");
+    QCOMPARE(attributeValue(attributes, "job-name"), "Document");
+}
+
 void TestCups::refusedJobIsTold()
 {
     CalcForm form;
@@ -433,15 +474,17 @@ void TestCups::pausedServerLeavesWindowResponsive()
             paintedBeforeAnswer = counter.paints > 0;
         }
     });
+    // What the dialog offers to print on; then it is closed.
     QStringList offered;
+    const auto readOffered = [&](QPrintDialog &dialog) {
+        if (auto *printers = dialog.findChild<QComboBox *>("printers"))
+            for (int i = 0; i < printers->count(); ++i)
+                offered << printers->itemText(i);
+        dialog.reject();
+    };
     QVERIFY(printPage(
         form,
-        [&](QPrintDialog &dialog) {
-            if (auto *printers = dialog.findChild<QComboBox *>("printers"))
-                for (int i = 0; i < printers->count(); ++i)
-                    offered << printers->itemText(i);
-            dialog.reject();
-        },
+        readOffered,
         &messages));
     const bool answeredLate = resumed;
     QVERIFY(!answeredLate);
@@ -457,12 +500,7 @@ void TestCups::pausedServerLeavesWindowResponsive()
     offered.clear();
     QVERIFY(printPage(
         form,
-        [&](QPrintDialog &dialog) {
-            if (auto *printers = dialog.findChild<QComboBox *>("printers"))
-                for (int i = 0; i < printers->count(); ++i)
-                    offered << printers->itemText(i);
-            dialog.reject();
-        },
+        readOffered,
         &messages));
     QVERIFY(offered.contains("bwc-first"));
     QCOMPARE(messages.texts().size(), 1);

@@ -293,9 +293,10 @@ void TestDelivery::endDuringPrintLeavesEarlierFile()
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("BWC_DELIVERY_CHILD", path);
     environment.insert("BWC_DELIVERY_END", end);
-    // An end by exit() leaves the window's objects alive on purpose; a leak
-    // check in a sanitizer build would call that a failure.
-    environment.insert("ASAN_OPTIONS", environment.value("ASAN_OPTIONS") + ":detect_leaks=0");
+    // An exit() in the middle of things leaves objects a leak checker would
+    // report, as it would in any program ended that way.
+    const QString sanitizer = environment.value("ASAN_OPTIONS");
+    environment.insert("ASAN_OPTIONS", sanitizer + (sanitizer.isEmpty() ? "" : ":") + "detect_leaks=0");
     child.setProcessEnvironment(environment);
     // Without the test library's own handlers for these signals.
     child.start(QCoreApplication::applicationFilePath(), {"-nocrashhandler", "childPrintsLong"});

@@ -6,7 +6,11 @@
 #include "FormDriver.h"
 
 #include <QLineEdit>
+#include <QProcess>
 #include <QTest>
+
+#include <fstream>
+#include <sys/resource.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -51,6 +55,17 @@ constexpr std::size_t refusedSize = 64 * 1024;
 
 void *operator new(std::size_t size) { return allocate(size); }
 void *operator new[](std::size_t size) { return allocate(size); }
+void *operator new(std::size_t size, const std::nothrow_t &) noexcept
+{
+    try {
+        return allocate(size);
+    } catch (const std::bad_alloc &) {
+        return nullptr;
+    }
+}
+void *operator new[](std::size_t size, const std::nothrow_t &tag) noexcept { return operator new(size, tag); }
+void operator delete(void *block, const std::nothrow_t &) noexcept { std::free(block); }
+void operator delete[](void *block, const std::nothrow_t &) noexcept { std::free(block); }
 void operator delete(void *block) noexcept { std::free(block); }
 void operator delete[](void *block) noexcept { std::free(block); }
 void operator delete(void *block, std::size_t) noexcept { std::free(block); }
@@ -64,6 +79,9 @@ private slots:
     void cleanup();
     void refusedRowIsToldOnce();
     void pageWithoutMemoryIsTold();
+    void fullAddressSpace();
+    // Run by fullAddressSpace in a process of its own.
+    void childFillsAddressSpace();
 
 private:
     // Clicks a control of the form by name.
@@ -165,6 +183,90 @@ void TestMemory::pageWithoutMemoryIsTold()
     QCOMPARE(messages.texts(),
              QStringList{"There is not enough memory to build the page. Nothing was printed."});
     QVERIFY(FormSnapshot::of(*m_form) == before);
+}
+
+namespace {
+
+// The process's address space now, bytes.
+std::size_t addressSpace()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmSize:", 0) == 0)
+            return std::stoull(line.substr(7)) * 1024;
+    return 0;
+}
+
+} // namespace
+
+// The real program's allocator under a limit of its address space, as a user
+// hits it: Compute until the table is full, on, Clear Table, Compute again.
+// A process of its own, so the limit binds nothing else; left out under
+// AddressSanitizer, whose shadow memory no such limit admits.
+void TestMemory::fullAddressSpace()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("an address-space limit and AddressSanitizer do not go together");
+#endif
+    QProcess child;
+    child.setProcessEnvironment([] {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("BWC_MEMORY_CHILD", "1");
+        return environment;
+    }());
+    child.start(QCoreApplication::applicationFilePath(), {"childFillsAddressSpace"});
+    QVERIFY(child.waitForStarted());
+    QVERIFY2(child.waitForFinished(240000), "the program hung with its memory full");
+    const QByteArray said = child.readAllStandardOutput();
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(child.exitCode() == 0, said.constData());
+    QVERIFY2(said.contains("told 1 time; 1 row after Clear Table"), said.constData());
+}
+
+void TestMemory::childFillsAddressSpace()
+{
+    if (!qEnvironmentVariableIsSet("BWC_MEMORY_CHILD"))
+        QSKIP("run by fullAddressSpace only");
+    // The boxes whose change handlers write no other box, as long as a box
+    // takes: each row holds seven of them.
+    const WString text(std::string(longBoxChars, '7'));
+    for (WTextBox *box : {m_form->textThreadLength, m_form->textCylDiameter, m_form->textMuzDiameter,
+                          m_form->textThreadDiameter, m_form->textNumFlutes, m_form->textFluteWidth,
+                          m_form->textFluteDepth})
+        box->SetText(text);
+    m_form->GetWidget()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form->GetWidget()));
+    click("FlutingOnCheckBox");
+    // Room for about 2,000 such rows.
+    const rlim_t limit = addressSpace() + (rlim_t(600) << 20);
+    const rlimit space{limit, limit};
+    QVERIFY(::setrlimit(RLIMIT_AS, &space) == 0);
+
+    MessageReader messages;
+    int clicks = 0;
+    while (messages.texts().isEmpty() && clicks < 20000) {
+        click("ComputeBarrelWeight");
+        if (++clicks % 50 == 0)
+            QTest::qWait(1); // the window repaints as it would between clicks
+    }
+    QCOMPARE(messages.texts().size(), 1);
+    const int full = m_form->BarrelList->GetCount();
+    QVERIFY(full > 100);
+    for (int i = 0; i < 50; ++i)
+        click("ComputeBarrelWeight");
+    QTest::qWait(50);
+    QCOMPARE(m_form->BarrelList->GetCount(), full);
+    QCOMPARE(messages.texts().size(), 1);
+
+    click("clearTable");
+    click("ComputeBarrelWeight");
+    // Drawn to the end, list and scroll bar included.
+    m_form->GetWidget()->repaint();
+    QTest::qWait(50);
+    std::printf("told %d time; %d row after Clear Table\n", static_cast<int>(messages.texts().size()),
+                m_form->BarrelList->GetCount());
+    std::fflush(stdout);
 }
 
 QTEST_MAIN(TestMemory)

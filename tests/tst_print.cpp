@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPageLayout>
@@ -272,6 +273,7 @@ private slots:
     void copiesAndPagesToAFile_data();
     void copiesAndPagesToAFile();
     void progressCaptionShownWhole();
+    void progressOfOneLongStep();
     void closingDuringTheDialog_data();
     void closingDuringTheDialog();
     void cancelLeavesFormAlone_data();
@@ -808,6 +810,31 @@ void TestPrint::progressCaptionShownWhole()
     QVERIFY2(dialog->width() >= QFontMetrics(bold).horizontalAdvance(caption) + 4 * titleBar,
              qPrintable(QString("%1 px wide for \"%2\"").arg(dialog->width()).arg(caption)));
     progress.Finish();
+}
+
+// A task of one step that takes long, as one page of long rows does: its
+// progress comes up after about a second all the same, and Cancel is seen
+// while the step number has not moved (the print asks between rows).
+void TestPrint::progressOfOneLongStep()
+{
+    CalcForm form;
+    QVERIFY(form.Create(nullptr));
+    WProgressDialog progress;
+    progress.SetOwner(&form);
+    progress.Start("Printing...", 1);
+    ProgressCanceller canceller;
+    QElapsedTimer clock;
+    clock.start();
+    bool going = true;
+    while (going && clock.elapsed() < 20000) {
+        QTest::qSleep(2); // a row being drawn
+        going = progress.Step(0);
+    }
+    progress.Finish();
+    QVERIFY(canceller.pressed());
+    QVERIFY(!going);
+    const qint64 shownAfter = canceller.pressedAfterMs();
+    QVERIFY2(shownAfter >= 900 && shownAfter < 5000, qPrintable(QString::number(shownAfter)));
 }
 
 void TestPrint::closingDuringTheDialog_data()

@@ -1,5 +1,7 @@
 #include "MemoryReserve.h"
 
+#include <QThreadPool>
+
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
@@ -42,7 +44,18 @@ void onNoMemory()
 bool holdReserve()
 {
     static std::once_flag installed;
-    std::call_once(installed, [] { previousHandler = std::set_new_handler(onNoMemory); });
+    std::call_once(installed, [] {
+        previousHandler = std::set_new_handler(onNoMemory);
+        // The raster engine fills large areas on the global pool's threads
+        // and waits for them; a pool thread that cannot be created leaves
+        // that wait without end (checked on Qt 6.4: the task stays queued to
+        // a thread that never runs). So the threads, once made, are kept,
+        // and each needs far less address space than the default 8 MiB
+        // stack: a fill uses a few KiB of it.
+        QThreadPool *pool = QThreadPool::globalInstance();
+        pool->setExpiryTimeout(-1);
+        pool->setStackSize(1024 * 1024);
+    });
     const std::lock_guard lock(mutex);
     if (!reserve)
         reserve = std::malloc(reserveBytes);

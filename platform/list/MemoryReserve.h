@@ -3,7 +3,8 @@
 // toolkit still finds room to draw the window and to start the worker
 // threads it paints with (a worker that cannot start leaves the painting
 // thread waiting for it for ever). The list takes a row only while the
-// reserve is held again.
+// reserve is held again. The toolkit's painting threads are kept once made,
+// on small stacks, for the same reason.
 #pragma once
 
 namespace wmemory {

@@ -92,8 +92,15 @@ void TextRowModel::Clear()
         return;
     beginResetModel();
     // Every block is kept for the next rows: giving a million rows' memory
-    // back to the system would cost more than a frame.
+    // back to the system would cost more than a frame. But rows that used up
+    // the memory give it back, or no row would be taken again.
     truncate(0);
+    if (!wmemory::holdReserve()) {
+        m_shared.clear();
+        m_own.clear();
+        m_pages.clear();
+        wmemory::holdReserve();
+    }
     endResetModel();
 }
 

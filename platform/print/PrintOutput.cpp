@@ -22,6 +22,12 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef _WIN32
+// Only the file paths are the same there: no special files to write into,
+// no modes to keep, and a rename that must be told to replace.
+#include <filesystem>
+#include <io.h>
+#endif
 
 namespace wprint {
 
@@ -134,8 +140,11 @@ std::vector<std::pair<std::string, std::string>> jobOptions(const QPrinter &prin
     constexpr auto cupsOptionsKey = QPrintEngine::PrintEnginePropertyKey(0xfe00);
     if (QPrintEngine *engine = printer.printEngine()) {
         const QStringList more = engine->property(cupsOptionsKey).toStringList();
+        // Pages the document already holds alone must not be picked again.
+        const bool drawnRange = printer.printRange() == QPrinter::PageRange;
         for (qsizetype i = 0; i + 1 < more.size(); i += 2)
-            options.emplace_back(more[i].toStdString(), more[i + 1].toStdString());
+            if (!(drawnRange && more[i] == QLatin1String("page-ranges")))
+                options.emplace_back(more[i].toStdString(), more[i + 1].toStdString());
     }
     return options;
 }
@@ -151,7 +160,7 @@ struct PrintOutput::Private {
     QString title;
     std::vector<std::pair<std::string, std::string>> options;
     bool existed = false;
-    mode_t mode = 0;
+    unsigned mode = 0;
     QTemporaryFile spool;
     int listed = -1;
     std::optional<DescriptorDevice> sink;
@@ -207,7 +216,11 @@ std::unique_ptr<PrintOutput> PrintOutput::open(const QPrinter &printer, const QS
             error = p.fileFailure(QStringLiteral("it is a folder"));
             return nullptr;
         }
+#ifdef _WIN32
+        p.target = Target::RegularFile;
+#else
         p.target = !p.existed || S_ISREG(status.st_mode) ? Target::RegularFile : Target::SpecialFile;
+#endif
         p.mode = p.existed ? status.st_mode & 07777 : 0;
         if (p.target == Target::RegularFile) {
             const QFileInfo final(p.path);
@@ -241,7 +254,12 @@ std::unique_ptr<PrintOutput> PrintOutput::open(const QPrinter &printer, const QS
 bool PrintOutput::deliver(QString &error)
 {
     d->writer.reset();
-    if (!d->sink->flushAll() || ::fsync(d->spool.handle()) != 0) {
+#ifdef _WIN32
+    const auto sync = [](int fd) { return ::_commit(fd); };
+#else
+    const auto sync = [](int fd) { return ::fsync(fd); };
+#endif
+    if (!d->sink->flushAll() || sync(d->spool.handle()) != 0) {
         error = d->failure(reasonOf(d->sink->failure() ? d->sink->failure() : errno));
         return false;
     }
@@ -269,8 +287,17 @@ bool PrintOutput::Private::deliverToQueue(QString &error)
 
 bool PrintOutput::Private::deliverToRegularFile(QString &error)
 {
+#ifdef _WIN32
+    spool.close();
+    std::error_code failed;
+    std::filesystem::rename(spool.fileName().toStdWString(), path.toStdWString(), failed);
+    if (failed) {
+        error = fileFailure(QString::fromStdString(failed.message()));
+        return false;
+    }
+#else
     // The permissions of the file it replaces, or of a new file.
-    mode_t wanted = mode;
+    mode_t wanted = static_cast<mode_t>(mode);
     if (!existed) {
         const mode_t mask = ::umask(0);
         ::umask(mask);
@@ -282,6 +309,7 @@ bool PrintOutput::Private::deliverToRegularFile(QString &error)
         error = fileFailure(reasonOf(errno));
         return false;
     }
+#endif
     spool.setAutoRemove(false);
     keep(listed);
     listed = -1;
@@ -290,6 +318,10 @@ bool PrintOutput::Private::deliverToRegularFile(QString &error)
 
 bool PrintOutput::Private::deliverToSpecialFile(QString &error)
 {
+#ifdef _WIN32
+    error = fileFailure(QStringLiteral("it is not a regular file"));
+    return false;
+#else
     // Not waiting for a reader that never comes: a pipe nobody reads is an
     // error at once.
     const int out = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK | O_NOCTTY);
@@ -339,6 +371,7 @@ bool PrintOutput::Private::deliverToSpecialFile(QString &error)
         return false;
     }
     return true;
+#endif
 }
 
 } // namespace wprint

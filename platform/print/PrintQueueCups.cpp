@@ -85,7 +85,9 @@ Server probeServer(int timeoutMs)
     const Http http = connect(timeoutMs);
     if (!http)
         return Server::Absent;
-    httpSetTimeout(http.get(), timeoutMs / 1000.0, giveUp, nullptr);
+    // The library may wait twice for one answer (the request, then its
+    // reply), each wait given this long.
+    httpSetTimeout(http.get(), timeoutMs / 2000.0, giveUp, nullptr);
     ipp_t *answer = cupsDoRequest(http.get(), ippNewRequest(IPP_OP_CUPS_GET_DEFAULT), "/");
     // Any answer, "no default queue" included, is an answer.
     const bool answered = answer != nullptr;
