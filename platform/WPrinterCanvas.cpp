@@ -12,6 +12,7 @@
 #include <QPrinter>
 
 #include <algorithm>
+#include <iterator>
 #include <string_view>
 
 namespace {
@@ -21,23 +22,37 @@ namespace {
 // than asked of the desktop: a theme's "fixed" font may be any face, even a
 // proportional one, and the page would then differ from desktop to desktop.
 const QString pageFace = QStringLiteral("DejaVu Sans Mono");
+// Narrow, wide and punctuation characters of the rows, which a fixed-pitch
+// face draws one width.
+constexpr char16_t sampleChars[] = {u'i', u'l', u'W', u'm', u'.', u' ', u'0', u'='};
 
-bool usableFixedFace(const QString &family)
+// A face whose characters all take one width, as drawn: a face that says it
+// is fixed pitch may be a name the font configuration resolves to another
+// face ("Monospace" to a proportional one where no fixed-pitch face is
+// installed), and a character-cell face may say "dual" (wide characters take
+// two cells) but draw every character of the rows one width.
+bool fixedPitchFace(const QString &family)
 {
-    return QFontDatabase::isFixedPitch(family) && QFontDatabase::isSmoothlyScalable(family) &&
-           !QFontDatabase::isPrivateFamily(family);
+    if (!QFontDatabase::isSmoothlyScalable(family) || QFontDatabase::isPrivateFamily(family))
+        return false;
+    const QFontMetricsF metrics{QFont(family, 12)};
+    const qreal cell = metrics.horizontalAdvance(u'M');
+    return cell > 0 && std::all_of(std::begin(sampleChars), std::end(sampleChars), [&](char16_t c) {
+               return metrics.horizontalAdvance(QChar(c)) == cell;
+           });
 }
 
 // The page's face, or the first installed scalable fixed-pitch face where it
-// is missing. Looked up once: the installed faces do not change meanwhile.
+// is missing; the desktop's fixed font only where there is none at all.
+// Looked up once: the installed faces do not change meanwhile.
 QString pageFamily()
 {
     static const QString family = [] {
         const QStringList families = QFontDatabase::families();
-        if (families.contains(pageFace) && usableFixedFace(pageFace))
+        if (families.contains(pageFace) && QFontDatabase::isFixedPitch(pageFace))
             return pageFace;
         for (const QString &candidate : families)
-            if (usableFixedFace(candidate))
+            if (fixedPitchFace(candidate))
                 return candidate;
         return QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
     }();

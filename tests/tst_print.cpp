@@ -271,6 +271,8 @@ private slots:
     void copiesAndPagesToAFile_data();
     void copiesAndPagesToAFile();
     void progressCaptionShownWhole();
+    void faceMissingGivesFixedPitch();
+    void printInTheFacesThereAre();
     void closingDuringTheDialog_data();
     void closingDuringTheDialog();
     void cancelLeavesFormAlone_data();
@@ -805,6 +807,59 @@ void TestPrint::progressCaptionShownWhole()
     QVERIFY2(dialog->width() >= QFontMetrics(bold).horizontalAdvance(caption) + 4 * titleBar,
              qPrintable(QString("%1 px wide for \"%2\"").arg(dialog->width()).arg(caption)));
     progress.Finish();
+}
+
+// Where DejaVu Sans Mono is missing, the page takes another fixed-pitch
+// face, not the proportional faces beside it: this test again, in a process
+// that sees only DejaVu Sans and Unifont (a private font configuration),
+// prints a page whose columns still line up.
+void TestPrint::faceMissingGivesFixedPitch()
+{
+    const QString sans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    const QString unifont = "/usr/share/fonts/opentype/unifont/unifont.otf";
+    if (!QFile::exists(sans) || !QFile::exists(unifont))
+        QSKIP("DejaVu Sans or Unifont is not where Debian puts it");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir(dir.path()).mkpath("fonts"));
+    QVERIFY(QFile::link(sans, dir.filePath("fonts/DejaVuSans.ttf")));
+    QVERIFY(QFile::link(unifont, dir.filePath("fonts/unifont.otf")));
+    QFile config(dir.filePath("fonts.conf"));
+    QVERIFY(config.open(QIODevice::WriteOnly));
+    config.write(QString("<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
+                         "<fontconfig><dir>%1</dir><cachedir>%2</cachedir></fontconfig>\n")
+                     .arg(dir.filePath("fonts"), dir.filePath("cache"))
+                     .toUtf8());
+    config.close();
+
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("FONTCONFIG_FILE", config.fileName());
+    environment.insert("BWC_FACE_PDF", dir.filePath("page.pdf"));
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), {"printInTheFacesThereAre"});
+    QVERIFY(child.waitForFinished(120000));
+    QVERIFY2(child.exitCode() == 0, child.readAllStandardOutput().constData());
+    QCOMPARE(pdfFonts(dir.filePath("page.pdf")), QStringList{"Unifont"});
+}
+
+// The child of faceMissingGivesFixedPitch: one row printed in whatever
+// faces the process sees, with its columns where the row puts them.
+void TestPrint::printInTheFacesThereAre()
+{
+    const QString pdf = qEnvironmentVariable("BWC_FACE_PDF");
+    if (pdf.isEmpty())
+        QSKIP("run by faceMissingGivesFixedPitch");
+    CalcForm form;
+    QVERIFY(form.Create(nullptr));
+    QVERIFY(addRows(form, 1));
+    preparePdf(form, pdf);
+    QVERIFY(printPage(form, acceptDialog));
+    const QList<PdfPage> pages = readPdf(pdf);
+    QCOMPARE(pages.size(), 1);
+    const QStringList printed = printedRows(pages[0], form.printDialog->Printer(), lineColumns(form));
+    QCOMPARE(printed.size(), 4);
+    QCOMPARE(printed[3], trimmedRight(rows(form).at(0)));
 }
 
 void TestPrint::closingDuringTheDialog_data()
