@@ -73,6 +73,28 @@ int intAttribute(const QByteArray &control, const QByteArray &name)
            uchar(control[value + 3]);
 }
 
+// Waits for a job that is not in `before` to reach the spool with its
+// document; `control` is its control file's name.
+bool waitForJob(const QDir &spool, const QStringList &before, QString *control)
+{
+    const QDeadlineTimer deadline(10000);
+    while (!deadline.hasExpired()) {
+        for (const QString &name : spool.entryList({"c*"}, QDir::Files, QDir::Name))
+            if (!before.contains(name))
+                *control = name;
+        if (!control->isEmpty() && QFile::exists(spool.filePath("d" + control->mid(1) + "-001")))
+            return true;
+        QTest::qWait(50);
+    }
+    return false;
+}
+
+QByteArray fileContents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 // The pages of a PDF as pdftotext gives them, one string per page.
 QStringList pdfPages(const QString &path)
 {
@@ -136,17 +158,8 @@ void TestCups::printsToTheChosenQueue()
 
     // The job in the spool: its control file and its document.
     QString control;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        [&] {
-            for (const QString &name : spool.entryList({"c*"}, QDir::Files, QDir::Name))
-                if (!before.contains(name))
-                    control = name;
-            return !control.isEmpty() && QFile::exists(spool.filePath("d" + control.mid(1) + "-001"));
-        }(),
-        10000);
-    QFile controlFile(spool.filePath(control));
-    QVERIFY(controlFile.open(QIODevice::ReadOnly));
-    const QByteArray attributes = controlFile.readAll();
+    QVERIFY2(waitForJob(spool, before, &control), "no new job in the spool");
+    const QByteArray attributes = fileContents(spool.filePath(control));
     QCOMPARE(jobName(attributes), "Document");
     QVERIFY(attributes.contains("/printers/bwc-second"));
 
@@ -221,17 +234,8 @@ void TestCups::copiesAndPagesToTheQueue()
     QVERIFY2(fieldsFound, "the print dialog has no queue, copies or page range fields");
 
     QString control;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        [&] {
-            for (const QString &name : spool.entryList({"c*"}, QDir::Files, QDir::Name))
-                if (!before.contains(name))
-                    control = name;
-            return !control.isEmpty() && QFile::exists(spool.filePath("d" + control.mid(1) + "-001"));
-        }(),
-        10000);
-    QFile controlFile(spool.filePath(control));
-    QVERIFY(controlFile.open(QIODevice::ReadOnly));
-    const QByteArray attributes = controlFile.readAll();
+    QVERIFY2(waitForJob(spool, before, &control), "no new job in the spool");
+    const QByteArray attributes = fileContents(spool.filePath(control));
     const int jobCopies = intAttribute(attributes, "copies");
     QCOMPARE(jobCopies < 1 ? 1 : jobCopies, copies);
 

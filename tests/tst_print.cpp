@@ -116,6 +116,20 @@ QList<PdfPage> readPdf(const QString &path)
     return pages;
 }
 
+// Print Page to the PDF file `path` on the paper given, answered with Print;
+// the pages read back, none when the print failed.
+QList<PdfPage> printOnPaper(CalcForm &form, const QString &path, QPageSize::PageSizeId paper,
+                            QPageLayout::Orientation orientation)
+{
+    preparePdf(form, path);
+    QPrinter *printer = form.printDialog->Printer();
+    printer->setPageSize(QPageSize(paper));
+    printer->setPageOrientation(orientation);
+    if (!printPage(form, acceptDialog))
+        return {};
+    return readPdf(path);
+}
+
 // The names of the faces a PDF embeds (pdffonts), subset prefixes cut.
 QStringList pdfFonts(const QString &path)
 {
@@ -475,13 +489,8 @@ void TestPrint::typeFillsThePaper()
     QVERIFY(form.Create(nullptr));
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    preparePdf(form, dir.filePath("page.pdf"));
     QPrinter *printer = form.printDialog->Printer();
-    printer->setPageSize(QPageSize(paper));
-    printer->setPageOrientation(orientation);
-    QVERIFY(printPage(form, acceptDialog));
-
-    const QList<PdfPage> pages = readPdf(dir.filePath("page.pdf"));
+    const QList<PdfPage> pages = printOnPaper(form, dir.filePath("page.pdf"), paper, orientation);
     QCOMPARE(pages.size(), 1);
     const QList<PdfLine> lines = linesOf(pages[0]);
     QVERIFY(lines.size() >= 3);
@@ -615,13 +624,8 @@ void TestPrint::everyCharacterOnThePaper()
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    preparePdf(form, dir.filePath("paper.pdf"));
     QPrinter *printer = form.printDialog->Printer();
-    printer->setPageSize(QPageSize(paper));
-    printer->setPageOrientation(orientation);
-    QVERIFY(printPage(form, acceptDialog));
-
-    const QList<PdfPage> pages = readPdf(dir.filePath("paper.pdf"));
+    const QList<PdfPage> pages = printOnPaper(form, dir.filePath("paper.pdf"), paper, orientation);
     QVERIFY(!pages.isEmpty());
     const QRectF printable = printer->pageRect(QPrinter::Point);
     QStringList printed;
@@ -723,11 +727,8 @@ void TestPrint::copiesAndPagesToAFile()
         QVERIFY(probe.Create(nullptr));
         numberedRows(probe, 200);
         QTemporaryDir probeDir;
-        preparePdf(probe, probeDir.filePath("probe.pdf"));
-        probe.printDialog->Printer()->setPageSize(QPageSize(QPageSize::A4));
-        probe.printDialog->Printer()->setPageOrientation(QPageLayout::Portrait);
-        QVERIFY(printPage(probe, acceptDialog));
-        const QList<PdfPage> probePages = readPdf(probeDir.filePath("probe.pdf"));
+        const QList<PdfPage> probePages =
+            printOnPaper(probe, probeDir.filePath("probe.pdf"), QPageSize::A4, QPageLayout::Portrait);
         QVERIFY(!probePages.isEmpty());
         perPage = int(lineTexts(probePages[0]).size()) - 3;
         QVERIFY(perPage > 1);
