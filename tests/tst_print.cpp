@@ -587,6 +587,9 @@ void TestPrint::everyCharacterOnThePaper_data()
         for (const auto &[orientationName, orientation] : orientations)
             for (const char *table : {"group 5 fluted", "5,000 characters", "pasted controls"})
                 QTest::addRow("%s %s, %s", paperName, orientationName, table) << paper << orientation << QString(table);
+    // Too narrow for the heading even in the smallest type: the head
+    // continues too.
+    QTest::newRow("A6 portrait, group 5 fluted") << QPageSize::A6 << QPageLayout::Portrait << QString("group 5 fluted");
 }
 
 // Whatever the rows hold, every character reaches the paper inside its
@@ -651,8 +654,10 @@ void TestPrint::everyCharacterOnThePaper()
     for (const std::string &row : table_)
         expected << trimmedRight(wtext::visible(row));
     QCOMPARE(printed, expected);
+    // Never smaller than the readable floor.
+    QVERIFY2(cell / 0.602 >= report::smallestPoints - 0.05, qPrintable(QString("type of %1 pt").arg(cell / 0.602)));
     // The groups' rows are fitted: no row of them continues.
-    if (table == "group 5 fluted") {
+    if (table == "group 5 fluted" && paper != QPageSize::A6) {
         QCOMPARE(linesOf(pages[0]).size(), 3 + qsizetype(table_.size()));
         QVERIFY(printed.first().endsWith("0.000393") || printed.first().contains("0.0"));
     }
