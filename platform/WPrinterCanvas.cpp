@@ -89,6 +89,9 @@ struct WPrinterCanvas::Private {
     QPrinter *printer = nullptr;
     QFont font = pageFont();
     QPainter painter;
+    // Taken when attached, from the dialog's choice: a file holds what is
+    // drawn, a queue's server makes the copies itself.
+    bool toFile = false;
     bool documentOpen = false;
     bool pageOpen = false;
     bool pageDone = false; // the painter's first page has been used
@@ -119,6 +122,7 @@ bool WPrinterCanvas::Attach(QPrinter *printer)
 {
     Release();
     d->printer = printer;
+    d->toFile = printer && printer->outputFormat() == QPrinter::PdfFormat;
     return printer != nullptr;
 }
 
@@ -168,9 +172,7 @@ WPrinterCanvas::Choice WPrinterCanvas::GetChoice() const
         choice.from = d->printer->fromPage();
         choice.to = d->printer->toPage();
     }
-    // A file is only what is drawn; a queue's server makes the copies.
-    const bool toFile = d->printer->outputFormat() == QPrinter::PdfFormat;
-    choice.copies = toFile ? std::max(d->printer->copyCount(), 1) : 1;
+    choice.copies = d->toFile ? std::max(d->printer->copyCount(), 1) : 1;
     choice.collate = d->printer->collateCopies();
     choice.lastFirst = d->printer->pageOrder() == QPrinter::LastPageFirst;
     return choice;

@@ -46,7 +46,8 @@ public:
     Sheet GetSheet() const;
     // What the dialog asked for. `copies` is what the document itself must
     // hold: the chosen count for a file, one for a print queue, whose server
-    // makes the copies from the count the toolkit passes on with the job.
+    // makes the copies from the count the toolkit passes on with the job
+    // (file or queue as the printer was when attached).
     // Pages are counted from 1; from = to = 0 for all of them.
     struct Choice {
         int from = 0;
