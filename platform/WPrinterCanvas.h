@@ -7,9 +7,12 @@
 // canvas draws in a font of its own, the same on every desktop: DejaVu Sans
 // Mono, or where that is missing another installed fixed-pitch face, never a
 // proportional one (WPrinterCanvas.cpp). FitFont sets its size to a width.
-// Text is drawn on the font's grid of character cells: each space-separated
-// word at its own cell, reading in its own direction, so a right-to-left
-// word keeps its place among the others.
+// Text is drawn on the font's grid of character cells. A line of printable
+// ASCII is drawn as one run; any other line word by word, each
+// space-separated word at its own cell and reading in the direction of its
+// first strong letter (as a first-strong isolate reads), so a right-to-left
+// word keeps its place among the others and a word drawn wider or narrower
+// than its cells moves no other.
 //
 // AbortDoc ends a document that is not to be printed. The toolkit's Linux
 // engines cannot withdraw a job once painting has begun (their abort does
