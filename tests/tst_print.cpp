@@ -643,7 +643,7 @@ void TestPrint::everyCharacterOnThePaper()
                                     .arg(word.text).arg(word.xMin).arg(word.xMax).arg(word.yMin).arg(word.yMax)
                                     .arg(printable.left()).arg(printable.right()).arg(printable.top()).arg(printable.bottom())));
         // One type size on every page.
-        const Word &company = linesOf(page).first().words.first();
+        const Word company = linesOf(page).first().words.first();
         const double pageCell = (company.xMax - company.xMin) / 9;
         if (cell == 0)
             cell = pageCell;
@@ -842,6 +842,8 @@ void TestPrint::faceMissingGivesFixedPitch()
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("FONTCONFIG_FILE", config.fileName());
     environment.insert("BWC_FACE_PDF", dir.filePath("page.pdf"));
+    // Fonts are all it is about: no desktop session.
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
     child.setProcessEnvironment(environment);
     child.start(QCoreApplication::applicationFilePath(), {"printInTheFacesThereAre"});
     QVERIFY(child.waitForFinished(120000));
