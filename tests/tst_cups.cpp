@@ -244,6 +244,10 @@ void TestCups::copiesAndPagesToTheQueue()
         const qsizetype at = page.indexOf("Page ");
         QVERIFY2(at >= 0 && page.mid(at).section('\n', 0, 0).trimmed().endsWith(" of 2"), qPrintable(page.left(400)));
         numbers << page.mid(at + 5).section(' ', 0, 0).toInt();
+        // Page 1 holds the first row, page 2 the last.
+        const bool first = numbers.last() == 1;
+        QVERIFY2(page.contains(first ? "row0 sent" : "row89 sent") && !page.contains(first ? "row89 sent" : "row0 sent"),
+                 qPrintable(page.left(400)));
     }
     QCOMPARE(numbers, spooled);
 }
