@@ -71,6 +71,28 @@ int intAttribute(const QByteArray &control, const QByteArray &name)
            uchar(control[value + 3]);
 }
 
+// Waits for a job that is not in `before` to reach the spool with its
+// document; `control` is its control file's name.
+bool waitForJob(const QDir &spool, const QStringList &before, QString *control)
+{
+    const QDeadlineTimer deadline(10000);
+    while (!deadline.hasExpired()) {
+        for (const QString &name : spool.entryList({"c*"}, QDir::Files, QDir::Name))
+            if (!before.contains(name))
+                *control = name;
+        if (!control->isEmpty() && QFile::exists(spool.filePath("d" + control->mid(1) + "-001")))
+            return true;
+        QTest::qWait(50);
+    }
+    return false;
+}
+
+QByteArray fileContents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 // The pages of a PDF as pdftotext gives them, one string per page.
 QStringList pdfPages(const QString &path)
 {
@@ -185,17 +207,8 @@ void TestCups::printsToTheChosenQueue()
 
     // The job in the spool: its control file and its document.
     QString control;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        [&] {
-            for (const QString &name : spool.entryList({"c*"}, QDir::Files, QDir::Name))
-                if (!before.contains(name))
-                    control = name;
-            return !control.isEmpty() && QFile::exists(spool.filePath("d" + control.mid(1) + "-001"));
-        }(),
-        10000);
-    QFile controlFile(spool.filePath(control));
-    QVERIFY(controlFile.open(QIODevice::ReadOnly));
-    const QByteArray attributes = controlFile.readAll();
+    QVERIFY2(waitForJob(spool, before, &control), "no new job in the spool");
+    const QByteArray attributes = fileContents(spool.filePath(control));
     QCOMPARE(jobName(attributes), "Document");
     QVERIFY(attributes.contains("/printers/bwc-second"));
 
@@ -270,17 +283,8 @@ void TestCups::copiesAndPagesToTheQueue()
     QVERIFY2(fieldsFound, "the print dialog has no queue, copies or page range fields");
 
     QString control;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        [&] {
-            for (const QString &name : spool.entryList({"c*"}, QDir::Files, QDir::Name))
-                if (!before.contains(name))
-                    control = name;
-            return !control.isEmpty() && QFile::exists(spool.filePath("d" + control.mid(1) + "-001"));
-        }(),
-        10000);
-    QFile controlFile(spool.filePath(control));
-    QVERIFY(controlFile.open(QIODevice::ReadOnly));
-    const QByteArray attributes = controlFile.readAll();
+    QVERIFY2(waitForJob(spool, before, &control), "no new job in the spool");
+    const QByteArray attributes = fileContents(spool.filePath(control));
     const int jobCopies = intAttribute(attributes, "copies");
     QCOMPARE(jobCopies < 1 ? 1 : jobCopies, copies);
 
@@ -289,6 +293,10 @@ void TestCups::copiesAndPagesToTheQueue()
         const qsizetype at = page.indexOf("Page ");
         QVERIFY2(at >= 0 && page.mid(at).section('\n', 0, 0).trimmed().endsWith(" of 2"), qPrintable(page.left(400)));
         numbers << page.mid(at + 5).section(' ', 0, 0).toInt();
+        // Page 1 holds the first row, page 2 the last.
+        const bool first = numbers.last() == 1;
+        QVERIFY2(page.contains(first ? "row0 sent" : "row89 sent") && !page.contains(first ? "row89 sent" : "row0 sent"),
+                 qPrintable(page.left(400)));
     }
     QCOMPARE(numbers, spooled);
 }

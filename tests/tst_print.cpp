@@ -118,6 +118,20 @@ QList<PdfPage> readPdf(const QString &path)
     return pages;
 }
 
+// Print Page to the PDF file `path` on the paper given, answered with Print;
+// the pages read back, none when the print failed.
+QList<PdfPage> printOnPaper(CalcForm &form, const QString &path, QPageSize::PageSizeId paper,
+                            QPageLayout::Orientation orientation)
+{
+    preparePdf(form, path);
+    QPrinter *printer = form.printDialog->Printer();
+    printer->setPageSize(QPageSize(paper));
+    printer->setPageOrientation(orientation);
+    if (!printPage(form, acceptDialog))
+        return {};
+    return readPdf(path);
+}
+
 // The names of the faces a PDF embeds (pdffonts), subset prefixes cut.
 QStringList pdfFonts(const QString &path)
 {
@@ -274,6 +288,8 @@ private slots:
     void copiesAndPagesToAFile();
     void progressCaptionShownWhole();
     void progressOfOneLongStep();
+    void faceMissingGivesFixedPitch();
+    void printInTheFacesThereAre();
     void closingDuringTheDialog_data();
     void closingDuringTheDialog();
     void cancelLeavesFormAlone_data();
@@ -477,13 +493,8 @@ void TestPrint::typeFillsThePaper()
     QVERIFY(form.Create(nullptr));
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    preparePdf(form, dir.filePath("page.pdf"));
     QPrinter *printer = form.printDialog->Printer();
-    printer->setPageSize(QPageSize(paper));
-    printer->setPageOrientation(orientation);
-    QVERIFY(printPage(form, acceptDialog));
-
-    const QList<PdfPage> pages = readPdf(dir.filePath("page.pdf"));
+    const QList<PdfPage> pages = printOnPaper(form, dir.filePath("page.pdf"), paper, orientation);
     QCOMPARE(pages.size(), 1);
     const QList<PdfLine> lines = linesOf(pages[0]);
     QVERIFY(lines.size() >= 3);
@@ -580,6 +591,9 @@ void TestPrint::everyCharacterOnThePaper_data()
         for (const auto &[orientationName, orientation] : orientations)
             for (const char *table : {"group 5 fluted", "5,000 characters", "pasted controls"})
                 QTest::addRow("%s %s, %s", paperName, orientationName, table) << paper << orientation << QString(table);
+    // Too narrow for the heading even in the smallest type: the head
+    // continues too.
+    QTest::newRow("A6 portrait, group 5 fluted") << QPageSize::A6 << QPageLayout::Portrait << QString("group 5 fluted");
 }
 
 // Whatever the rows hold, every character reaches the paper inside its
@@ -617,13 +631,8 @@ void TestPrint::everyCharacterOnThePaper()
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    preparePdf(form, dir.filePath("paper.pdf"));
     QPrinter *printer = form.printDialog->Printer();
-    printer->setPageSize(QPageSize(paper));
-    printer->setPageOrientation(orientation);
-    QVERIFY(printPage(form, acceptDialog));
-
-    const QList<PdfPage> pages = readPdf(dir.filePath("paper.pdf"));
+    const QList<PdfPage> pages = printOnPaper(form, dir.filePath("paper.pdf"), paper, orientation);
     QVERIFY(!pages.isEmpty());
     const QRectF printable = printer->pageRect(QPrinter::Point);
     QStringList printed;
@@ -650,8 +659,10 @@ void TestPrint::everyCharacterOnThePaper()
     for (const std::string &row : table_)
         expected << trimmedRight(wtext::visible(row));
     QCOMPARE(printed, expected);
+    // Never smaller than the readable floor.
+    QVERIFY2(cell / 0.602 >= report::smallestPoints - 0.05, qPrintable(QString("type of %1 pt").arg(cell / 0.602)));
     // The groups' rows are fitted: no row of them continues.
-    if (table == "group 5 fluted") {
+    if (table == "group 5 fluted" && paper != QPageSize::A6) {
         QCOMPARE(linesOf(pages[0]).size(), 3 + qsizetype(table_.size()));
         QVERIFY(printed.first().endsWith("0.000393") || printed.first().contains("0.0"));
     }
@@ -726,11 +737,8 @@ void TestPrint::copiesAndPagesToAFile()
         QVERIFY(probe.Create(nullptr));
         numberedRows(probe, 200);
         QTemporaryDir probeDir;
-        preparePdf(probe, probeDir.filePath("probe.pdf"));
-        probe.printDialog->Printer()->setPageSize(QPageSize(QPageSize::A4));
-        probe.printDialog->Printer()->setPageOrientation(QPageLayout::Portrait);
-        QVERIFY(printPage(probe, acceptDialog));
-        const QList<PdfPage> probePages = readPdf(probeDir.filePath("probe.pdf"));
+        const QList<PdfPage> probePages =
+            printOnPaper(probe, probeDir.filePath("probe.pdf"), QPageSize::A4, QPageLayout::Portrait);
         QVERIFY(!probePages.isEmpty());
         perPage = int(lineTexts(probePages[0]).size()) - 3;
         QVERIFY(perPage > 1);
@@ -835,6 +843,61 @@ void TestPrint::progressOfOneLongStep()
     QVERIFY(!going);
     const qint64 shownAfter = canceller.pressedAfterMs();
     QVERIFY2(shownAfter >= 900 && shownAfter < 5000, qPrintable(QString::number(shownAfter)));
+}
+
+// Where DejaVu Sans Mono is missing, the page takes another fixed-pitch
+// face, not the proportional faces beside it: this test again, in a process
+// that sees only DejaVu Sans and Unifont (a private font configuration),
+// prints a page whose columns still line up.
+void TestPrint::faceMissingGivesFixedPitch()
+{
+    const QString sans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    const QString unifont = "/usr/share/fonts/opentype/unifont/unifont.otf";
+    if (!QFile::exists(sans) || !QFile::exists(unifont))
+        QSKIP("DejaVu Sans or Unifont is not where Debian puts it");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir(dir.path()).mkpath("fonts"));
+    QVERIFY(QFile::link(sans, dir.filePath("fonts/DejaVuSans.ttf")));
+    QVERIFY(QFile::link(unifont, dir.filePath("fonts/unifont.otf")));
+    QFile config(dir.filePath("fonts.conf"));
+    QVERIFY(config.open(QIODevice::WriteOnly));
+    config.write(QString("<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
+                         "<fontconfig><dir>%1</dir><cachedir>%2</cachedir></fontconfig>\n")
+                     .arg(dir.filePath("fonts"), dir.filePath("cache"))
+                     .toUtf8());
+    config.close();
+
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("FONTCONFIG_FILE", config.fileName());
+    environment.insert("BWC_FACE_PDF", dir.filePath("page.pdf"));
+    // Fonts are all it is about: no desktop session.
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), {"printInTheFacesThereAre"});
+    QVERIFY(child.waitForFinished(120000));
+    QVERIFY2(child.exitCode() == 0, child.readAllStandardOutput().constData());
+    QCOMPARE(pdfFonts(dir.filePath("page.pdf")), QStringList{"Unifont"});
+}
+
+// The child of faceMissingGivesFixedPitch: one row printed in whatever
+// faces the process sees, with its columns where the row puts them.
+void TestPrint::printInTheFacesThereAre()
+{
+    const QString pdf = qEnvironmentVariable("BWC_FACE_PDF");
+    if (pdf.isEmpty())
+        QSKIP("run by faceMissingGivesFixedPitch");
+    CalcForm form;
+    QVERIFY(form.Create(nullptr));
+    QVERIFY(addRows(form, 1));
+    preparePdf(form, pdf);
+    QVERIFY(printPage(form, acceptDialog));
+    const QList<PdfPage> pages = readPdf(pdf);
+    QCOMPARE(pages.size(), 1);
+    const QStringList printed = printedRows(pages[0], form.printDialog->Printer(), lineColumns(form));
+    QCOMPARE(printed.size(), 4);
+    QCOMPARE(printed[3], trimmedRight(rows(form).at(0)));
 }
 
 void TestPrint::closingDuringTheDialog_data()
