@@ -14,7 +14,7 @@
 
 namespace {
 
-// Each input box's label, in label order, and the unit its number is in.
+// The unit of each input box's number, in label order.
 constexpr const char *inputUnits[inputBoxes] = {" (in)", " (in)", " (in)", " (in)", " (in)", " (in)",
                                                 " (in)", " (in)", "",      " (in)", " (in)", " (in)"};
 
