@@ -157,6 +157,7 @@ private slots:
     void markReadableInDarkBox();
     void marksScreenshots_data();
     void marksScreenshots();
+    void menuScreenshot();
     void ctrlPPrints();
 
 private:
@@ -705,13 +706,13 @@ void TestTable::marksScreenshots_data()
     QTest::newRow("wide-bore") << "textBoreSize" << "1.5";
 }
 
-// With BWC_MARKS_SCREENSHOT=<prefix> (under tests/x11-session.sh, for a
+// With BWC_TABLE_SCREENSHOT=<prefix> (under tests/x11-session.sh, for a
 // desktop look) the window with each mark is saved as <prefix>-<case>.png.
 void TestTable::marksScreenshots()
 {
-    const QString prefix = qEnvironmentVariable("BWC_MARKS_SCREENSHOT");
+    const QString prefix = qEnvironmentVariable("BWC_TABLE_SCREENSHOT");
     if (prefix.isEmpty())
-        QSKIP("BWC_MARKS_SCREENSHOT not set");
+        QSKIP("BWC_TABLE_SCREENSHOT not set");
     QFETCH(QString, boxName);
     QFETCH(QString, text);
     QLineEdit *edit = box(boxName.toLatin1());
@@ -730,6 +731,34 @@ void TestTable::marksScreenshots()
     const QPixmap shot = window()->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
     QToolTip::hideText();
     QVERIFY(shot.save(prefix + "-" + QTest::currentDataTag() + ".png"));
+}
+
+// With BWC_TABLE_SCREENSHOT=<prefix>, the list's context menu over two rows,
+// one selected, is saved as <prefix>-menu.png.
+void TestTable::menuScreenshot()
+{
+    const QString prefix = qEnvironmentVariable("BWC_TABLE_SCREENSHOT");
+    if (prefix.isEmpty())
+        QSKIP("BWC_TABLE_SCREENSHOT not set");
+    click("ComputeBarrelWeight");
+    click("FlutingOnCheckBox");
+    list()->setCurrentIndex(list()->model()->index(1, 0));
+    bool saved = false;
+    ModalAnswers answers([&](QWidget *modal) {
+        auto *menu = qobject_cast<QMenu *>(modal);
+        if (!menu || !menu->isVisible())
+            return false;
+        QTest::qWait(200);
+        const QRect area = window()->frameGeometry() | menu->geometry();
+        saved = window()->screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                    .save(prefix + "-menu.png");
+        menu->close();
+        return true;
+    });
+    const QPoint at = list()->rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, list()->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(list()->viewport(), &event);
+    QVERIFY(saved);
 }
 
 // Ctrl+P anywhere in the window opens the print dialog, as Print Page does.
