@@ -211,6 +211,10 @@ bool CalcForm::CalcForm_Close(WObject *, WEventData *)
 bool CalcForm::CalcForm_Destroy(WObject *, WEventData *)
 {
     ConnectControlHandlers(false);
+    // What belonged to the rows and boxes goes with them.
+    rowRecords.ClearKeeping();
+    m_marked = {};
+    m_undoOffered = false;
     ForEachMember([](auto *&member) {
         delete member;
         member = nullptr;
