@@ -227,8 +227,8 @@ void TestTable::threeRows()
     // a barrel group,
     click("varmitTaperOption");
     expectRow("1.200 INCH DIAMETER HEAVY VARMINT TAPER", false);
-    // and a fluted row with a tab pasted into a box.
-    box("textThreadLength")->setText(u"1.0\tx"_s);
+    // and a fluted row with a tab and a line break pasted into a box.
+    box("textThreadLength")->setText(u"1.0\tx\r\ny"_s);
     click("FlutingOnCheckBox");
     expectRow("1.200 INCH DIAMETER HEAVY VARMINT TAPER", true);
     QCOMPARE(m_form->BarrelList->GetCount(), 3);
@@ -395,7 +395,7 @@ void TestTable::copyAllRowsGivesColumns()
     QCOMPARE(lines.size(), 4);
     QCOMPARE(lines.takeFirst().split('\t'), header);
     Table expected = m_expected;
-    expected[2][2] = "1.0 x";
+    expected[2][2] = "1.0 x  y";
     for (int i = 0; i < 3; ++i)
         QCOMPARE(lines[i].split('\t'), expected[i]);
     // The fields are the rows' own: the row text holds each box text as typed.
