@@ -122,13 +122,20 @@ build_program() {
   echo "Program and tests built for Windows in $((SECONDS - start)) s"
 }
 
+# Wine's desktop process is started by one program first: tests that start
+# together while it comes up can wait for it for ever.
+suite_on_display() {
+  "$wine" cmd /c exit >/dev/null 2>&1
+  ctest --test-dir "$build" --output-on-failure --parallel "$jobs" --timeout 120
+}
+
 run_suite() {
   local start=$SECONDS
   wine_environment
   local status=0
   # Even with the offscreen platform a Windows program makes hidden windows
   # (the toolkit's message window), which Wine makes only on an X display.
-  with_xvfb ctest --test-dir "$build" --output-on-failure --parallel "$jobs" || status=$?
+  with_xvfb suite_on_display || status=$?
   wineserver -k 2>/dev/null || true
   echo "Suite under Wine: $((SECONDS - start)) s"
   return $status
@@ -197,11 +204,7 @@ pack_zip() {
   done <<<"$dlls"
   # Symbols are of no use to the shop and make the folder three times larger.
   x86_64-w64-mingw32-strip --strip-unneeded "$stage"/*.exe "$stage"/*.dll "$stage"/*/*.dll
-  # The page's fixed-pitch face, the window's face where the system has no
-  # face of the templates' name, and the pictures of control characters.
-  cp /usr/share/fonts/truetype/dejavu/DejaVuSans{,-Bold}.ttf \
-     /usr/share/fonts/truetype/dejavu/DejaVuSansMono{,-Bold}.ttf \
-     /usr/share/fonts/opentype/unifont/unifont.otf "$stage/fonts/"
+  cp "$build"/fonts/* "$stage/fonts/"
   cp "$src/LICENSES/LGPL-3.0-only.txt" "$stage/licences/Qt-LGPL-3.0.txt"
   cp "$src/LICENSES/GPL-3.0-only.txt" "$stage/licences/GPL-3.0.txt"
   cp /usr/share/doc/gcc-mingw-w64-base/copyright "$stage/licences/GCC-runtime-and-exception.txt"
@@ -230,18 +233,20 @@ compare_page() {
   rm -rf "$out" && mkdir -p "$out/home"
   cmake --build "$build-host" --target tst_print --parallel "$jobs" >/dev/null
   local linux windows
-  linux=$(env QT_QPA_PLATFORM=offscreen HOME="$out/home" CUPS_SERVER="$out/no-server.sock" \
+  linux=$(env -u DISPLAY QT_QPA_PLATFORM=offscreen HOME="$out/home" CUPS_SERVER="$out/no-server.sock" \
             CUPS_SERVERROOT="$out" PRINTER= LPDEST= BWC_KEEP_PDF=1 \
             "$build-host/tests/tst_print" "$test" | sed -n 's/.*printed page: //p')
   wine_environment
-  windows=$(env QT_QPA_PLATFORM=offscreen BWC_KEEP_PDF=1 "$wine" "$build/tests/tst_print.exe" "$test" |
+  windows=$(with_xvfb env QT_QPA_PLATFORM=offscreen QT_FORCE_STDERR_LOGGING=1 QT_QPA_FONTDIR="$build/fonts" \
+              BWC_PDF_DIR="$out" BWC_KEEP_PDF=1 "$root/scripts/wine-run.sh" "$build/tests/tst_print.exe" "$test" |
               tr -d '\r' | sed -n 's/.*printed page: //p')
-  windows=$(winepath -u "$windows" 2>/dev/null)
+  # Wine's drive Z: is the Linux root.
+  windows=${windows#[Zz]:}
   [ -f "$linux" ] && [ -f "$windows" ] || { echo "page check: a printed page is missing" >&2; return 1; }
   cp "$linux" "$out/linux.pdf" && cp "$windows" "$out/windows.pdf"
   local side
   for side in linux windows; do
-    pdftotext -layout "$out/$side.pdf" - | grep -v 'Date:' > "$out/$side.txt"
+    pdftotext -layout "$out/$side.pdf" - | sed 's/Date: .*/Date: (the moment of printing)/' > "$out/$side.txt"
   done
   if diff -u "$out/linux.txt" "$out/windows.txt"; then
     echo "Printed page: the Windows build's PDF has the same $(grep -c . "$out/linux.txt") text lines as the Linux build's ($out)"
