@@ -21,7 +21,7 @@ set(CPACK_PACKAGE_VENDOR Quellmark)
 set(CPACK_PACKAGE_CONTACT "Quellmark barrel shop <barrel-shop@quellmark.example.com>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Weight and stiffness of a rifle barrel from its dimensions")
 set(CPACK_PACKAGE_DESCRIPTION "The barrel shop's calculator: the finished weight of a rifle barrel, the weight
-its flutes remove and its stiffness, with a results table that prints as one page.")
+its flutes remove and its stiffness, with a results table that prints on as many pages as it needs.")
 set(CPACK_PACKAGE_HOMEPAGE_URL https://quellmark.example.com/barrel-weight-calculator/)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
@@ -29,22 +29,34 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# Written out rather than left to dpkg-shlibdeps, so that the package also
-# names what the program loads without linking it: the font the layout is
-# drawn for. The window icon is PNG, which Qt reads itself. The Qt libraries are
-# asked for at the version the program was built against (Debian 12: 6.4.2),
-# the C and C++ run-time at what a Debian 12 build links; scripts/package.sh
-# checks that this list implies everything dpkg-shlibdeps finds.
-set(bwc_qt ${Qt6_VERSION})
-string(JOIN ", " CPACK_DEBIAN_PACKAGE_DEPENDS
-  "libc6 (>= 2.34)"
-  "libstdc++6 (>= 11)"
-  "libgcc-s1 (>= 3.0)"
-  "libqt6core6 (>= ${bwc_qt})"
-  "libqt6gui6 (>= ${bwc_qt})"
-  "libqt6widgets6 (>= ${bwc_qt})"
-  "libqt6printsupport6 (>= ${bwc_qt})"
-  "fonts-dejavu-core"
-  "fonts-unifont")
+# The libraries the program links, and the versions it needs of them, are
+# what dpkg-shlibdeps finds on the release the package is built on (the
+# package names change between releases, such as libqt6core6t64 on Debian 13).
+# To that come the fonts, which are loaded rather than linked: the face the
+# window's layout is drawn for, the fixed-pitch face of the printed page and
+# the one that draws the stand-ins for control characters. Each is asked for
+# by the package that holds its file here: DejaVu Sans Mono is in
+# fonts-dejavu-core on Debian 12 and in fonts-dejavu-mono from Debian 13 on.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(bwc_font_files
+  /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
+  /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
+  /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf
+  /usr/share/fonts/opentype/unifont/unifont.otf)
+set(bwc_font_packages)
+foreach(file IN LISTS bwc_font_files)
+  execute_process(COMMAND dpkg-query -S ${file} OUTPUT_VARIABLE owner RESULT_VARIABLE failed ERROR_QUIET)
+  if(failed)
+    message(STATUS "No installed package holds ${file}; the Debian package cannot name its font")
+    continue()
+  endif()
+  string(REGEX REPLACE ":.*" "" owner "${owner}")
+  list(APPEND bwc_font_packages ${owner})
+endforeach()
+list(REMOVE_DUPLICATES bwc_font_packages)
+string(JOIN ", " CPACK_DEBIAN_PACKAGE_DEPENDS ${bwc_font_packages})
+# scripts/package.sh checks the package against the same files.
+string(JOIN "\n" bwc_font_lines ${bwc_font_files})
+file(WRITE ${PROJECT_BINARY_DIR}/package-fonts.txt "${bwc_font_lines}\n")
 
 include(CPack)

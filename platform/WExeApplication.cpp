@@ -8,14 +8,20 @@
 #include <QMetaObject>
 #include <QThread>
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#ifndef _WIN32
+#include <langinfo.h>
+#endif
 
 namespace {
 
@@ -131,11 +137,58 @@ void loadFontsBesideProgram()
 
 } // namespace
 
+void WExeApplication::UseUtf8CharacterType()
+{
+#ifndef _WIN32
+    // From Qt 6.8 on, the toolkit switches a non-UTF-8 character type to
+    // C.UTF-8 itself and warns about it on stderr at every start (checked on
+    // 6.8.2 and 6.11.2). Made here first, the switch is silent. Numbers do not
+    // depend on it: the program formats and reads them without the locale.
+    struct Category {
+        int id;
+        const char *variable;
+    };
+    static constexpr Category categories[] = {
+        {LC_CTYPE, "LC_CTYPE"},       {LC_NUMERIC, "LC_NUMERIC"},
+        {LC_TIME, "LC_TIME"},         {LC_COLLATE, "LC_COLLATE"},
+        {LC_MONETARY, "LC_MONETARY"}, {LC_MESSAGES, "LC_MESSAGES"},
+#ifdef LC_PAPER
+        {LC_PAPER, "LC_PAPER"},       {LC_NAME, "LC_NAME"},
+        {LC_ADDRESS, "LC_ADDRESS"},   {LC_TELEPHONE, "LC_TELEPHONE"},
+        {LC_MEASUREMENT, "LC_MEASUREMENT"}, {LC_IDENTIFICATION, "LC_IDENTIFICATION"},
+#endif
+    };
+    const std::string before = std::setlocale(LC_ALL, nullptr);
+    // Each category as the environment sets it; one the system lacks is "C",
+    // as it would be for the toolkit.
+    std::vector<std::string> names;
+    for (const Category &category : categories) {
+        const char *name = std::setlocale(category.id, "");
+        names.emplace_back(name ? name : "C");
+    }
+    std::setlocale(LC_CTYPE, names.front().c_str());
+    const char *codeset = nl_langinfo(CODESET);
+    const bool utf8 = codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+    const bool switchable = !utf8 && std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
+    std::setlocale(LC_ALL, before.c_str());
+    if (!switchable)
+        return;
+    // LC_ALL would override LC_CTYPE, so each category is named on its own;
+    // LANG then decides nothing and stays as it is.
+    unsetenv("LC_ALL");
+    names.front() = "C.UTF-8";
+    for (std::size_t i = 0; i < names.size(); ++i)
+        setenv(categories[i].variable, names[i].c_str(), 1);
+#endif
+}
+
 int WExeApplication::Run(int &argc, char **argv)
 {
     std::unique_ptr<QApplication> ownApp;
-    if (!QCoreApplication::instance())
+    if (!QCoreApplication::instance()) {
+        UseUtf8CharacterType();
         ownApp = startToolkit(argc, argv);
+    }
     // The quit request is the one way out of the loop.
     QApplication::setQuitOnLastWindowClosed(false);
     loadFontsBesideProgram();

@@ -53,6 +53,12 @@ public:
     // Posted, so it takes effect when the loop next looks for messages.
     static void Quit(int code = 0);
 
+    // When the environment's character type is not UTF-8 (LANG=C, LC_ALL=C),
+    // puts this process's LC_CTYPE on C.UTF-8 in its environment, where the
+    // toolkit reads the locale from; every other category keeps the locale
+    // the environment gave it. Run() does this before the toolkit starts.
+    static void UseUtf8CharacterType();
+
 private:
     void ApplyDesktopIdentity() const;
     std::string m_displayName;

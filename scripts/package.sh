@@ -93,10 +93,21 @@ while read -r name needed; do
       fail "$name is declared at '${ours}' but the program needs >= $needed"
   fi
 done < <(entries_of "$linked")
-# What is loaded rather than linked: the layout's font, and the one that draws
-# the stand-ins for control characters.
-for name in fonts-dejavu-core fonts-unifont; do
-  awk -v n="$name" '$1 == n { found = 1 } END { exit !found }' <<<"$declared" || fail "$name is not declared"
+# What is loaded rather than linked: the fonts, by the packages that hold
+# them on this release.
+fonts=()
+while read -r file; do
+  [ -n "$file" ] && fonts+=("$file")
+done <"$build/package-fonts.txt"
+[ ${#fonts[@]} -gt 0 ] || fail "the build names no font of the package"
+declared_holds() {
+  local owner
+  owner=$(dpkg-query -S "$1" 2>/dev/null | sed -n '1s/:.*//p')
+  [ -n "$owner" ] || fail "no package holds $1"
+  awk -v n="$owner" '$1 == n { found = 1 } END { exit !found }' <<<"$declared" || fail "$owner ($1) is not declared"
+}
+for file in "${fonts[@]}"; do
+  declared_holds "$file"
 done
 # The window icon is PNG: nothing of the SVG renderer is asked for.
 ! awk '$1 == "libqt6svg6" { found = 1 } END { exit !found }' <<<"$declared" || fail "libqt6svg6 is declared"
@@ -126,6 +137,10 @@ fi
 # icon-engine plugin and without the SVG library, wherever they are installed.
 loaded=$(grep -oE '[^/ ]*(imageformats|iconengines)/[^ ]*|libQt6Svg[^ ]*' "/proc/$program_pid/maps" | sort -u || true)
 [ -z "$loaded" ] || fail "the started program loaded: $loaded"
+# Every font file it opened comes with a package it asks for.
+while read -r file; do
+  declared_holds "$file"
+done < <(grep -oE '/[^ ]*\.(ttf|otf|pcf(\.gz)?|pfb)$' "/proc/$program_pid/maps" | sort -u)
 kill -TERM "$program_pid"
 wait "$program_pid" 2>/dev/null || true
 program_pid=

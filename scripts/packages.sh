@@ -3,7 +3,12 @@
 # fonts-unifont draws what DejaVu has no glyph for, above all the pictures of
 # the control characters a pasted text may hold (its one weight also serves
 # the bold fonts, which no other packaged face with those pictures does).
-BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-dejavu-core fonts-unifont)
+BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev libcups2-dev fonts-dejavu-core fonts-unifont)
+# The printed page is set in DejaVu Sans Mono: part of fonts-dejavu-core up to
+# Debian 12, a package of its own from Debian 13 on.
+if apt-cache show fonts-dejavu-mono >/dev/null 2>&1; then
+  BUILD_PACKAGES+=(fonts-dejavu-mono)
+fi
 # What the test suite needs on top: pdftotext for reading printed pages back,
 # and the locales whose decimal comma the suite runs under. The print-server
 # test starts a private scheduler of its own: cupsd (cups-daemon) with its MIME
@@ -17,8 +22,9 @@ BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-dejavu-core f
 TEST_PACKAGES=(poppler-utils locales cups-daemon cups-server-common cups-client
                xvfb qt6ct adwaita-qt6 at-spi2-core dbus-daemon python3-pyatspi)
 # What making and checking the Debian package needs on top: the validators of
-# the desktop entry and of the software-centre metadata, and dpkg-shlibdeps.
-PACKAGE_PACKAGES=(desktop-file-utils appstream dpkg-dev)
+# the desktop entry and of the software-centre metadata, dpkg-shlibdeps, and
+# file, with which the package builder picks the programs to hand it.
+PACKAGE_PACKAGES=(desktop-file-utils appstream dpkg-dev file)
 # What the fuzz targets need on top: clang and its runtime libraries, which
 # hold libFuzzer and clang's sanitizer runtimes (the sanitizer build of the
 # suite uses GCC's, which come with g++).
@@ -27,6 +33,12 @@ FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
 # without a screen, a session bus for the programs under it, and the XCB
 # headers of the driver that watches them.
 BENCH_PACKAGES=(libbenchmark-dev pkg-config xvfb dbus-daemon libxcb1-dev libxcb-damage0-dev)
+# Checking the project on another Debian release (scripts/release-check.sh):
+# the tool that makes a minimal system of it and the archive's keys, and, in
+# that system, an X server and the tool that lists its windows, to see the
+# installed package show its window.
+RELEASE_PACKAGES=(debootstrap debian-archive-keyring)
+RELEASE_CHROOT_PACKAGES=(xvfb x11-utils)
 # Rendering the icon's PNG sizes from its SVG (scripts/icons.sh; the PNGs are
 # committed, so only a changed drawing needs it), and the sizes rendered.
 ICON_PACKAGES=(librsvg2-bin)

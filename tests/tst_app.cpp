@@ -1,7 +1,8 @@
 // The application's run from start to exit code, through the one static
 // application object: the order of the three application events, the exit
 // code of a normal close, the path of a form that cannot be created, and the
-// built program started where it can open no display.
+// built program started where it can open no display, and the character
+// type the toolkit is handed.
 #include "ApplicationClass.h"
 #include "CalcForm.h"
 
@@ -11,6 +12,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <clocale>
+#include <cstdlib>
+#include <langinfo.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -89,6 +94,8 @@ private slots:
     void aFormThatCannotBeCreatedExitsWithMinusOne();
     void noDisplayIsOneLineAndMinusOne_data();
     void noDisplayIsOneLineAndMinusOne();
+    void characterTypeIsUtf8AndNothingElseChanges_data();
+    void characterTypeIsUtf8AndNothingElseChanges();
 };
 
 void TestApp::closingTheWindowExitsWithZero()
@@ -157,6 +164,93 @@ void TestApp::noDisplayIsOneLineAndMinusOne()
     QCOMPARE(QString::fromLocal8Bit(program.readAllStandardError()),
              QStringLiteral("barrel-weight-calculator: cannot open a display (%1)\n").arg(reason));
     QCOMPARE(program.readAllStandardOutput(), QByteArray());
+}
+
+namespace {
+
+// The locale variables of the environment, cleared and set for one scope and
+// put back afterwards together with the process's locale.
+class LocaleEnvironmentScope {
+public:
+    static constexpr const char *variables[] = {"LC_ALL", "LC_CTYPE", "LC_NUMERIC", "LC_TIME",
+                                                "LC_COLLATE", "LC_MONETARY", "LC_MESSAGES", "LC_PAPER",
+                                                "LC_NAME", "LC_ADDRESS", "LC_TELEPHONE",
+                                                "LC_MEASUREMENT", "LC_IDENTIFICATION", "LANG"};
+    explicit LocaleEnvironmentScope(const QStringList &assignments) : m_locale(std::setlocale(LC_ALL, nullptr))
+    {
+        for (const char *name : variables) {
+            const char *value = std::getenv(name);
+            m_saved.emplace_back(value ? std::optional<std::string>(value) : std::nullopt);
+            unsetenv(name);
+        }
+        for (const QString &assignment : assignments)
+            setenv(assignment.section(QLatin1Char('='), 0, 0).toUtf8().constData(),
+                   assignment.section(QLatin1Char('='), 1).toUtf8().constData(), 1);
+    }
+    ~LocaleEnvironmentScope()
+    {
+        for (std::size_t i = 0; i < m_saved.size(); ++i) {
+            if (m_saved[i])
+                setenv(variables[i], m_saved[i]->c_str(), 1);
+            else
+                unsetenv(variables[i]);
+        }
+        std::setlocale(LC_ALL, m_locale.c_str());
+    }
+    LocaleEnvironmentScope(const LocaleEnvironmentScope &) = delete;
+    LocaleEnvironmentScope &operator=(const LocaleEnvironmentScope &) = delete;
+
+private:
+    std::string m_locale;
+    std::vector<std::optional<std::string>> m_saved;
+};
+
+QString category(int id) { return QString::fromLocal8Bit(std::setlocale(id, nullptr)); }
+
+} // namespace
+
+void TestApp::characterTypeIsUtf8AndNothingElseChanges_data()
+{
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<QString>("ctype");   // LC_CTYPE the toolkit then reads from the environment
+    QTest::addColumn<QString>("numeric"); // LC_NUMERIC, LC_TIME and LC_MONETARY alike
+    QTest::addColumn<bool>("allKept");    // LC_ALL left as it was
+    QTest::newRow("LC_ALL=C") << QStringList{"LC_ALL=C"} << "C.UTF-8" << "C" << false;
+    QTest::newRow("LANG=C") << QStringList{"LANG=C"} << "C.UTF-8" << "C" << true;
+    QTest::newRow("nothing set") << QStringList{} << "C.UTF-8" << "C" << true;
+    QTest::newRow("LC_ALL=POSIX over a German LANG")
+        << QStringList{"LC_ALL=POSIX", "LANG=de_DE.UTF-8"} << "C.UTF-8" << "C" << false;
+    QTest::newRow("LC_CTYPE=C, German numbers")
+        << QStringList{"LC_CTYPE=C", "LANG=de_DE.UTF-8"} << "C.UTF-8" << "de_DE.UTF-8" << true;
+    QTest::newRow("a locale the system lacks")
+        << QStringList{"LANG=xx_NO.UTF-8"} << "C.UTF-8" << "C" << true;
+    QTest::newRow("already UTF-8") << QStringList{"LC_ALL=C.UTF-8"} << "C.UTF-8" << "C.UTF-8" << true;
+    QTest::newRow("German, already UTF-8")
+        << QStringList{"LC_ALL=de_DE.UTF-8"} << "de_DE.UTF-8" << "de_DE.UTF-8" << true;
+}
+
+void TestApp::characterTypeIsUtf8AndNothingElseChanges()
+{
+    QFETCH(QStringList, environment);
+    QFETCH(QString, ctype);
+    QFETCH(QString, numeric);
+    QFETCH(bool, allKept);
+    const LocaleEnvironmentScope scope(environment);
+    if (environment.join(QLatin1Char(' ')).contains(QLatin1String("de_DE")) &&
+        !std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
+        QSKIP("no de_DE.UTF-8 locale on this machine");
+    const char *all = std::getenv("LC_ALL");
+    const QByteArray allBefore = all ? QByteArray(all) : QByteArray();
+
+    WExeApplication::UseUtf8CharacterType();
+    // What the toolkit does when it starts: the locale from the environment.
+    QVERIFY(std::setlocale(LC_ALL, "") != nullptr);
+    QCOMPARE(QString::fromLatin1(nl_langinfo(CODESET)), QStringLiteral("UTF-8"));
+    QCOMPARE(category(LC_CTYPE), ctype);
+    for (const int id : {LC_NUMERIC, LC_TIME, LC_MONETARY})
+        QCOMPARE(category(id), numeric);
+    all = std::getenv("LC_ALL");
+    QCOMPARE(all ? QByteArray(all) : QByteArray(), allKept ? allBefore : QByteArray());
 }
 
 QTEST_MAIN(TestApp)

@@ -1,9 +1,11 @@
 // The W classes on their own, on a small template of one item per kind: the
 // event model, the synchronous change event of a text box, the order of a
 // button's state change and its click event, the list, the dialog's
-// create, close and destroy events, and colours that stay readable on any
-// palette.
+// create, close and destroy events, colours that stay readable on any
+// palette, and a group box drawn without any image-format plugin.
+#include "Contrast.h"
 #include "DialogUnits.h"
+#include "EventSpy.h"
 #include "WButtons.h"
 #include "WListBox.h"
 #include "WModelessDialog.h"
@@ -14,10 +16,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTest>
 
 #include <cmath>
@@ -27,56 +33,12 @@
 
 namespace {
 
-// Records every event it hears, and what the source showed at that moment.
-struct Recorder : WObject {
-    std::vector<std::string> log;
-    bool answer = false;
-    WTextBox *box = nullptr;
-    WCheckBox *check = nullptr;
-    WOptionButton *option = nullptr;
-
-    bool first(WObject *, WEventData *)
-    {
-        log.push_back("first");
-        return answer;
-    }
-    bool second(WObject *, WEventData *)
-    {
-        log.push_back("second");
-        return false;
-    }
-    bool text(WObject *, WEventData *)
-    {
-        log.push_back(box->GetText().str());
-        return false;
-    }
-    bool checked(WObject *, WEventData *)
-    {
-        log.push_back(check->IsChecked() ? "checked" : "unchecked");
-        return false;
-    }
-    bool selected(WObject *, WEventData *)
-    {
-        log.push_back(option->IsChecked() ? "selected" : "not selected");
-        return false;
-    }
-    bool refuse(WObject *, WEventData *event)
-    {
-        static_cast<WCreateEventData *>(event)->abort = true;
-        log.push_back("create");
-        return false;
-    }
-    bool destroyed(WObject *, WEventData *)
-    {
-        log.push_back("destroy");
-        return false;
-    }
-    bool keep(WObject *, WEventData *)
-    {
-        log.push_back("close");
-        return true;
-    }
-};
+using Log = std::vector<std::string>;
+// A note that logs one word.
+EventSpy::Note say(Log &log, std::string word)
+{
+    return [&log, word = std::move(word)](WEventData *) { log.push_back(word); };
+}
 
 // A dialog from the test template with every control bound.
 struct Fixture {
@@ -117,6 +79,7 @@ private slots:
     void everyUserEditRaisesOneChange_data();
     void everyUserEditRaisesOneChange();
     void checkBoxChangesStateBeforeClick();
+    void optionButtonsFormOneGroupAndReclickRaises_data();
     void optionButtonsFormOneGroupAndReclickRaises();
     void listAppendsAtTheEnd();
     void bindingChecksIdAndKind();
@@ -129,48 +92,46 @@ private slots:
     void dialogUnitsFollowTheFontMetrics();
     void coloursStayReadableOnAnyPalette_data();
     void coloursStayReadableOnAnyPalette();
+    void groupBoxIsDrawnWithoutImagePlugins();
 };
 
 void TestPlatform::handlersRunInTurnUntilOneHandles()
 {
-    Recorder r;
+    Log log;
     WEvent event;
-    event.Connect(&r, &Recorder::first);
-    event.Connect(&r, &Recorder::second);
+    EventSpy first(event, say(log, "first"));
+    EventSpy second(event, say(log, "second"));
     QVERIFY(!event.Raise(nullptr, nullptr));
-    r.answer = true;
+    first.setHandled(true);
     QVERIFY(event.Raise(nullptr, nullptr));
-    QCOMPARE(r.log, (std::vector<std::string>{"first", "second", "first"}));
+    QCOMPARE(log, (Log{"first", "second", "first"}));
 }
 
 void TestPlatform::disconnectRemovesOnlyThatHandler()
 {
-    Recorder a;
-    Recorder b;
     WEvent event;
-    event.Connect(&a, &Recorder::first);
-    event.Connect(&b, &Recorder::first);
-    event.Disconnect(&a, &Recorder::first);
-    event.Disconnect(&a, &Recorder::second); // never connected: nothing happens
+    EventSpy a(event);
+    EventSpy b(event);
+    a.disconnect();
+    a.disconnect(); // no longer connected: nothing happens
     event.Raise(nullptr, nullptr);
-    QVERIFY(a.log.empty());
-    QCOMPARE(b.log.size(), std::size_t(1));
-    event.Disconnect(&b, &Recorder::first);
+    QCOMPARE(a.count(), 0);
+    QCOMPARE(b.count(), 1);
+    b.disconnect();
     QVERIFY(!event.IsConnected());
 }
 
 void TestPlatform::setTextRaisesChangeInsideTheCall()
 {
     Fixture f;
-    Recorder r;
-    r.box = &f.edit;
-    f.edit.ChangeEvent.Connect(&r, &Recorder::text);
+    Log log;
+    EventSpy spy(f.edit.ChangeEvent, [&](WEventData *) { log.push_back(f.edit.GetText().str()); });
     f.edit.SetText("abc");
     // The handler has already run, and seen the new text, when SetText returns.
-    QCOMPARE(r.log, std::vector<std::string>{"abc"});
+    QCOMPARE(log, Log{"abc"});
     f.edit.SetText("abc");
     f.edit.SetText("abc");
-    QCOMPARE(r.log.size(), std::size_t(3));
+    QCOMPARE(log.size(), std::size_t(3));
     QCOMPARE(f.lineEdit()->text(), QStringLiteral("abc"));
 }
 
@@ -196,9 +157,8 @@ void TestPlatform::everyUserEditRaisesOneChange()
     if (action == "undo")
         QTest::keyClick(edit, Qt::Key_1);
 
-    Recorder r;
-    r.box = &f.edit;
-    f.edit.ChangeEvent.Connect(&r, &Recorder::text);
+    Log log;
+    EventSpy spy(f.edit.ChangeEvent, [&](WEventData *) { log.push_back(f.edit.GetText().str()); });
     if (action == "type") {
         QTest::keyClick(edit, Qt::Key_1);
     } else if (action == "backspace") {
@@ -213,37 +173,60 @@ void TestPlatform::everyUserEditRaisesOneChange()
         QTest::keyClick(edit, Qt::Key_X, Qt::ControlModifier);
     }
     QCOMPARE(edit->text(), after);
-    QCOMPARE(r.log, std::vector<std::string>{after.toStdString()});
+    QCOMPARE(log, Log{after.toStdString()});
 }
 
 void TestPlatform::checkBoxChangesStateBeforeClick()
 {
     Fixture f;
-    Recorder r;
-    r.check = &f.check;
-    f.check.ClickEvent.Connect(&r, &Recorder::checked);
+    Log log;
+    EventSpy spy(f.check.ClickEvent,
+                 [&](WEventData *) { log.push_back(f.check.IsChecked() ? "checked" : "unchecked"); });
     auto *box = static_cast<QCheckBox *>(f.check.GetWidget());
     QTest::mouseClick(box, Qt::LeftButton);
     QTest::mouseClick(box, Qt::LeftButton);
     box->setFocus();
     QTest::keyClick(box, Qt::Key_Space);
-    QCOMPARE(r.log, (std::vector<std::string>{"checked", "unchecked", "checked"}));
+    QCOMPARE(log, (Log{"checked", "unchecked", "checked"}));
+}
+
+void TestPlatform::optionButtonsFormOneGroupAndReclickRaises_data()
+{
+    // Where along a button's width the clicks land: a label's end differs
+    // between toolkit versions and fonts, the button's rectangle does not.
+    QTest::addColumn<double>("across");
+    QTest::newRow("near the circle") << 0.1;
+    QTest::newRow("middle of the button") << 0.5;
+    QTest::newRow("past the end of the label") << 0.95;
 }
 
 void TestPlatform::optionButtonsFormOneGroupAndReclickRaises()
 {
+    QFETCH(double, across);
     Fixture f;
-    Recorder r;
-    r.option = &f.two;
-    f.two.ClickEvent.Connect(&r, &Recorder::selected);
+    Log log;
+    EventSpy spy(f.two.ClickEvent,
+                 [&](WEventData *) { log.push_back(f.two.IsChecked() ? "selected" : "not selected"); });
+    QWidget *window = f.dialog.GetWidget();
+    const auto click = [&](WOptionButton &button) {
+        QWidget *widget = button.GetWidget();
+        const QPoint at(int(widget->width() * across), widget->height() / 2);
+        // The pointer there is over the button, not over the group box
+        // around it, which the test form lists after the buttons.
+        QCOMPARE(window->childAt(widget->mapTo(window, at)), widget);
+        QTest::mouseClick(widget, Qt::LeftButton, {}, at);
+    };
     QVERIFY(!f.one.IsChecked() && !f.two.IsChecked());
-    QTest::mouseClick(f.one.GetWidget(), Qt::LeftButton);
+    click(f.one);
     QVERIFY(f.one.IsChecked());
-    QTest::mouseClick(f.two.GetWidget(), Qt::LeftButton);
-    QVERIFY(!f.one.IsChecked());
-    QTest::mouseClick(f.two.GetWidget(), Qt::LeftButton);
+    click(f.two);
     QVERIFY(f.two.IsChecked());
-    QCOMPARE(r.log, (std::vector<std::string>{"selected", "selected"}));
+    QVERIFY(!f.one.IsChecked());
+    // A click on the checked button keeps it checked and still raises.
+    click(f.two);
+    QVERIFY(f.two.IsChecked());
+    QVERIFY(!f.one.IsChecked());
+    QCOMPARE(log, (Log{"selected", "selected"}));
 }
 
 void TestPlatform::listAppendsAtTheEnd()
@@ -292,35 +275,37 @@ void TestPlatform::bindingChecksIdAndKind()
 void TestPlatform::missingTemplateFails()
 {
     WModelessDialog dialog;
-    Recorder r;
-    dialog.CreateEvent.Connect(&r, &Recorder::first);
+    EventSpy created(dialog.CreateEvent);
     QVERIFY(!dialog.LoadWindow(WResourceID("ID_NoSuchForm")));
     QVERIFY(!dialog.IsWindow());
-    QVERIFY(r.log.empty());
+    QCOMPARE(created.count(), 0);
 }
 
 void TestPlatform::createHandlerCanRefuseTheWindow()
 {
     WModelessDialog dialog;
-    Recorder r;
-    dialog.CreateEvent.Connect(&r, &Recorder::refuse);
-    dialog.DestroyEvent.Connect(&r, &Recorder::destroyed);
+    Log log;
+    EventSpy refuse(dialog.CreateEvent, [&](WEventData *event) {
+        static_cast<WCreateEventData *>(event)->abort = true;
+        log.push_back("create");
+    });
+    EventSpy destroyed(dialog.DestroyEvent, say(log, "destroy"));
     QVERIFY(!dialog.LoadWindow(WResourceID("ID_TestForm")));
     QVERIFY(!dialog.IsWindow());
-    QCOMPARE(r.log, (std::vector<std::string>{"create", "destroy"}));
+    QCOMPARE(log, (Log{"create", "destroy"}));
 }
 
 void TestPlatform::closeWithoutHandlerDestroysTheWindow()
 {
     WModelessDialog dialog;
-    Recorder r;
-    dialog.DestroyEvent.Connect(&r, &Recorder::destroyed);
+    Log log;
+    EventSpy destroyed(dialog.DestroyEvent, say(log, "destroy"));
     QVERIFY(dialog.LoadWindow(WResourceID("ID_TestForm")));
     dialog.Show();
     QPointer<QWidget> window = dialog.GetWidget();
     window->close();
     QVERIFY(!dialog.IsWindow());
-    QCOMPARE(r.log, std::vector<std::string>{"destroy"});
+    QCOMPARE(log, Log{"destroy"});
     // Freed once control is back in the loop.
     QTRY_VERIFY(window.isNull());
     QVERIFY(!dialog.Destroy());
@@ -329,14 +314,14 @@ void TestPlatform::closeWithoutHandlerDestroysTheWindow()
 void TestPlatform::handledCloseKeepsTheWindow()
 {
     WModelessDialog dialog;
-    Recorder r;
-    dialog.CloseEvent.Connect(&r, &Recorder::keep);
+    Log log;
+    EventSpy keep(dialog.CloseEvent, say(log, "close"), true);
     QVERIFY(dialog.LoadWindow(WResourceID("ID_TestForm")));
     dialog.Show();
     dialog.GetWidget()->close();
     QVERIFY(dialog.IsWindow());
     QVERIFY(dialog.GetWidget()->isVisible());
-    QCOMPARE(r.log, std::vector<std::string>{"close"});
+    QCOMPARE(log, Log{"close"});
 }
 
 void TestPlatform::centringClampsToTheArea_data()
@@ -393,19 +378,6 @@ void TestPlatform::dialogUnitsFollowTheFontMetrics()
 }
 
 namespace {
-
-// The accessibility guidelines' contrast ratio, 1 to 21.
-double contrast(const QColor &a, const QColor &b)
-{
-    const auto luminance = [](const QColor &c) {
-        const auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-        return 0.2126 * linear(c.red() / 255.0) + 0.7152 * linear(c.green() / 255.0) +
-               0.0722 * linear(c.blue() / 255.0);
-    };
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
 
 std::optional<WColor> colourNamed(const QString &name)
 {
@@ -500,6 +472,27 @@ void TestPlatform::coloursStayReadableOnAnyPalette()
         }
     }
     QApplication::setPalette(saved);
+}
+
+void TestPlatform::groupBoxIsDrawnWithoutImagePlugins()
+{
+    // The Fusion style draws a group box's frame from an image, which the
+    // window reads into the pixmap cache beforehand under the key the style
+    // looks for. Were the key to change in a toolkit version, the style would
+    // read the image itself again, offering it to every image-format plugin
+    // (the SVG library with one): this is what shows it.
+    if (QApplication::style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0)
+        QSKIP("the style is not Fusion");
+    const QDir plugins(QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/imageformats"));
+    if (plugins.entryList(QDir::Files).isEmpty())
+        QSKIP("no image-format plugin is installed, so none could be loaded");
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        QSKIP("the process's mappings cannot be read here");
+    Fixture f;
+    QVERIFY(!f.dialog.GetWidget()->grab().isNull());
+    const QByteArray mapped = maps.readAll();
+    QVERIFY2(!mapped.contains("/imageformats/"), "drawing a group box loaded an image-format plugin");
 }
 
 QTEST_MAIN(TestPlatform)

@@ -13,9 +13,11 @@
 // file name alone, offers the file to every installed image-format plugin
 // before its own PNG reader, and so loads them all (the SVG library with
 // one) for a frame. The image is put into the pixmap cache beforehand, read
-// by the PNG reader directly, under the key the style's load looks for; were
-// that key different in some Qt version, the style would just load the
-// image itself as before.
+// by the PNG reader directly, under the key the style's load looks for.
+// That key is the toolkit's own, private make-up, checked on Qt 6.4.2, 6.8.2
+// and 6.11.2; were it different in another version, the style would just
+// load the image itself as before, and tst_platform's
+// groupBoxIsDrawnWithoutImagePlugins fails.
 void PrimeStyleImages(const QWidget *window)
 {
     static bool primed = false;

@@ -1,0 +1,191 @@
+#!/usr/bin/env bash
+# Checks the committed project on a fresh Debian release, as a new user of
+# that release would meet it: a minimal system of the release (made once and
+# kept in a cache folder outside the work tree), a clean clone of HEAD in it,
+# and in a chroot the README's test command, the package check, and the
+# package installed with apt and started, without a display and under Xvfb.
+#
+#   bash scripts/release-check.sh RELEASE     # bookworm, trixie, testing, ...
+#
+# The package sources are the machine's own with its release renamed, so the
+# same mirror serves the check. BWC_RELEASE_CACHE moves the cache folder
+# (default /var/cache/bwc-release). CMAKE_BUILD_PARALLEL_LEVEL and
+# CTEST_PARALLEL_LEVEL, when set, are passed on into the chroot.
+# Ends with a summary: release, Qt, compiler, tests passed and failed, and
+# what became of the package; the exit status is 0 only when all of it passed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+[ $# -eq 1 ] || { echo "usage: $0 RELEASE" >&2; exit 2; }
+release=$1
+[[ $release =~ ^[a-z][a-z0-9-]*$ ]] || { echo "not a release name: $release" >&2; exit 2; }
+if [ "$(id -u)" -ne 0 ]; then
+  exec sudo --preserve-env=BWC_RELEASE_CACHE,CMAKE_BUILD_PARALLEL_LEVEL,CTEST_PARALLEL_LEVEL bash "$0" "$@"
+fi
+source scripts/packages.sh
+bash scripts/deps.sh "${RELEASE_PACKAGES[@]}"
+
+project=$(pwd)
+commit=$(git rev-parse HEAD)
+cache=${BWC_RELEASE_CACHE:-/var/cache/bwc-release}/$release
+root=$cache/root
+mkdir -p "$cache"
+log=$cache/check.log
+: >"$log"
+say() { echo "release-check $release: $*" | tee -a "$log"; }
+
+# --- package sources: the machine's Debian entries, release renamed --------
+host=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+[ -n "$host" ] || { echo "this machine names no release in /etc/os-release" >&2; exit 1; }
+# One "type uri suite components" line per source of the host's release
+# (one-line lists and deb822 files alike); suites such as <host>-updates and
+# <host>-security are kept with the new name.
+host_sources() {
+  local f
+  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+    [ -f "$f" ] || continue
+    sed -E 's/#.*//; s/\[[^]]*\]//' "$f" | awk '$1 == "deb" || $1 == "deb-src" { c = ""; for (i = 4; i <= NF; i++) c = c " " $i; print $1, $2, $3, substr(c, 2) }'
+  done
+  for f in /etc/apt/sources.list.d/*.sources; do
+    [ -f "$f" ] || continue
+    awk 'function flush() { if (types != "" && enabled != "no") { n = split(types, t, " "); m = split(uris, u, " "); k = split(suites, s, " ");
+                              for (a = 1; a <= n; a++) for (b = 1; b <= m; b++) for (c = 1; c <= k; c++) print t[a], u[b], s[c], comps }
+                            types = uris = suites = comps = enabled = "" }
+         /^[ \t]*#/ { next }
+         /^[ \t]*$/ { flush(); next }
+         { key = tolower($1); sub(/:$/, "", key); $1 = ""; sub(/^ /, "");
+           if (key == "types") types = $0; else if (key == "uris") uris = $0; else if (key == "suites") suites = $0;
+           else if (key == "components") comps = $0; else if (key == "enabled") enabled = tolower($0) }
+         END { flush() }' "$f"
+  done
+}
+mapfile -t sources < <(host_sources | awk -v h="$host" -v r="$release" '$1 == "deb" && ($3 == h || index($3, h "-") == 1) { sub("^" h, r, $3); print }' | sort -u)
+[ ${#sources[@]} -gt 0 ] || { echo "no package source of $host found in /etc/apt" >&2; exit 1; }
+mirror=$(printf '%s\n' "${sources[@]}" | awk -v r="$release" '$3 == r { print $2; exit }')
+[ -n "$mirror" ] || { echo "no source of $host's main suite found in /etc/apt" >&2; exit 1; }
+
+# --- the minimal system, made once --------------------------------------
+if [ ! -f "$root/.bwc-ready" ]; then
+  say "making a minimal $release system in $root"
+  rm -rf "$root"
+  script=/usr/share/debootstrap/scripts/$release
+  [ -e "$script" ] || script=/usr/share/debootstrap/scripts/sid
+  debootstrap --variant=minbase --include=git,ca-certificates "$release" "$root" "$mirror" "$script" >>"$log" 2>&1 ||
+    { tail -20 "$log" >&2; echo "debootstrap of $release failed (log: $log)" >&2; exit 1; }
+  touch "$root/.bwc-ready"
+fi
+
+printf '%s\n' "${sources[@]}" | awk '{ c = ""; for (i = 4; i <= NF; i++) c = c " " $i
+  printf "Types: %s\nURIs: %s\nSuites: %s\nComponents:%s\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n\n", $1, $2, $3, c }' \
+  >"$root/etc/apt/sources.list.d/debian.sources"
+rm -f "$root/etc/apt/sources.list"
+# Testing's Release files are renewed only while the archive moves; a mirror
+# that stands still serves one past its Valid-Until date.
+if [ "$release" = testing ] || [ "$release" = unstable ] || [ "$release" = sid ]; then
+  echo 'Acquire::Check-Valid-Until "false";' >"$root/etc/apt/apt.conf.d/99bwc-valid-until"
+fi
+# Installing a service (the print server) must not start it in the chroot.
+printf '#!/bin/sh\nexit 101\n' >"$root/usr/sbin/policy-rc.d"
+chmod +x "$root/usr/sbin/policy-rc.d"
+cp -L /etc/resolv.conf "$root/etc/resolv.conf"
+
+# --- mounts, undone on every way out ------------------------------------
+mounted=()
+cleanup() {
+  local status=$? p i
+  # What the run left behind in the chroot would keep its mounts busy.
+  for p in /proc/[0-9]*; do
+    [ "$(readlink "$p/root" 2>/dev/null)" = "$root" ] && kill -KILL "${p#/proc/}" 2>/dev/null || true
+  done
+  for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do
+    umount "${mounted[i]}" 2>/dev/null || umount -l "${mounted[i]}" || true
+  done
+  exit "$status"
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+mount_in() { mount "$@"; mounted+=("${!#}"); }
+mount_in -t proc proc "$root/proc"
+mount_in -t sysfs sysfs "$root/sys"
+mount_in --bind /dev "$root/dev"
+mount_in -t devpts -o newinstance,ptmxmode=0666 devpts "$root/dev/pts"
+mount_in -t tmpfs -o mode=1777 tmpfs "$root/dev/shm"
+mount_in -t tmpfs -o mode=1777 tmpfs "$root/tmp"
+
+# --- the committed project, cloned afresh --------------------------------
+rm -rf "$root/bwc"
+git clone -q --no-checkout "$project" "$root/bwc"
+git -C "$root/bwc" -c advice.detachedHead=false checkout -q --detach "$commit"
+say "commit $(git -C "$root/bwc" log -1 --format='%h %s')"
+
+in_root() {
+  local pass=() v
+  for v in CMAKE_BUILD_PARALLEL_LEVEL CTEST_PARALLEL_LEVEL; do
+    [ -z "${!v:-}" ] || pass+=("$v=${!v}")
+  done
+  chroot "$root" /usr/bin/env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+    TERM=dumb "${pass[@]}" bash -c "$1"
+}
+
+# The README's test command.
+suite=failed
+in_root 'cd /bwc && bash scripts/test.sh' >"$cache/test.log" 2>&1 && suite=passed
+# ctest's summary: "97% tests passed, 1 tests failed out of 85".
+summary=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$cache/test.log" | tail -1 || true)
+if [ -n "$summary" ]; then
+  total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$summary")
+  failed=$(sed -E 's/.*passed, ([0-9]+) tests? failed.*/\1/' <<<"$summary")
+  tests="$((total - failed)) passed, $failed failed of $total"
+else
+  tests="no test ran (build failed)"
+fi
+say "suite $suite: $tests (log: $cache/test.log)"
+if [ "$suite" != passed ]; then
+  grep -E '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .*(Failed|Exception|Timeout|Not Run)|error:|^FAIL!  :|^   Loc: ' "$cache/test.log" | head -60 | tee -a "$log" || true
+fi
+
+# The package check, then the package installed by apt and started.
+package=failed
+in_root 'cd /bwc && bash scripts/package.sh' >"$cache/package.log" 2>&1 && package=built
+say "package check $package (log: $cache/package.log)"
+[ "$package" = built ] || tail -15 "$cache/package.log" | tee -a "$log"
+installed=no headless=no windowed=no
+if [ "$package" = built ]; then
+  if in_root 'source /bwc/scripts/packages.sh && bash /bwc/scripts/deps.sh "${RELEASE_CHROOT_PACKAGES[@]}" &&
+              apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends /bwc/build/package/*.deb' \
+       >"$cache/install.log" 2>&1; then
+    installed=yes
+    # Without a display: the one line on stderr, nothing else, and -1.
+    out=$(in_root 'barrel-weight-calculator 2>&1; echo "status $?"' 2>&1 || true)
+    printf '%s\n' "$out" >>"$cache/install.log"
+    if [ "$(sed -n '$p' <<<"$out")" = "status 255" ] && [ "$(wc -l <<<"$out")" -eq 2 ] &&
+       [ "$(sed -n 1p <<<"$out")" = "barrel-weight-calculator: cannot open a display (DISPLAY is not set)" ]; then
+      headless=yes
+    fi
+    # Under Xvfb: the window with its caption is mapped on the screen.
+    if in_root 'Xvfb :7 -nolisten tcp >/dev/null 2>&1 & x=$!
+                DISPLAY=:7 barrel-weight-calculator >/tmp/start.log 2>&1 & p=$!
+                shown=1
+                for i in $(seq 50); do
+                  sleep 0.2
+                  DISPLAY=:7 xwininfo -root -tree 2>/dev/null | grep -q "\"Barrel Weight Calculator" && { shown=0; break; }
+                done
+                kill $p $x 2>/dev/null; wait $p $x 2>/dev/null; cat /tmp/start.log; exit $shown' >>"$cache/install.log" 2>&1; then
+      windowed=yes
+    fi
+    in_root 'apt-get purge -y -qq barrel-weight-calculator' >>"$cache/install.log" 2>&1 || true
+  fi
+fi
+say "package installed: $installed; started without a display (one line, -1): $headless; window shown under Xvfb: $windowed"
+
+qt=$(in_root "dpkg-query -W -f='\${Version}' qt6-base-dev" 2>/dev/null || echo "not installed")
+compiler=$(in_root 'g++ --version | head -1' 2>/dev/null || echo "none")
+debian=$(cat "$root/etc/debian_version")
+echo
+echo "== $release (Debian $debian), commit ${commit:0:10}"
+echo "Qt:        $qt"
+echo "compiler:  $compiler"
+echo "suite:     $suite, $tests"
+echo "package:   check $package, installed with apt: $installed, no-display start: $headless, window under Xvfb: $windowed"
+echo "time:      $((SECONDS / 60)) min $((SECONDS % 60)) s"
+[ "$suite" = passed ] && [ "$package" = built ] && [ "$installed" = yes ] && [ "$headless" = yes ] && [ "$windowed" = yes ]
