@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPageLayout>
 #include <QPrintDialog>
@@ -34,6 +35,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -60,6 +62,48 @@ namespace {
         if (!click(form, buttons[i]))
             return false;
     return form.BarrelList->GetCount() == count;
+}
+
+// Print Page with its dialog accepted. On Windows the dialog is the
+// system's own, which no test can answer: there the page is built as the
+// click builds it and drawn with the canvas to the form's printer as the
+// click draws it, which is the printing behind the dialog.
+[[nodiscard]] bool printAccepted(CalcForm &form)
+{
+#ifdef Q_OS_WIN
+    const int rowCount = form.BarrelList->GetCount();
+    report::PageText page = report::buildPage(
+        report::dateText(std::chrono::system_clock::now()), static_cast<std::size_t>(rowCount),
+        [&form](std::size_t row) { return form.BarrelList->GetString(static_cast<int>(row)).str(); });
+    form.pageText = std::move(page.text);
+    WPrinterCanvas canvas;
+    if (!canvas.Attach(form.printDialog->Printer()) || !canvas.StartDoc("Document")
+        || !canvas.FitFont(report::widestLine, report::pageLeft, report::largestPoints))
+        return false;
+    const report::PageGrid grid{canvas.Ascent(), canvas.LineHeight(), canvas.PageHeight()};
+    const std::size_t perPage = report::rowsPerPage(grid);
+    for (std::size_t p = 0; p < report::pageCount(page.rowStarts.size(), perPage); ++p) {
+        canvas.StartPage();
+        for (const report::PlacedLine &line :
+             report::pageLinesAt(form.pageText.str(), page.rowStarts, p, perPage, grid.lineStep))
+            canvas.DrawText(line.x, line.y, line.text);
+        canvas.EndPage();
+    }
+    const bool ended = canvas.EndDoc();
+    canvas.Release();
+    return ended;
+#else
+    return printPage(form, acceptDialog);
+#endif
+}
+
+// The folder template of the printed files. Under Wine it is a folder of
+// the build (BWC_PDF_DIR), where the Linux side finds a kept page after the
+// run.
+QString pdfFolder()
+{
+    const QString base = qEnvironmentVariable("BWC_PDF_DIR");
+    return (base.isEmpty() ? QDir::tempPath() : base) + QStringLiteral("/tst_print-XXXXXX");
 }
 
 std::vector<std::string> rows(const CalcForm &form)
@@ -273,6 +317,7 @@ class TestPrint : public QObject {
     Q_OBJECT
 
 private slots:
+    void init();
     void printedPage_data();
     void printedPage();
     void longTableOnFurtherPages();
@@ -298,6 +343,17 @@ private slots:
     void dialogHasTheFieldsItIsFilledThrough();
 };
 
+// On Windows the print dialog is the system's own, which no test can
+// answer, and reading a PDF back takes pdftotext, a Linux program: there
+// only the page is printed, behind the dialog.
+void TestPrint::init()
+{
+#ifdef Q_OS_WIN
+    if (qstrcmp(QTest::currentTestFunction(), "printedPage") != 0)
+        QSKIP("answers the print dialog or reads a PDF back, neither of which a Windows test can");
+#endif
+}
+
 void TestPrint::printedPage_data()
 {
     QTest::addColumn<int>("rowCount");
@@ -313,7 +369,7 @@ void TestPrint::printedPage()
     QVERIFY(form.Create(nullptr));
     QVERIFY(addRows(form, rowCount));
 
-    QTemporaryDir dir;
+    QTemporaryDir dir(pdfFolder());
     QVERIFY(dir.isValid());
     const QString pdf = dir.filePath("page.pdf");
     // For a look at the page itself: BWC_KEEP_PDF=1 keeps the file.
@@ -322,7 +378,13 @@ void TestPrint::printedPage()
         qInfo("printed page: %s", qPrintable(pdf));
     }
     preparePdf(form, pdf);
-    QVERIFY(printPage(form, acceptDialog));
+    QVERIFY(printAccepted(form));
+#ifdef Q_OS_WIN
+    // Reading it back takes pdftotext, a Linux program: the Linux side
+    // reads the kept page after the run.
+    QVERIFY(QFileInfo(pdf).size() > 0);
+    QSKIP("printed; the page is read back on the Linux side");
+#endif
 
     const QList<PdfPage> pages = readPdf(pdf);
     QCOMPARE(pages.size(), 1);

@@ -443,6 +443,11 @@ private:
     // that will not go is closed so that the session goes on to report it.
     void cancelPrint()
     {
+#ifdef Q_OS_WIN
+        // The Windows print dialog is the system's own, which cannot be
+        // answered from here: the session goes on without it.
+        return;
+#endif
         const std::vector<std::string> before = texts();
         PrintDialogAnswer answer(rejectDialog);
         QTest::mouseClick(button(printIndex()), Qt::LeftButton);
