@@ -75,5 +75,6 @@ void registerKernels();
 void registerForm();
 void registerTable();
 void registerPrint();
+void registerServer();
 
 } // namespace bench

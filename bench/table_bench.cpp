@@ -4,7 +4,9 @@
 // same with every input box full, scrolling a page, Clear Table, the memory
 // per row and the page text of Print Page. The click figures keep every
 // click's time, so the goal table can show the slowest and the 99.9th
-// percentile besides the median.
+// percentile besides the median. Saving a table of a million recorded rows
+// as CSV, and the heap a row takes with its record, are the table as a work
+// record.
 #include "CalcForm.h"
 #include "harness.h"
 #include "page.h"
@@ -15,7 +17,10 @@
 #include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QDir>
+#include <QFile>
 #include <QScrollBar>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdlib>
@@ -262,6 +267,65 @@ void memoryPerRow(benchmark::State &state, bool full)
     bench::destroyForm();
 }
 
+// Rows with their records, as the Compute click adds them (its handler,
+// called directly: the click around it is timed elsewhere).
+void fillRecorded(int rows)
+{
+    CalcForm &form = bench::form();
+    if (form.BarrelList->GetCount() > rows || static_cast<int>(form.rowRecords.Count()) != form.BarrelList->GetCount())
+        form.BarrelList->Clear();
+    WEventData record;
+    for (int i = form.BarrelList->GetCount(); i < rows; ++i)
+        form.ComputeBarrelWeight_Click(form.ComputeBarrelWeight, &record);
+    bench::settle();
+}
+
+// The heap a row takes with its record, against the row's text: rows added
+// by the Compute click's handler on a new form.
+void memoryWithRecords(benchmark::State &state)
+{
+    const int rows = static_cast<int>(state.range(0));
+    double ratio = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        bench::destroyForm();
+        CalcForm &form = bench::form();
+        const std::size_t before = bench::heapInUse();
+        state.ResumeTiming();
+        fillRecorded(rows);
+        state.PauseTiming();
+        const std::size_t after = bench::heapInUse();
+        const auto textBytes = static_cast<double>(form.BarrelList->GetString(0).str().size());
+        ratio = (static_cast<double>(after) - static_cast<double>(before)) / rows / textBytes;
+        bench::samples("table/memory/records").push_back(ratio);
+        state.ResumeTiming();
+    }
+    state.counters["heap/text"] = ratio;
+    bench::destroyForm();
+}
+
+// Save Table As... of a million recorded rows to a CSV file, without the
+// file dialog; the file is removed after each run.
+void saveTable(benchmark::State &state)
+{
+    const int rows = static_cast<int>(state.range(0));
+    fillRecorded(rows);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("table.csv");
+    double bytes = 0;
+    for (auto _ : state) {
+        if (!bench::form().SaveTableTo(WString(path.toStdString()))) {
+            state.SkipWithError("the table was not saved");
+            break;
+        }
+        state.PauseTiming();
+        bytes = static_cast<double>(QFile(path).size());
+        QFile::remove(path);
+        state.ResumeTiming();
+    }
+    state.counters["MB"] = bytes / 1e6;
+}
+
 // A click on Clear Table with the table full; "painted" until the emptied
 // list is drawn.
 void clearTable(benchmark::State &state, bool painted)
@@ -361,6 +425,18 @@ void bench::registerTable()
         ->UseRealTime()
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("table/memory/fullBoxes", memoryPerRow, true)
+        ->Iterations(1)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("table/memory/records", memoryWithRecords)
+        ->ArgName("rows")
+        ->Arg(100000)
+        ->Iterations(1)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("table/save", saveTable)
+        ->ArgName("rows")
+        ->Arg(1000000)
         ->Iterations(1)
         ->UseRealTime()
         ->Unit(benchmark::kMillisecond);

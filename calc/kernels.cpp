@@ -57,13 +57,22 @@ std::size_t firstNonZero(std::string_view digits)
 bool isBlank(char ch) { return ch == ' ' || (ch >= '\t' && ch <= '\r'); }
 
 // The toolkit sets the process locale from the environment, where the decimal
-// point may be ','; the conversion always uses this one "C" locale instead.
-// Created once, kept for the life of the process.
-locale_t cLocale()
+// point may be ','; the conversion always uses one "C" locale instead,
+// created once and kept for the life of the process. The Windows C runtime
+// has the same per-call locale under its own names.
+#ifdef _WIN32
+double strtodC(const char *text)
+{
+    static const _locale_t c = _create_locale(LC_ALL, "C");
+    return _strtod_l(text, nullptr, c);
+}
+#else
+double strtodC(const char *text)
 {
     static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
-    return c;
+    return strtod_l(text, nullptr, c);
 }
+#endif
 
 // Plain powers by repeated multiplication, fully determined by IEEE rounding.
 double cube(double x) { return x * x * x; }
@@ -148,10 +157,10 @@ double TextToNumber(std::string_view text)
     }
     digits += 'e';
     digits += std::to_string(scale);
-    // strtod_l only ever sees digits and an exponent, so its inf, nan and
-    // hex forms cannot occur; it supplies the correctly rounded value, +-inf
-    // on overflow and 0 or a denormal on underflow.
-    return strtod_l(digits.c_str(), nullptr, cLocale());
+    // strtod only ever sees digits and an exponent, so its inf, nan and hex
+    // forms cannot occur; it supplies the correctly rounded value, +-inf on
+    // overflow and 0 or a denormal on underflow.
+    return strtodC(digits.c_str());
 }
 
 double fluteVolume(double numFlutes, double fluteWidth, double fluteDepth, double fluteLength)

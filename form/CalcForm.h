@@ -1,12 +1,15 @@
-// The calculator form. __CalcForm_Base holds the form's 44 objects (43
-// controls and the print dialog), all null until the window is created and
-// again after it is destroyed; CalcForm adds the numeric and text state and
-// every event handler.
+// The calculator form. CalcForm_Base holds the form's objects (the controls
+// and the print dialog), all null until the window is created and again
+// after it is destroyed; CalcForm adds the numeric and text state and every
+// event handler. Each object has one row in the control table of
+// CalcForm.cpp: its template item, name, look and handler.
 //
 // The handlers are spread over three files: the form's own
 // create/close/destroy handlers and the wiring in CalcForm.cpp, the barrel
 // computations in CalcForm_Compute.cpp, the results table and printing in
-// CalcForm_Print.cpp. Every handler takes the event's source and
+// CalcForm_Print.cpp, the table as a work record (its context menu, copying,
+// saving, undoing a clear, and the marks on boxes) in CalcForm_Table.cpp.
+// Every handler takes the event's source and
 // record and returns whether it handled the event; the control handlers all
 // return false.
 //
@@ -14,7 +17,9 @@
 // returns, so the order of the steps inside a handler is behaviour.
 #pragma once
 
+#include "RowRecords.h"
 #include "WButtons.h"
+#include "WFileDialog.h"
 #include "WListBox.h"
 #include "WModelessDialog.h"
 #include "WPrintDialog.h"
@@ -22,13 +27,15 @@
 #include "WString.h"
 #include "WTextBox.h"
 
+#include <array>
+#include <string>
 #include <tuple>
 #include <vector>
 
-class __CalcForm_Base : public WModelessDialog {
+class CalcForm_Base : public WModelessDialog {
 public:
-    ~__CalcForm_Base() override;
-    // Puts the 43 controls into the tab order, in member order.
+    ~CalcForm_Base() override;
+    // Puts the controls into the tab order, in member order.
     virtual void SetTabOrder();
 
     // In member order, which is also the order of creation, binding,
@@ -78,29 +85,12 @@ public:
     WPrintDialog *printDialog = nullptr;
     WCommandButton *buttonPrint = nullptr;
 
-    // References to the 44 pointers, in member order.
-    auto Members()
-    {
-        return std::tie(groupBarrelParams, groupBarrelTypes, groupFlute, BarrelList, textBarrelLength,
-                        textBoreSize, textThreadLength, textCylLength, textTaperLength, textThreadDiameter,
-                        textCylDiameter, textMuzDiameter, textNumFlutes, textFluteWidth, textFluteDepth,
-                        textFluteLength, maxHeavyVarmitTaperOption, varmitTaperOption, hunterTaperOption,
-                        straightTaperOption, nonstandardTaperOption, ComputeBarrelWeight, FluteWeight,
-                        BarrelWeightText, FluteWeightText, FlutingOnCheckBox, label_1, label_2, label_3, label_4,
-                        label_5, label_6, label_7, label_8, label_9, label_10, label_11, label_12, clearTable,
-                        label_13, stiffnessText, computeStiffness, printDialog, buttonPrint);
-    }
-    // Calls f with a reference to each of the 44 pointers, in member order.
-    template <class F>
-    void ForEachMember(F &&f)
-    {
-        std::apply([&f](auto *&...member) { (f(member), ...); }, Members());
-    }
-    // The 43 controls (every member but the print dialog), in member order.
+    // The controls (every object but the print dialog), in member order;
+    // null before creation and after destruction.
     std::vector<WWindow *> Controls();
 };
 
-class CalcForm : public __CalcForm_Base {
+class CalcForm : public CalcForm_Base {
 public:
     CalcForm();
     ~CalcForm() override;
@@ -138,6 +128,20 @@ public:
     // Results table and printing (CalcForm_Print.cpp).
     bool clearTable_Click(WObject *source, WEventData *event);
     bool buttonPrint_Click(WObject *source, WEventData *event);
+    // The table as a work record (CalcForm_Table.cpp).
+    bool BarrelList_Command(WObject *source, WEventData *event);
+    void AddTableCommands();
+    // The table as tab-separated lines under a header line, for pasting into
+    // a spreadsheet; or as a CSV file.
+    std::string TableText(bool csv);
+    // Asks for a file name and saves the table there.
+    void SaveTable();
+    // Saves the table as a CSV file, whole or not at all; a failure is told
+    // to the user and gives false.
+    bool SaveTableTo(const WString &name);
+    void UndoClearTable();
+    // The commands of the table's context menu.
+    enum TableCommand { copyAllRows = 1, saveTableAs, undoClearTable };
 
     // Numeric state: inches, pounds, cubic inches. Working copies of the
     // boxes, refreshed by every computation before use.
@@ -176,18 +180,39 @@ public:
     // The text of the printed page, rebuilt on every Print Page.
     WString pageText;
 
+    // What each row of the table was built from.
+    RowRecords rowRecords;
+
 private:
     // Keeps the box's text in `text` and returns its number: the one way a
-    // box is read.
-    double Read(const WTextBox *box, WString &text) const;
+    // box is read. Marks the box when its text is read only in part.
+    double Read(WTextBox *box, WString &text);
+    // Adds the record of the row just added as list row `row`.
+    void RecordRow(int row, const WString &rowText, const calc::RowTexts &texts, double weight, bool fluted);
+    // The header line's fields and one row's, in column order.
+    std::vector<std::string> HeaderFields();
+    std::vector<std::string> RowFields(int row);
     void ReadLengths();
     bool RunTaperedPreset(double presetCylDiameter, double presetMuzDiameter, double presetCylLength,
                           WObject *source, WEventData *event);
     bool RunStraightPreset(double presetCylDiameter, double presetMuzDiameter, double presetCylLength,
                            double presetBarrelLength, WObject *source, WEventData *event);
 
+    // The steps of CalcForm_Create, each one job.
+    bool AllocateObjects();
+    bool BindControls();
+    void SetControlProperties();
+    void NameForScreenReaders();
+
     // Re-entry of the flute length handler by its own clamping write.
     int m_clampingFluteLength = 0;
+    // The user has been told that the table takes no more rows, and no row
+    // has been added since.
+    bool m_toldTableFull = false;
+    // The text each box had when its mark was last set.
+    std::array<std::pair<const WTextBox *, WString>, inputBoxes> m_marked{};
+    bool m_undoOffered = false;
+    WFileDialog m_saveDialog;
 };
 
 // The main window's form; null whenever no form object exists.

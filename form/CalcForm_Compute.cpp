@@ -5,7 +5,13 @@
 // into a box with a change handler runs that handler before the next step.
 #include "CalcForm.h"
 
+#include "WMessageBox.h"
 #include "kernels.h"
+#include "reading.h"
+
+#include <algorithm>
+
+#include <new>
 
 namespace {
 
@@ -15,13 +21,24 @@ constexpr const char *diameterFormat = "%4.3f";     // muzzle diameter, preset d
 constexpr const char *presetLengthFormat = "%3.1f"; // preset lengths
 constexpr const char *clampFormat = "%5.2f";        // flute length held to the barrel length
 
+constexpr const char *tableFullMessage =
+    "The results table is full: there is not enough memory for another row. "
+    "The new barrel weight is shown but was not added to the table.";
+
 } // namespace
 
 double CalcForm::TextToNumber(const WString &text) const { return calc::TextToNumber(text.str()); }
 
-double CalcForm::Read(const WTextBox *box, WString &text) const
+double CalcForm::Read(WTextBox *box, WString &text)
 {
     text = box->GetText();
+    // The mark follows the text: worked out again only when the text changed.
+    auto slot = std::find_if(m_marked.begin(), m_marked.end(),
+                             [box](const auto &marked) { return marked.first == box || marked.first == nullptr; });
+    if (slot != m_marked.end() && (slot->first != box || !(slot->second == text))) {
+        box->SetMark(WString(calc::readNote(text.str())));
+        *slot = {box, text};
+    }
     return TextToNumber(text);
 }
 
@@ -127,6 +144,7 @@ bool CalcForm::computeStiffness_Click(WObject *, WEventData *)
                      ? calc::straightDeflection(cylLength, cylDiameter, boreSize)
                      : calc::taperedDeflection(taperLength, cylLength, cylDiameter, muzDiameter, boreSize);
     stiffnessText->SetText(WString::Format(" %6.6f in", deflection));
+    stiffnessText->SetMark(WString(calc::deflectionNote(deflection)));
     deflectionStr = WString::Format("%6.6f", deflection);
     return false;
 }
@@ -153,6 +171,7 @@ bool CalcForm::ComputeBarrelWeight_Click(WObject *source, WEventData *event)
                                               .muzDiameter = muzDiameter},
                                              fluteVolume);
     BarrelWeightText->SetText(WString::Format("%5.2f lbs.", weight));
+    BarrelWeightText->SetMark(WString(calc::weightNote(weight)));
 
     const calc::RowTexts texts{.barrelLength = barrelLengthStr,
                                .threadLength = threadLengthStr,
@@ -166,7 +185,25 @@ bool CalcForm::ComputeBarrelWeight_Click(WObject *source, WEventData *event)
                                .fluteWidth = fluteWidthStr,
                                .fluteDepth = fluteDepthStr,
                                .deflection = deflectionStr};
-    BarrelList->AddString(calc::resultRow(weight, FlutingOnCheckBox->IsChecked(), texts));
+    // A row that finds no memory, here or in the list, is refused like a row
+    // of a full list; the weight box keeps the new weight.
+    bool added = false;
+    try {
+        const bool fluted = FlutingOnCheckBox->IsChecked();
+        const WString row = calc::resultRow(weight, fluted, texts);
+        const int index = BarrelList->AddString(row);
+        RecordRow(index, row, texts, weight, fluted);
+        added = index >= 0;
+    } catch (const std::bad_alloc &) {
+    }
+    if (added) {
+        m_toldTableFull = false;
+    } else if (!m_toldTableFull) {
+        // Said once: a user adding rows in a row would otherwise get the
+        // same message on every click.
+        m_toldTableFull = true;
+        WMessageBox::Show(this, "Results Table", tableFullMessage);
+    }
     return false;
 }
 

@@ -1,22 +1,38 @@
 // The results table and the printed page of the form: Clear Table, and Print
 // Page, which builds the page text, asks for a printer and prints the table
-// on as many pages as it needs, each headed like the first. Failures of the
-// printing steps are ignored, as nothing could be done about them here; the
-// page text builder, the cutting into pages and the line placement are in
-// report/page.cpp.
+// on as many pages as it needs, each headed like the first, the pages and
+// copies the dialog asked for. A print that fails says why in a message; one
+// that works says nothing. The page text builder, the cutting into pages and
+// the line placement are in report/page.cpp.
 #include "CalcForm.h"
 
+#include "WMessageBox.h"
 #include "WPrinterCanvas.h"
 #include "WProgressDialog.h"
 #include "page.h"
 
 #include <chrono>
+#include <cmath>
+#include <new>
+#include <vector>
 
 bool CalcForm::clearTable_Click(WObject *, WEventData *)
 {
-    BarrelList->Clear();
+    // Kept for Undo Clear Table until the next row is added.
+    BarrelList->ClearKeepingRows();
+    if (BarrelList->CanUndoClear()) {
+        rowRecords.ClearKeeping();
+        m_undoOffered = true;
+        BarrelList->EnableCommand(undoClearTable, true);
+    }
     return false;
 }
+
+namespace {
+
+const char *const noMemoryForPage = "There is not enough memory to build the page. Nothing was printed.";
+
+} // namespace
 
 bool CalcForm::buttonPrint_Click(WObject *, WEventData *)
 {
@@ -25,42 +41,84 @@ bool CalcForm::buttonPrint_Click(WObject *, WEventData *)
     // Built before the dialog: the page shows the moment of the click.
     const std::string date = report::dateText(std::chrono::system_clock::now());
     const int rowCount = BarrelList->GetCount();
-    report::PageText page = report::buildPage(
-        date, static_cast<std::size_t>(rowCount),
-        [this](std::size_t row) { return BarrelList->GetString(static_cast<int>(row)).str(); });
-    pageText = std::move(page.text);
+    report::PageText page;
+    try {
+        page = report::buildPage(
+            date, static_cast<std::size_t>(rowCount),
+            [this](std::size_t row) { return BarrelList->GetString(static_cast<int>(row)).str(); });
+        pageText = std::move(page.text);
+    } catch (const std::bad_alloc &) {
+        WMessageBox::Show(this, "Print Page", noMemoryForPage);
+        return false;
+    }
 
     if (printDialog->Show()) {
         canvas.Attach(*printDialog);
-        canvas.StartDoc("Document");
-        canvas.FitFont(report::widestLine, report::pageLeft, report::largestPoints);
-        const report::PageGrid grid{canvas.Ascent(), canvas.LineHeight(), canvas.PageHeight()};
-        const std::size_t perPage = report::rowsPerPage(grid);
-        const std::size_t pages = report::pageCount(page.rowStarts.size(), perPage);
+        if (!canvas.StartDoc("Document")) {
+            WMessageBox::Show(this, "Print Page", canvas.ErrorText());
+            return false;
+        }
+        // Equal margins left and right, and one type size for the whole
+        // document, fitted to its widest line within reason; wider lines
+        // continue on the lines below.
+        const WPrinterCanvas::Sheet sheet = canvas.GetSheet();
+        const report::TextColumn column = report::textColumn(
+            {sheet.paperWidth, sheet.printableLeft, sheet.printableWidth,
+             static_cast<int>(std::ceil(report::leastMarginMm * sheet.dotsPerMm))});
+        report::PageLayout layout;
+        std::vector<std::size_t> order;
+        report::PageGrid grid;
+        try {
+            const std::size_t fitted = report::fittedColumns(pageText.str(), page.rowStarts);
+            canvas.FitFont(static_cast<int>(fitted), column.width, report::largestPoints, report::smallestPoints);
+            const double cell = canvas.CellWidth();
+            grid = {column.left,
+                    cell,
+                    cell > 0 ? static_cast<std::size_t>(column.width / cell + 1e-6) : fitted,
+                    canvas.Ascent(),
+                    canvas.LineHeight(),
+                    sheet.printableHeight};
+            layout = report::layOut(pageText.str(), page.rowStarts, grid);
+            const WPrinterCanvas::Choice choice = canvas.GetChoice();
+            order = report::printOrder(layout.pages.size(),
+                                       {choice.from, choice.to, choice.copies, choice.collate, choice.lastFirst});
+        } catch (const std::bad_alloc &) {
+            canvas.AbortDoc();
+            WMessageBox::Show(this, "Print Page", noMemoryForPage);
+            return false;
+        }
 
-        // Shown only if the pages take more than about a second.
+        // Shown once the pages have taken about a second, however few.
         WProgressDialog progress;
         progress.SetOwner(this);
-        progress.Start("Printing...", static_cast<int>(pages));
-        bool cancelled = false;
-        for (std::size_t p = 0; p < pages; ++p) {
-            // Asked between pages, so a cancelled document ends on a page
-            // boundary.
-            if (!progress.Step(static_cast<int>(p))) {
-                cancelled = true;
+        // Steps within a page as well, for a bar that moves on a page of
+        // long lines; a long document counts in pages.
+        const int stepsPerPage = order.size() > 1000 ? 1 : 1000;
+        progress.Start("Printing...", static_cast<int>(order.size()) * stepsPerPage);
+        bool cancelled = order.empty(); // a range beyond the document prints nothing
+        for (std::size_t i = 0; i < order.size() && !cancelled; ++i) {
+            const int pageStep = static_cast<int>(i) * stepsPerPage;
+            cancelled = !progress.Step(pageStep);
+            if (cancelled)
                 break;
-            }
             canvas.StartPage();
-            for (const report::PlacedLine &line :
-                 report::pageLinesAt(pageText.str(), page.rowStarts, p, perPage, grid.lineStep))
-                canvas.DrawText(line.x, line.y, line.text);
+            const std::vector<report::PlacedLine> lines =
+                report::pageLinesAt(pageText.str(), page.rowStarts, layout, order[i], grid);
+            // Asked between lines too: a page of long lines can take seconds.
+            // A cancelled document is never handed over, so where it stops
+            // does not matter.
+            for (std::size_t k = 0; k < lines.size() && !cancelled; ++k) {
+                cancelled = !progress.Step(pageStep + static_cast<int>(k * stepsPerPage / lines.size()));
+                if (!cancelled)
+                    canvas.DrawText(lines[k].x, lines[k].y, lines[k].text);
+            }
             canvas.EndPage();
         }
         progress.Finish();
         if (cancelled)
             canvas.AbortDoc();
-        else
-            canvas.EndDoc();
+        else if (!canvas.EndDoc())
+            WMessageBox::Show(this, "Print Page", canvas.ErrorText());
     }
     canvas.Release();
     return false;

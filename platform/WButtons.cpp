@@ -1,7 +1,10 @@
 #include "WButtons.h"
 
+#include "ClassicControls.h"
 #include "DialogTemplate.h"
-#include "WWindowPrivate.h"
+#include "QtSupport.h"
+#include "SignalConnections.h"
+
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -18,6 +21,20 @@ void WButtonBase::Attached()
     }));
 }
 
+WString WButtonBase::GetText() const
+{
+    const auto *button = static_cast<const QAbstractButton *>(GetWidget());
+    if (!button)
+        return WString();
+    return wqt::fromQString(button->text());
+}
+
+void WButtonBase::SetShortcut(std::string_view keys)
+{
+    if (auto *button = static_cast<QAbstractButton *>(GetWidget()))
+        button->setShortcut(QKeySequence(wqt::toQString(WString(keys)), QKeySequence::PortableText));
+}
+
 namespace {
 
 template <class Button>
@@ -30,10 +47,12 @@ constexpr const char *tabStopProperty = "wTabStop"; // the template's word for t
 
 // An option button that stays off the Tab chain. The toolkit makes the
 // focused or checked button of a group a tab stop of its own accord; the
-// template decides that here, so the button gives the flag back each time.
+// template decides that here, so the button gives the flag back each time
+// (seen on Qt 6.4; tst_layout walks the Tab chain).
 // The whole of its rectangle takes the click, as the classic control does;
 // the toolkit's own button answers only on its circle and label, whose width
-// differs from one toolkit version and font to the next.
+// differs from one toolkit version and font to the next (seen on Qt 6.11;
+// tst_platform clicks across the whole button).
 class OptionButtonWidget final : public QRadioButton {
 public:
     using QRadioButton::QRadioButton;
@@ -83,12 +102,7 @@ QWidget *WCommandButton::MakeWidget(const DialogItem &item, QWidget *parent)
 QWidget *WCheckBox::MakeWidget(const DialogItem &item, QWidget *parent)
 {
     auto *box = new QCheckBox(item.text, parent);
-    // A check box set on a group's caption line hides the line behind its
-    // text, as the classic control does; some styles draw that line through
-    // the middle of the caption's height.
-    // It is the window's own colour, not the button face's.
-    box->setBackgroundRole(QPalette::Window);
-    box->setAutoFillBackground(true);
+    wlooks::hideCaptionLineBehind(box);
     return box;
 }
 
@@ -102,12 +116,6 @@ QWidget *WOptionButton::MakeWidget(const DialogItem &item, QWidget *parent)
 
 bool WCommandButton::Accepts(QWidget *widget) const { return qobject_cast<QPushButton *>(widget) != nullptr; }
 
-void WCommandButton::SetPushed(bool pushed)
-{
-    if (auto *b = as<QPushButton>(GetWidget()))
-        b->setDown(pushed);
-}
-
 bool WCheckBox::Accepts(QWidget *widget) const { return qobject_cast<QCheckBox *>(widget) != nullptr; }
 
 bool WCheckBox::IsChecked() const
@@ -116,22 +124,10 @@ bool WCheckBox::IsChecked() const
     return b && b->checkState() == Qt::Checked;
 }
 
-void WCheckBox::SetChecked(bool checked)
-{
-    if (auto *b = as<QCheckBox>(GetWidget()))
-        b->setChecked(checked);
-}
-
 bool WOptionButton::Accepts(QWidget *widget) const { return qobject_cast<QRadioButton *>(widget) != nullptr; }
 
 bool WOptionButton::IsChecked() const
 {
     const auto *b = as<QRadioButton>(GetWidget());
     return b && b->isChecked();
-}
-
-void WOptionButton::SetChecked(bool checked)
-{
-    if (auto *b = as<QRadioButton>(GetWidget()))
-        b->setChecked(checked);
 }

@@ -6,9 +6,16 @@
 
 #include "WWindow.h"
 
+#include <string_view>
+
 class WButtonBase : public WWindow {
 public:
     WEvent ClickEvent;
+
+    // The caption.
+    WString GetText() const;
+    // Keys that click the button from anywhere in its window ("Ctrl+P").
+    void SetShortcut(std::string_view keys);
 
 protected:
     void Attached() override;
@@ -18,8 +25,6 @@ class WCommandButton : public WButtonBase {
 public:
     // The widget of a template item of this kind.
     static QWidget *MakeWidget(const DialogItem &item, QWidget *parent);
-
-    void SetPushed(bool pushed);
 
 protected:
     bool Accepts(QWidget *widget) const override;
@@ -31,7 +36,6 @@ public:
     static QWidget *MakeWidget(const DialogItem &item, QWidget *parent);
 
     bool IsChecked() const;
-    void SetChecked(bool checked);
 
 protected:
     bool Accepts(QWidget *widget) const override;
@@ -43,7 +47,6 @@ public:
     static QWidget *MakeWidget(const DialogItem &item, QWidget *parent);
 
     bool IsChecked() const;
-    void SetChecked(bool checked);
 
 protected:
     bool Accepts(QWidget *widget) const override;

@@ -3,6 +3,8 @@
 #include "WindowIcon.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFontDatabase>
 #include <QMetaObject>
 #include <QThread>
 
@@ -92,7 +94,15 @@ std::unique_ptr<QApplication> startToolkit(int &argc, char **argv)
 {
     StartingToolkit state;
     const std::string_view path = argc > 0 && argv[0] ? argv[0] : "";
+#ifdef _WIN32
+    // Named as on Linux: without its folder, either separator, and ".exe".
+    std::string_view name = path.substr(path.find_last_of("/\\") + 1);
+    if (name.size() > 4 && name.substr(name.size() - 4) == ".exe")
+        name.remove_suffix(4);
+    state.program = std::string(name);
+#else
     state.program = std::string(path.substr(path.find_last_of('/') + 1));
+#endif
     state.needsDisplay = asksForDisplay(argc, argv);
     starting = &state;
     state.previous = qInstallMessageHandler(&whileStarting);
@@ -107,6 +117,22 @@ std::unique_ptr<QApplication> startToolkit(int &argc, char **argv)
         state.previous(message.type, context, message.text);
     }
     return app;
+}
+
+// Faces that travel with the program in a "fonts" folder beside it, as in
+// the Windows zip: the system there may have none of the faces the window
+// and the page are drawn in. Read once per process.
+void loadFontsBesideProgram()
+{
+    static bool loaded = false;
+    if (std::exchange(loaded, true))
+        return;
+    const QDir fonts(QCoreApplication::applicationDirPath() + QStringLiteral("/fonts"));
+    if (!fonts.exists())
+        return;
+    const QStringList files = fonts.entryList({QStringLiteral("*.ttf"), QStringLiteral("*.otf")}, QDir::Files, QDir::Name);
+    for (const QString &file : files)
+        QFontDatabase::addApplicationFont(fonts.filePath(file));
 }
 
 } // namespace
@@ -165,6 +191,7 @@ int WExeApplication::Run(int &argc, char **argv)
     }
     // The quit request is the one way out of the loop.
     QApplication::setQuitOnLastWindowClosed(false);
+    loadFontsBesideProgram();
     ApplyDesktopIdentity();
 
     WApplicationEventData record;

@@ -1,5 +1,10 @@
 #include "WFont.h"
 
+#include <QFontDatabase>
+#include <QString>
+#include <QStringList>
+
+#include <array>
 #include <charconv>
 
 std::optional<WFont> WFont::Parse(std::string_view description)
@@ -25,4 +30,26 @@ std::optional<WFont> WFont::Parse(std::string_view description)
         return std::nullopt;
     font.m_face = std::string(rest);
     return font;
+}
+
+std::string WFont::InstalledFace() const
+{
+    // The old bitmap sans serif of the dialog templates has no Linux
+    // counterpart. Dialog units scale with the font's average letter width,
+    // so what matters is the width of capitals against that average: with
+    // DejaVu Sans every caption of the templates fits its control, with the
+    // Arial-metric faces the longest option caption is cut off.
+    static const std::array<const char *, 5> sansSerif = {"Microsoft Sans Serif", "DejaVu Sans",
+                                                          "Liberation Sans", "Arimo", "Arial"};
+    const QString face = QString::fromStdString(m_face);
+    const QStringList families = QFontDatabase::families();
+    if (families.contains(face, Qt::CaseInsensitive))
+        return m_face;
+    if (face.compare(QLatin1String("MS Sans Serif"), Qt::CaseInsensitive) == 0) {
+        for (const char *candidate : sansSerif) {
+            if (families.contains(QLatin1String(candidate), Qt::CaseInsensitive))
+                return candidate;
+        }
+    }
+    return m_face;
 }

@@ -20,6 +20,10 @@ public:
     double PointSize() const { return m_points; }
     const std::string &Face() const { return m_face; }
     bool Bold() const { return m_bold; }
+    // The face the font is drawn in here: its own when installed, else the
+    // first installed one of a short list of metric-compatible equivalents,
+    // so the dialog-unit layout comes out the same everywhere.
+    std::string InstalledFace() const;
 
 private:
     double m_points = 8;
@@ -31,21 +35,21 @@ class WColor {
 public:
     enum class System { InfoBackground, Desktop, Highlight3D };
 
-    static WColor FromRGB(std::uint8_t red, std::uint8_t green, std::uint8_t blue)
+    static constexpr WColor FromRGB(std::uint8_t red, std::uint8_t green, std::uint8_t blue)
     {
         WColor c;
         c.m_rgb = (std::uint32_t(red) << 16) | (std::uint32_t(green) << 8) | blue;
         return c;
     }
-    static WColor FromSystem(System role)
+    static constexpr WColor FromSystem(System role)
     {
         WColor c;
         c.m_system = role;
         return c;
     }
 
-    const std::optional<System> &SystemRole() const { return m_system; }
-    std::uint32_t Rgb() const { return m_rgb; }
+    constexpr const std::optional<System> &SystemRole() const { return m_system; }
+    constexpr std::uint32_t Rgb() const { return m_rgb; }
 
 private:
     std::optional<System> m_system;

@@ -2,15 +2,21 @@
 
 #include "DialogTemplate.h"
 #include "RowListView.h"
+#include "QtSupport.h"
 #include "TextRowModel.h"
+#include "SignalConnections.h"
+#include "VisibleText.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QStyledItemDelegate>
-#include <QTextDocument>
+#include <QScreen>
 #include <QToolTip>
 
 #include <algorithm>
@@ -19,11 +25,15 @@
 
 namespace {
 
-// A left-to-right override in front of what is drawn: every character keeps
-// its place in typing order, so right-to-left letters in one box cannot swap
-// the columns around them. The row itself never holds one of its own (a
-// pasted override or pop shows as a stand-in), so nothing can end it early.
-const QChar leftToRight(0x202D);
+// The row as drawn: each space-separated word a first-strong isolate, so a
+// right-to-left word reads right to left in its place and moves no number
+// around it, and the row keeps its columns left to right. The row never
+// holds an isolate of its own (a pasted one shows as a stand-in), so nothing
+// can end one early.
+QString isolated(const QString &row)
+{
+    return QString::fromStdString(wtext::isolatedWords(row.toStdString()));
+}
 
 class RowDelegate final : public QStyledItemDelegate {
 public:
@@ -33,10 +43,56 @@ protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
-        option->text.prepend(leftToRight);
+        option->text = isolated(option->text);
         option->direction = Qt::LeftToRight;
     }
 };
+
+// The tooltip of a row: its words, each isolated, in lines that break only
+// at spaces, none wider than `width` in the tip's font and no more of them
+// than `lines`. A word wider than a whole line is cut where it reaches the
+// edge, as nothing else keeps it on the screen; each line keeps the spaces
+// that end it, so the lines joined are the row.
+QString tipText(const QString &row, const QFontMetrics &metrics, int width, int lines, int *linesUsed)
+{
+    QStringList out{QString()};
+    const auto fits = [&](const QString &text) { return metrics.horizontalAdvance(isolated(text)) <= width; };
+    qsizetype at = 0;
+    while (at < row.size()) {
+        const bool space = row[at] == u' ';
+        qsizetype end = at;
+        while (end < row.size() && (row[end] == u' ') == space)
+            ++end;
+        QString word = row.mid(at, end - at);
+        at = end;
+        if (space || fits(out.last() + word)) {
+            out.last() += word;
+            continue;
+        }
+        if (!out.last().isEmpty())
+            out.append(QString());
+        while (!fits(word)) {
+            qsizetype cut = 1;
+            while (cut < word.size() && fits(word.left(cut + 1)))
+                ++cut;
+            out.last() = word.left(cut);
+            out.append(QString());
+            word = word.mid(cut);
+        }
+        out.last() = word;
+    }
+    if (out.size() > lines) {
+        out.resize(std::max(lines, 1));
+        out.last() += QChar(0x2026);
+    }
+    *linesUsed = static_cast<int>(out.size());
+    QStringList html;
+    for (const QString &line : out)
+        html << isolated(line).toHtmlEscaped();
+    // Kept as laid out here: the tip itself wraps nothing more.
+    return QStringLiteral("<p style='white-space:pre'>") + html.join(QStringLiteral("<br/>")) +
+           QStringLiteral("</p>");
+}
 
 // A list box: one column of text rows, one selectable at a time, no sorting.
 //
@@ -59,6 +115,13 @@ public:
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         fitRowsToFont();
+        m_copy = new QAction(QStringLiteral("Copy"), this);
+        m_copy->setObjectName(QStringLiteral("Copy"));
+        m_copy->setShortcut(QKeySequence::Copy);
+        m_copy->setShortcutContext(Qt::WidgetShortcut);
+        m_copy->setShortcutVisibleInContextMenu(true);
+        connect(m_copy, &QAction::triggered, this, [this] { copySelected(); });
+        addAction(m_copy);
     }
 
 protected:
@@ -82,13 +145,21 @@ protected:
     {
         // The row as it is, not as it is drawn: no stand-ins, not cut.
         if (event == QKeySequence::Copy) {
-            const QModelIndexList selected = selectionModel()->selectedRows();
-            if (!selected.isEmpty())
-                QApplication::clipboard()->setText(selected.first().data(Qt::EditRole).toString());
+            copySelected();
             event->accept();
             return;
         }
         RowListView::keyPressEvent(event);
+    }
+
+    void contextMenuEvent(QContextMenuEvent *event) override
+    {
+        m_copy->setEnabled(selectionModel()->hasSelection());
+        QMenu menu(this);
+        menu.addActions(actions());
+        menu.insertSeparator(actions().value(1));
+        menu.exec(event->globalPos());
+        event->accept();
     }
 
     // Every row starts with the same marks, so finding a row by its first
@@ -102,10 +173,29 @@ protected:
         const auto *help = static_cast<QHelpEvent *>(event);
         const QModelIndex index = indexAt(help->pos());
         if (index.isValid() && isCut(index)) {
-            // As plain text in a paragraph the tip may wrap; typed markup
-            // stays text.
-            const QString tip = Qt::convertFromPlainText(leftToRight + index.data(Qt::ToolTipRole).toString());
-            QToolTip::showText(help->globalPos(), tip, viewport(), visualRect(index));
+            // Within the screen the tip comes up on, with room for its frame,
+            // and no wider than lines of about 80 characters read well.
+            const QScreen *screen = QGuiApplication::screenAt(help->globalPos());
+            if (!screen)
+                screen = this->screen();
+            const QRect room = screen->availableGeometry().adjusted(tipSlack, tipSlack, -tipSlack, -tipSlack);
+            const QFontMetrics metrics(QToolTip::font());
+            const int width = std::max(std::min(room.width(), 80 * metrics.averageCharWidth()), 1);
+            const int lines = std::max(room.height() / std::max(metrics.lineSpacing(), 1), 1);
+            // Typed markup stays text.
+            int used = 0;
+            const QString tip = tipText(index.data(Qt::ToolTipRole).toString(), metrics, width, lines, &used);
+            // The toolkit puts the tip below the pointer and keeps it on the
+            // screen by the size it first measures, which for a tall tip is
+            // not yet its own (checked on Qt 6.4): the point is moved so the
+            // whole tip fits below and beside it.
+            // Its own clamping to the screen's right edge leaves out the
+            // tip's frame.
+            QPoint at = help->globalPos();
+            at.setY(std::min(at.y(), room.bottom() - used * metrics.lineSpacing() - tipSlack));
+            at.setY(std::max(at.y(), room.top() - tipSlack));
+            at.setX(std::max(std::min(at.x(), room.right() - width - tipSlack), room.left() - tipSlack));
+            QToolTip::showText(at, tip, viewport(), visualRect(index));
         } else {
             QToolTip::hideText();
         }
@@ -113,6 +203,15 @@ protected:
     }
 
 private:
+    // Room left round a tooltip for its frame and margins, pixels.
+    static constexpr int tipSlack = 16;
+    void copySelected()
+    {
+        const QModelIndexList selected = selectionModel()->selectedRows();
+        if (!selected.isEmpty())
+            QApplication::clipboard()->setText(selected.first().data(Qt::EditRole).toString());
+    }
+
     void fitRowsToFont() { setRowHeight(fontMetrics().height() + 2); }
 
     // The most characters that can be seen across the list: its width over
@@ -139,11 +238,12 @@ private:
         if (m_rows->Shortened(index.row()))
             return true;
         const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
-        const QString shown = leftToRight + index.data(Qt::DisplayRole).toString();
+        const QString shown = isolated(index.data(Qt::DisplayRole).toString());
         return fontMetrics().horizontalAdvance(shown) > visualRect(index).width() - 2 * margin;
     }
 
     TextRowModel *m_rows;
+    QAction *m_copy;
     qreal m_narrowest = 0; // the font's narrowest character, 0 until measured
 };
 
@@ -152,6 +252,9 @@ TextRowModel *rows(QWidget *widget)
     auto *view = qobject_cast<QAbstractItemView *>(widget);
     return view ? qobject_cast<TextRowModel *>(view->model()) : nullptr;
 }
+
+// A command's action is named by its number.
+QString commandName(int command) { return QStringLiteral("command-%1").arg(command); }
 } // namespace
 
 QWidget *WListBox::MakeWidget(const DialogItem &, QWidget *parent) { return new ListBoxWidget(parent); }
@@ -170,6 +273,58 @@ void WListBox::Clear()
 {
     if (TextRowModel *model = rows(GetWidget()))
         model->Clear();
+}
+
+void WListBox::ClearKeepingRows()
+{
+    if (TextRowModel *model = rows(GetWidget()))
+        model->ClearKeepingRows();
+}
+
+bool WListBox::UndoClear()
+{
+    TextRowModel *model = rows(GetWidget());
+    return model && model->UndoClear();
+}
+
+bool WListBox::CanUndoClear() const
+{
+    const TextRowModel *model = rows(GetWidget());
+    return model && model->CanUndoClear();
+}
+
+int WListBox::GetSelectedIndex() const
+{
+    const auto *view = qobject_cast<const QAbstractItemView *>(GetWidget());
+    if (!view || !view->selectionModel())
+        return -1;
+    const QModelIndexList selected = view->selectionModel()->selectedRows();
+    return selected.isEmpty() ? -1 : selected.first().row();
+}
+
+void WListBox::AddCommand(int command, std::string_view text, std::string_view keys, bool windowWide)
+{
+    auto *list = dynamic_cast<ListBoxWidget *>(GetWidget());
+    if (!list)
+        return;
+    auto *action = new QAction(wqt::toQString(WString(text)), list);
+    action->setObjectName(commandName(command));
+    action->setShortcut(QKeySequence(wqt::toQString(WString(keys)), QKeySequence::PortableText));
+    action->setShortcutContext(windowWide ? Qt::WindowShortcut : Qt::WidgetShortcut);
+    action->setShortcutVisibleInContextMenu(true);
+    list->addAction(action);
+    WidgetConnections().Add(QObject::connect(action, &QAction::triggered, list, [this, command] {
+        WCommandEventData record;
+        record.command = command;
+        CommandEvent.Raise(this, &record);
+    }));
+}
+
+void WListBox::EnableCommand(int command, bool enabled)
+{
+    if (QWidget *list = GetWidget())
+        if (auto *action = list->findChild<QAction *>(commandName(command), Qt::FindDirectChildrenOnly))
+            action->setEnabled(enabled);
 }
 
 int WListBox::GetCount() const

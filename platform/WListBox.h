@@ -1,17 +1,45 @@
 // WListBox: an unsorted list of text rows (a one-column row view over a
 // TextRowModel). Rows are added only at the end and removed only all at once.
+// Adds a context menu: the list's own Copy, then the commands its owner adds,
+// each with its keys shown beside it; a command raises CommandEvent.
 #pragma once
 
 #include "WWindow.h"
 
+#include <string_view>
+
+// The record of a WListBox CommandEvent: which command was chosen.
+class WCommandEventData : public WEventData {
+public:
+    int command = 0;
+};
+
 class WListBox : public WWindow {
 public:
+    // A menu item was chosen or its keys pressed (a WCommandEventData).
+    WEvent CommandEvent;
+
     // The widget of a template item of this kind.
     static QWidget *MakeWidget(const DialogItem &item, QWidget *parent);
 
     // Returns the new row's index, or -1 when the row could not be added.
     int AddString(const WString &row);
     void Clear();
+    // Clear, and keep the rows for UndoClear until the next row is added.
+    void ClearKeepingRows();
+    // Brings back the rows of the last ClearKeepingRows; false when there
+    // are none to bring back.
+    bool UndoClear();
+    bool CanUndoClear() const;
+    // The selected row, or -1.
+    int GetSelectedIndex() const;
+
+    // Adds a command to the context menu. `keys` ("Ctrl+Shift+C") work while
+    // the list has the focus, or with `windowWide` anywhere in its window,
+    // except in a control that uses the same keys itself (a text box keeps
+    // its own Ctrl+Z).
+    void AddCommand(int command, std::string_view text, std::string_view keys, bool windowWide);
+    void EnableCommand(int command, bool enabled);
     int GetCount() const;
     // The row's text; empty for an index outside the list.
     WString GetString(int index) const;

@@ -1,13 +1,11 @@
 #include "WModelessDialog.h"
 
 #include "DialogTemplate.h"
+#include "DialogUnits.h"
+#include "ItemWidgets.h"
 #include "ModalRun.h"
-#include "StyleImages.h"
 #include "QtSupport.h"
-#include "WButtons.h"
-#include "WListBox.h"
-#include "WStatics.h"
-#include "WTextBox.h"
+#include "StyleImages.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -21,51 +19,21 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <iterator>
 
 namespace {
 
 constexpr const char *dialogWindowProperty = "wDialogWindow";
 
-// The toolkit announces a plain top-level widget as a nameless pane; a
-// dialog's window is a frame named by its caption, as a screen reader
-// expects of an application's window.
+// The toolkit announces a plain top-level widget as a nameless pane (Qt 6.4;
+// tst_accessibility and tst_atspi hear the frame); a dialog's window is a
+// frame named by its caption, as a screen reader expects of an application's
+// window.
 QAccessibleInterface *accessibleWindow(const QString &, QObject *object)
 {
     auto *widget = qobject_cast<QWidget *>(object);
     if (widget && widget->isWindow() && widget->property(dialogWindowProperty).toBool())
         return new QAccessibleWidget(widget, QAccessible::Window);
     return nullptr;
-}
-
-// What each kind of template item becomes; the control class that wraps a
-// kind makes its widget.
-struct ItemKind {
-    QLatin1StringView name;
-    QWidget *(*make)(const DialogItem &, QWidget *);
-};
-constexpr ItemKind itemKinds[] = {
-    {QLatin1StringView("Edit"), &WTextBox::MakeWidget},
-    {QLatin1StringView("Label"), &WLabel::MakeWidget},
-    {QLatin1StringView("GroupBox"), &WGroupBox::MakeWidget},
-    {QLatin1StringView("PushButton"), &WCommandButton::MakeWidget},
-    {QLatin1StringView("CheckBox"), &WCheckBox::MakeWidget},
-    {QLatin1StringView("RadioButton"), &WOptionButton::MakeWidget},
-    {QLatin1StringView("ListBox"), &WListBox::MakeWidget},
-};
-
-// The widget for one template item, or null for a kind we do not know. The
-// item's tab-stop word is the dialog manager's business, applied here once.
-QWidget *makeItem(const DialogItem &item, QWidget *parent)
-{
-    const auto kind = std::find_if(std::begin(itemKinds), std::end(itemKinds),
-                                   [&](const ItemKind &k) { return item.kind == k.name; });
-    if (kind == std::end(itemKinds))
-        return nullptr;
-    QWidget *widget = kind->make(item, parent);
-    if (widget->focusPolicy() != Qt::NoFocus)
-        widget->setFocusPolicy(item.tabStop ? Qt::StrongFocus : Qt::ClickFocus);
-    return widget;
 }
 
 void reportMissingTemplate()
@@ -130,10 +98,10 @@ bool WModelessDialog::LoadWindow(const WResourceID &id, WWindow *parent)
         window->setFont(wqt::toQFont(*font));
 
     const QFontMetrics metrics(window->font());
-    m_baseUnits = DialogBaseUnits(
+    const WBaseUnits baseUnits = DialogBaseUnits(
         metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")),
         metrics.height());
-    const WRect client = DialogUnitsToPixels(form->rect, m_baseUnits);
+    const WRect client = DialogUnitsToPixels(form->rect, baseUnits);
     window->resize(client.width, client.height);
 
     m_items.clear();
@@ -142,8 +110,8 @@ bool WModelessDialog::LoadWindow(const WResourceID &id, WWindow *parent)
                     [](const DialogItem &item) { return item.kind == QLatin1String("GroupBox"); }))
         PrimeStyleImages(window);
     for (const DialogItem &item : form->items) {
-        if (QWidget *widget = makeItem(item, window)) {
-            const WRect r = DialogUnitsToPixels(item.rect, m_baseUnits);
+        if (QWidget *widget = MakeItemWidget(item, window)) {
+            const WRect r = DialogUnitsToPixels(item.rect, baseUnits);
             widget->setGeometry(r.left, r.top, r.width, r.height);
             m_items.emplace_back(item.id, widget);
         }
@@ -205,8 +173,6 @@ QWidget *WModelessDialog::FindItem(int id) const
     const auto found = std::find_if(m_items.begin(), m_items.end(), [id](const auto &item) { return item.first == id; });
     return found == m_items.end() ? nullptr : found->second;
 }
-
-WBaseUnits WModelessDialog::BaseUnits() const { return m_baseUnits; }
 
 void WModelessDialog::Centre()
 {

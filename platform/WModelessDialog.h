@@ -12,7 +12,6 @@
 // items still exist, then removes the window.
 #pragma once
 
-#include "DialogUnits.h"
 #include "WWindow.h"
 
 #include <string>
@@ -49,15 +48,12 @@ public:
     bool Destroy();
 
     // The widget the template made for item `id`, or null.
-    QWidget *FindItem(int id) const;
+    QWidget *FindItem(int id) const override;
 
     // Centres the window on the work area of its screen (or of the parent's).
     void Centre();
     // The tab order: the windows' widgets in the order given.
     void ArrangeTabOrder(const std::vector<WWindow *> &windows);
-
-    // The base units of the template font, for converting dialog units.
-    WBaseUnits BaseUnits() const;
 
 protected:
     bool Accepts(QWidget *) const override { return false; }
@@ -65,7 +61,6 @@ protected:
 private:
     class Widget;
     void CloseRequested(bool &accept);
-    WBaseUnits m_baseUnits;
     // The template's items by id, in template order; children of the
     // window, they go with it.
     std::vector<std::pair<int, QWidget *>> m_items;

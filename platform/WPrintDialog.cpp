@@ -1,6 +1,9 @@
 #include "WPrintDialog.h"
 
 #include "ModalRun.h"
+#include "OffThread.h"
+#include "PrintQueue.h"
+#include "WMessageBox.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -76,6 +79,10 @@ void applyToDialog(QPrintDialog &dialog, const Choice &choice)
         printer->setPageLayout(choice.pageLayout);
 }
 
+// How long the print server may take to answer before the dialog is
+// offered without it.
+constexpr int serverTimeoutMs = 2000;
+
 } // namespace
 
 struct WPrintDialog::Private {
@@ -112,6 +119,19 @@ bool WPrintDialog::Show()
 {
     if (d->running)
         return false;
+    // Asked before anything of the toolkit's asks the server (the printer
+    // object, the dialog's list of queues), and off the GUI thread: a server
+    // that takes the connection and never answers would otherwise hold the
+    // window for minutes.
+    wprint::Server server = wprint::Server::Answers;
+    if (!wprint::runOffThread([&server] { server = wprint::probeServer(serverTimeoutMs); }))
+        return false;
+    const bool silent = server == wprint::Server::Silent;
+    wprint::silenceServer(silent);
+    if (silent)
+        WMessageBox::Show(m_owner, "Print",
+                          "The print server does not answer, so no printer can be chosen now. "
+                          "The document can still be printed to a file.");
     QWidget *parent = m_owner ? m_owner->GetWidget() : nullptr;
     QPrinter *printer = Printer();
     if (d->last)

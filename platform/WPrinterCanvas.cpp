@@ -1,36 +1,100 @@
 #include "WPrinterCanvas.h"
 
 #include "QtSupport.h"
+#include "VisibleText.h"
 #include "WPrintDialog.h"
+#include "PrintOutput.h"
 
-#include <QFile>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPrinter>
 
+#include <algorithm>
+#include <memory>
+#include <iterator>
+#include <string_view>
+
 namespace {
 
-// The printer's default font. A printer has no font of its own here, so the
-// system's fixed-pitch font stands in for it: fixed pitch keeps the columns
-// of the result rows under their headings. 5.5 points puts the 150-character
-// heading line inside the printable width of a portrait A4 or Letter page;
-// FitFont makes it as large as the chosen paper allows.
-QFont defaultPrinterFont(double points = 5.5)
+// The face of the printed page, which the package depends on. Fixed pitch
+// keeps the result rows' columns under their headings. It is named rather
+// than asked of the desktop: a theme's "fixed" font may be any face, even a
+// proportional one, and the page would then differ from desktop to desktop.
+const QString pageFace = QStringLiteral("DejaVu Sans Mono");
+// Narrow, wide and punctuation characters of the rows, which a fixed-pitch
+// face draws one width.
+constexpr char16_t sampleChars[] = {u'i', u'l', u'W', u'm', u'.', u' ', u'0', u'='};
+
+// A face whose characters all take one width, as drawn: a face that says it
+// is fixed pitch may be a name the font configuration resolves to another
+// face ("Monospace" to a proportional one where no fixed-pitch face is
+// installed), and a character-cell face may say "dual" (wide characters take
+// two cells) but draw every character of the rows one width.
+bool fixedPitchFace(const QString &family)
 {
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setStyleHint(QFont::Monospace);
+    if (!QFontDatabase::isSmoothlyScalable(family) || QFontDatabase::isPrivateFamily(family))
+        return false;
+    const QFontMetricsF metrics{QFont(family, 12)};
+    const qreal cell = metrics.horizontalAdvance(u'M');
+    return cell > 0 && std::all_of(std::begin(sampleChars), std::end(sampleChars), [&](char16_t c) {
+               return metrics.horizontalAdvance(QChar(c)) == cell;
+           });
+}
+
+// The page's face, or the first installed scalable fixed-pitch face where it
+// is missing; the desktop's fixed font only where there is none at all.
+// Looked up once: the installed faces do not change meanwhile.
+QString pageFamily()
+{
+    static const QString family = [] {
+        const QStringList families = QFontDatabase::families();
+        if (families.contains(pageFace) && QFontDatabase::isFixedPitch(pageFace))
+            return pageFace;
+        for (const QString &candidate : families)
+            if (fixedPitchFace(candidate))
+                return candidate;
+        return QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+    }();
+    return family;
+}
+
+// Every property set, so that nothing comes from the application's or the
+// desktop's font.
+QFont pageFont(double points = 5.5)
+{
+    QFont font(pageFamily());
+    font.setStyleHint(QFont::TypeWriter, QFont::PreferMatch);
+    font.setFixedPitch(true);
     font.setPointSizeF(points);
+    font.setWeight(QFont::Normal);
+    font.setStyle(QFont::StyleNormal);
+    font.setStretch(QFont::Unstretched);
+    font.setUnderline(false);
+    font.setLetterSpacing(QFont::PercentageSpacing, 100);
+    font.setWordSpacing(0);
+    font.setKerning(false);
+    font.setCapitalization(QFont::MixedCase);
     return font;
+}
+
+bool plainAscii(const QString &text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7F; });
 }
 
 } // namespace
 
 struct WPrinterCanvas::Private {
     QPrinter *printer = nullptr;
-    QFont font = defaultPrinterFont();
+    QFont font = pageFont();
     QPainter painter;
+    std::unique_ptr<wprint::PrintOutput> output; // while a document is open
+    QString error;
+    // Taken when attached, from the dialog's choice: a file holds what is
+    // drawn, a queue's server makes the copies itself.
+    bool toFile = false;
     bool documentOpen = false;
     bool pageOpen = false;
     bool pageDone = false; // the painter's first page has been used
@@ -61,6 +125,7 @@ bool WPrinterCanvas::Attach(QPrinter *printer)
 {
     Release();
     d->printer = printer;
+    d->toFile = printer && printer->outputFormat() == QPrinter::PdfFormat;
     return printer != nullptr;
 }
 
@@ -70,11 +135,18 @@ bool WPrinterCanvas::StartDoc(const WString &name)
         return false;
     d->printer->setDocName(wqt::toQString(name));
     d->printer->setFullPage(false);
-    if (!d->painter.begin(d->printer))
+    d->error.clear();
+    d->output = wprint::PrintOutput::open(*d->printer, wqt::toQString(name), d->error);
+    if (!d->output)
         return false;
+    if (!d->painter.begin(d->output->device())) {
+        d->output.reset();
+        d->error = QStringLiteral("The document could not be started, so nothing was printed.");
+        return false;
+    }
     d->painter.setFont(d->font);
-    // Left to right whatever the text holds or the desktop's direction.
-    d->painter.setLayoutDirection(Qt::LeftToRight);
+    // Each word takes its direction from its first strong letter (DrawText).
+    d->painter.setLayoutDirection(Qt::LayoutDirectionAuto);
     d->documentOpen = true;
     d->pageDone = false;
     return true;
@@ -85,32 +157,67 @@ bool WPrinterCanvas::StartPage()
     if (!d->documentOpen || d->pageOpen)
         return false;
     // The painter opens the first page itself; later pages need a new one.
-    if (d->pageDone && !d->printer->newPage())
+    if (d->pageDone && !d->output->device()->newPage())
         return false;
     d->pageOpen = true;
     return true;
 }
 
-bool WPrinterCanvas::FitFont(int columns, int left, double maxPoints)
+WPrinterCanvas::Sheet WPrinterCanvas::GetSheet() const
 {
-    if (!d->printer || columns <= 0 || maxPoints <= 0)
+    if (!d->printer)
+        return {};
+    const QRect paper = d->printer->paperRect(QPrinter::DevicePixel).toRect();
+    const QRect printable = d->printer->pageRect(QPrinter::DevicePixel).toRect();
+    return {paper.width(), printable.left() - paper.left(), printable.width(), printable.height(),
+            d->printer->resolution() / 25.4};
+}
+
+WPrinterCanvas::Choice WPrinterCanvas::GetChoice() const
+{
+    if (!d->printer)
+        return {};
+    Choice choice;
+    if (d->printer->printRange() == QPrinter::PageRange) {
+        choice.from = d->printer->fromPage();
+        choice.to = d->printer->toPage();
+    }
+    choice.copies = d->toFile ? std::max(d->printer->copyCount(), 1) : 1;
+    choice.collate = d->printer->collateCopies();
+    choice.lastFirst = d->printer->pageOrder() == QPrinter::LastPageFirst;
+    return choice;
+}
+
+bool WPrinterCanvas::FitFont(int columns, int width, double maxPoints, double minPoints)
+{
+    if (!d->printer || columns <= 0 || maxPoints <= 0 || minPoints > maxPoints)
         return false;
-    const double room = d->printer->width() - left;
+    const double room = width;
     const auto widthAt = [&](double points) {
-        return QFontMetricsF(defaultPrinterFont(points), d->printer).horizontalAdvance(QString(columns, u'M'));
+        return QFontMetricsF(pageFont(points), d->printer).horizontalAdvance(QString(columns, u'M'));
     };
     // Widths grow in proportion to the size but for rounding to the
     // printer's dots, which the last few steps take care of.
     double points = maxPoints;
-    const double width = widthAt(points);
-    if (width > room && width > 0)
-        points = maxPoints * room / width;
-    for (int i = 0; i < 20 && points > 1 && widthAt(points) > room; ++i)
+    const double full = widthAt(points);
+    if (full > room && full > 0)
+        points = std::max(maxPoints * room / full, minPoints);
+    for (int i = 0; i < 20 && points * 0.995 >= minPoints && widthAt(points) > room; ++i)
         points *= 0.995;
-    d->font = defaultPrinterFont(points);
+    d->font = pageFont(points);
     if (d->documentOpen)
         d->painter.setFont(d->font);
     return true;
+}
+
+double WPrinterCanvas::CellWidth() const
+{
+    if (!d->printer)
+        return 0;
+    constexpr int sample = 100;
+    const QFontMetricsF metrics = d->documentOpen ? QFontMetricsF(d->painter.font(), d->painter.device())
+                                                  : QFontMetricsF(d->font, d->printer);
+    return metrics.horizontalAdvance(QString(sample, u'M')) / sample;
 }
 
 int WPrinterCanvas::Ascent() const { return d->measure(&QFontMetrics::ascent); }
@@ -124,7 +231,32 @@ bool WPrinterCanvas::DrawText(int x, int y, const WString &text)
     if (!d->pageOpen)
         return false;
     // The toolkit places text by its baseline.
-    d->painter.drawText(x, y + d->painter.fontMetrics().ascent(), wqt::toQString(text));
+    const int baseline = y + d->painter.fontMetrics().ascent();
+    const QString line = wqt::toQString(text);
+    // Printable ASCII sits on the grid as one run, left to right.
+    if (plainAscii(line)) {
+        d->painter.drawText(x, baseline, line);
+        return true;
+    }
+    // Anything else word by word: each word at its own cell, in the direction
+    // of its first strong letter, as a first-strong isolate reads; a word
+    // drawn wider or narrower than its cells moves no other word.
+    const double cell = CellWidth();
+    const std::string &utf8 = text.str();
+    std::size_t cells = 0;
+    std::size_t pos = 0;
+    while (pos < utf8.size()) {
+        const std::size_t wordEnd = std::min(utf8.find(' ', pos), utf8.size());
+        if (wordEnd > pos) {
+            const std::string_view word(utf8.data() + pos, wordEnd - pos);
+            d->painter.drawText(QPointF(x + cells * cell, baseline),
+                                QString::fromUtf8(word.data(), static_cast<qsizetype>(word.size())));
+            cells += wtext::cells(word);
+        }
+        const std::size_t spaceEnd = std::min(utf8.find_first_not_of(' ', wordEnd), utf8.size());
+        cells += spaceEnd - wordEnd;
+        pos = spaceEnd;
+    }
     return true;
 }
 
@@ -144,22 +276,25 @@ bool WPrinterCanvas::EndDoc()
     if (d->pageOpen)
         EndPage();
     d->documentOpen = false;
-    return d->painter.end();
+    d->painter.end();
+    const bool delivered = d->output->deliver(d->error);
+    d->output.reset();
+    return delivered;
 }
 
 bool WPrinterCanvas::AbortDoc()
 {
     if (!d->documentOpen)
         return false;
-    // An engine that can withdraw the job does so here.
-    d->printer->abort();
     d->pageOpen = false;
     d->documentOpen = false;
     d->painter.end();
-    if (d->printer->outputFormat() == QPrinter::PdfFormat && !d->printer->outputFileName().isEmpty())
-        QFile::remove(d->printer->outputFileName());
+    // Never delivered: the queue sees no job, the chosen file is untouched.
+    d->output.reset();
     return true;
 }
+
+WString WPrinterCanvas::ErrorText() const { return wqt::fromQString(d->error); }
 
 void WPrinterCanvas::Release()
 {

@@ -4,14 +4,21 @@
 //
 // Device units are the printer's dots at its full resolution, the origin the
 // top-left corner of the printable area; nothing is scaled or mapped. The
-// canvas draws in its own default font, chosen in WPrinterCanvas.cpp, whose
-// size FitFont can set to the paper.
+// canvas draws in a font of its own, the same on every desktop: DejaVu Sans
+// Mono, or where that is missing another installed fixed-pitch face, never a
+// proportional one (WPrinterCanvas.cpp). FitFont sets its size to a width.
+// Text is drawn on the font's grid of character cells. A line of printable
+// ASCII is drawn as one run; any other line word by word, each
+// space-separated word at its own cell and reading in the direction of its
+// first strong letter (as a first-strong isolate reads), so a right-to-left
+// word keeps its place among the others and a word drawn wider or narrower
+// than its cells moves no other.
 //
-// AbortDoc ends a document that is not to be printed. The toolkit's Linux
-// engines cannot withdraw a job once painting has begun (their abort does
-// nothing and ending the painter always writes the document), so the canvas
-// ends the document on a page boundary and then discards what it can: a PDF
-// file is removed again; a print server gets the complete pages drawn so far.
+// The document is drawn into a file of the program's own and reaches the
+// queue or the chosen file only when EndDoc finds it complete
+// (print/PrintOutput.h); AbortDoc throws it away, so nothing reaches the
+// queue and an earlier file of the chosen name stays as it was. When
+// StartDoc or EndDoc fails, ErrorText says why, for the user.
 #pragma once
 
 #include "WObject.h"
@@ -30,21 +37,50 @@ public:
     bool Attach(QPrinter *printer);
     bool StartDoc(const WString &name = "Document");
     bool StartPage();
-    // Sets the font's size so that `columns` characters drawn from x = `left`
-    // fit the printable width, at most `maxPoints` points.
-    bool FitFont(int columns, int left, double maxPoints);
+    // The sheet across and the printable height, device units, and the
+    // device units in a millimetre; all 0 when not attached.
+    struct Sheet {
+        int paperWidth = 0;
+        int printableLeft = 0;
+        int printableWidth = 0;
+        int printableHeight = 0;
+        double dotsPerMm = 0;
+    };
+    Sheet GetSheet() const;
+    // What the dialog asked for. `copies` is what the document itself must
+    // hold: the chosen count for a file, one for a print queue, whose server
+    // makes the copies from the count the toolkit passes on with the job
+    // (file or queue as the printer was when attached).
+    // Pages are counted from 1; from = to = 0 for all of them.
+    struct Choice {
+        int from = 0;
+        int to = 0;
+        int copies = 1;
+        bool collate = true;
+        bool lastFirst = false;
+    };
+    Choice GetChoice() const;
+    // Sets the font's size so that `columns` character cells fit `width`
+    // device units, between `minPoints` and `maxPoints` points.
+    bool FitFont(int columns, int width, double maxPoints, double minPoints);
+    // The width of one character cell, device units; 0 when not attached.
+    double CellWidth() const;
     // Distance from the top of a character cell to the baseline, device units.
     int Ascent() const;
     // The full height of a character cell (ascent and descent), device units.
     int LineHeight() const;
     // Height of the printable area, device units; 0 when not attached.
     int PageHeight() const;
-    // Draws `text` with the top-left corner of its first cell at (x, y).
+    // Draws `text` with the top-left corner of its first cell at (x, y), each
+    // word at its cell (see above).
     bool DrawText(int x, int y, const WString &text);
     bool EndPage();
     bool EndDoc();
     // Ends the document as not to be printed (see above).
     bool AbortDoc();
+    // Why the last StartDoc or EndDoc failed, as a message for the user;
+    // empty after success.
+    WString ErrorText() const;
     void Release();
 
 private:

@@ -1,7 +1,7 @@
 // WProgressDialog: the progress of a long task in steps, with a Cancel
-// button (QProgressDialog), modal to its owner window. It comes up only when
-// the task looks like taking longer than about a second; a short task shows
-// nothing. While it runs, a window that closes ends it as if cancelled.
+// button (QProgressDialog), modal to its owner window. It comes up once the
+// task has taken about a second, however few its steps; a short task shows
+// nothing. Steps may be small: the window answers about every 20 ms. While it runs, a window that closes ends it as if cancelled.
 #pragma once
 
 #include "WString.h"
@@ -20,6 +20,10 @@ public:
     bool Step(int done);
     // Ends the task and removes the dialog.
     void Finish();
+
+    // How long a task runs before its progress shows, for every dialog
+    // started from then on (1000 ms unless set; 0 shows it at once).
+    static void SetShowDelay(int milliseconds);
 
 private:
     WWindow *m_owner = nullptr;

@@ -1,27 +1,58 @@
 #include "WTextBox.h"
 
+#include "ClassicControls.h"
+#include "Contrast.h"
 #include "DialogTemplate.h"
 #include "QtSupport.h"
-#include "WWindowPrivate.h"
+#include "SignalConnections.h"
 
 #include <QEvent>
 #include <QLineEdit>
+#include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QTextDocument>
 
 namespace {
 
-// A text box that leaves its text at least the room of the classic control
-// of its size: a sunken edge of 2 pixels and a margin of 1 pixel on each
-// side. Some styles pad their boxes more than that, which cuts a text the
-// template sized to fit; such a box moves its text margins out into the
-// padding. It keeps the style's frame and its template size, which the
-// window never changes.
+// A text box that leaves its text the room of the classic control of its
+// size in every style (ClassicControls.h).
 class TextBoxWidget final : public QLineEdit {
 public:
     using QLineEdit::QLineEdit;
 
+    void setMarked(bool marked)
+    {
+        if (marked == m_marked)
+            return;
+        m_marked = marked;
+        update();
+    }
+
+    // The frame of a marked box: the warning colour that stands out most
+    // from the box's own background, light or dark, so that it reads in
+    // every look (at least 3 : 1, the guidelines' level for a control's
+    // boundary, against any of the looks' box colours).
+    QColor markColour() const
+    {
+        const QColor back = palette().color(QPalette::Base);
+        const QColor onLight(176, 40, 0);
+        const QColor onDark(255, 150, 60);
+        return wlooks::contrastRatio(onLight, back) >= wlooks::contrastRatio(onDark, back) ? onLight : onDark;
+    }
+
 protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QLineEdit::paintEvent(event);
+        if (!m_marked)
+            return;
+        QPainter painter(this);
+        painter.setPen(QPen(markColour(), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+    }
+
     bool event(QEvent *event) override
     {
         const bool handled = QLineEdit::event(event);
@@ -32,33 +63,16 @@ protected:
     }
 
 private:
+    bool m_marked = false;
+
     void keepClassicRoom()
     {
-        constexpr int classicEdge = 2;
-        constexpr int classicMargin = 1;
-        // The toolkit keeps this much between the contents and the text.
-        constexpr int innerMargin = 2;
         QStyleOptionFrame option;
         initStyleOption(&option);
         const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
-        QMargins margins = textMargins();
-        const int wide = contents.width() - margins.left() - margins.right() - 2 * innerMargin;
-        const int high = contents.height() - margins.top() - margins.bottom();
-        const int classicWide = width() - 2 * (classicEdge + classicMargin);
-        const int classicHigh = height() - 2 * classicEdge;
-        if (wide >= classicWide && high >= classicHigh)
-            return;
-        if (wide < classicWide) {
-            const int more = classicWide - wide;
-            margins.setLeft(margins.left() - more / 2);
-            margins.setRight(margins.right() - (more - more / 2));
-        }
-        if (high < classicHigh) {
-            const int more = classicHigh - high;
-            margins.setTop(margins.top() - more / 2);
-            margins.setBottom(margins.bottom() - (more - more / 2));
-        }
-        setTextMargins(margins);
+        const QMargins margins = wlooks::classicTextMargins(contents, textMargins(), size());
+        if (margins != textMargins())
+            setTextMargins(margins);
     }
 };
 
@@ -81,6 +95,20 @@ void WTextBox::Attached()
             ChangeEvent.Raise(this, &record);
         }
     }));
+}
+
+void WTextBox::SetMark(const WString &note)
+{
+    if (note == m_mark)
+        return;
+    m_mark = note;
+    auto *edit = dynamic_cast<TextBoxWidget *>(GetWidget());
+    if (!edit)
+        return;
+    edit->setMarked(!note.IsEmpty());
+    // As plain text, so that a quoted box text is never read as markup, in a
+    // paragraph, so that a long note wraps.
+    edit->setToolTip(note.IsEmpty() ? QString() : Qt::convertFromPlainText(wqt::toQString(note), Qt::WhiteSpaceNormal));
 }
 
 WString WTextBox::GetText() const

@@ -2,7 +2,8 @@
 // exactly once for every change of the text, whoever makes it (typing, paste,
 // delete, undo, code), and raised by SetText synchronously before it returns,
 // also when the new text equals the old one, which the toolkit itself would
-// not report.
+// not report. A box can carry a mark: its frame drawn in a warning colour
+// that stands out in every look, with a note as its tooltip.
 #pragma once
 
 #include "WWindow.h"
@@ -18,6 +19,10 @@ public:
 
     WString GetText() const;
     void SetText(const WString &text);
+    // Marks the box with `note` as its tooltip; an empty note takes the mark
+    // away. Setting the same note again costs nothing.
+    void SetMark(const WString &note);
+    WString GetMark() const { return m_mark; }
 
 protected:
     bool Accepts(QWidget *widget) const override;
@@ -28,4 +33,5 @@ private:
     // The text as last read, until the box changes: every computation reads
     // all boxes three times, and a box may hold 32,767 characters.
     mutable std::optional<WString> m_text;
+    WString m_mark;
 };

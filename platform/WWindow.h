@@ -13,7 +13,7 @@
 #include <string_view>
 
 class QWidget;
-class WModelessDialog;
+class SignalConnections;
 struct DialogItem;
 
 class WWindow : public WObject {
@@ -41,7 +41,10 @@ public:
 
     // Takes over the widget the template made for item `id` of `dialog`.
     // Fails when there is no such item or it is of another kind.
-    bool Bind(WModelessDialog *dialog, int id);
+    bool Bind(const WWindow *dialog, int id);
+    // The widget of this window's item `id`, or null; a window built from
+    // a template has items, a control has none.
+    virtual QWidget *FindItem(int id) const;
 
 protected:
     // Whether a template item's widget is the kind this class wraps.
@@ -54,8 +57,7 @@ protected:
     // Forgets the widget altogether (it is being destroyed).
     void Release();
     // The W object's connections to its widget, dropped on detach.
-    class Connections;
-    Connections &WidgetConnections();
+    SignalConnections &WidgetConnections();
 
 private:
     // Puts the colours asked for into the widget's palette, readable.

@@ -6,7 +6,9 @@
 #include <array>
 #include <charconv>
 #include <climits>
+#include <cmath>
 #include <cstdint>
+#include <optional>
 #include <time.h>
 
 namespace report {
@@ -77,6 +79,34 @@ std::string dateText(const std::tm &localTime)
     return out;
 }
 
+namespace {
+
+// The local time of a moment, in the current zone: the POSIX call, and the
+// Windows C runtime's own with its arguments the other way round.
+bool localTimeOf(std::time_t seconds, std::tm &local)
+{
+#ifdef _WIN32
+    // That runtime knows no moment before 1970. 400 Gregorian years are a
+    // whole number of weeks, so the same moment a few such cycles later has
+    // the same date and weekday but for the year.
+    constexpr std::time_t day = 86400;
+    constexpr std::time_t cycle = 146097 * day;
+    const std::time_t cycles = seconds < 2 * day ? (2 * day - seconds) / cycle + 1 : 0;
+    _tzset();
+    const std::time_t shifted = seconds + cycles * cycle;
+    if (localtime_s(&local, &shifted) != 0)
+        return false;
+    local.tm_year -= static_cast<int>(cycles * 400);
+    return true;
+#else
+    // Picks up the current zone; localtime_r alone may keep a stale one.
+    tzset();
+    return localtime_r(&seconds, &local) != nullptr;
+#endif
+}
+
+} // namespace
+
 std::string dateText(std::chrono::system_clock::time_point now)
 {
     using namespace std::chrono;
@@ -84,10 +114,8 @@ std::string dateText(std::chrono::system_clock::time_point now)
     // correct before 1970 too, where truncation would round towards the epoch.
     const auto rounded = floor<seconds>(now + milliseconds(500));
     const std::time_t seconds = system_clock::to_time_t(time_point_cast<system_clock::duration>(rounded));
-    // Picks up the current zone; localtime_r alone may keep a stale one.
-    tzset();
     std::tm local{};
-    if (!localtime_r(&seconds, &local))
+    if (!localTimeOf(seconds, local))
         return dateText(std::tm{});
     return dateText(local);
 }
@@ -149,7 +177,7 @@ std::vector<std::string> pageLines(std::string_view text)
 
 std::vector<PlacedLine> placeLines(const std::vector<std::string> &lines, int lineStep)
 {
-    constexpr int left = pageLeft;
+    constexpr int left = 10;
     constexpr int top = 10;
     std::vector<PlacedLine> placed;
     for (std::size_t k = 0; k < lines.size(); ++k) {
@@ -165,59 +193,218 @@ std::vector<PlacedLine> placeLines(const std::vector<std::string> &lines, int li
 
 namespace {
 
-// Where the head ends and the rows begin: the title line, the headings and
-// the empty lines round them take lines 0 to 11, row j of a page line 12 + 2j.
-constexpr std::size_t firstRowLine = 12;
+// The first grid line, from the printable area's top edge; the rows begin two
+// lines below the head.
 constexpr int pageTop = 10;
+constexpr std::size_t rowGap = 2;
+
+// A row's text with nothing of its line break, and the head in front of the
+// first row's break.
+std::string_view rowAt(std::string_view text, std::span<const std::size_t> rowStarts, std::size_t j)
+{
+    const std::size_t start = rowStarts[j];
+    const std::size_t end = j + 1 < rowStarts.size() ? rowStarts[j + 1] - lineBreak.size() : text.size();
+    return start < end ? text.substr(start, end - start) : std::string_view();
+}
+
+std::string_view headOf(std::string_view text, std::span<const std::size_t> rowStarts)
+{
+    return text.substr(0, rowStarts.empty() ? text.size() : rowStarts.front() - lineBreak.size());
+}
+
+// Printable ASCII is shown as it is, one cell a character; anything else is
+// shown through its stand-ins first.
+bool plainAscii(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+}
+
+std::size_t cellsShown(std::string_view text)
+{
+    return plainAscii(text) ? text.size() : wtext::cells(wtext::visible(text));
+}
+
+// The grid lines a text of `cells` cells takes.
+std::size_t linesFor(std::size_t cells, std::size_t columns)
+{
+    if (cells <= columns || columns == 0)
+        return 1;
+    const std::size_t room = columns > continuationIndent ? columns - continuationIndent : 1;
+    return 1 + (cells - columns + room - 1) / room;
+}
+
+std::size_t rowLines(std::string_view row, std::size_t columns)
+{
+    if (plainAscii(row))
+        return linesFor(row.size(), columns);
+    // Characters wider than a cell may end a piece a cell early.
+    return continued(wtext::visible(row), columns).size();
+}
+
+std::optional<int> lineY(std::size_t line, int lineStep)
+{
+    const std::int64_t y = pageTop + static_cast<std::int64_t>(line) * lineStep;
+    if (y > INT_MAX)
+        return std::nullopt;
+    return static_cast<int>(y);
+}
 
 } // namespace
 
-std::size_t rowsPerPage(const PageGrid &grid)
+TextColumn textColumn(const SheetAcross &sheet)
 {
-    if (grid.lineStep <= 0)
-        return SIZE_MAX;
-    // Row i of a page lies on line 12 + 2i, from y to y + lineHeight.
-    const std::int64_t room = static_cast<std::int64_t>(grid.pageHeight) - grid.lineHeight - pageTop -
-                              static_cast<std::int64_t>(firstRowLine) * grid.lineStep;
-    if (room < 0)
-        return 1;
-    return static_cast<std::size_t>(room / (2 * static_cast<std::int64_t>(grid.lineStep))) + 1;
+    const int rightMargin = sheet.paperWidth - sheet.printableLeft - sheet.printableWidth;
+    const int margin = std::max({sheet.leastMargin, sheet.printableLeft, rightMargin});
+    const int width = sheet.paperWidth - 2 * margin;
+    if (width <= 0)
+        return {0, sheet.printableWidth};
+    return {margin - sheet.printableLeft, width};
 }
 
-std::size_t pageCount(std::size_t rowCount, std::size_t rowsPerPage)
+std::size_t fittedColumns(std::string_view text, std::span<const std::size_t> rowStarts)
 {
-    if (rowCount == 0 || rowsPerPage == 0)
-        return 1;
-    return (rowCount - 1) / rowsPerPage + 1;
+    std::size_t widest = headingColumns;
+    const auto fit = [&widest](std::string_view line) {
+        if (plainAscii(line) && line.size() <= widest)
+            return;
+        const std::size_t cells = cellsShown(line);
+        if (cells > widest && cells <= widestFittedColumns)
+            widest = cells;
+    };
+    for (const std::string &line : pageLines(headOf(text, rowStarts)))
+        fit(line);
+    for (std::size_t j = 0; j < rowStarts.size(); ++j)
+        fit(rowAt(text, rowStarts, j));
+    return widest;
+}
+
+std::vector<std::string> continued(std::string_view visibleText, std::size_t columns)
+{
+    std::vector<std::string> pieces;
+    std::size_t cut = columns == 0 ? visibleText.size() : wtext::headWithin(visibleText, columns);
+    pieces.emplace_back(visibleText.substr(0, cut));
+    const std::size_t room = columns > continuationIndent ? columns - continuationIndent : 1;
+    const std::string indent(columns > continuationIndent ? continuationIndent : 0, ' ');
+    while (cut < visibleText.size()) {
+        const std::string_view rest = visibleText.substr(cut);
+        const std::size_t take = wtext::headWithin(rest, room);
+        pieces.push_back(indent + std::string(rest.substr(0, take)));
+        cut += take;
+    }
+    return pieces;
+}
+
+PageLayout layOut(std::string_view text, std::span<const std::size_t> rowStarts, const PageGrid &grid)
+{
+    PageLayout layout;
+    for (const std::string &line : pageLines(headOf(text, rowStarts)))
+        for (std::string &piece : continued(wtext::visible(line), grid.columns))
+            layout.head.push_back(std::move(piece));
+
+    if (grid.lineStep <= 0) {
+        layout.linesPerPage = SIZE_MAX;
+    } else {
+        // Line k lies from y = 10 + k * lineStep to lineHeight below that.
+        const std::int64_t room = static_cast<std::int64_t>(grid.pageHeight) - grid.lineHeight - pageTop;
+        layout.linesPerPage = room < 0 ? 0 : static_cast<std::size_t>(room / grid.lineStep) + 1;
+    }
+    const std::size_t firstRowLine = layout.head.size() + rowGap;
+    const std::size_t rowRoom =
+        layout.linesPerPage > firstRowLine ? std::max<std::size_t>(layout.linesPerPage - firstRowLine, 1) : 1;
+
+    layout.pages.push_back({0, 0});
+    std::size_t used = 0; // lines of rows on the last page, gaps included
+    for (std::size_t j = 0; j < rowStarts.size(); ++j) {
+        const std::size_t lines = rowLines(rowAt(text, rowStarts, j), grid.columns);
+        if (used > 0 && used + 1 + lines <= rowRoom) {
+            used += 1 + lines;
+            continue;
+        }
+        if (used > 0)
+            layout.pages.push_back({j, 0});
+        // A row too tall for a whole page fills pages of its own.
+        std::size_t line = 0;
+        while (lines - line > rowRoom) {
+            line += rowRoom;
+            layout.pages.push_back({j, line});
+        }
+        used = lines - line;
+    }
+    return layout;
+}
+
+std::string pageNumber(std::size_t page, std::size_t pageCount)
+{
+    return "Page " + std::to_string(page + 1) + " of " + std::to_string(pageCount);
 }
 
 std::vector<PlacedLine> pageLinesAt(std::string_view text, std::span<const std::size_t> rowStarts,
-                                    std::size_t page, std::size_t rowsPerPage, int lineStep)
+                                    const PageLayout &layout, std::size_t page, const PageGrid &grid)
 {
-    // The head is the text in front of the first row's CR LF; it is the same
-    // on every page, date included.
-    const std::size_t headEnd = rowStarts.empty() ? text.size() : rowStarts.front() - lineBreak.size();
-    std::vector<std::string> head = pageLines(text.substr(0, headEnd));
-    for (std::string &line : head)
-        line = wtext::visible(line);
-    std::vector<PlacedLine> placed = placeLines(head, lineStep);
-
-    if (rowsPerPage == 0)
+    std::vector<PlacedLine> placed;
+    if (page >= layout.pages.size())
         return placed;
-    const std::size_t rows = rowStarts.size();
-    const std::size_t first = page < pageCount(rows, rowsPerPage) ? page * rowsPerPage : rows;
-    const std::size_t last = first + std::min(rowsPerPage, rows - first);
-    for (std::size_t j = first; j < last; ++j) {
-        const std::size_t start = rowStarts[j];
-        const std::size_t end = j + 1 < rows ? rowStarts[j + 1] - lineBreak.size() : text.size();
-        if (start >= end)
-            continue; // an empty row draws nothing but keeps its line
-        const std::int64_t y = pageTop + static_cast<std::int64_t>(firstRowLine + 2 * (j - first)) * lineStep;
-        if (y > INT_MAX)
+    const auto place = [&](std::size_t line, int x, std::string piece) {
+        if (piece.empty() || line >= layout.linesPerPage)
+            return;
+        if (const std::optional<int> y = lineY(line, grid.lineStep))
+            placed.push_back({x, *y, std::move(piece)});
+    };
+    for (std::size_t k = 0; k < layout.head.size(); ++k)
+        place(k, grid.left, layout.head[k]);
+
+    // The page number ends where the text column ends, on the title line
+    // (the head's first line that is not empty), or on the empty line above
+    // it where the title leaves no room.
+    if (layout.pages.size() > 1) {
+        const std::string number = pageNumber(page, layout.pages.size());
+        const auto title = std::find_if(layout.head.begin(), layout.head.end(),
+                                        [](const std::string &line) { return !line.empty(); });
+        std::size_t line = title == layout.head.end() ? 0 : static_cast<std::size_t>(title - layout.head.begin());
+        const std::size_t column = grid.columns > number.size() ? grid.columns - number.size() : 0;
+        if (title != layout.head.end() && wtext::cells(*title) + 1 > column && line > 0)
+            --line;
+        place(line, grid.left + static_cast<int>(std::lround(static_cast<double>(column) * grid.cellWidth)), number);
+    }
+
+    const PageStart from = layout.pages[page];
+    const PageStart to = page + 1 < layout.pages.size() ? layout.pages[page + 1] : PageStart{rowStarts.size(), 0};
+    std::size_t line = layout.head.size() + rowGap;
+    for (std::size_t j = from.row; j < rowStarts.size() && j <= to.row; ++j) {
+        if (j == to.row && to.line == 0)
             break;
-        placed.push_back({pageLeft, static_cast<int>(y), wtext::visible(text.substr(start, end - start))});
+        const std::vector<std::string> pieces = continued(wtext::visible(rowAt(text, rowStarts, j)), grid.columns);
+        const std::size_t first = j == from.row ? from.line : 0;
+        const std::size_t last = j == to.row ? to.line : pieces.size();
+        for (std::size_t i = first; i < last && i < pieces.size(); ++i)
+            place(line++, grid.left, pieces[i]);
+        ++line; // the empty line between two rows
     }
     return placed;
+}
+
+std::vector<std::size_t> printOrder(std::size_t pageCount, const PageChoice &choice)
+{
+    const std::size_t first = choice.from > 0 ? static_cast<std::size_t>(choice.from) - 1 : 0;
+    const std::size_t end =
+        choice.to > 0 ? std::min(static_cast<std::size_t>(choice.to), pageCount) : pageCount;
+    std::vector<std::size_t> range;
+    for (std::size_t p = first; p < end; ++p)
+        range.push_back(p);
+    if (choice.lastFirst)
+        std::reverse(range.begin(), range.end());
+
+    const auto copies = static_cast<std::size_t>(std::max(choice.copies, 1));
+    std::vector<std::size_t> order;
+    order.reserve(range.size() * copies);
+    if (choice.collate) {
+        for (std::size_t c = 0; c < copies; ++c)
+            order.insert(order.end(), range.begin(), range.end());
+    } else {
+        for (const std::size_t p : range)
+            order.insert(order.end(), copies, p);
+    }
+    return order;
 }
 
 } // namespace report

@@ -3,7 +3,12 @@
 # fonts-unifont draws what DejaVu has no glyph for, above all the pictures of
 # the control characters a pasted text may hold (its one weight also serves
 # the bold fonts, which no other packaged face with those pictures does).
-BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-dejavu-core fonts-unifont)
+BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev libcups2-dev fonts-dejavu-core fonts-unifont)
+# The printed page is set in DejaVu Sans Mono: part of fonts-dejavu-core up to
+# Debian 12, a package of its own from Debian 13 on.
+if apt-cache show fonts-dejavu-mono >/dev/null 2>&1; then
+  BUILD_PACKAGES+=(fonts-dejavu-mono)
+fi
 # What the test suite needs on top: pdftotext for reading printed pages back,
 # and the locales whose decimal comma the suite runs under. The print-server
 # test starts a private scheduler of its own: cupsd (cups-daemon) with its MIME
@@ -40,3 +45,13 @@ ICON_PACKAGES=(librsvg2-bin)
 ICON_SIZES=(16 24 32 48 64 128 256)
 # The desktop calculators the start-up is compared with (bench.sh --peers).
 PEER_PACKAGES=(galculator speedcrunch)
+# The Windows build (scripts/windows.sh): the MinGW-w64 cross compilers, Wine
+# to run the Windows programs, dpkg-dev to unpack Qt's Debian source package,
+# the host's Qt tools (moc, rcc, uic) that a cross build of Qt runs, an X
+# server for the window under Wine, pdftotext for its printed pages, and zip.
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 dpkg-dev
+                  cmake ninja-build qt6-base-dev qt6-base-dev-tools xvfb poppler-utils zip
+                  fonts-dejavu-core fonts-unifont)
+# Showing the unpacked zip at work under Wine: clicks and keys on the private
+# X display (xdotool) and its screenshots (xwd, turned into PNG by netpbm).
+WINDOWS_SHOW_PACKAGES=(xdotool x11-apps netpbm unzip)

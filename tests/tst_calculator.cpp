@@ -4,10 +4,10 @@
 // is replayed key by key, because each keystroke is a change of its own and
 // the change handlers react to the intermediate texts as well.
 #include "CalcForm.h"
+#include "EventSpy.h"
 #include "FormDriver.h"
 #include "ListRows.h"
 #include "LocaleScope.h"
-#include "kernels.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -120,23 +120,6 @@ void perform(CalcForm &form, const Steps &steps)
 
 QStringList rows(CalcForm &form) { return listRows(form.GetWidget()); }
 
-// Counts the change events of one box. Connected after the form's own
-// handler, so it runs once that handler has finished; it notes the muzzle
-// diameter box at that moment to show it.
-class ChangeCounter {
-public:
-    bool onChange(WObject *, WEventData *)
-    {
-        ++count;
-        if (form)
-            muzzleSeen << text(*form, "textMuzDiameter");
-        return false;
-    }
-    CalcForm *form = nullptr;
-    int count = 0;
-    QStringList muzzleSeen;
-};
-
 // The box texts a result row is made of.
 struct RowTexts {
     QString barrel, thread, cyl, taper, numFlutes, threadDia, cylDia, muzDia, fluteLength, fluteWidth, fluteDepth;
@@ -150,24 +133,16 @@ RowTexts templateTexts()
 
 QString sp(int n) { return QString(n, QLatin1Char(' ')); }
 
-// The row the table must hold for the texts the window shows: the weight as
-// the result box shows it, the box texts as typed.
+// The row the table must hold for the texts the window shows, piece by
+// piece as the shop's row layout has it: the weight as the result box shows
+// it, then the box texts as typed between runs of spaces; only a fluted row
+// carries the number of flutes.
 QString rowFrom(bool fluted, const QString &weight, const RowTexts &t, const QString &deflection)
 {
-    const auto w = [](const QString &text) { return WString(text.toStdString()); };
-    const calc::RowTexts texts{.barrelLength = w(t.barrel),
-                               .threadLength = w(t.thread),
-                               .cylLength = w(t.cyl),
-                               .taperLength = w(t.taper),
-                               .numFlutes = w(t.numFlutes),
-                               .threadDiameter = w(t.threadDia),
-                               .cylDiameter = w(t.cylDia),
-                               .muzDiameter = w(t.muzDia),
-                               .fluteLength = w(t.fluteLength),
-                               .fluteWidth = w(t.fluteWidth),
-                               .fluteDepth = w(t.fluteDepth),
-                               .deflection = w(deflection)};
-    return QString::fromStdString(calc::resultRow(weight.toDouble(), fluted, texts).str());
+    return (fluted ? "..*...Weight  = " : "......Weight  = ") + weight + " lbs." + "........" + t.barrel + sp(5) +
+           t.thread + sp(7) + t.cyl + sp(8) + t.taper + (fluted ? sp(7) + t.numFlutes + sp(11) : sp(21)) +
+           t.threadDia + sp(5) + t.cylDia + sp(4) + t.muzDia + sp(5) + t.fluteLength + sp(5) + t.fluteWidth +
+           sp(5) + t.fluteDepth + sp(4) + deflection;
 }
 
 // The worked example's row, as the shop reads it on the page.
@@ -431,10 +406,9 @@ void TestCalculator::fluteWeightFollowsEachKeystroke()
     QFETCH(QStringList, shown);
     QCOMPARE(shown.size(), typed.size());
 
-    ChangeCounter writes;
     CalcForm form;
     QVERIFY(form.Create(nullptr));
-    form.FluteWeightText->ChangeEvent.Connect(&writes, &ChangeCounter::onChange);
+    EventSpy writes(form.FluteWeightText->ChangeEvent);
     QLineEdit *edit = box(form, boxName.constData());
     QVERIFY(edit);
 
@@ -444,10 +418,9 @@ void TestCalculator::fluteWeightFollowsEachKeystroke()
         QCOMPARE(edit->text(), typed.left(i + 1));
         QCOMPARE(text(form, "FluteWeightText"), shown.at(i));
         // One computation, so one write of the result, per keystroke.
-        QCOMPARE(writes.count, int(i + 1));
+        QCOMPARE(writes.count(), int(i + 1));
     }
     QCOMPARE(rows(form), QStringList());
-    form.FluteWeightText->ChangeEvent.Disconnect(&writes, &ChangeCounter::onChange);
 }
 
 void TestCalculator::fluteLengthHeldToBarrel_data()
@@ -488,7 +461,6 @@ void TestCalculator::fluteLengthHeldToBarrel()
     QFETCH(double, barrelMember);
     QFETCH(Step, edit);
 
-    ChangeCounter changes;
     CalcForm form;
     QVERIFY(form.Create(nullptr));
     perform(form, before);
@@ -497,15 +469,15 @@ void TestCalculator::fluteLengthHeldToBarrel()
     if (!std::isnan(barrelMember))
         form.barrelLength = barrelMember;
 
-    form.textFluteLength->ChangeEvent.Connect(&changes, &ChangeCounter::onChange);
+    EventSpy changes(form.textFluteLength->ChangeEvent);
     perform(form, edit);
-    form.textFluteLength->ChangeEvent.Disconnect(&changes, &ChangeCounter::onChange);
+    changes.disconnect();
     if (QTest::currentTestFailed())
         return;
 
     QTEST(text(form, "textFluteLength"), "shown");
     QTEST(form.fluteLength, "fluteLength");
-    QTEST(changes.count, "changes");
+    QTEST(changes.count(), "changes");
     QTEST(text(form, "FluteWeightText"), "weight");
 }
 
@@ -711,10 +683,13 @@ void TestCalculator::fluteOnTogglesRowKind_data()
     QTest::addColumn<QString>("fluted");    // weight with Flute on checked
     QTest::addColumn<QString>("plain");     // weight after unchecking it
     QTest::addColumn<QString>("fluteWeight");
+    QTest::addColumn<double>("removed"); // pounds: the flutes' volume in steel
 
-    QTest::newRow("template flutes: lighter by the flutes") << "" << " 4.52" << " 5.18" << "  0.66 lbs.";
+    // 2.4007087476 cubic inches at 0.276 lb each.
+    QTest::newRow("template flutes: lighter by the flutes")
+        << "" << " 4.52" << " 5.18" << "  0.66 lbs." << 0.6625956143376;
     // The row's mark follows the check box, not whether anything was removed.
-    QTest::newRow("no flutes: fluted row of the same weight") << "0" << " 5.18" << " 5.18" << "  0.00 lbs.";
+    QTest::newRow("no flutes: fluted row of the same weight") << "0" << " 5.18" << " 5.18" << "  0.00 lbs." << 0.0;
 }
 
 void TestCalculator::fluteOnTogglesRowKind()
@@ -723,6 +698,7 @@ void TestCalculator::fluteOnTogglesRowKind()
     QFETCH(QString, fluted);
     QFETCH(QString, plain);
     QFETCH(QString, fluteWeight);
+    QFETCH(double, removed);
     CalcForm form;
     QVERIFY(form.Create(nullptr));
     QAbstractButton *fluteOn = button(form, "FlutingOnCheckBox");
@@ -737,7 +713,6 @@ void TestCalculator::fluteOnTogglesRowKind()
     perform(form, click("FlutingOnCheckBox"));
     QVERIFY(fluteOn->isChecked());
     QCOMPARE(text(form, "BarrelWeightText"), fluted + " lbs.");
-    const double removed = form.fluteVolume * 0.276;
     QCOMPARE(form.fluteWeight, removed);
 
     perform(form, click("FlutingOnCheckBox"));
@@ -885,21 +860,23 @@ void TestCalculator::oneChangeEventPerEdit()
     QFETCH(Step, edit);
     QFETCH(int, changes);
 
-    ChangeCounter counter;
     CalcForm form;
     QVERIFY(form.Create(nullptr));
-    counter.form = &form;
-    form.textBarrelLength->ChangeEvent.Connect(&counter, &ChangeCounter::onChange);
+    // Connected after the form's own handler, so it runs once that handler
+    // has finished; it notes the muzzle diameter box at that moment.
+    QStringList muzzleSeen;
+    EventSpy counter(form.textBarrelLength->ChangeEvent,
+                     [&](WEventData *) { muzzleSeen << text(form, "textMuzDiameter"); });
 
     perform(form, edit);
-    form.textBarrelLength->ChangeEvent.Disconnect(&counter, &ChangeCounter::onChange);
+    counter.disconnect();
     if (QTest::currentTestFailed())
         return;
 
-    QCOMPARE(counter.count, changes);
+    QCOMPARE(counter.count(), changes);
     // The form's handler had already rewritten the muzzle box whenever the
     // counter ran.
-    for (const QString &muzzle : counter.muzzleSeen)
+    for (const QString &muzzle : muzzleSeen)
         QVERIFY2(muzzle != QLatin1String(".825"), qPrintable(muzzle));
 }
 

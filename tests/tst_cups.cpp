@@ -5,6 +5,7 @@
 // the server has a default queue. Skipped, saying why, where no private
 // server could be started.
 #include "CalcForm.h"
+#include "CupsdState.h"
 #include "FormDriver.h"
 
 #include <QApplication>
@@ -16,30 +17,29 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QAbstractButton>
+#include <QSpinBox>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QMessageBox>
+#include <QScopeGuard>
 
+#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <functional>
 #include <map>
 #include <string>
+#include <thread>
+
+#include <signal.h>
 
 namespace {
 
-std::map<QString, QString> serverState()
-{
-    std::map<QString, QString> state;
-    QFile file(qEnvironmentVariable("BWC_CUPSD_STATE"));
-    if (!file.open(QIODevice::ReadOnly))
-        return state;
-    for (const QByteArray &line : file.readAll().split('\n')) {
-        const qsizetype eq = line.indexOf('=');
-        if (eq > 0)
-            state[QString::fromUtf8(line.left(eq))] = QString::fromUtf8(line.mid(eq + 1));
-    }
-    return state;
-}
+std::map<QString, QString> serverState() { return cupsdState(qEnvironmentVariable("BWC_CUPSD_STATE")); }
 
 // The job-name attribute of a job's control file, which the scheduler keeps
 // as an IPP message: value tag, name length, name, value length, value.
@@ -52,6 +52,45 @@ QString jobName(const QByteArray &control)
     const qsizetype valueAt = at + name.size();
     const int length = (uchar(control[valueAt]) << 8) | uchar(control[valueAt + 1]);
     return QString::fromUtf8(control.mid(valueAt + 2, length));
+}
+
+// An integer attribute of a job's control file: value tag, name length,
+// name, value length 4, the value; -1 when the job has none.
+int intAttribute(const QByteArray &control, const QByteArray &name)
+{
+    QByteArray key(2, '\0');
+    key[0] = char(name.size() >> 8);
+    key[1] = char(name.size() & 0xff);
+    key += name;
+    key += QByteArray("\0\x04", 2);
+    const qsizetype at = control.indexOf(key);
+    if (at < 0 || at + key.size() + 4 > control.size())
+        return -1;
+    const qsizetype value = at + key.size();
+    return (uchar(control[value]) << 24) | (uchar(control[value + 1]) << 16) | (uchar(control[value + 2]) << 8) |
+           uchar(control[value + 3]);
+}
+
+// Waits for a job that is not in `before` to reach the spool with its
+// document; `control` is its control file's name.
+bool waitForJob(const QDir &spool, const QStringList &before, QString *control)
+{
+    const QDeadlineTimer deadline(10000);
+    while (!deadline.hasExpired()) {
+        for (const QString &name : spool.entryList({"c*"}, QDir::Files, QDir::Name))
+            if (!before.contains(name))
+                *control = name;
+        if (!control->isEmpty() && QFile::exists(spool.filePath("d" + control->mid(1) + "-001")))
+            return true;
+        QTest::qWait(50);
+    }
+    return false;
+}
+
+QByteArray fileContents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // The pages of a PDF as pdftotext gives them, one string per page.
@@ -67,6 +106,51 @@ QStringList pdfPages(const QString &path)
     return pages;
 }
 
+// An attribute's value as the control file keeps it (see jobName).
+QByteArray attributeValue(const QByteArray &control, const QByteArray &name)
+{
+    const qsizetype at = control.indexOf(name);
+    if (at < 2 || at + name.size() + 2 > control.size())
+        return {};
+    const qsizetype valueAt = at + name.size();
+    const int length = (uchar(control[valueAt]) << 8) | uchar(control[valueAt + 1]);
+    return control.mid(valueAt + 2, length);
+}
+
+// Runs a client tool of the print server against the private server.
+bool serverTool(const QString &tool, const QStringList &arguments)
+{
+    QString program = "/usr/sbin/" + tool;
+    if (!QFile::exists(program))
+        program = tool;
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000) || process.exitCode() != 0) {
+        qWarning("%s failed: %s", qPrintable(tool), process.readAllStandardError().constData());
+        return false;
+    }
+    return true;
+}
+
+// Chooses `queue` in the dialog and prints.
+std::function<void(QPrintDialog &)> printOn(const QString &queue, std::function<void()> before = {})
+{
+    return [queue, before](QPrintDialog &dialog) {
+        auto *printers = dialog.findChild<QComboBox *>("printers");
+        if (!printers || printers->findText(queue) < 0)
+            return dialog.reject();
+        printers->setCurrentIndex(printers->findText(queue));
+        if (before)
+            before();
+        dialog.accept();
+    };
+}
+
+QString queueFailure(const QString &queue, const QString &reason)
+{
+    return QString("The document could not be printed on \"%1\": %2.").arg(queue, reason);
+}
+
 } // namespace
 
 class TestCups : public QObject {
@@ -75,9 +159,17 @@ class TestCups : public QObject {
 private slots:
     void initTestCase();
     void printsToTheChosenQueue();
+    void copiesAndPagesToTheQueue_data();
+    void copiesAndPagesToTheQueue();
     void fileChoiceOfferedAgain();
+    void dialogChoicesReachTheQueue();
+    void refusedJobIsTold();
+    void vanishedQueueIsTold();
+    void cancelSendsNoJob();
+    void pausedServerLeavesWindowResponsive();
 
 private:
+    QStringList jobs() const;
     std::map<QString, QString> m_state;
 };
 
@@ -115,17 +207,8 @@ void TestCups::printsToTheChosenQueue()
 
     // The job in the spool: its control file and its document.
     QString control;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        [&] {
-            for (const QString &name : spool.entryList({"c*"}, QDir::Files, QDir::Name))
-                if (!before.contains(name))
-                    control = name;
-            return !control.isEmpty() && QFile::exists(spool.filePath("d" + control.mid(1) + "-001"));
-        }(),
-        10000);
-    QFile controlFile(spool.filePath(control));
-    QVERIFY(controlFile.open(QIODevice::ReadOnly));
-    const QByteArray attributes = controlFile.readAll();
+    QVERIFY2(waitForJob(spool, before, &control), "no new job in the spool");
+    const QByteArray attributes = fileContents(spool.filePath(control));
     QCOMPARE(jobName(attributes), "Document");
     QVERIFY(attributes.contains("/printers/bwc-second"));
 
@@ -150,6 +233,72 @@ void TestCups::printsToTheChosenQueue()
         dialog.reject();
     }));
     QCOMPARE(offered, "bwc-second");
+}
+
+void TestCups::copiesAndPagesToTheQueue_data()
+{
+    QTest::addColumn<int>("copies");
+    QTest::addColumn<int>("from"); // 0: all pages
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QList<int>>("spooled"); // the page numbers in the spooled document
+
+    QTest::newRow("copies 2: one document, the server makes the copies") << 2 << 0 << 0 << QList<int>{1, 2};
+    QTest::newRow("pages 2 to 2") << 1 << 2 << 2 << QList<int>{2};
+}
+
+// Copies and a page range chosen in the dialog for a queue: the document
+// holds the pages asked for once, and the job asks the server for the copies.
+void TestCups::copiesAndPagesToTheQueue()
+{
+    QFETCH(int, copies);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QList<int>, spooled);
+    CalcForm form;
+    QVERIFY(form.Create(nullptr));
+    for (int i = 0; i < 90; ++i)
+        form.BarrelList->AddString(WString("row" + std::to_string(i) + " sent"));
+    const QDir spool(m_state["SPOOL"]);
+    const QStringList before = spool.entryList({"c*"}, QDir::Files, QDir::Name);
+
+    bool fieldsFound = false;
+    QVERIFY(printPage(form, [&](QPrintDialog &dialog) {
+        auto *printers = dialog.findChild<QComboBox *>("printers");
+        auto *copiesBox = dialog.findChild<QSpinBox *>("copies");
+        auto *range = dialog.findChild<QAbstractButton *>("printRange");
+        auto *fromBox = dialog.findChild<QSpinBox *>("from");
+        auto *toBox = dialog.findChild<QSpinBox *>("to");
+        fieldsFound = printers && copiesBox && range && fromBox && toBox;
+        if (!fieldsFound)
+            return dialog.reject();
+        printers->setCurrentIndex(printers->findText("bwc-first"));
+        copiesBox->setValue(copies);
+        if (from > 0) {
+            range->setChecked(true);
+            toBox->setValue(to);
+            fromBox->setValue(from);
+        }
+        dialog.accept();
+    }));
+    QVERIFY2(fieldsFound, "the print dialog has no queue, copies or page range fields");
+
+    QString control;
+    QVERIFY2(waitForJob(spool, before, &control), "no new job in the spool");
+    const QByteArray attributes = fileContents(spool.filePath(control));
+    const int jobCopies = intAttribute(attributes, "copies");
+    QCOMPARE(jobCopies < 1 ? 1 : jobCopies, copies);
+
+    QList<int> numbers;
+    for (const QString &page : pdfPages(spool.filePath("d" + control.mid(1) + "-001"))) {
+        const qsizetype at = page.indexOf("Page ");
+        QVERIFY2(at >= 0 && page.mid(at).section('\n', 0, 0).trimmed().endsWith(" of 2"), qPrintable(page.left(400)));
+        numbers << page.mid(at + 5).section(' ', 0, 0).toInt();
+        // Page 1 holds the first row, page 2 the last.
+        const bool first = numbers.last() == 1;
+        QVERIFY2(page.contains(first ? "row0 sent" : "row89 sent") && !page.contains(first ? "row89 sent" : "row0 sent"),
+                 qPrintable(page.left(400)));
+    }
+    QCOMPARE(numbers, spooled);
 }
 
 void TestCups::fileChoiceOfferedAgain()
@@ -183,6 +332,186 @@ void TestCups::fileChoiceOfferedAgain()
     }));
     QCOMPARE(offeredPrinter, fileEntry);
     QCOMPARE(offeredFile, chosen);
+}
+
+// The jobs the server has had, as their control files.
+QStringList TestCups::jobs() const { return QDir(m_state.at("SPOOL")).entryList({"c*"}, QDir::Files, QDir::Name); }
+
+void TestCups::dialogChoicesReachTheQueue()
+{
+    CalcForm form;
+    QVERIFY(form.Create(nullptr));
+    form.BarrelList->AddString("one row");
+    const QStringList before = jobs();
+    bool chosen = false;
+    QVERIFY(printPage(form, printOn("bwc-second", [&] {
+        // Copies are read from the printer; the set of pages only reaches
+        // the job through the dialog's own options kept in the printer.
+        auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+        auto *copies = dialog ? dialog->findChild<QSpinBox *>("copies") : nullptr;
+        auto *pageSet = dialog ? dialog->findChild<QComboBox *>("pageSetCombo") : nullptr;
+        if (!copies || !pageSet)
+            return;
+        copies->setValue(3);
+        for (int i = 0; i < pageSet->count(); ++i)
+            if (pageSet->itemText(i).contains("Odd"))
+                pageSet->setCurrentIndex(i);
+        chosen = pageSet->currentText().contains("Odd");
+    })));
+    QVERIFY(chosen);
+    QString control;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            for (const QString &name : jobs())
+                if (!before.contains(name))
+                    control = name;
+            return !control.isEmpty();
+        }(),
+        10000);
+    QFile controlFile{QDir(m_state["SPOOL"]).filePath(control)};
+    QVERIFY(controlFile.open(QIODevice::ReadOnly));
+    const QByteArray attributes = controlFile.readAll();
+    QCOMPARE(attributeValue(attributes, "copies"), QByteArray("\0\0\0\3", 4));
+    QCOMPARE(attributeValue(attributes, "page-set"), "odd");
+    QCOMPARE(attributeValue(attributes, "job-name"), "Document");
+}
+
+void TestCups::refusedJobIsTold()
+{
+    CalcForm form;
+    QVERIFY(form.Create(nullptr));
+    form.BarrelList->AddString("one row");
+    QVERIFY(serverTool("cupsreject", {"bwc-second"}));
+    const auto accept = qScopeGuard([] { serverTool("cupsaccept", {"bwc-second"}); });
+    const QStringList before = jobs();
+    const FormSnapshot state = FormSnapshot::of(form);
+    MessageReader messages;
+    QVERIFY(printPage(form, printOn("bwc-second"), &messages));
+    QCOMPARE(messages.texts(), QStringList{queueFailure("bwc-second", "the queue does not accept jobs")});
+    QCOMPARE(jobs(), before);
+    QVERIFY(FormSnapshot::of(form) == state);
+}
+
+void TestCups::vanishedQueueIsTold()
+{
+    QVERIFY(serverTool("lpadmin", {"-p", "bwc-going", "-E", "-v", "file:///dev/null", "-m", "raw"}));
+    CalcForm form;
+    QVERIFY(form.Create(nullptr));
+    form.BarrelList->AddString("one row");
+    const QStringList before = jobs();
+    MessageReader messages;
+    // Deleted while the dialog is open, after the user chose it.
+    QVERIFY(printPage(form, printOn("bwc-going", [] { QVERIFY(serverTool("lpadmin", {"-x", "bwc-going"})); }),
+                      &messages));
+    QCOMPARE(messages.texts(), QStringList{queueFailure("bwc-going", "the queue no longer exists")});
+    QCOMPARE(jobs(), before);
+}
+
+void TestCups::cancelSendsNoJob()
+{
+    CalcForm form;
+    QVERIFY(form.Create(nullptr));
+    // Long enough for the progress to come up (after about a second).
+    for (int i = 0; i < 150000; ++i)
+        form.BarrelList->AddString(WString("row" + std::to_string(i)));
+    const QStringList before = jobs();
+    ProgressCanceller canceller;
+    MessageReader messages;
+    QVERIFY(printPage(form, printOn("bwc-second"), &messages));
+    QVERIFY(canceller.pressed());
+    QCOMPARE(messages.texts(), QStringList());
+    QCOMPARE(jobs(), before);
+    // Nor is one on its way: the server's list of jobs not yet done is empty.
+    QProcess lpstat;
+    lpstat.start("lpstat", {"-o"});
+    QVERIFY(lpstat.waitForFinished(30000));
+    QCOMPARE(lpstat.readAllStandardOutput(), QByteArray());
+}
+
+void TestCups::pausedServerLeavesWindowResponsive()
+{
+    const pid_t server = static_cast<pid_t>(m_state["PID"].toLongLong());
+    QVERIFY(server > 0);
+    CalcForm form;
+    QVERIFY(form.Create(nullptr));
+    form.BarrelList->AddString("one row");
+    QWidget *window = form.GetWidget();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+
+    // Paints of the window, counted as they reach it.
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                ++paints;
+            return false;
+        }
+    } counter;
+    window->installEventFilter(&counter);
+
+    QVERIFY(::kill(server, SIGSTOP) == 0);
+    // The server resumes at the latest after this, so that a window that
+    // waits for it cannot hang the test.
+    std::atomic<bool> resumed = false;
+    std::atomic<bool> stop = false;
+    std::thread watchdog([&] {
+        for (int i = 0; i < 150 && !stop; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ::kill(server, SIGCONT);
+        resumed = true;
+    });
+    const auto resume = qScopeGuard([&] {
+        stop = true;
+        watchdog.join();
+    });
+
+    bool timerFired = false;
+    QTimer::singleShot(0, window, [&] {
+        timerFired = true;
+        window->update();
+    });
+    // What the loop had done when the server's silence was told.
+    bool firedBeforeAnswer = false;
+    bool paintedBeforeAnswer = false;
+    MessageReader messages;
+    messages.onRead([&](QMessageBox &) {
+        if (!resumed && messages.texts().isEmpty()) {
+            firedBeforeAnswer = timerFired;
+            paintedBeforeAnswer = counter.paints > 0;
+        }
+    });
+    // What the dialog offers to print on; then it is closed.
+    QStringList offered;
+    const auto readOffered = [&](QPrintDialog &dialog) {
+        if (auto *printers = dialog.findChild<QComboBox *>("printers"))
+            for (int i = 0; i < printers->count(); ++i)
+                offered << printers->itemText(i);
+        dialog.reject();
+    };
+    QVERIFY(printPage(
+        form,
+        readOffered,
+        &messages));
+    const bool answeredLate = resumed;
+    QVERIFY(!answeredLate);
+    QVERIFY(firedBeforeAnswer);
+    QVERIFY(paintedBeforeAnswer);
+    QCOMPARE(messages.texts(), QStringList{"The print server does not answer, so no printer can be chosen now. "
+                                           "The document can still be printed to a file."});
+    QCOMPARE(offered, QStringList{QPrintDialog::tr("Print to File (PDF)")});
+
+    // Once the server answers again, its queues are offered again.
+    stop = true;
+    QTRY_VERIFY(resumed);
+    offered.clear();
+    QVERIFY(printPage(
+        form,
+        readOffered,
+        &messages));
+    QVERIFY(offered.contains("bwc-first"));
+    QCOMPARE(messages.texts().size(), 1);
 }
 
 QTEST_MAIN(TestCups)

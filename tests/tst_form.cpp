@@ -3,6 +3,7 @@
 // destruction that leaves a form object without controls.
 #include "ApplicationClass.h"
 #include "CalcForm.h"
+#include "EventSpy.h"
 #include "FormDriver.h"
 #include "ListRows.h"
 
@@ -18,15 +19,6 @@
 #include <QTimer>
 
 namespace {
-
-struct Counter : WObject {
-    int changes = 0;
-    bool onChange(WObject *, WEventData *)
-    {
-        ++changes;
-        return false;
-    }
-};
 
 template <class Widget>
 Widget *item(CalcForm &form, const char *name)
@@ -48,6 +40,7 @@ private slots:
     void everyMemberIsNamedAfterItsControl();
     void settingATextRunsItsHandlerBeforeReturning();
     void boxesWithoutHandlerRunNothing();
+    void exactlyTheWiredEventsReachTheForm();
     void oneKeystrokeIsOneChange();
     void closingDestroysControlsButKeepsTheForm();
     void closingAFormThatIsNotMainDoesNotQuit();
@@ -64,12 +57,15 @@ void TestForm::aMissingTemplateItemFailsTheCreation()
     Q_CLEANUP_RESOURCE(dialogs);
     Q_INIT_RESOURCE(broken_dialogs);
     CalcForm form;
+    EventSpy createRaised(form.CreateEvent);
     const bool created = form.Create(nullptr);
     CalcForm *viaApplication = CreateMainForm();
     Q_CLEANUP_RESOURCE(broken_dialogs);
     Q_INIT_RESOURCE(dialogs);
 
     QVERIFY(!created);
+    // The template was found; the window was refused for the item it lacks.
+    QCOMPARE(createRaised.count(), 1);
     QVERIFY(!form.IsWindow());
     // What was allocated before the failure has been released again.
     QVERIFY(allMembersNull(form));
@@ -162,15 +158,43 @@ void TestForm::settingATextRunsItsHandlerBeforeReturning()
     QCOMPARE(item<QLineEdit>(form, "textTaperLength")->text(), QStringLiteral(" 20.0"));
     // The same text again still runs the handler, which writes the taper box
     // again (with its unchanged text), and so on down the chain.
-    Counter cylinder;
-    Counter taper;
-    form.textCylLength->ChangeEvent.Connect(&cylinder, &Counter::onChange);
-    form.textTaperLength->ChangeEvent.Connect(&taper, &Counter::onChange);
+    EventSpy cylinder(form.textCylLength->ChangeEvent);
+    EventSpy taper(form.textTaperLength->ChangeEvent);
     form.textCylLength->SetText("7.0");
     form.textCylLength->SetText("7.0");
-    QCOMPARE(cylinder.changes, 2);
-    QCOMPARE(taper.changes, 2);
+    QCOMPARE(cylinder.count(), 2);
+    QCOMPARE(taper.count(), 2);
     QCOMPARE(item<QLineEdit>(form, "textTaperLength")->text(), QStringLiteral(" 20.0"));
+}
+
+void TestForm::exactlyTheWiredEventsReachTheForm()
+{
+    CalcForm form;
+    QVERIFY(form.Create(nullptr));
+    // The wiring table, in its order.
+    const QStringList wired = {"textBarrelLength", "textCylLength", "textTaperLength", "textNumFlutes",
+                               "textFluteWidth", "textFluteDepth", "textFluteLength",
+                               "maxHeavyVarmitTaperOption", "varmitTaperOption", "hunterTaperOption",
+                               "straightTaperOption", "nonstandardTaperOption", "ComputeBarrelWeight",
+                               "FluteWeight", "FlutingOnCheckBox", "clearTable", "computeStiffness",
+                               "buttonPrint"};
+    // Whether the control's one event reaches a handler; a control without
+    // an event (a label, a group, the list) reaches none.
+    const auto connectedNames = [&form] {
+        QStringList names;
+        for (WWindow *control : form.Controls()) {
+            const auto *box = dynamic_cast<WTextBox *>(control);
+            const auto *button = dynamic_cast<WButtonBase *>(control);
+            if ((box && box->ChangeEvent.IsConnected()) || (button && button->ClickEvent.IsConnected()))
+                names << QString::fromStdString(control->GetName());
+        }
+        return names;
+    };
+    QCOMPARE(connectedNames(), wired);
+    form.ConnectControlHandlers(false);
+    QCOMPARE(connectedNames(), QStringList());
+    form.ConnectControlHandlers(true);
+    QCOMPARE(connectedNames(), wired);
 }
 
 void TestForm::boxesWithoutHandlerRunNothing()
@@ -196,14 +220,13 @@ void TestForm::oneKeystrokeIsOneChange()
 {
     CalcForm form;
     QVERIFY(form.Create(nullptr));
-    Counter counter;
-    form.textNumFlutes->ChangeEvent.Connect(&counter, &Counter::onChange);
+    EventSpy counter(form.textNumFlutes->ChangeEvent);
     QLineEdit *box = item<QLineEdit>(form, "textNumFlutes");
     box->setFocus();
     box->end(false);
     QTest::keyClick(box, Qt::Key_Backspace);
     QTest::keyClicks(box, QStringLiteral("8"));
-    QCOMPARE(counter.changes, 2);
+    QCOMPARE(counter.count(), 2);
     // Each change ran the flute computation.
     QCOMPARE(item<QLineEdit>(form, "FluteWeightText")->text(), QStringLiteral("  0.88 lbs."));
 }

@@ -3,11 +3,10 @@
 // option buttons, centring, and a layout that resizing leaves alone.
 #include "CalcForm.h"
 #include "FormDriver.h"
-#include "DialogUnits.h"
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QFontMetrics>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QAbstractItemView>
@@ -17,20 +16,6 @@
 #include <QTest>
 
 namespace {
-
-WBaseUnits formBaseUnits(const QWidget *window)
-{
-    const QFontMetrics metrics(window->font());
-    return DialogBaseUnits(
-        metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")),
-        metrics.height());
-}
-
-QRect pixels(const QWidget *window, int x, int y, int w, int h)
-{
-    const WRect r = DialogUnitsToPixels({x, y, w, h}, formBaseUnits(window));
-    return {r.left, r.top, r.width, r.height};
-}
 
 QStringList focusWalk(Qt::KeyboardModifiers modifiers, int steps)
 {
@@ -83,32 +68,40 @@ void TestLayout::initTestCase()
 
 void TestLayout::cleanupTestCase() { delete m_form; }
 
+// The form font, 8-point DejaVu Sans at 96 dots per inch, has base units of
+// 7 x 13 pixels (its 52 letters are 342 pixels wide): a dialog unit is 7/4
+// of a pixel across and 13/8 down, halves rounded away from zero.
 void TestLayout::controlsSitAtTheirTemplatePlaces_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("units");
-    QTest::newRow("compute button") << "ComputeBarrelWeight" << QRect(140, 5, 90, 20);
-    QTest::newRow("results list") << "BarrelList" << QRect(295, 5, 135, 215);
-    QTest::newRow("company label") << "label_13" << QRect(295, 225, 135, 25);
-    QTest::newRow("flute length box") << "textFluteLength" << QRect(215, 135, 45, 15);
-    QTest::newRow("narrower thread length box") << "textThreadLength" << QRect(80, 50, 46, 15);
-    QTest::newRow("last barrel group") << "nonstandardTaperOption" << QRect(15, 230, 210, 15);
-    QTest::newRow("flute group frame") << "groupFlute" << QRect(140, 80, 130, 80);
-    QTest::newRow("print button") << "buttonPrint" << QRect(235, 200, 55, 20);
+    QTest::addColumn<QRect>("pixels");
+    QTest::newRow("compute button") << "ComputeBarrelWeight" << QRect(140, 5, 90, 20) << QRect(245, 8, 158, 33);
+    QTest::newRow("results list") << "BarrelList" << QRect(295, 5, 135, 215) << QRect(516, 8, 236, 349);
+    QTest::newRow("company label") << "label_13" << QRect(295, 225, 135, 25) << QRect(516, 366, 236, 41);
+    QTest::newRow("flute length box") << "textFluteLength" << QRect(215, 135, 45, 15) << QRect(376, 219, 79, 24);
+    QTest::newRow("narrower thread length box")
+        << "textThreadLength" << QRect(80, 50, 46, 15) << QRect(140, 81, 81, 24);
+    QTest::newRow("last barrel group")
+        << "nonstandardTaperOption" << QRect(15, 230, 210, 15) << QRect(26, 374, 368, 24);
+    QTest::newRow("flute group frame") << "groupFlute" << QRect(140, 80, 130, 80) << QRect(245, 130, 228, 130);
+    QTest::newRow("print button") << "buttonPrint" << QRect(235, 200, 55, 20) << QRect(411, 325, 96, 33);
 }
 
 void TestLayout::controlsSitAtTheirTemplatePlaces()
 {
     QFETCH(QString, name);
-    QFETCH(QRect, units);
+    QFETCH(QRect, pixels);
+    QCOMPARE(QFontInfo(m_window->font()).family(), QStringLiteral("DejaVu Sans"));
     QWidget *control = m_window->findChild<QWidget *>(name);
     QVERIFY(control);
-    QCOMPARE(control->geometry(), pixels(m_window, units.x(), units.y(), units.width(), units.height()));
+    QCOMPARE(control->geometry(), pixels);
 }
 
 void TestLayout::clientAreaIsTheTemplateSize()
 {
-    QCOMPARE(m_window->size(), pixels(m_window, 0, 0, 435, 253).size());
+    // 435 x 253 dialog units.
+    QCOMPARE(m_window->size(), QSize(761, 411));
     // The form font is the regular 8-point dialog font.
     QCOMPARE(m_window->font().pointSizeF(), 8.0);
     QVERIFY(!m_window->font().bold());
@@ -216,9 +209,12 @@ void TestLayout::formIsCentredOnTheWorkArea()
 {
     const QRect area = m_window->screen()->availableGeometry();
     const QSize size = m_window->frameGeometry().size();
-    const WRect expected = CentredIn({area.left(), area.top(), area.width(), area.height()}, size.width(),
-                                     size.height());
-    QCOMPARE(m_window->frameGeometry().topLeft(), QPoint(expected.left, expected.top));
+    // The window fits the work area: half the room left over on each side,
+    // the halves rounded toward zero.
+    QVERIFY(size.width() <= area.width() && size.height() <= area.height());
+    const QPoint expected(area.left() + (area.width() - size.width()) / 2,
+                          area.top() + (area.height() - size.height()) / 2);
+    QCOMPARE(m_window->frameGeometry().topLeft(), expected);
     if (size.width() <= area.width())
         QVERIFY(m_window->frameGeometry().left() >= area.left());
 }

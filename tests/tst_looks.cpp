@@ -6,6 +6,7 @@
 // BWC_LOOKS_SCREENSHOT=file.png it also saves the window after one
 // computation, as the pictures in docs/ are made.
 #include "CalcForm.h"
+#include "Contrast.h"
 #include "FormDriver.h"
 
 #include <QAbstractItemView>
@@ -29,22 +30,6 @@
 #include <cmath>
 
 namespace {
-
-// Relative luminance and contrast ratio as the accessibility guidelines
-// define them; the level for normal text is 4.5.
-double luminance(QColor c)
-{
-    const auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-    c = c.toRgb();
-    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
-}
-
-double contrast(const QColor &a, const QColor &b)
-{
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
 
 // Where a control draws its text and how much room its style leaves it, in
 // the control's own coordinates.

@@ -1,12 +1,15 @@
 // The page builder: date text, page text, line cutting and line placement,
 // checked against the page layout column by column and line by line.
 #include "LocaleScope.h"
+#include "VisibleText.h"
 #include "page.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QStringList>
 #include <QTest>
+
+#include <algorithm>
 
 #include <chrono>
 #include <clocale>
@@ -89,22 +92,23 @@ std::tm tmOf(int year, int month, int day, int weekday, int hour, int minute, in
     return t;
 }
 
-// Sets TZ for the lifetime of the object and puts the old value back.
+// Sets TZ for the lifetime of the object and puts the old value back
+// (through Qt, which also tells the Windows C runtime).
 class ZoneGuard {
 public:
     explicit ZoneGuard(const char *zone)
     {
         if (const char *old = std::getenv("TZ"))
             m_old = old;
-        setenv("TZ", zone, 1);
+        qputenv("TZ", zone);
         tzset();
     }
     ~ZoneGuard()
     {
         if (m_old)
-            setenv("TZ", m_old->c_str(), 1);
+            qputenv("TZ", m_old->c_str());
         else
-            unsetenv("TZ");
+            qunsetenv("TZ");
         tzset();
     }
     ZoneGuard(const ZoneGuard &) = delete;
@@ -113,6 +117,28 @@ public:
 private:
     std::optional<std::string> m_old;
 };
+
+// A grid of 150 columns of one unit and lines ten units apart, on a page
+// that holds `lines` whole lines (line k from 10 + 10k to 12 below that).
+report::PageGrid gridOf(std::size_t lines, std::size_t columns = report::headingColumns)
+{
+    return {0, 1.0, columns, 10, 12, static_cast<int>(10 + 12 + 10 * (lines - 1))};
+}
+
+report::PageText pageOf(const std::vector<std::string> &rows)
+{
+    return report::buildPage(sampleDate, rows.size(), [&rows](std::size_t i) { return rows.at(i); });
+}
+
+// The grid line each drawn text of a page lies on, with its text.
+QList<std::pair<int, QString>> drawnLines(const report::PageText &page, const report::PageLayout &layout,
+                                          std::size_t number, const report::PageGrid &grid)
+{
+    QList<std::pair<int, QString>> out;
+    for (const report::PlacedLine &line : report::pageLinesAt(page.text.str(), page.rowStarts, layout, number, grid))
+        out.append({(line.y - 10) / grid.lineStep, QString::fromStdString(line.text)});
+    return out;
+}
 
 } // namespace
 
@@ -139,6 +165,20 @@ private slots:
 
     void placeLines_data();
     void placeLines();
+
+    void textColumn_data();
+    void textColumn();
+    void fittedColumns_data();
+    void fittedColumns();
+    void continued_data();
+    void continued();
+    void continuedKeepsEveryCharacter();
+    void pages_data();
+    void pages();
+    void ordinaryTableOnThePlainGrid();
+    void pageNumbers();
+    void printOrder_data();
+    void printOrder();
 };
 
 void TestPage::pageLayout_data()
@@ -473,6 +513,261 @@ void TestPage::placeLines()
         QCOMPARE(placed[i].y, ys.at(static_cast<qsizetype>(i)));
         QCOMPARE(placed[i].text, texts.at(static_cast<qsizetype>(i)).toStdString());
     }
+}
+
+void TestPage::textColumn_data()
+{
+    QTest::addColumn<int>("paper");
+    QTest::addColumn<int>("printableLeft");
+    QTest::addColumn<int>("printableWidth");
+    QTest::addColumn<int>("least");
+    QTest::addColumn<int>("left");
+    QTest::addColumn<int>("width");
+
+    // A4 at 1200 dpi with the toolkit's 10 pt margins, 5 mm = 237 dots.
+    QTest::newRow("5 mm where the paper's margins are smaller") << 9921 << 167 << 9587 << 237 << 70 << 9447;
+    QTest::newRow("a larger left margin holds on the right too") << 1000 << 100 << 880 << 50 << 0 << 800;
+    QTest::newRow("a larger right margin holds on the left too") << 1000 << 10 << 850 << 50 << 130 << 720;
+    QTest::newRow("no room between the margins: the printable area") << 100 << 0 << 100 << 60 << 0 << 100;
+}
+
+void TestPage::textColumn()
+{
+    QFETCH(int, paper);
+    QFETCH(int, printableLeft);
+    QFETCH(int, printableWidth);
+    QFETCH(int, least);
+    QFETCH(int, left);
+    QFETCH(int, width);
+    const report::TextColumn column = report::textColumn({paper, printableLeft, printableWidth, least});
+    QCOMPARE(column.left, left);
+    QCOMPARE(column.width, width);
+}
+
+void TestPage::fittedColumns_data()
+{
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<int>("columns");
+    const auto row = [](int length) { return QString(length, 'x'); };
+
+    QTest::newRow("empty table: the heading") << QStringList{} << 150;
+    QTest::newRow("short rows: the heading") << QStringList{"row A", row(150)} << 150;
+    QTest::newRow("a 155-character row") << QStringList{"row A", row(155), row(153)} << 155;
+    QTest::newRow("up to six fifths of the heading") << QStringList{row(180)} << 180;
+    QTest::newRow("a longer row is left to continue") << QStringList{row(154), row(181)} << 154;
+    QTest::newRow("a 5,000-character paste shrinks nothing") << QStringList{row(5000)} << 150;
+    QTest::newRow("control pictures count two cells")
+        << QStringList{row(100) + "\r\n\r" + row(47)} << 153;
+}
+
+void TestPage::fittedColumns()
+{
+    QFETCH(QStringList, rows);
+    QFETCH(int, columns);
+    const report::PageText page = pageOf(toStd(rows));
+    QCOMPARE(report::fittedColumns(page.text.str(), page.rowStarts), std::size_t(columns));
+}
+
+void TestPage::continued_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<QStringList>("pieces");
+
+    QTest::newRow("fits: one piece") << "abc" << 5 << QStringList{"abc"};
+    QTest::newRow("exactly fits") << "abcde" << 5 << QStringList{"abcde"};
+    QTest::newRow("empty: one empty piece") << "" << 5 << QStringList{""};
+    QTest::newRow("continues indented by four") << "abcdefghij" << 8 << QStringList{"abcdefgh", "    ij"};
+    QTest::newRow("each continuation holds four cells less")
+        << "abcdefghijklmn" << 6 << QStringList{"abcdef", "    gh", "    ij", "    kl", "    mn"};
+    QTest::newRow("spaces of the row kept at a cut")
+        << "abcd   efgh" << 6 << QStringList{"abcd  ", "     e", "    fg", "    h"};
+    QTest::newRow("a control picture is not split across lines")
+        << QString::fromUtf8("abcde\u240d") << 6 << QStringList{"abcde", QString::fromUtf8("    \u240d")};
+}
+
+void TestPage::continued()
+{
+    QFETCH(QString, text);
+    QFETCH(int, columns);
+    QFETCH(QStringList, pieces);
+    QStringList out;
+    for (const std::string &piece : report::continued(text.toStdString(), std::size_t(columns)))
+        out << QString::fromStdString(piece);
+    QCOMPARE(out, pieces);
+}
+
+// A long row of every kind of character: its pieces joined without their
+// indents are the row, and no piece is wider than the line.
+void TestPage::continuedKeepsEveryCharacter()
+{
+    std::string row;
+    for (int i = 0; i < 400; ++i)
+        row += std::to_string(i) + (i % 7 == 0 ? "\u240d" : "") + (i % 11 == 0 ? "\u05e9\u05dc" : "") +
+               (i % 13 == 0 ? "e\u0301" : "") + " ";
+    for (const std::size_t columns : {150u, 153u, 40u, 12u}) {
+        const std::vector<std::string> pieces = report::continued(row, columns);
+        std::string joined = pieces.front();
+        QVERIFY(wtext::cells(pieces.front()) <= columns);
+        for (std::size_t i = 1; i < pieces.size(); ++i) {
+            QVERIFY(pieces[i].starts_with("    "));
+            QVERIFY2(wtext::cells(pieces[i]) <= columns, pieces[i].c_str());
+            joined += pieces[i].substr(report::continuationIndent);
+        }
+        QCOMPARE(joined, row);
+    }
+}
+
+void TestPage::pages_data()
+{
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<int>("linesPerPage");
+    QTest::addColumn<QList<int>>("pageStarts"); // row, line of it, for each page
+    QTest::addColumn<QList<int>>("firstPageLines"); // the grid lines of page 1's rows
+
+    const QString longRow(160, 'x'); // two lines of 150 columns
+    const QString tallRow(150 + 146 * 6, 't'); // seven lines
+    QTest::newRow("rows on lines 12, 14, 16") << QStringList{"A", "B", "C"} << 100 << QList<int>{0, 0}
+                                              << QList<int>{12, 14, 16};
+    QTest::newRow("as many rows as fit whole")
+        << QStringList{"A", "B", "C", "D", "E", "F", "G"} << 17 << QList<int>{0, 0, 3, 0, 6, 0}
+        << QList<int>{12, 14, 16};
+    QTest::newRow("a continued row pushes the rows below")
+        << QStringList{longRow, "B"} << 100 << QList<int>{0, 0} << QList<int>{12, 13, 15};
+    QTest::newRow("no page break inside a row")
+        << QStringList{"A", "B", longRow} << 17 << QList<int>{0, 0, 2, 0} << QList<int>{12, 14};
+    QTest::newRow("a row taller than a page goes on over the next")
+        << QStringList{tallRow} << 17 << QList<int>{0, 0, 0, 5} << QList<int>{12, 13, 14, 15, 16};
+    QTest::newRow("and starts on a page of its own")
+        << QStringList{"A", tallRow, "C"} << 17 << QList<int>{0, 0, 1, 0, 1, 5} << QList<int>{12};
+    QTest::newRow("an empty row keeps its line") << QStringList{"", "B"} << 100 << QList<int>{0, 0}
+                                                 << QList<int>{14};
+}
+
+void TestPage::pages()
+{
+    QFETCH(QStringList, rows);
+    QFETCH(int, linesPerPage);
+    QFETCH(QList<int>, pageStarts);
+    QFETCH(QList<int>, firstPageLines);
+    const report::PageText page = pageOf(toStd(rows));
+    const report::PageGrid grid = gridOf(std::size_t(linesPerPage));
+    const report::PageLayout layout = report::layOut(page.text.str(), page.rowStarts, grid);
+    QCOMPARE(layout.linesPerPage, std::size_t(linesPerPage));
+    QCOMPARE(layout.head.size(), std::size_t(10));
+    QList<int> starts;
+    for (const report::PageStart &start : layout.pages)
+        starts << int(start.row) << int(start.line);
+    QCOMPARE(starts, pageStarts);
+
+    QList<int> lines;
+    for (const auto &[line, text] : drawnLines(page, layout, 0, grid)) {
+        QVERIFY2(line < linesPerPage, qPrintable(text));
+        if (line >= 12 && !text.startsWith("Page "))
+            lines << line;
+    }
+    QCOMPARE(lines, firstPageLines);
+
+    // Every page: the head on its lines, and the rows' lines, joined, give
+    // back every row in order (no row here starts with a space, so an
+    // indented line is a continuation, also on the next page).
+    QString printed;
+    for (std::size_t p = 0; p < layout.pages.size(); ++p) {
+        const auto drawn = drawnLines(page, layout, p, grid);
+        QCOMPARE(drawn.at(0).first, 2);
+        QVERIFY(drawn.at(0).second.startsWith("Quellmark"));
+        for (const auto &[line, text] : drawn) {
+            if (line < 12 || text.startsWith("Page "))
+                continue;
+            printed += text.startsWith("    ") ? text.mid(4) : "|" + text;
+        }
+    }
+    QStringList shown;
+    for (const QString &row : rows)
+        if (!row.isEmpty())
+            shown << row;
+    QCOMPARE(printed, "|" + shown.join('|'));
+}
+
+// A table whose rows fit: the lines, their texts, their order and their
+// grid lines are those of the plain page, line k at 10 + k * step.
+void TestPage::ordinaryTableOnThePlainGrid()
+{
+    const std::vector<std::string> rows = {"  27.0     1.0   row A", "", "row C", std::string(150, '9')};
+    const report::PageText page = pageOf(rows);
+    const report::PageGrid grid = gridOf(100);
+    const report::PageLayout layout = report::layOut(page.text.str(), page.rowStarts, grid);
+    QCOMPARE(layout.pages.size(), std::size_t(1));
+    std::vector<std::pair<int, std::string>> drawn, plain;
+    for (const report::PlacedLine &line : report::pageLinesAt(page.text.str(), page.rowStarts, layout, 0, grid))
+        drawn.emplace_back(line.y, line.text);
+    for (const report::PlacedLine &line : report::placeLines(report::pageLines(page.text.str()), grid.lineStep))
+        plain.emplace_back(line.y, line.text);
+    QCOMPARE(drawn, plain);
+}
+
+void TestPage::pageNumbers()
+{
+    std::vector<std::string> rows(7, "row");
+    const report::PageText page = pageOf(rows);
+    const report::PageGrid grid{100, 2.0, 150, 10, 12, 10 + 12 + 10 * 16};
+    const report::PageLayout layout = report::layOut(page.text.str(), page.rowStarts, grid);
+    QCOMPARE(layout.pages.size(), std::size_t(3));
+    for (std::size_t p = 0; p < 3; ++p) {
+        const std::vector<report::PlacedLine> lines =
+            report::pageLinesAt(page.text.str(), page.rowStarts, layout, p, grid);
+        const std::string number = "Page " + std::to_string(p + 1) + " of 3";
+        const auto found = std::find_if(lines.begin(), lines.end(),
+                                        [&](const report::PlacedLine &line) { return line.text == number; });
+        QVERIFY2(found != lines.end(), number.c_str());
+        // On the title line, ending at column 150; it takes no line of rows.
+        QCOMPARE(found->y, 10 + 2 * 10);
+        QCOMPARE(found->x, 100 + int((150 - number.size()) * 2));
+    }
+    QCOMPARE(report::pageNumber(1, 12), std::string("Page 2 of 12"));
+
+    // One page: no number.
+    const report::PageText short_ = pageOf({"row"});
+    const report::PageLayout one = report::layOut(short_.text.str(), short_.rowStarts, grid);
+    for (const report::PlacedLine &line : report::pageLinesAt(short_.text.str(), short_.rowStarts, one, 0, grid))
+        QVERIFY(!line.text.starts_with("Page "));
+}
+
+void TestPage::printOrder_data()
+{
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<int>("copies");
+    QTest::addColumn<bool>("collate");
+    QTest::addColumn<bool>("lastFirst");
+    QTest::addColumn<QList<int>>("order");
+
+    QTest::newRow("all pages once") << 3 << 0 << 0 << 1 << true << false << QList<int>{0, 1, 2};
+    QTest::newRow("pages 2 to 2") << 3 << 2 << 2 << 1 << true << false << QList<int>{1};
+    QTest::newRow("two copies, collated") << 3 << 0 << 0 << 2 << true << false << QList<int>{0, 1, 2, 0, 1, 2};
+    QTest::newRow("two copies, each page's together")
+        << 3 << 0 << 0 << 2 << false << false << QList<int>{0, 0, 1, 1, 2, 2};
+    QTest::newRow("range and copies") << 3 << 2 << 3 << 2 << true << false << QList<int>{1, 2, 1, 2};
+    QTest::newRow("a range past the end is cut") << 3 << 2 << 9 << 1 << true << false << QList<int>{1, 2};
+    QTest::newRow("a range beyond the document: nothing") << 3 << 5 << 6 << 1 << true << false << QList<int>{};
+    QTest::newRow("last page first") << 3 << 0 << 0 << 1 << true << true << QList<int>{2, 1, 0};
+    QTest::newRow("no copy count means one") << 2 << 0 << 0 << 0 << true << false << QList<int>{0, 1};
+}
+
+void TestPage::printOrder()
+{
+    QFETCH(int, pages);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(int, copies);
+    QFETCH(bool, collate);
+    QFETCH(bool, lastFirst);
+    QFETCH(QList<int>, order);
+    QList<int> out;
+    for (const std::size_t p : report::printOrder(std::size_t(pages), {from, to, copies, collate, lastFirst}))
+        out << int(p);
+    QCOMPARE(out, order);
 }
 
 QTEST_GUILESS_MAIN(TestPage)

@@ -3,7 +3,9 @@
 // button's state change and its click event, the list, the dialog's
 // create, close and destroy events, colours that stay readable on any
 // palette, and a group box drawn without any image-format plugin.
+#include "Contrast.h"
 #include "DialogUnits.h"
+#include "EventSpy.h"
 #include "WButtons.h"
 #include "WListBox.h"
 #include "WModelessDialog.h"
@@ -31,56 +33,12 @@
 
 namespace {
 
-// Records every event it hears, and what the source showed at that moment.
-struct Recorder : WObject {
-    std::vector<std::string> log;
-    bool answer = false;
-    WTextBox *box = nullptr;
-    WCheckBox *check = nullptr;
-    WOptionButton *option = nullptr;
-
-    bool first(WObject *, WEventData *)
-    {
-        log.push_back("first");
-        return answer;
-    }
-    bool second(WObject *, WEventData *)
-    {
-        log.push_back("second");
-        return false;
-    }
-    bool text(WObject *, WEventData *)
-    {
-        log.push_back(box->GetText().str());
-        return false;
-    }
-    bool checked(WObject *, WEventData *)
-    {
-        log.push_back(check->IsChecked() ? "checked" : "unchecked");
-        return false;
-    }
-    bool selected(WObject *, WEventData *)
-    {
-        log.push_back(option->IsChecked() ? "selected" : "not selected");
-        return false;
-    }
-    bool refuse(WObject *, WEventData *event)
-    {
-        static_cast<WCreateEventData *>(event)->abort = true;
-        log.push_back("create");
-        return false;
-    }
-    bool destroyed(WObject *, WEventData *)
-    {
-        log.push_back("destroy");
-        return false;
-    }
-    bool keep(WObject *, WEventData *)
-    {
-        log.push_back("close");
-        return true;
-    }
-};
+using Log = std::vector<std::string>;
+// A note that logs one word.
+EventSpy::Note say(Log &log, std::string word)
+{
+    return [&log, word = std::move(word)](WEventData *) { log.push_back(word); };
+}
 
 // A dialog from the test template with every control bound.
 struct Fixture {
@@ -139,44 +97,41 @@ private slots:
 
 void TestPlatform::handlersRunInTurnUntilOneHandles()
 {
-    Recorder r;
+    Log log;
     WEvent event;
-    event.Connect(&r, &Recorder::first);
-    event.Connect(&r, &Recorder::second);
+    EventSpy first(event, say(log, "first"));
+    EventSpy second(event, say(log, "second"));
     QVERIFY(!event.Raise(nullptr, nullptr));
-    r.answer = true;
+    first.setHandled(true);
     QVERIFY(event.Raise(nullptr, nullptr));
-    QCOMPARE(r.log, (std::vector<std::string>{"first", "second", "first"}));
+    QCOMPARE(log, (Log{"first", "second", "first"}));
 }
 
 void TestPlatform::disconnectRemovesOnlyThatHandler()
 {
-    Recorder a;
-    Recorder b;
     WEvent event;
-    event.Connect(&a, &Recorder::first);
-    event.Connect(&b, &Recorder::first);
-    event.Disconnect(&a, &Recorder::first);
-    event.Disconnect(&a, &Recorder::second); // never connected: nothing happens
+    EventSpy a(event);
+    EventSpy b(event);
+    a.disconnect();
+    a.disconnect(); // no longer connected: nothing happens
     event.Raise(nullptr, nullptr);
-    QVERIFY(a.log.empty());
-    QCOMPARE(b.log.size(), std::size_t(1));
-    event.Disconnect(&b, &Recorder::first);
+    QCOMPARE(a.count(), 0);
+    QCOMPARE(b.count(), 1);
+    b.disconnect();
     QVERIFY(!event.IsConnected());
 }
 
 void TestPlatform::setTextRaisesChangeInsideTheCall()
 {
     Fixture f;
-    Recorder r;
-    r.box = &f.edit;
-    f.edit.ChangeEvent.Connect(&r, &Recorder::text);
+    Log log;
+    EventSpy spy(f.edit.ChangeEvent, [&](WEventData *) { log.push_back(f.edit.GetText().str()); });
     f.edit.SetText("abc");
     // The handler has already run, and seen the new text, when SetText returns.
-    QCOMPARE(r.log, std::vector<std::string>{"abc"});
+    QCOMPARE(log, Log{"abc"});
     f.edit.SetText("abc");
     f.edit.SetText("abc");
-    QCOMPARE(r.log.size(), std::size_t(3));
+    QCOMPARE(log.size(), std::size_t(3));
     QCOMPARE(f.lineEdit()->text(), QStringLiteral("abc"));
 }
 
@@ -202,9 +157,8 @@ void TestPlatform::everyUserEditRaisesOneChange()
     if (action == "undo")
         QTest::keyClick(edit, Qt::Key_1);
 
-    Recorder r;
-    r.box = &f.edit;
-    f.edit.ChangeEvent.Connect(&r, &Recorder::text);
+    Log log;
+    EventSpy spy(f.edit.ChangeEvent, [&](WEventData *) { log.push_back(f.edit.GetText().str()); });
     if (action == "type") {
         QTest::keyClick(edit, Qt::Key_1);
     } else if (action == "backspace") {
@@ -219,21 +173,21 @@ void TestPlatform::everyUserEditRaisesOneChange()
         QTest::keyClick(edit, Qt::Key_X, Qt::ControlModifier);
     }
     QCOMPARE(edit->text(), after);
-    QCOMPARE(r.log, std::vector<std::string>{after.toStdString()});
+    QCOMPARE(log, Log{after.toStdString()});
 }
 
 void TestPlatform::checkBoxChangesStateBeforeClick()
 {
     Fixture f;
-    Recorder r;
-    r.check = &f.check;
-    f.check.ClickEvent.Connect(&r, &Recorder::checked);
+    Log log;
+    EventSpy spy(f.check.ClickEvent,
+                 [&](WEventData *) { log.push_back(f.check.IsChecked() ? "checked" : "unchecked"); });
     auto *box = static_cast<QCheckBox *>(f.check.GetWidget());
     QTest::mouseClick(box, Qt::LeftButton);
     QTest::mouseClick(box, Qt::LeftButton);
     box->setFocus();
     QTest::keyClick(box, Qt::Key_Space);
-    QCOMPARE(r.log, (std::vector<std::string>{"checked", "unchecked", "checked"}));
+    QCOMPARE(log, (Log{"checked", "unchecked", "checked"}));
 }
 
 void TestPlatform::optionButtonsFormOneGroupAndReclickRaises_data()
@@ -250,9 +204,9 @@ void TestPlatform::optionButtonsFormOneGroupAndReclickRaises()
 {
     QFETCH(double, across);
     Fixture f;
-    Recorder r;
-    r.option = &f.two;
-    f.two.ClickEvent.Connect(&r, &Recorder::selected);
+    Log log;
+    EventSpy spy(f.two.ClickEvent,
+                 [&](WEventData *) { log.push_back(f.two.IsChecked() ? "selected" : "not selected"); });
     QWidget *window = f.dialog.GetWidget();
     const auto click = [&](WOptionButton &button) {
         QWidget *widget = button.GetWidget();
@@ -272,7 +226,7 @@ void TestPlatform::optionButtonsFormOneGroupAndReclickRaises()
     click(f.two);
     QVERIFY(f.two.IsChecked());
     QVERIFY(!f.one.IsChecked());
-    QCOMPARE(r.log, (std::vector<std::string>{"selected", "selected"}));
+    QCOMPARE(log, (Log{"selected", "selected"}));
 }
 
 void TestPlatform::listAppendsAtTheEnd()
@@ -321,35 +275,37 @@ void TestPlatform::bindingChecksIdAndKind()
 void TestPlatform::missingTemplateFails()
 {
     WModelessDialog dialog;
-    Recorder r;
-    dialog.CreateEvent.Connect(&r, &Recorder::first);
+    EventSpy created(dialog.CreateEvent);
     QVERIFY(!dialog.LoadWindow(WResourceID("ID_NoSuchForm")));
     QVERIFY(!dialog.IsWindow());
-    QVERIFY(r.log.empty());
+    QCOMPARE(created.count(), 0);
 }
 
 void TestPlatform::createHandlerCanRefuseTheWindow()
 {
     WModelessDialog dialog;
-    Recorder r;
-    dialog.CreateEvent.Connect(&r, &Recorder::refuse);
-    dialog.DestroyEvent.Connect(&r, &Recorder::destroyed);
+    Log log;
+    EventSpy refuse(dialog.CreateEvent, [&](WEventData *event) {
+        static_cast<WCreateEventData *>(event)->abort = true;
+        log.push_back("create");
+    });
+    EventSpy destroyed(dialog.DestroyEvent, say(log, "destroy"));
     QVERIFY(!dialog.LoadWindow(WResourceID("ID_TestForm")));
     QVERIFY(!dialog.IsWindow());
-    QCOMPARE(r.log, (std::vector<std::string>{"create", "destroy"}));
+    QCOMPARE(log, (Log{"create", "destroy"}));
 }
 
 void TestPlatform::closeWithoutHandlerDestroysTheWindow()
 {
     WModelessDialog dialog;
-    Recorder r;
-    dialog.DestroyEvent.Connect(&r, &Recorder::destroyed);
+    Log log;
+    EventSpy destroyed(dialog.DestroyEvent, say(log, "destroy"));
     QVERIFY(dialog.LoadWindow(WResourceID("ID_TestForm")));
     dialog.Show();
     QPointer<QWidget> window = dialog.GetWidget();
     window->close();
     QVERIFY(!dialog.IsWindow());
-    QCOMPARE(r.log, std::vector<std::string>{"destroy"});
+    QCOMPARE(log, Log{"destroy"});
     // Freed once control is back in the loop.
     QTRY_VERIFY(window.isNull());
     QVERIFY(!dialog.Destroy());
@@ -358,14 +314,14 @@ void TestPlatform::closeWithoutHandlerDestroysTheWindow()
 void TestPlatform::handledCloseKeepsTheWindow()
 {
     WModelessDialog dialog;
-    Recorder r;
-    dialog.CloseEvent.Connect(&r, &Recorder::keep);
+    Log log;
+    EventSpy keep(dialog.CloseEvent, say(log, "close"), true);
     QVERIFY(dialog.LoadWindow(WResourceID("ID_TestForm")));
     dialog.Show();
     dialog.GetWidget()->close();
     QVERIFY(dialog.IsWindow());
     QVERIFY(dialog.GetWidget()->isVisible());
-    QCOMPARE(r.log, std::vector<std::string>{"close"});
+    QCOMPARE(log, Log{"close"});
 }
 
 void TestPlatform::centringClampsToTheArea_data()
@@ -422,19 +378,6 @@ void TestPlatform::dialogUnitsFollowTheFontMetrics()
 }
 
 namespace {
-
-// The accessibility guidelines' contrast ratio, 1 to 21.
-double contrast(const QColor &a, const QColor &b)
-{
-    const auto luminance = [](const QColor &c) {
-        const auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-        return 0.2126 * linear(c.red() / 255.0) + 0.7152 * linear(c.green() / 255.0) +
-               0.0722 * linear(c.blue() / 255.0);
-    };
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
 
 std::optional<WColor> colourNamed(const QString &name)
 {

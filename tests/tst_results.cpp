@@ -19,10 +19,7 @@
 
 namespace {
 
-// Drawn ahead of every row; invisible, so not part of what a reader sees.
 using namespace Qt::StringLiterals;
-
-const QChar leftToRight(0x202D);
 
 QString qs(const WString &text) { return QString::fromStdString(text.str()); }
 
@@ -36,6 +33,8 @@ private slots:
     void standInsOnScreen();
     void longRowDrawnOnlyAsFarAsItShows();
     void newRowsFollowedUnlessScrolledUp();
+    void rightToLeftKeepsTheColumns_data();
+    void rightToLeftKeepsTheColumns();
     void tooltipForCutRows_data();
     void tooltipForCutRows();
     void copyGivesTheSelectedRow();
@@ -101,7 +100,16 @@ QString TestResults::hoverLastRow()
     QApplication::sendEvent(view->viewport(), &help);
     if (!QToolTip::isVisible())
         return {};
-    return QTextDocumentFragment::fromHtml(QToolTip::text()).toPlainText().remove(leftToRight);
+    return QTextDocumentFragment::fromHtml(QToolTip::text()).toPlainText();
+}
+
+// The tooltip's window, while one shows.
+QWidget *tipWindow()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (widget->inherits("QTipLabel") && widget->isVisible())
+            return widget;
+    return nullptr;
 }
 
 // A pasted character that would break, reorder or hide part of the row is
@@ -196,6 +204,74 @@ void TestResults::newRowsFollowedUnlessScrolledUp()
     QCOMPARE(m_form->BarrelList->GetCount(), visibleRows + 15);
 }
 
+void TestResults::rightToLeftKeepsTheColumns_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::newRow("Hebrew") << u"\u05e9\u05dc\u05d5\u05dd"_s;
+    QTest::newRow("Arabic") << u"\u0645\u0631\u062d\u0628\u0627"_s;
+}
+
+// A right-to-left word in a box moves no column of its row: drawn, the rest
+// of the row looks the same as behind a left-to-right word in its place,
+// shifted only by the words' difference in width.
+void TestResults::rightToLeftKeepsTheColumns()
+{
+    QFETCH(QString, word);
+    paste("textThreadLength", word + u" 1.5"_s);
+    compute();
+    paste("textThreadLength", u"abcd 1.5"_s);
+    compute();
+    QAbstractItemView *view = list();
+    view->resize(1600, view->height());
+    view->clearSelection();
+    view->setCurrentIndex(QModelIndex());
+    QCoreApplication::processEvents();
+    const QImage image = view->viewport()->grab().toImage();
+    const qreal ratio = image.devicePixelRatio();
+    // How many dark pixels each pixel column of a row holds.
+    const auto profile = [&](int row) {
+        const QRect rect = view->visualRect(view->model()->index(row, 0));
+        QList<int> dark;
+        for (int x = 0; x < int(rect.width() * ratio); ++x) {
+            int count = 0;
+            for (int y = int(rect.top() * ratio); y < int(rect.bottom() * ratio); ++y)
+                count += qGray(image.pixel(x, y)) < 128;
+            dark << count;
+        }
+        return dark;
+    };
+    const QList<int> rtl = profile(0);
+    const QList<int> ltr = profile(1);
+    // Where each field behind the word begins: runs of pixel columns with
+    // ink, between gaps of at least a space's width. Each run of one
+    // direction is placed on whole pixels of its own, so a field may sit a
+    // few pixels off; a field out of place is whole glyphs away, and a row
+    // reordered around the word has its fields in another order.
+    const auto fields = [](const QList<int> &dark, int from) {
+        QList<int> starts;
+        int gap = 1000;
+        for (int x = from; x < dark.size(); ++x) {
+            if (dark[x] == 0) {
+                ++gap;
+                continue;
+            }
+            if (gap >= 4)
+                starts << x;
+            gap = 0;
+        }
+        return starts;
+    };
+    // Behind "1.5": the fields from a fifth of the list's width on.
+    const QList<int> after = fields(rtl, int(rtl.size() * 0.2));
+    const QList<int> expected = fields(ltr, int(rtl.size() * 0.2));
+    QVERIFY(after.size() >= 8);
+    QCOMPARE(after.size(), expected.size());
+    const int shift = expected.first() - after.first();
+    for (qsizetype i = 0; i < after.size(); ++i)
+        QVERIFY2(std::abs(expected[i] - after[i] - shift) <= 4,
+                 qPrintable(QString("field %1 at %2, not %3").arg(i).arg(after[i]).arg(expected[i] - shift)));
+}
+
 // A hover over a row cut at the list's edge shows the row, up to its first
 // 2,000 characters, with the same stand-ins; a row that fits shows no tip.
 void TestResults::tooltipForCutRows_data()
@@ -207,6 +283,9 @@ void TestResults::tooltipForCutRows_data()
     QTest::newRow("row that fits") << u"27.0"_s << 4000 << false;
     QTest::newRow("row longer than a tip") << QString(5000, QLatin1Char('7')) << 4000 << true;
     QTest::newRow("markup stays text") << u"<b>27.0</b>"_s << 0 << true;
+    QTest::newRow("numbers are not split") << u"27.0 .825 .825 .825 .825 .825 .825 .825 .825 .825 .825 .825 .825 "
+                                              u".825 .825 .825 .825 .825 .825 .825 .825 .825 .825 .825 .825 .825"_s
+                                           << 0 << true;
 }
 
 void TestResults::tooltipForCutRows()
@@ -225,7 +304,27 @@ void TestResults::tooltipForCutRows()
         return;
     }
     const QString expected = QString(row).replace(u'\u202E', u'\uFFFD').left(2000);
-    QCOMPARE(shown, expected);
+    // The tip's lines: each word a first-strong isolate, the lines joined
+    // are the row, and a line breaks only at a space, unless a word is
+    // wider than a whole line.
+    const QStringList lines = shown.split(u'\n');
+    QStringList plain;
+    for (const QString &line : lines) {
+        for (const QString &word : line.split(u' ', Qt::SkipEmptyParts))
+            QVERIFY2(word.startsWith(u'\u2068') && word.endsWith(u'\u2069') && word.count(u'\u2068') == 1,
+                     qPrintable(word));
+        plain << QString(line).remove(u'\u2068').remove(u'\u2069');
+    }
+    QCOMPARE(plain.join(QString()), expected);
+    for (qsizetype i = 0; i + 1 < plain.size(); ++i)
+        QVERIFY2(plain[i].endsWith(u' ') || plain[i + 1].startsWith(u' ') || !plain[i].contains(u' '),
+                 qPrintable(plain[i] + u'|' + plain[i + 1]));
+    // The whole tip on the screen.
+    const QWidget *window = tipWindow();
+    QVERIFY(window);
+    const QRect screen = window->screen()->availableGeometry();
+    QVERIFY2(screen.contains(window->geometry()),
+             qPrintable(QString("tip at %1,%2 %3x%4 on %5,%6 %7x%8").arg(window->geometry().x()).arg(window->geometry().y()).arg(window->geometry().width()).arg(window->geometry().height()).arg(screen.x()).arg(screen.y()).arg(screen.width()).arg(screen.height())));
 }
 
 // Ctrl+C copies the selected row exactly as the table holds it: whole, and

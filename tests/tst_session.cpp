@@ -1,5 +1,5 @@
 // A long random session at the real form, as a user would have it: typing,
-// pasting, deleting and undoing in all 15 boxes, texts long and odd, clicks
+// pasting, deleting and undoing in every box, texts long and odd, clicks
 // and key presses on every button, Clear Table, and Print Page with its
 // dialog cancelled. After every action the form must still be whole and
 // consistent: one row per computation since the last Clear Table, each row
@@ -14,6 +14,7 @@
 // alone (BWC_SESSION_ACTIONS sets the number of actions).
 #include "ApplicationClass.h"
 #include "CalcForm.h"
+#include "EventSpy.h"
 #include "FormDriver.h"
 
 #include <QAbstractButton>
@@ -36,6 +37,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <random>
@@ -57,46 +59,27 @@ constexpr int longestChain = 32;
 // before it overflows the stack, so that the action can still be named.
 constexpr int runawayNesting = 64;
 
-// Counts how deep ChangeEvents are nested. onEnter is connected before the
-// form's own handler of the box and onChange after it, so the count between
-// them is the depth of the handler running.
+// Counts how deep ChangeEvents are nested. enter runs before the form's own
+// handler of the box and leave after it, so the count between them is the
+// depth of the handler running.
 struct Nesting {
     int depth = 0;
     int deepest = 0;
     int chain = 0;
     int longest = 0;
     std::string action; // the action at hand, for a runaway's report
-};
 
-struct BoxProbe : WObject {
-    Nesting *nesting = nullptr;
-    int changes = 0;
-    bool onEnter(WObject *, WEventData *)
+    void enter()
     {
-        ++changes;
-        if (nesting->depth == 0)
-            nesting->chain = 0;
-        ++nesting->chain;
-        nesting->longest = std::max(nesting->longest, nesting->chain);
-        nesting->deepest = std::max(nesting->deepest, ++nesting->depth);
-        if (nesting->depth > runawayNesting)
-            qFatal("change handlers nested %d deep, without end, in %s", nesting->depth, nesting->action.c_str());
-        return false;
+        if (depth == 0)
+            chain = 0;
+        ++chain;
+        longest = std::max(longest, chain);
+        deepest = std::max(deepest, ++depth);
+        if (depth > runawayNesting)
+            qFatal("change handlers nested %d deep, without end, in %s", depth, action.c_str());
     }
-    bool onChange(WObject *, WEventData *)
-    {
-        --nesting->depth;
-        return false;
-    }
-};
-
-struct ClickProbe : WObject {
-    int clicks = 0;
-    bool onClick(WObject *, WEventData *)
-    {
-        ++clicks;
-        return false;
-    }
+    void leave() { --depth; }
 };
 
 // Ends the process, with the action that did not return, when an action
@@ -204,34 +187,28 @@ public:
             else if (auto *button = dynamic_cast<WButtonBase *>(control))
                 m_buttons.push_back(button);
         }
-        if (m_boxes.size() != m_boxProbes.size() || m_buttons.size() != m_clickProbes.size())
-            qFatal("the form has %zu boxes and %zu buttons", m_boxes.size(), m_buttons.size());
-        // The probes' entry handlers go before the form's own ones, their
-        // exit handlers after.
+        // The spies on entry go before the form's own handlers, those on
+        // exit after.
         form.ConnectControlHandlers(false);
-        for (std::size_t i = 0; i < m_boxes.size(); ++i) {
-            m_boxProbes[i].nesting = &m_nesting;
-            m_boxes[i]->ChangeEvent.Connect(&m_boxProbes[i], &BoxProbe::onEnter);
-        }
+        for (WTextBox *box : m_boxes)
+            m_boxEntries.emplace_back(box->ChangeEvent, [this](WEventData *) { m_nesting.enter(); });
         form.ConnectControlHandlers(true);
-        for (std::size_t i = 0; i < m_boxes.size(); ++i)
-            m_boxes[i]->ChangeEvent.Connect(&m_boxProbes[i], &BoxProbe::onChange);
-        for (std::size_t i = 0; i < m_buttons.size(); ++i)
-            m_buttons[i]->ClickEvent.Connect(&m_clickProbes[i], &ClickProbe::onClick);
+        for (WTextBox *box : m_boxes)
+            m_boxExits.emplace_back(box->ChangeEvent, [this](WEventData *) { m_nesting.leave(); });
+        for (WButtonBase *button : m_buttons)
+            m_clicks.emplace_back(button->ClickEvent);
         m_owners.fill(Owner::Nobody);
     }
 
     ~Session()
     {
-        // The probes go with the session; the boxes may outlive it.
-        if (!m_form.IsWindow())
+        // The spies go with the session; the boxes may go before it.
+        if (m_form.IsWindow())
             return;
-        for (std::size_t i = 0; i < m_boxes.size(); ++i) {
-            m_boxes[i]->ChangeEvent.Disconnect(&m_boxProbes[i], &BoxProbe::onEnter);
-            m_boxes[i]->ChangeEvent.Disconnect(&m_boxProbes[i], &BoxProbe::onChange);
+        for (auto *spies : {&m_boxEntries, &m_boxExits, &m_clicks}) {
+            for (EventSpy &spy : *spies)
+                spy.forget();
         }
-        for (std::size_t i = 0; i < m_buttons.size(); ++i)
-            m_buttons[i]->ClickEvent.Disconnect(&m_clickProbes[i], &ClickProbe::onClick);
     }
 
     // Runs `count` actions; the first failed check ends the session with
@@ -434,16 +411,16 @@ private:
     void pressButton()
     {
         QAbstractButton *b = button(m_button);
-        const int clicksBefore = m_clickProbes[m_button].clicks;
+        const int clicksBefore = m_clicks[m_button].count();
         if (m_kind == Kind::Press) {
             b->setFocus();
             QTest::keyClick(b, Qt::Key_Space);
         } else {
             clickOn(b);
         }
-        if (m_clickProbes[m_button].clicks != clicksBefore + 1) {
+        if (m_clicks[m_button].count() != clicksBefore + 1) {
             m_fault = QStringLiteral("the press raised %1 click events, not one")
-                          .arg(m_clickProbes[m_button].clicks - clicksBefore);
+                          .arg(m_clicks[m_button].count() - clicksBefore);
             return;
         }
         WButtonBase *w = m_buttons[m_button];
@@ -466,6 +443,11 @@ private:
     // that will not go is closed so that the session goes on to report it.
     void cancelPrint()
     {
+#ifdef Q_OS_WIN
+        // The Windows print dialog is the system's own, which cannot be
+        // answered from here: the session goes on without it.
+        return;
+#endif
         const std::vector<std::string> before = texts();
         PrintDialogAnswer answer(rejectDialog);
         QTest::mouseClick(button(printIndex()), Qt::LeftButton);
@@ -498,8 +480,8 @@ private:
     std::vector<int> changeCounts() const
     {
         std::vector<int> out;
-        for (const BoxProbe &probe : m_boxProbes)
-            out.push_back(probe.changes);
+        for (const EventSpy &entry : m_boxEntries)
+            out.push_back(entry.count());
         return out;
     }
 
@@ -554,7 +536,7 @@ private:
         for (std::size_t r = 0; r < results.size(); ++r) {
             WTextBox *box = m_form.*results[r].box;
             const std::size_t index = std::size_t(std::find(m_boxes.begin(), m_boxes.end(), box) - m_boxes.begin());
-            if (m_boxProbes[index].changes != changesBefore[index])
+            if (m_boxEntries[index].count() != changesBefore[index])
                 m_owners[r] = box == m_editedBox ? Owner::User : Owner::Program;
             const QString text = qs(box->GetText());
             if (m_owners[r] == Owner::Nobody && !text.isEmpty())
@@ -610,8 +592,11 @@ private:
     std::uint64_t m_seed;
     std::vector<WTextBox *> m_boxes;
     std::vector<WButtonBase *> m_buttons;
-    std::array<BoxProbe, 15> m_boxProbes;
-    std::array<ClickProbe, 11> m_clickProbes;
+    // Per box, in the order of m_boxes: one spy before the form's handler,
+    // one after it; per button, one spy on its clicks.
+    std::deque<EventSpy> m_boxEntries;
+    std::deque<EventSpy> m_boxExits;
+    std::deque<EventSpy> m_clicks;
     Nesting m_nesting;
 
     // What the user has done, as the checks expect it.

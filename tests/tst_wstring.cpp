@@ -23,6 +23,10 @@ private slots:
     void showsEveryCharacter_data();
     void showsEveryCharacter();
     void stopsAtTheCharactersAskedFor();
+    void cellsAndCuts_data();
+    void cellsAndCuts();
+    void wordsIsolated_data();
+    void wordsIsolated();
 };
 
 void TestWString::formatsOneDouble_data()
@@ -123,7 +127,6 @@ void TestWString::showsEveryCharacter()
     QFETCH(QString, shown);
     const std::string_view in(text.constData(), static_cast<std::size_t>(text.size()));
     QCOMPARE(QString::fromStdString(wtext::visible(in)), shown);
-    QCOMPARE(wtext::isVisible(in), wtext::visible(in) == in);
 }
 
 void TestWString::stopsAtTheCharactersAskedFor()
@@ -131,6 +134,62 @@ void TestWString::stopsAtTheCharactersAskedFor()
     QCOMPARE(wtext::visible("\r\nabc", 3), std::string("\u240d\u240a" "a"));
     QCOMPARE(wtext::visible("abc", 0), std::string());
     QCOMPARE(wtext::visible("ab", 10), std::string("ab"));
+}
+
+void TestWString::cellsAndCuts_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("cells");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<QString>("head"); // what fits `columns` cells
+
+    QTest::newRow("ASCII, one cell each") << QByteArray("27.0 1.5") << 8 << 4 << "27.0";
+    QTest::newRow("Hebrew letters, one cell each") << QByteArray("\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d") << 4 << 2
+                                                   << QString::fromUtf8("של");
+    QTest::newRow("a combining mark stays with its letter")
+        << QByteArray("e\xcc\x81" "ab") << 3 << 1 << QString::fromUtf8("é");
+    QTest::newRow("control pictures take two cells") << QByteArray("\xe2\x90\x8d\xe2\x90\x8a" "x") << 5 << 3
+                                                     << QString::fromUtf8("␍");
+    QTest::newRow("wide character not split, cut before it")
+        << QByteArray("a\xe4\xb8\xad") << 3 << 2 << "a";
+    QTest::newRow("too wide for the whole room: taken, so a cut moves on")
+        << QByteArray("\xe4\xb8\xad" "a") << 3 << 1 << QString::fromUtf8("中");
+    QTest::newRow("no room: nothing") << QByteArray("abc") << 3 << 0 << "";
+    QTest::newRow("all of a short text") << QByteArray("ab") << 2 << 10 << "ab";
+}
+
+void TestWString::cellsAndCuts()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, cells);
+    QFETCH(int, columns);
+    QFETCH(QString, head);
+    const std::string_view in(text.constData(), static_cast<std::size_t>(text.size()));
+    QCOMPARE(wtext::cells(in), std::size_t(cells));
+    const std::size_t cut = wtext::headWithin(in, std::size_t(columns));
+    QCOMPARE(QString::fromStdString(std::string(in.substr(0, cut))), head);
+}
+
+void TestWString::wordsIsolated_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("isolated");
+    const QString fsi(QChar(0x2068));
+    const QString pdi(QChar(0x2069));
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("spaces only") << "   " << "   ";
+    QTest::newRow("each word, spaces kept between")
+        << QString::fromUtf8("  27.0   שלום 1.5")
+        << "  " + fsi + "27.0" + pdi + "   " + fsi + QString::fromUtf8("שלום") + pdi + " " +
+               fsi + "1.5" + pdi;
+    QTest::newRow("trailing spaces") << ".825  " << fsi + ".825" + pdi + "  ";
+}
+
+void TestWString::wordsIsolated()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, isolated);
+    QCOMPARE(QString::fromStdString(wtext::isolatedWords(text.toStdString())), isolated);
 }
 
 QTEST_GUILESS_MAIN(TestWString)

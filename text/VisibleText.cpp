@@ -72,9 +72,99 @@ void encode(char32_t cp, std::string &out)
     }
 }
 
+struct Range {
+    char32_t first;
+    char32_t last;
+};
+
+// Combining marks of the scripts a box is likely to hold, and the
+// zero-width characters: drawn on or between the cells of others.
+constexpr Range noCell[] = {
+    {0x0300, 0x036F}, {0x0483, 0x0489}, {0x0591, 0x05BD}, {0x05BF, 0x05BF}, {0x05C1, 0x05C2},
+    {0x05C4, 0x05C5}, {0x05C7, 0x05C7}, {0x0610, 0x061A}, {0x064B, 0x065F}, {0x0670, 0x0670},
+    {0x06D6, 0x06DC}, {0x06DF, 0x06E4}, {0x06E7, 0x06E8}, {0x06EA, 0x06ED}, {0x0E31, 0x0E31},
+    {0x0E34, 0x0E3A}, {0x0E47, 0x0E4E}, {0x1AB0, 0x1AFF}, {0x1DC0, 0x1DFF}, {0x200B, 0x200D},
+    {0x2060, 0x2064}, {0x20D0, 0x20FF}, {0xFE00, 0xFE0F}, {0xFE20, 0xFE2F}, {0xFEFF, 0xFEFF},
+};
+
+// Wide East Asian characters, and the control pictures that stand in for
+// control characters (their face draws them a full em wide).
+constexpr Range twoCells[] = {
+    {0x1100, 0x115F}, {0x2400, 0x2426}, {0x2E80, 0x303E}, {0x3041, 0x33FF}, {0x3400, 0x4DBF},
+    {0x4E00, 0x9FFF}, {0xA000, 0xA4CF}, {0xAC00, 0xD7A3}, {0xF900, 0xFAFF}, {0xFE30, 0xFE4F},
+    {0xFF00, 0xFF60}, {0xFFE0, 0xFFE6}, {0x1F300, 0x1F64F}, {0x1F900, 0x1F9FF}, {0x20000, 0x3FFFD},
+};
+
+template <std::size_t N>
+bool within(const Range (&ranges)[N], char32_t cp)
+{
+    for (const Range &range : ranges)
+        if (cp >= range.first && cp <= range.last)
+            return true;
+    return false;
+}
+
+constexpr std::string_view firstStrongIsolate = "\u2068";
+constexpr std::string_view popIsolate = "\u2069";
+
 } // namespace
 
 namespace wtext {
+
+int cellsOf(char32_t cp)
+{
+    if (cp < 0x0300)
+        return 1;
+    if (within(noCell, cp))
+        return 0;
+    return within(twoCells, cp) ? 2 : 1;
+}
+
+std::size_t cells(std::string_view utf8)
+{
+    std::size_t count = 0;
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        if (static_cast<unsigned char>(utf8[pos]) < 0x80) {
+            ++pos;
+            ++count;
+            continue;
+        }
+        count += static_cast<std::size_t>(cellsOf(decode(utf8, pos)));
+    }
+    return count;
+}
+
+std::size_t headWithin(std::string_view utf8, std::size_t columns)
+{
+    std::size_t used = 0;
+    std::size_t pos = 0;
+    while (pos < utf8.size()) {
+        std::size_t next = pos;
+        const auto width = static_cast<std::size_t>(cellsOf(decode(utf8, next)));
+        if (width > 0 && used + width > columns && (used > 0 || columns == 0))
+            break;
+        used += width;
+        pos = next;
+    }
+    return pos;
+}
+
+std::string isolatedWords(std::string_view utf8)
+{
+    std::string out;
+    out.reserve(utf8.size() + utf8.size() / 2);
+    bool inWord = false;
+    for (const char c : utf8) {
+        if ((c == ' ') == inWord) {
+            out += inWord ? popIsolate : firstStrongIsolate;
+            inWord = !inWord;
+        }
+        out += c;
+    }
+    if (inWord)
+        out += popIsolate;
+    return out;
+}
 
 std::string visible(std::string_view utf8, std::size_t maxChars)
 {
@@ -91,18 +181,6 @@ std::string visible(std::string_view utf8, std::size_t maxChars)
             encode(shown, out);
     }
     return out;
-}
-
-bool isVisible(std::string_view utf8)
-{
-    std::size_t pos = 0;
-    while (pos < utf8.size()) {
-        const std::size_t start = pos;
-        const char32_t cp = decode(utf8, pos);
-        if (standIn(cp) != cp || (cp == replacement && utf8.substr(start, pos - start) != "\xEF\xBF\xBD"))
-            return false;
-    }
-    return true;
 }
 
 } // namespace wtext

@@ -23,7 +23,27 @@ namespace wtext {
 // can show only a screen's width pays only for that.
 std::string visible(std::string_view utf8, std::size_t maxChars = std::string::npos);
 
-// True when visible(utf8) == utf8, without building it.
-bool isVisible(std::string_view utf8);
+// How many character cells of a fixed-pitch grid the code point takes when
+// drawn: none for a combining mark or a zero-width character, two for a wide
+// East Asian character and for a control picture (its face draws it a full
+// em wide, more than one cell), one for everything else.
+int cellsOf(char32_t cp);
+
+// The cells of a whole text, as cellsOf; ill-formed bytes take one each.
+std::size_t cells(std::string_view utf8);
+
+// Where the text reaches `columns` cells: the length in bytes of the longest
+// head of `utf8` that takes at most that many cells, marks that take no cell
+// kept with the character before them. A character too wide for the room
+// left is not split; a head of at least one character is taken whenever
+// `columns` is at least one, so a cut always moves on.
+std::size_t headWithin(std::string_view utf8, std::size_t columns);
+
+// Each space-separated word of `utf8` between a first-strong isolate (U+2068)
+// and its pop (U+2069): a right-to-left word reads right to left inside its
+// place, and no word moves another, so the row keeps its left-to-right column
+// order. Meant for a text that went through visible(), which holds no
+// isolate of its own that could end one of these early.
+std::string isolatedWords(std::string_view utf8);
 
 } // namespace wtext

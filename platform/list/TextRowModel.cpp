@@ -1,5 +1,6 @@
 #include "TextRowModel.h"
 
+#include "MemoryReserve.h"
 #include "VisibleText.h"
 
 #include <climits>
@@ -21,6 +22,8 @@ QString toQString(const std::string &text) { return QString::fromUtf8(text.data(
 
 const char *TextRowModel::store(std::string_view row, std::uint32_t &block)
 {
+    // The first row stored after a clear overwrites what an undo would bring back.
+    m_cleared.reset();
     if (row.size() >= ownRowBytes) {
         if (m_ownUsed == m_own.size())
             m_own.emplace_back();
@@ -62,12 +65,16 @@ bool TextRowModel::Append(std::string_view row)
 {
     if (m_count >= static_cast<std::size_t>(INT_MAX) || row.size() >= ownBit)
         return false;
+    // Rows are taken only while memory is left for the window besides them.
+    if (!wmemory::holdReserve())
+        return false;
     Entry added{};
     try {
         if (m_count / pageRows == m_pages.size())
             m_pages.push_back(std::make_unique_for_overwrite<Entry[]>(pageRows));
         added.text = store(row, added.block);
     } catch (const std::bad_alloc &) {
+        wmemory::releaseReserve();
         return false;
     }
     added.size = static_cast<std::uint32_t>(row.size());
@@ -85,9 +92,42 @@ void TextRowModel::Clear()
         return;
     beginResetModel();
     // Every block is kept for the next rows: giving a million rows' memory
-    // back to the system would cost more than a frame.
+    // back to the system would cost more than a frame. But rows that used up
+    // the memory give it back, or no row would be taken again.
     truncate(0);
+    if (!wmemory::holdReserve()) {
+        m_shared.clear();
+        m_own.clear();
+        m_pages.clear();
+        wmemory::holdReserve();
+    }
     endResetModel();
+}
+
+void TextRowModel::ClearKeepingRows()
+{
+    if (m_count == 0)
+        return;
+    // Only the fill marks go back to the start; no text is touched until
+    // the next row overwrites it.
+    const Marks before{m_count, m_current, m_shared.empty() ? 0 : m_shared[0].used, m_ownUsed};
+    Clear();
+    m_cleared = before;
+}
+
+bool TextRowModel::UndoClear()
+{
+    if (!m_cleared || m_count != 0)
+        return false;
+    beginResetModel();
+    m_count = m_cleared->count;
+    m_current = m_cleared->current;
+    if (!m_shared.empty())
+        m_shared[0].used = m_cleared->firstUsed;
+    m_ownUsed = m_cleared->ownUsed;
+    m_cleared.reset();
+    endResetModel();
+    return true;
 }
 
 void TextRowModel::truncate(std::size_t rows)

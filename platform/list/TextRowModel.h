@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -27,6 +28,12 @@ public:
     // False when the row could not be stored (no memory, or the list is full).
     bool Append(std::string_view row);
     void Clear();
+    // Clear, keeping the rows where they lie until the next row is stored,
+    // so that UndoClear can bring every one of them back at no cost.
+    void ClearKeepingRows();
+    // True when the rows of the last ClearKeepingRows came back.
+    bool UndoClear();
+    bool CanUndoClear() const { return m_cleared.has_value(); }
     std::string_view Row(int row) const;
 
     void SetDisplayChars(int chars);
@@ -62,6 +69,11 @@ private:
     std::vector<Block> m_own;     // one per long row, reused in order after a Clear
     std::size_t m_ownUsed = 0;
     std::vector<std::unique_ptr<Entry[]>> m_pages; // the rows' entries, pageRows per page
+    // The fill marks before ClearKeepingRows; dropped by the next store.
+    struct Marks {
+        std::size_t count, current, firstUsed, ownUsed;
+    };
+    std::optional<Marks> m_cleared;
     std::size_t m_count = 0;
     int m_displayChars = 256;
 };

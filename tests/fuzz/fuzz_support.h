@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <clocale>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -61,16 +62,42 @@ private:
     std::size_t m_pos = 0;
 };
 
+// strtod of a NUL-terminated text, and snprintf of one double, in the "C"
+// locale: the POSIX per-thread locale, and the Windows C runtime's own.
+#ifdef _WIN32
+inline _locale_t cLocale()
+{
+    static const _locale_t c = _create_locale(LC_ALL, "C");
+    return c;
+}
+
+inline double cStrtod(const std::string &text) { return _strtod_l(text.c_str(), nullptr, cLocale()); }
+
+// The C runtime's own printf rounds halves away from zero and spells a NaN
+// its own way; MinGW's C99 printf is the reference, as glibc's is on Linux.
+// It takes its decimal point from the thread's locale, set to "C" for it.
+inline std::string cFormat(const char *format, double value)
+{
+    char buffer[1024];
+    const int mode = _configthreadlocale(_ENABLE_PER_THREAD_LOCALE);
+    const std::string previous = std::setlocale(LC_ALL, nullptr);
+    std::setlocale(LC_ALL, "C");
+    const int length = __mingw_snprintf(buffer, sizeof buffer, format, value);
+    std::setlocale(LC_ALL, previous.c_str());
+    _configthreadlocale(mode);
+    if (length < 0 || std::size_t(length) >= sizeof buffer)
+        return "<snprintf failed>";
+    return std::string(buffer, std::size_t(length));
+}
+#else
 inline locale_t cLocale()
 {
     static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
     return c;
 }
 
-// strtod of a NUL-terminated text in the "C" locale.
 inline double cStrtod(const std::string &text) { return strtod_l(text.c_str(), nullptr, cLocale()); }
 
-// snprintf of one double in the "C" locale.
 inline std::string cFormat(const char *format, double value)
 {
     const locale_t previous = uselocale(cLocale());
@@ -81,6 +108,7 @@ inline std::string cFormat(const char *format, double value)
         return "<snprintf failed>";
     return std::string(buffer, std::size_t(length));
 }
+#endif
 
 // The bits, so that -0 differs from 0 and a NaN can be shown.
 inline std::uint64_t bitsOf(double value)

@@ -1,13 +1,13 @@
-// The signal connections a W object holds on its widget.
+// The signal connections a W object holds on its widget, dropped together
+// when the object lets the widget go. Inside the platform layer only.
 #pragma once
-
-#include "WWindow.h"
 
 #include <QObject>
 
+#include <utility>
 #include <vector>
 
-class WWindow::Connections {
+class SignalConnections {
 public:
     void Add(QMetaObject::Connection connection) { m_list.push_back(std::move(connection)); }
     void Clear()

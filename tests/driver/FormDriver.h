@@ -7,15 +7,19 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QMessageBox>
 #include <QPrintDialog>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QStringList>
 #include <QStyleOptionButton>
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <functional>
@@ -52,21 +56,85 @@ inline QPoint clickPoint(const QWidget *widget)
 
 inline void clickOn(QWidget *widget) { QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, clickPoint(widget)); }
 
-// True when none of the form's 44 objects exists: before creation, after
+// True when none of the form's objects exists: before creation, after
 // destruction, after a refused creation.
-inline bool allMembersNull(__CalcForm_Base &form)
+inline bool allMembersNull(CalcForm_Base &form)
 {
-    return std::apply([](const auto *...member) { return ((member == nullptr) && ...); }, form.Members());
+    const std::vector<WWindow *> controls = form.Controls();
+    return form.printDialog == nullptr &&
+           std::all_of(controls.begin(), controls.end(), [](const WWindow *c) { return c == nullptr; });
 }
 
+// Reads and acknowledges every message box that comes up while it lives,
+// from inside the box's own event loop, and keeps their texts in order.
+class MessageReader {
+public:
+    MessageReader()
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+                read(*box);
+        });
+        m_timer.start();
+    }
+    const QStringList &texts() const { return m_texts; }
+    // Called with each box as it is read, before it is acknowledged.
+    void onRead(std::function<void(QMessageBox &)> seen) { m_seen = std::move(seen); }
+    void read(QMessageBox &box)
+    {
+        if (m_seen)
+            m_seen(box);
+        m_texts << box.text();
+        box.accept();
+    }
+
+private:
+    std::function<void(QMessageBox &)> m_seen;
+    QTimer m_timer;
+    QStringList m_texts;
+};
+
+// Presses Cancel on the progress of a print as soon as it shows, as a user
+// who changed their mind would.
+class ProgressCanceller {
+public:
+    ProgressCanceller()
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] {
+            auto *progress = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
+            if (m_pressed || !progress || !progress->isVisible())
+                return;
+            if (auto *cancel = progress->findChild<QPushButton *>()) {
+                m_pressed = true;
+                m_pressedAfterMs = m_clock.elapsed();
+                QTest::mouseClick(cancel, Qt::LeftButton);
+            }
+        });
+        m_timer.start();
+        m_clock.start();
+    }
+    bool pressed() const { return m_pressed; }
+    // How long after this object was made the progress came up.
+    qint64 pressedAfterMs() const { return m_pressedAfterMs; }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    bool m_pressed = false;
+    qint64 m_pressedAfterMs = -1;
+};
+
 // Answers the print dialog the next Print Page opens, from inside the
-// dialog's own event loop. The progress of a long print is left alone;
-// anything else that comes up modally, or a dialog that stays open after its
-// answer, is closed and reported, so a fault ends the test instead of
-// hanging it.
+// dialog's own event loop. The progress of a long print is left alone; a
+// message box is read into `messages` when one is given; anything else that
+// comes up modally, or a dialog that stays open after its answer, is closed
+// and reported, so a fault ends the test instead of hanging it.
 class PrintDialogAnswer {
 public:
-    explicit PrintDialogAnswer(std::function<void(QPrintDialog &)> answer) : m_answer(std::move(answer))
+    explicit PrintDialogAnswer(std::function<void(QPrintDialog &)> answer, MessageReader *messages = nullptr)
+        : m_answer(std::move(answer)), m_messages(messages)
     {
         m_timer.setInterval(10);
         QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] { poll(); });
@@ -87,6 +155,10 @@ private:
             }
             return;
         }
+        if (auto *box = qobject_cast<QMessageBox *>(modal); box && m_messages) {
+            m_messages->read(*box);
+            return;
+        }
         auto *dialog = qobject_cast<QPrintDialog *>(modal);
         if (dialog && !m_answered) {
             m_answered = true;
@@ -104,6 +176,7 @@ private:
     }
 
     std::function<void(QPrintDialog &)> m_answer;
+    MessageReader *m_messages;
     QTimer m_timer;
     // Only a safeguard against a nested event loop with nothing to answer;
     // no result depends on it.
@@ -116,8 +189,10 @@ inline void acceptDialog(QPrintDialog &dialog) { dialog.accept(); }
 inline void rejectDialog(QPrintDialog &dialog) { dialog.reject(); }
 
 // Clicks Print Page and answers its dialog; false (with the reason logged)
-// when the dialog did not come up or did not close as answered.
-[[nodiscard]] inline bool printPage(CalcForm &form, std::function<void(QPrintDialog &)> answer)
+// when the dialog did not come up or did not close as answered. Without
+// `messages`, a message box is a fault (a print that works says nothing).
+[[nodiscard]] inline bool printPage(CalcForm &form, std::function<void(QPrintDialog &)> answer,
+                                    MessageReader *messages = nullptr)
 {
     auto *button = form.GetWidget() ? form.GetWidget()->findChild<QPushButton *>(QStringLiteral("buttonPrint"))
                                     : nullptr;
@@ -125,7 +200,7 @@ inline void rejectDialog(QPrintDialog &dialog) { dialog.reject(); }
         qWarning("no Print Page button");
         return false;
     }
-    PrintDialogAnswer driver(std::move(answer));
+    PrintDialogAnswer driver(std::move(answer), messages);
     QTest::mouseClick(button, Qt::LeftButton);
     if (!driver.fault().isEmpty() || !driver.answered()) {
         qWarning("%s", qPrintable(driver.fault().isEmpty() ? QStringLiteral("no print dialog came up") : driver.fault()));

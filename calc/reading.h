@@ -1,0 +1,62 @@
+// How a box's text was read, and where a result row keeps the texts it was
+// built from. Plain functions of plain values, beside the kernels: the form
+// marks a box whose text the conversion reads only in part, or a result that
+// no real barrel can have, and splits a row back into its columns.
+#pragma once
+
+#include "kernels.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace calc {
+
+// The characters of `text` that TextToNumber turns into its value: [begin,
+// end), after the leading white space; begin == end when no number is there.
+struct NumberSpan {
+    std::size_t begin = 0, end = 0;
+};
+NumberSpan numberIn(std::string_view text);
+
+// Empty when the conversion reads the whole text (white space around the
+// number aside); otherwise what it made of the text, for the user, such as
+// 'read as 1: the text after "1" is not part of the number'.
+std::string readNote(std::string_view text);
+
+// True when the text, white space around it aside, is one number and nothing
+// else.
+bool isNumberText(std::string_view text);
+
+// Empty for a result a barrel can have; otherwise why it cannot.
+std::string weightNote(double weight);
+std::string deflectionNote(double deflection);
+
+// The slots of a result row's texts, in the order of RowTexts. A plain row
+// has no number of flutes; its slot is then empty.
+enum RowSlot : std::size_t {
+    slotBarrelLength,
+    slotThreadLength,
+    slotCylLength,
+    slotTaperLength,
+    slotNumFlutes,
+    slotThreadDiameter,
+    slotCylDiameter,
+    slotMuzDiameter,
+    slotFluteLength,
+    slotFluteWidth,
+    slotFluteDepth,
+    slotDeflection,
+    rowSlots
+};
+
+// Where each text starts in `row`, the row resultRow built from `texts`.
+using RowStarts = std::array<std::uint32_t, rowSlots>;
+RowStarts rowStarts(std::string_view row, bool fluted, const RowTexts &texts);
+
+// The text of one slot, from the row and its starts alone.
+std::string_view rowText(std::string_view row, bool fluted, const RowStarts &starts, RowSlot slot);
+
+} // namespace calc

@@ -1,0 +1,252 @@
+// The results table as the shop's record of a session: each row's record,
+// the table's context menu (Copy, Copy All Rows, Save Table As..., Undo Clear
+// Table), and Print Page on Ctrl+P. Nothing is written unless the user saves.
+#include "CalcForm.h"
+
+#include "WClipboard.h"
+#include "WMessageBox.h"
+#include "WProgressDialog.h"
+#include "WSaveFile.h"
+#include "reading.h"
+
+#include <new>
+#include <string_view>
+
+namespace {
+
+// The unit of each input box's number, in label order.
+constexpr const char *inputUnits[inputBoxes] = {" (in)", " (in)", " (in)", " (in)", " (in)", " (in)",
+                                                " (in)", " (in)", "",      " (in)", " (in)", " (in)"};
+
+// The slot of the row text where each input box's text is, in label order;
+// the bore size is never in the row, the number of flutes only in a fluted one.
+constexpr calc::RowSlot inputSlots[inputBoxes] = {
+    calc::slotBarrelLength, calc::rowSlots,         calc::slotThreadLength,  calc::slotCylLength,
+    calc::slotTaperLength,  calc::slotThreadDiameter, calc::slotCylDiameter, calc::slotMuzDiameter,
+    calc::slotNumFlutes,    calc::slotFluteWidth,   calc::slotFluteDepth,    calc::slotFluteLength};
+
+// A pasted tab or line break would start a new column or row in a
+// spreadsheet.
+std::string tabField(std::string_view text)
+{
+    std::string field(text);
+    for (char &ch : field)
+        if (ch == '\t' || ch == '\r' || ch == '\n')
+            ch = ' ';
+    return field;
+}
+
+// A field as RFC 4180 writes it. A text a spreadsheet would run as a formula
+// (it starts with =, +, -, @, a tab or a carriage return, and is no number)
+// gets a leading apostrophe, so that it stays text.
+std::string csvField(std::string_view text)
+{
+    std::string field;
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first != std::string_view::npos && std::string_view("=+-@\t\r").find(text[first]) != std::string_view::npos
+        && !calc::isNumberText(text))
+        field += '\'';
+    field += text;
+    if (field.find_first_of(",\"\r\n") == std::string::npos)
+        return field;
+    std::string quoted = "\"";
+    for (const char ch : field) {
+        if (ch == '"')
+            quoted += '"';
+        quoted += ch;
+    }
+    quoted += '"';
+    return quoted;
+}
+
+void appendLine(std::string &out, const std::vector<std::string> &fields, bool csv)
+{
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0)
+            out += csv ? ',' : '\t';
+        out += csv ? csvField(fields[i]) : tabField(fields[i]);
+    }
+    out += csv ? "\r\n" : "\n";
+}
+
+} // namespace
+
+void CalcForm::AddTableCommands()
+{
+    BarrelList->AddCommand(copyAllRows, "Copy All Rows", "Ctrl+Shift+C", false);
+    BarrelList->AddCommand(saveTableAs, "Save Table As...", "Ctrl+Shift+S", true);
+    // Anywhere but in a text box, which keeps its own undo.
+    BarrelList->AddCommand(undoClearTable, "Undo Clear Table", "Ctrl+Z", true);
+    BarrelList->EnableCommand(undoClearTable, false);
+    buttonPrint->SetShortcut("Ctrl+P");
+    m_saveDialog.SetOwner(this);
+}
+
+bool CalcForm::BarrelList_Command(WObject *, WEventData *event)
+{
+    switch (static_cast<WCommandEventData *>(event)->command) {
+    case copyAllRows:
+        try {
+            WClipboard::SetText(WString(TableText(false)));
+        } catch (const std::bad_alloc &) {
+            WMessageBox::Show(this, "Copy All Rows", "The table was not copied: there is not enough memory.");
+        }
+        break;
+    case saveTableAs:
+        SaveTable();
+        break;
+    case undoClearTable:
+        UndoClearTable();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void CalcForm::RecordRow(int row, const WString &rowText, const calc::RowTexts &texts, double weight, bool fluted)
+{
+    if (m_undoOffered) {
+        m_undoOffered = false;
+        BarrelList->EnableCommand(undoClearTable, false);
+    }
+    if (row < 0)
+        return;
+    WOptionButton *const groups[] = {maxHeavyVarmitTaperOption, varmitTaperOption, hunterTaperOption,
+                                     straightTaperOption, nonstandardTaperOption};
+    std::uint32_t groupPlusOne = 0;
+    for (std::uint32_t i = 0; i < 5; ++i)
+        if (groups[i]->IsChecked())
+            groupPlusOne = i + 1;
+    const RowRecord record{
+        .values = {barrelLength, boreSize, threadLength, cylLength, taperLength, threadDiameter, cylDiameter,
+                   muzDiameter, numFlutes, fluteWidth, fluteDepth, fluteLength},
+        .weight = weight,
+        .fluteWeight = fluteWeight,
+        .deflection = deflection,
+        .starts = calc::rowStarts(rowText.str(), fluted, texts),
+        .asideChunk = 0,
+        .asideOffset = 0,
+        .boreLength = 0,
+        .flutesLength = 0,
+        .groupPlusOne = groupPlusOne,
+        .fluted = fluted,
+    };
+    rowRecords.Add(static_cast<std::size_t>(row), record, boreSizeStr.str(),
+                   fluted ? std::string_view() : std::string_view(numFlutesStr.str()));
+}
+
+std::vector<std::string> CalcForm::HeaderFields()
+{
+    WLabel *const labels[inputBoxes] = {label_1, label_2, label_3, label_4,  label_5,  label_6,
+                                        label_7, label_8, label_9, label_10, label_11, label_12};
+    std::vector<std::string> fields;
+    for (std::size_t i = 0; i < inputBoxes; ++i)
+        fields.push_back(labels[i]->GetText().str() + inputUnits[i]);
+    for (const char *name : {"Group", "Flute on", "Barrel Weight (lb)", "Flute Weight (lb)", "Deflection (in)"})
+        fields.emplace_back(name);
+    return fields;
+}
+
+std::vector<std::string> CalcForm::RowFields(int row)
+{
+    std::vector<std::string> fields(inputBoxes + 5);
+    const RowRecord *record = rowRecords.Find(static_cast<std::size_t>(row));
+    // Only the form adds rows, each with its record; a row without one shows
+    // empty fields.
+    if (!record)
+        return fields;
+    const WString text = BarrelList->GetString(row);
+    for (std::size_t i = 0; i < inputBoxes; ++i) {
+        if (i == inBoreSize)
+            fields[i] = rowRecords.Bore(*record);
+        else if (i == inNumFlutes && !record->fluted)
+            fields[i] = rowRecords.Flutes(*record);
+        else
+            fields[i] = calc::rowText(text.str(), record->fluted, record->starts, inputSlots[i]);
+    }
+    WOptionButton *const groups[] = {maxHeavyVarmitTaperOption, varmitTaperOption, hunterTaperOption,
+                                     straightTaperOption, nonstandardTaperOption};
+    if (record->Group() >= 0)
+        fields[inputBoxes] = groups[record->Group()]->GetText().str();
+    fields[inputBoxes + 1] = record->fluted ? "yes" : "no";
+    fields[inputBoxes + 2] = WString::Format("%.2f", record->weight).str();
+    fields[inputBoxes + 3] = WString::Format("%.2f", record->fluteWeight).str();
+    fields[inputBoxes + 4] = calc::rowText(text.str(), record->fluted, record->starts, calc::slotDeflection);
+    return fields;
+}
+
+std::string CalcForm::TableText(bool csv)
+{
+    std::string out;
+    appendLine(out, HeaderFields(), csv);
+    const int rows = BarrelList->GetCount();
+    for (int i = 0; i < rows; ++i)
+        appendLine(out, RowFields(i), csv);
+    return out;
+}
+
+void CalcForm::SaveTable()
+{
+    WString name;
+    if (m_saveDialog.AskSaveName("Save Table As", "CSV files (*.csv)", "csv", name))
+        SaveTableTo(name);
+}
+
+bool CalcForm::SaveTableTo(const WString &name)
+{
+    const auto refuse = [this, &name](const WString &reason) {
+        WMessageBox::Show(this, "Save Table As",
+                             WString("The table was not saved to \"") + name + "\": " + reason);
+    };
+    WSaveFile file;
+    if (!file.Open(name)) {
+        refuse(file.ErrorText() + ".");
+        return false;
+    }
+    const int rows = BarrelList->GetCount();
+    std::string chunk;
+    appendLine(chunk, HeaderFields(), true);
+    WProgressDialog progress;
+    progress.SetOwner(this);
+    progress.Start("Saving the table...", rows);
+    // Written and asked for Cancel every few thousand rows.
+    constexpr int rowsPerStep = 4096;
+    bool cancelled = false;
+    try {
+        for (int i = 0; i < rows && !cancelled; ++i) {
+            appendLine(chunk, RowFields(i), true);
+            if ((i + 1) % rowsPerStep == 0) {
+                if (!file.Write(chunk))
+                    break;
+                chunk.clear();
+                cancelled = !progress.Step(i + 1);
+            }
+        }
+    } catch (const std::bad_alloc &) {
+        progress.Finish();
+        file.Cancel();
+        refuse("there is not enough memory; no file was written.");
+        return false;
+    }
+    progress.Finish();
+    if (cancelled) {
+        file.Cancel();
+        refuse("saving was cancelled; no file was written.");
+        return false;
+    }
+    if (!file.Write(chunk) || !file.Commit()) {
+        refuse(file.ErrorText() + ".");
+        return false;
+    }
+    return true;
+}
+
+void CalcForm::UndoClearTable()
+{
+    if (!BarrelList->UndoClear())
+        return;
+    rowRecords.UndoClear();
+    m_undoOffered = false;
+    BarrelList->EnableCommand(undoClearTable, false);
+}

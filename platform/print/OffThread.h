@@ -1,0 +1,15 @@
+// Work that may wait on another process (the print server) runs on a
+// thread of its own, while the GUI thread goes on drawing the window and
+// running its timers; the user's input waits until the work is done.
+#pragma once
+
+#include <functional>
+
+namespace wprint {
+
+// Runs `work` and returns once it has returned: false when a window closing
+// meanwhile asked the program's modal runs to end. Where no thread can be
+// started, `work` runs here instead.
+bool runOffThread(const std::function<void()> &work);
+
+} // namespace wprint

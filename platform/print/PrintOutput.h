@@ -1,0 +1,49 @@
+// Where a printed document goes, written so that a failure is never taken
+// for success and no file is lost: the document is drawn as a PDF into a
+// file of the program's own and handed over only once it is complete.
+//
+// - A queue: the finished file is submitted to the print server
+//   (PrintQueue.h) with the options chosen in the dialog; a document given
+//   up never reaches the queue.
+// - A regular file, or a name not yet taken: drawn into a hidden file in the
+//   same folder, which replaces the chosen name only when whole.
+// - A device, a pipe or another special file: drawn into a private file
+//   first, then written into the special file as it is; it is never
+//   truncated, renamed over or removed.
+//
+// The file of the program's own is removed when the document is given up,
+// when delivering it fails, and at an unplanned end (TempFiles.h).
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class QPagedPaintDevice;
+class QPrinter;
+
+namespace wprint {
+
+class PrintOutput {
+public:
+    // A document for the printer as the dialog left it; null, with the
+    // message for the user in `error`, when none can be started there.
+    static std::unique_ptr<PrintOutput> open(const QPrinter &printer, const QString &title, QString &error);
+    ~PrintOutput();
+    PrintOutput(const PrintOutput &) = delete;
+    PrintOutput &operator=(const PrintOutput &) = delete;
+
+    // What the document is drawn on: pages of the printer's size, margins and
+    // resolution.
+    QPagedPaintDevice *device();
+    // Hands the complete document over, once its painter has ended; false,
+    // with the message for the user in `error`, when it did not arrive.
+    bool deliver(QString &error);
+
+private:
+    PrintOutput();
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+} // namespace wprint

@@ -1,0 +1,315 @@
+#!/usr/bin/env bash
+# Builds the program for 64-bit Windows on Debian and checks it under Wine.
+#   scripts/windows.sh [cached|qt|build|test|zip|all]   (default: all)
+# qt:    builds Qt's base module for Windows from Debian's own source package,
+#        once, into a cache folder kept while its version and options stay the
+#        same (BWC_WINDOWS_CACHE, default /var/cache/bwc-windows);
+# build: cross-compiles the program and its tests (build/windows);
+# test:  runs the suite under Wine, headless, in a private Wine prefix;
+# zip:   packs barrel-weight-calculator-<version>-windows-x86_64.zip;
+# cached: exits 0 when the Windows Qt is built already, and builds nothing.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+source scripts/packages.sh
+stage=${1:-all}
+
+cache=${BWC_WINDOWS_CACHE:-/var/cache/bwc-windows}
+qt_jobs=${BWC_QT_JOBS:-10}
+jobs=${BWC_JOBS:-8}
+toolchain=$root/cmake/mingw-w64-x86_64.cmake
+build=$root/build/windows
+
+# The Windows Qt is the host's own Qt version: a cross build of Qt runs the
+# host's moc, rcc and uic, which must match it.
+qt_deb_version=$(dpkg-query -W -f='${Version}' qt6-base-dev 2>/dev/null || true)
+qt_version=${qt_deb_version%%+*}
+# Vulkan, OpenGL and D-Bus are not needed and would look for the build
+# machine's headers; the image and text libraries come from Qt's own copies,
+# as the MinGW sysroot has none. The tablet support of the windows platform
+# plugin needs a header Debian's source leaves out.
+qt_options=(-release -shared -nomake examples -nomake tests
+            -no-feature-vulkan -no-opengl -no-dbus -no-icu
+            -qt-zlib -qt-libpng -qt-libjpeg -qt-freetype -qt-harfbuzz -qt-pcre
+            -no-feature-sql -no-feature-tabletevent)
+qt_key=$(printf '%s\n' "$qt_deb_version" "${qt_options[@]}" | cat - "$toolchain" | sha256sum | cut -c1-12)
+qt_dir=$cache/qt-$qt_version-$qt_key
+qt_prefix=$qt_dir/install
+
+need_packages() {
+  bash scripts/deps.sh "${WINDOWS_PACKAGES[@]}" "${WINDOWS_SHOW_PACKAGES[@]}"
+}
+
+# Debian's source of qtbase, fetched with a deb-src line made from the
+# machine's own package sources into a private apt state, so the machine's
+# apt configuration stays as it is.
+fetch_qt_source() {
+  local apt_dir=$qt_dir/apt
+  mkdir -p "$apt_dir/lists/partial" "$apt_dir/sources.list.d" "$qt_dir/src"
+  local sources
+  for sources in /etc/apt/sources.list.d/*.sources; do
+    [ -e "$sources" ] || continue
+    sed 's/^Types:.*/Types: deb-src/' "$sources" > "$apt_dir/sources.list.d/$(basename "$sources")"
+  done
+  if [ -f /etc/apt/sources.list ]; then
+    sed -n 's/^deb /deb-src /p' /etc/apt/sources.list > "$apt_dir/sources.list"
+  else
+    : > "$apt_dir/sources.list"
+  fi
+  local apt=(apt-get -o Dir::State::Lists="$apt_dir/lists"
+             -o Dir::Etc::SourceList="$apt_dir/sources.list"
+             -o Dir::Etc::SourceParts="$apt_dir/sources.list.d"
+             -o Dir::Cache="$apt_dir/cache" -o Debug::NoLocking=1
+             -o APT::Sandbox::User=root)
+  "${apt[@]}" update -qq
+  (cd "$qt_dir/src" && "${apt[@]}" source -qq --only-source "qt6-base=$qt_deb_version")
+}
+
+build_qt() {
+  if [ -f "$qt_prefix/.complete" ]; then
+    echo "Windows Qt $qt_version: cached in $qt_dir"
+    return
+  fi
+  [ -n "$qt_version" ] || { echo "qt6-base-dev is not installed" >&2; exit 1; }
+  local start=$SECONDS
+  rm -rf "$qt_dir/build" "$qt_prefix"
+  [ -d "$qt_dir/src" ] && ls -d "$qt_dir"/src/qt6-base-*/ >/dev/null 2>&1 || fetch_qt_source
+  local src
+  src=$(ls -d "$qt_dir"/src/qt6-base-*/ | head -n1)
+  mkdir -p "$qt_dir/build"
+  (cd "$qt_dir/build" &&
+   "$src/configure" -prefix "$qt_prefix" -xplatform win32-g++ -qt-host-path /usr \
+     "${qt_options[@]}" -- -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+     -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake &&
+   cmake --build . --parallel "$qt_jobs" &&
+   cmake --install .)
+  touch "$qt_prefix/.complete"
+  echo "Windows Qt $qt_version built in $((SECONDS - start)) s into $qt_dir"
+}
+
+mingw_runtime_dirs=(/usr/lib/gcc/x86_64-w64-mingw32/*-posix /usr/x86_64-w64-mingw32/lib)
+wine=/usr/lib/wine/wine64
+
+# A Windows path on Wine's drive Z:, which is the Linux root.
+windows_path() { printf 'Z:%s' "${1//\//\\}"; }
+
+# The Wine prefix of this build's own, made once; never the user's ~/.wine.
+# Gecko and Mono are not offered: no test needs them, and their installers
+# would wait for an answer.
+wine_environment() {
+  export WINEPREFIX=${BWC_WINEPREFIX:-$build/wineprefix}
+  export WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINELOADER=$wine
+  local dirs=("$qt_prefix/bin" "${mingw_runtime_dirs[@]}") path= dir
+  for dir in "${dirs[@]}"; do path+="${path:+;}$(windows_path "$dir")"; done
+  export WINEPATH=$path
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    mkdir -p "$WINEPREFIX"
+    "$wine" wineboot --init >/dev/null 2>&1
+  fi
+  wineserver -w
+}
+
+build_program() {
+  local start=$SECONDS
+  # The icon tool runs during the build, on this machine: a native build of it.
+  cmake -S . -B "$build-host" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$build-host" --target bwc_icon_pixels --parallel "$jobs"
+  "$qt_prefix/bin/qt-cmake" -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBWC_WERROR=ON \
+    -DQT_CHAINLOAD_TOOLCHAIN_FILE="$toolchain" \
+    -DBWC_HOST_ICON_PIXELS="$build-host/platform/bwc_icon_pixels" \
+    -DCMAKE_CROSSCOMPILING_EMULATOR="$root/scripts/wine-run.sh"
+  cmake --build "$build" --parallel "$jobs"
+  echo "Program and tests built for Windows in $((SECONDS - start)) s"
+}
+
+# Wine's desktop process is started by one program first: tests that start
+# together while it comes up can wait for it for ever.
+suite_on_display() {
+  "$wine" cmd /c exit >/dev/null 2>&1
+  ctest --test-dir "$build" --output-on-failure --parallel "$jobs" --timeout 120
+}
+
+run_suite() {
+  local start=$SECONDS
+  wine_environment
+  local status=0
+  # Even with the offscreen platform a Windows program makes hidden windows
+  # (the toolkit's message window), which Wine makes only on an X display.
+  with_xvfb suite_on_display || status=$?
+  wineserver -k 2>/dev/null || true
+  echo "Suite under Wine: $((SECONDS - start)) s"
+  return $status
+}
+
+version() { sed -n 's/^project(BarrelWeightCalculator VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt; }
+
+# A private X display for as long as the given command runs; its number is in
+# $DISPLAY for the command.
+with_xvfb() {
+  local fifo display xvfb_pid status=0
+  fifo=$(mktemp -u) && mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+  xvfb_pid=$!
+  read -r display <"$fifo"
+  rm -f "$fifo"
+  DISPLAY=:$display "$@" || status=$?
+  kill "$xvfb_pid" 2>/dev/null || true
+  wait "$xvfb_pid" 2>/dev/null || true
+  return $status
+}
+
+# The DLLs the program loads from the Qt build and the MinGW runtime, as
+# Wine's loader reports them while the window is shown: each as
+# "<file> <folder in the zip>", the Qt plugins in their own folders.
+loaded_dlls() {
+  local log=$build/zip/loaddll.log exe=$build/app/barrel-weight-calculator.exe
+  WINEDEBUG=+loaddll "$wine" "$exe" 2>"$log" &
+  local pid=$! i
+  for i in $(seq 60); do
+    xdotool search --onlyvisible --name "^Barrel Weight Calculator" >/dev/null 2>&1 && break
+    sleep 1
+  done
+  sleep 2
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  wineserver -k 2>/dev/null || true
+  grep -q 'qwindowsvistastyle' "$log" || { echo "the program did not load its style; see $log" >&2; return 1; }
+  sed -n 's/.*Loaded L"Z:\([^"]*\)".*: native.*/\1/p' "$log" | sed 's|\\\\|/|g' | sort -u |
+  while read -r dll; do
+    case $dll in
+      "$qt_prefix"/bin/*) echo "$dll ." ;;
+      "$qt_prefix"/plugins/*) echo "$dll $(basename "$(dirname "$dll")")" ;;
+      *)
+        local dir
+        for dir in "${mingw_runtime_dirs[@]}"; do
+          if [ "$(dirname "$dll")" = "$(cd "$dir" && pwd)" ]; then echo "$dll ."; fi
+        done ;;
+    esac
+  done
+}
+
+pack_zip() {
+  local name=barrel-weight-calculator-$(version)-windows-x86_64
+  local stage=$build/zip/$name src
+  src=$(ls -d "$qt_dir"/src/qt6-base-*/ | head -n1)
+  rm -rf "$build/zip" && mkdir -p "$stage/fonts" "$stage/licences"
+  wine_environment
+  local dlls
+  dlls=$(with_xvfb loaded_dlls)
+  [ -n "$dlls" ] || { echo "found no DLLs the program loads" >&2; exit 1; }
+  cp "$build/app/barrel-weight-calculator.exe" "$stage/"
+  local dll dir
+  while read -r dll dir; do
+    mkdir -p "$stage/$dir" && cp "$dll" "$stage/$dir/"
+  done <<<"$dlls"
+  # Symbols are of no use to the shop and make the folder three times larger.
+  x86_64-w64-mingw32-strip --strip-unneeded "$stage"/*.exe "$stage"/*.dll "$stage"/*/*.dll
+  cp "$build"/fonts/* "$stage/fonts/"
+  cp "$src/LICENSES/LGPL-3.0-only.txt" "$stage/licences/Qt-LGPL-3.0.txt"
+  cp "$src/LICENSES/GPL-3.0-only.txt" "$stage/licences/GPL-3.0.txt"
+  cp /usr/share/doc/gcc-mingw-w64-base/copyright "$stage/licences/GCC-runtime-and-exception.txt"
+  cp /usr/share/doc/mingw-w64-x86-64-dev/copyright "$stage/licences/MinGW-w64-runtime.txt"
+  cp /usr/share/doc/fonts-dejavu-core/copyright "$stage/licences/DejaVu-fonts.txt"
+  cp /usr/share/doc/fonts-unifont/copyright "$stage/licences/Unifont.txt"
+  # The libraries Qt carries in its own DLLs, each with its licence file.
+  local third licence
+  for third in freetype harfbuzz-ng libpng libjpeg zlib pcre2 md4c double-conversion tinycbor; do
+    licence=$(find "$src/src/3rdparty/$third" -maxdepth 2 -type f \( -iname 'LICENSE*' -o -iname 'COPYING*' -o -iname 'LICENCE*' -o -iname 'FTL.TXT' \) 2>/dev/null | sort | head -n1)
+    if [ -n "$licence" ]; then cp "$licence" "$stage/licences/Qt-3rdparty-$third.txt"; fi
+  done
+  sed "s/@VERSION@/$(version)/; s/@QT_VERSION@/$qt_version/" scripts/windows-README.txt |
+    sed 's/$/\r/' > "$stage/README.txt"
+  rm -f "$build/$name.zip"
+  (cd "$build/zip" && zip -q -r -9 "$build/$name.zip" "$name")
+  echo "Packed $name.zip:"
+  unzip -l "$build/$name.zip"
+}
+
+# The printed page of the Windows build against the Linux build's: the same
+# test prints the same table to a PDF file in each, and pdftotext, a Linux
+# program, reads both back here. Only the date line may differ.
+compare_page() {
+  local out=$build/page-check test='printedPage:three rows'
+  rm -rf "$out" && mkdir -p "$out/home"
+  cmake --build "$build-host" --target tst_print --parallel "$jobs" >/dev/null
+  local linux windows
+  linux=$(env -u DISPLAY QT_QPA_PLATFORM=offscreen HOME="$out/home" CUPS_SERVER="$out/no-server.sock" \
+            CUPS_SERVERROOT="$out" PRINTER= LPDEST= BWC_KEEP_PDF=1 \
+            "$build-host/tests/tst_print" "$test" | sed -n 's/.*printed page: //p')
+  wine_environment
+  windows=$(with_xvfb env QT_QPA_PLATFORM=offscreen QT_FORCE_STDERR_LOGGING=1 QT_QPA_FONTDIR="$build/fonts" \
+              BWC_PDF_DIR="$out" BWC_KEEP_PDF=1 "$root/scripts/wine-run.sh" "$build/tests/tst_print.exe" "$test" |
+              tr -d '\r' | sed -n 's/.*printed page: //p')
+  # Wine's drive Z: is the Linux root.
+  windows=${windows#[Zz]:}
+  [ -f "$linux" ] && [ -f "$windows" ] || { echo "page check: a printed page is missing" >&2; return 1; }
+  cp "$linux" "$out/linux.pdf" && cp "$windows" "$out/windows.pdf"
+  local side
+  for side in linux windows; do
+    pdftotext -layout "$out/$side.pdf" - | sed 's/Date: .*/Date: (the moment of printing)/' > "$out/$side.txt"
+  done
+  if diff -u "$out/linux.txt" "$out/windows.txt"; then
+    echo "Printed page: the Windows build's PDF has the same $(grep -c . "$out/linux.txt") text lines as the Linux build's ($out)"
+  else
+    echo "Printed page: the Windows build's PDF differs from the Linux build's" >&2
+    return 1
+  fi
+}
+
+# The packed zip, unpacked into an empty folder and started in an empty Wine
+# prefix with nothing else on its path, on a private X display: its window
+# comes up, and Compute Barrel Weight puts the weight in its box and a row in
+# the list. Screenshots of both go to build/windows/show/.
+show_window() {
+  local exe=$1 shots=$2
+  "$wine" "$exe" >/dev/null 2>&1 &
+  local pid=$! window= i
+  for i in $(seq 60); do
+    window=$(xdotool search --onlyvisible --name "^Barrel Weight Calculator" 2>/dev/null | head -n1) && [ -n "$window" ] && break
+    sleep 1
+  done
+  [ -n "$window" ] || { echo "the unpacked program showed no window" >&2; kill "$pid"; return 1; }
+  sleep 3
+  xwd -silent -id "$window" | xwdtopnm 2>/dev/null | pnmtopng > "$shots/started.png"
+  # The button's centre at (185, 15) dialog units of the 435 x 253 client
+  # area, which is all of the X window: no window manager draws a frame.
+  local geometry width height
+  geometry=$(xdotool getwindowgeometry --shell "$window")
+  width=$(sed -n 's/^WIDTH=//p' <<<"$geometry"); height=$(sed -n 's/^HEIGHT=//p' <<<"$geometry")
+  xdotool mousemove --window "$window" $((width * 185 / 435)) $((height * 15 / 253)) click 1
+  sleep 2
+  xwd -silent -id "$window" | xwdtopnm 2>/dev/null | pnmtopng > "$shots/computed.png"
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+}
+
+show_zip() {
+  local name=barrel-weight-calculator-$(version)-windows-x86_64 dir shots=$build/show
+  dir=$(mktemp -d)
+  rm -rf "$shots" && mkdir -p "$shots"
+  unzip -q "$build/$name.zip" -d "$dir/unpacked"
+  local status=0
+  (
+    export WINEPREFIX=$dir/prefix WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINELOADER=$wine
+    unset WINEPATH
+    "$wine" wineboot --init >/dev/null 2>&1
+    wineserver -w
+    with_xvfb show_window "$dir/unpacked/$name/barrel-weight-calculator.exe" "$shots"
+    wineserver -k 2>/dev/null || true
+  ) || status=$?
+  rm -rf "$dir"
+  [ $status -eq 0 ] && echo "The unpacked zip ran in an empty Wine prefix; screenshots in $shots"
+  return $status
+}
+
+case $stage in
+  # Whether the Windows Qt of this version and these options is built already.
+  cached) [ -f "$qt_prefix/.complete" ] ;;
+  qt) need_packages; build_qt ;;
+  build) need_packages; build_qt; build_program ;;
+  test) need_packages; build_qt; run_suite ;;
+  page) need_packages; build_qt; compare_page ;;
+  zip) need_packages; build_qt; pack_zip; show_zip ;;
+  all) need_packages; build_qt; build_program; run_suite; compare_page; pack_zip; show_zip ;;
+  *) echo "usage: $0 [cached|qt|build|test|zip|all]" >&2; exit 2 ;;
+esac

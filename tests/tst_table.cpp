@@ -1,0 +1,783 @@
+// The results table as a work record, as a user meets it: the list's context
+// menu and its keys, Copy All Rows pasted as columns, Save Table As... read
+// back as CSV, saves that fail or are cancelled, Undo Clear Table, the marks
+// on boxes read only in part and on results no barrel can have, and Ctrl+P.
+#include "CalcForm.h"
+#include "FormDriver.h"
+#include "ListRows.h"
+#include "WProgressDialog.h"
+#include "reading.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QProcess>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextDocumentFragment>
+#include <QTimer>
+#include <QToolTip>
+#include <QScreen>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <memory>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+using Table = QList<QStringList>;
+
+// The header of Copy All Rows and of the CSV file.
+const QStringList header = {
+    "Barrel Length (in)",   "Bore Size (in)",       "Thread Length (in)", "Cylinder Length (in)",
+    "Taper Length (in)",    "Thread Diameter (in)", "Cylinder Diameter (in)", "Muzzle Diameter (in)",
+    "Number of Flutes",     "Flute Width (in)",     "Flute Depth (in)",   "Flute Length (in)",
+    "Group",                "Flute on",             "Barrel Weight (lb)", "Flute Weight (lb)",
+    "Deflection (in)"};
+
+// The input boxes in the order of their labels, the header's order.
+const char *const inputBoxes[] = {"textBarrelLength", "textBoreSize",   "textThreadLength", "textCylLength",
+                                  "textTaperLength",  "textThreadDiameter", "textCylDiameter", "textMuzDiameter",
+                                  "textNumFlutes",    "textFluteWidth", "textFluteDepth",   "textFluteLength"};
+
+// Answers whatever comes up modally (or as a popup) while a step runs, from
+// inside its event loop: `answer` returns true once it has dealt with the
+// widget. A modal left unanswered at the deadline is closed, so a fault ends
+// the test instead of hanging it.
+class ModalAnswers {
+public:
+    explicit ModalAnswers(std::function<bool(QWidget *)> answer) : m_answer(std::move(answer))
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] {
+            QWidget *modal = QApplication::activePopupWidget();
+            if (!modal)
+                modal = QApplication::activeModalWidget();
+            if (!modal)
+                return;
+            if (m_answer(modal)) {
+                ++m_answered;
+            } else if (m_deadline.hasExpired()) {
+                m_fault = QStringLiteral("left open: %1").arg(QLatin1String(modal->metaObject()->className()));
+                modal->close();
+            }
+        });
+        m_timer.start();
+    }
+    int answered() const { return m_answered; }
+    const QString &fault() const { return m_fault; }
+
+private:
+    std::function<bool(QWidget *)> m_answer;
+    QTimer m_timer;
+    QDeadlineTimer m_deadline{20000};
+    int m_answered = 0;
+    QString m_fault;
+};
+
+// The message of a message box, once shown, acknowledged.
+bool acknowledge(QWidget *modal, QString &message)
+{
+    auto *box = qobject_cast<QMessageBox *>(modal);
+    if (!box || !box->isVisible())
+        return false;
+    message = box->text();
+    box->accept();
+    return true;
+}
+
+// Names the file in the save dialog and presses Save.
+bool chooseFile(QWidget *modal, const QString &path)
+{
+    auto *dialog = qobject_cast<QFileDialog *>(modal);
+    if (!dialog || !dialog->isVisible())
+        return false;
+    dialog->selectFile(path);
+    // The dialog's own accept, as its Save button runs it.
+    QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
+    return true;
+}
+
+// The contrast of two colours as accessibility guidelines measure it.
+double contrast(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &c) {
+        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double x = luminance(a), y = luminance(b);
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+QStringList entries(const QString &dir)
+{
+    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+class TestTable : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void readNotes_data();
+    void readNotes();
+    void rowTextsFoundAgain_data();
+    void rowTextsFoundAgain();
+    void menuShowsItsKeys();
+    void copyAllRowsGivesColumns();
+    void savedCsvReadsBack();
+    void formulaLookingTextsStayText();
+    void saveCancelledHalfWay();
+    void saveFailsInPrivateMounts();
+    void saveFailsInMounts();
+    void undoClearTable();
+    void textBoxKeepsItsOwnUndo();
+    void marksOnBoxes_data();
+    void marksOnBoxes();
+    void marksOnResults_data();
+    void marksOnResults();
+    void markReadableInDarkBox();
+    void marksScreenshots_data();
+    void marksScreenshots();
+    void menuScreenshot();
+    void ctrlPPrints();
+
+private:
+    QWidget *window() { return m_form->GetWidget(); }
+    QLineEdit *box(const char *name) { return window()->findChild<QLineEdit *>(name); }
+    QAbstractItemView *list() { return resultsList(window()); }
+    void click(const char *name);
+    // The three rows of the table, one per kind of computation.
+    void threeRows();
+    // The inputs and results of each row, as the window showed them when
+    // the row was added.
+    Table m_expected;
+    void expectRow(const QString &group, bool fluted);
+    void pressCommand(int command);
+    // Saves the table under `path` through the menu; the message shown, if any.
+    QString saveAs(const QString &path, std::function<bool(QWidget *)> more = {}, bool keys = false);
+    void addRows(int rows);
+
+    std::unique_ptr<CalcForm> m_form;
+};
+
+void TestTable::initTestCase()
+{
+    // The tests drive the toolkit's own dialog, never a desktop's.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+}
+
+void TestTable::init()
+{
+    m_expected.clear();
+    m_form = std::make_unique<CalcForm>();
+    QVERIFY(m_form->Create(nullptr));
+    QVERIFY(showInFront(*m_form));
+}
+
+void TestTable::cleanup()
+{
+    WProgressDialog::SetShowDelay(1000);
+    m_form.reset();
+}
+
+void TestTable::click(const char *name)
+{
+    auto *widget = window()->findChild<QWidget *>(name);
+    QVERIFY2(widget, name);
+    clickOn(widget);
+    QCoreApplication::processEvents();
+}
+
+void TestTable::expectRow(const QString &group, bool fluted)
+{
+    QStringList fields;
+    for (const char *name : inputBoxes)
+        fields << box(name)->text();
+    const QString flute = box("FluteWeightText")->text().trimmed().remove(" lbs."_L1);
+    fields << group << (fluted ? "yes" : "no") << box("BarrelWeightText")->text().trimmed().remove(" lbs."_L1)
+           << (fluted ? flute : "0.00") << box("stiffnessText")->text().trimmed().remove(" in"_L1);
+    m_expected << fields;
+}
+
+void TestTable::threeRows()
+{
+    // A plain row of the template's texts with a comma typed into one box,
+    QTest::keyClick(box("textFluteDepth"), Qt::Key_Comma);
+    click("ComputeBarrelWeight");
+    expectRow({}, false);
+    // a barrel group,
+    click("varmitTaperOption");
+    expectRow("1.200 INCH DIAMETER HEAVY VARMINT TAPER", false);
+    // and a fluted row with a tab and a line break pasted into a box.
+    box("textThreadLength")->setText(u"1.0\tx\r\ny"_s);
+    click("FlutingOnCheckBox");
+    expectRow("1.200 INCH DIAMETER HEAVY VARMINT TAPER", true);
+    QCOMPARE(m_form->BarrelList->GetCount(), 3);
+}
+
+void TestTable::pressCommand(int command)
+{
+    auto *action = list()->findChild<QAction *>(QStringLiteral("command-%1").arg(command));
+    QVERIFY(action);
+    QVERIFY(action->isEnabled());
+    action->trigger();
+}
+
+QString TestTable::saveAs(const QString &path, std::function<bool(QWidget *)> more, bool keys)
+{
+    QString message;
+    bool named = false;
+    ModalAnswers answers([&](QWidget *modal) {
+        if (!named && chooseFile(modal, path))
+            return named = true;
+        if (more && more(modal))
+            return true;
+        return acknowledge(modal, message);
+    });
+    if (keys) {
+        list()->setFocus();
+        QTest::keyClick(list(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    } else {
+        pressCommand(CalcForm::saveTableAs);
+    }
+    if (!answers.fault().isEmpty())
+        qWarning("%s", qPrintable(answers.fault()));
+    if (!named)
+        qWarning("no file dialog came up");
+    return message;
+}
+
+void TestTable::addRows(int rows)
+{
+    // Every row differs: the bore box holds the row's number.
+    WEventData record;
+    for (int i = 0; i < rows; ++i) {
+        m_form->textBoreSize->SetText(WString::Format("%.0f", i));
+        m_form->ComputeBarrelWeight_Click(m_form->ComputeBarrelWeight, &record);
+    }
+}
+
+void TestTable::readNotes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("note");
+    QTest::newRow("a number") << "27.0" << "";
+    QTest::newRow("blanks around it") << "  .308\t " << "";
+    QTest::newRow("an exponent") << "1e1" << "";
+    QTest::newRow("a comma")
+        << "1,5"
+        << R"(read as 1: the decimal point is ".", not ","; the text after "1" is not part of the number)";
+    QTest::newRow("a unit after it") << "5.0in"
+                                     << R"(read as 5.0: the text after "5.0" is not part of the number)";
+    QTest::newRow("an e without digits") << "1e+"
+                                         << R"(read as 1: the text after "1" is not part of the number)";
+    QTest::newRow("empty") << "" << "read as 0: the box is empty";
+    QTest::newRow("only blanks") << "   " << "read as 0: the box is empty";
+    QTest::newRow("right-to-left override")
+        << u"\u202E123"_s << "read as 0: the box starts with U+202E, which is not part of a number";
+    QTest::newRow("Arabic-Indic digits") << u"\u0661\u0662"_s
+                                         << u"read as 0: \"\u0661\" is not one of the digits 0 to 9"_s;
+    QTest::newRow("full-width digit after one")
+        << u"1\uFF12"_s
+        << u"read as 1: \"\uFF12\" is not one of the digits 0 to 9; the text after \"1\" is not part of the number"_s;
+    QTest::newRow("letters") << "abc"
+                             << R"(read as 0: the box starts with "a", which is not part of a number)";
+    QTest::newRow("a sign alone") << "-" << R"(read as 0: the box starts with "-", which is not part of a number)";
+}
+
+void TestTable::readNotes()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, note);
+    QCOMPARE(QString::fromStdString(calc::readNote(text.toStdString())), note);
+    // A number read whole is a number, for the CSV file's formula rule too.
+    QCOMPARE(calc::isNumberText(text.toStdString()), note.isEmpty());
+}
+
+void TestTable::rowTextsFoundAgain_data()
+{
+    QTest::addColumn<bool>("fluted");
+    QTest::addColumn<double>("weight");
+    QTest::addColumn<QString>("text");
+    for (const bool fluted : {false, true}) {
+        const char *kind = fluted ? "fluted" : "plain";
+        QTest::addRow("%s, template texts", kind) << fluted << 5.18 << "";
+        QTest::addRow("%s, empty texts", kind) << fluted << -7.43 << "<empty>";
+        QTest::addRow("%s, wide weight and long texts", kind) << fluted << 123456.0 << "  31.25 in  ";
+    }
+}
+
+// Every box text of a row is found again from the row and its starts alone.
+void TestTable::rowTextsFoundAgain()
+{
+    QFETCH(bool, fluted);
+    QFETCH(double, weight);
+    QFETCH(QString, text);
+    calc::RowTexts texts{"27.0", "1.0", "5.0", "19.0", "6", "1.00", "1.20", ".825", "18.0", ".219", ".125", "0.001924"};
+    WString *const all[] = {&texts.barrelLength, &texts.threadLength, &texts.cylLength,   &texts.taperLength,
+                            &texts.numFlutes,    &texts.threadDiameter, &texts.cylDiameter, &texts.muzDiameter,
+                            &texts.fluteLength,  &texts.fluteWidth,   &texts.fluteDepth,  &texts.deflection};
+    if (!text.isEmpty())
+        for (WString *t : all)
+            *t = text == "<empty>" ? WString() : WString(text.toStdString() + t->str());
+    const WString row = calc::resultRow(weight, fluted, texts);
+    const calc::RowStarts starts = calc::rowStarts(row.str(), fluted, texts);
+    for (std::size_t slot = 0; slot < calc::rowSlots; ++slot) {
+        const std::string expected = !fluted && slot == calc::slotNumFlutes ? std::string() : all[slot]->str();
+        QCOMPARE(std::string(calc::rowText(row.str(), fluted, starts, calc::RowSlot(slot))), expected);
+    }
+}
+
+// The context menu lists the four commands with their keys; choosing one
+// from the menu runs it.
+void TestTable::menuShowsItsKeys()
+{
+    click("ComputeBarrelWeight");
+    QStringList shown;
+    bool chosen = false;
+    ModalAnswers answers([&](QWidget *modal) {
+        auto *menu = qobject_cast<QMenu *>(modal);
+        if (!menu || !menu->isVisible() || chosen)
+            return false;
+        for (QAction *action : menu->actions())
+            if (!action->isSeparator())
+                shown << action->text() + " | " + action->shortcut().toString(QKeySequence::PortableText) + " | "
+                             + (action->isShortcutVisibleInContextMenu() ? "shown" : "hidden") + " | "
+                             + (action->isEnabled() ? "on" : "off");
+        for (QAction *action : menu->actions())
+            if (action->text() == "Copy All Rows") {
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+                chosen = true;
+            }
+        return true;
+    });
+    QApplication::clipboard()->clear();
+    const QPoint at = list()->visualRect(list()->model()->index(0, 0)).center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, list()->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(list()->viewport(), &event);
+    QVERIFY2(answers.fault().isEmpty(), qPrintable(answers.fault()));
+    QCOMPARE(shown, QStringList({"Copy | Ctrl+C | shown | off", "Copy All Rows | Ctrl+Shift+C | shown | on",
+                                 "Save Table As... | Ctrl+Shift+S | shown | on",
+                                 "Undo Clear Table | Ctrl+Z | shown | off"}));
+    QVERIFY(chosen);
+    QCOMPARE(QApplication::clipboard()->text().split('\n').value(0), header.join('\t'));
+}
+
+// Copy All Rows (its keys, in the list) pastes as columns: the header, then
+// each row's inputs and results, a pasted tab turned into a space.
+void TestTable::copyAllRowsGivesColumns()
+{
+    threeRows();
+    list()->setFocus();
+    QApplication::clipboard()->clear();
+    QTest::keyClick(list(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    QStringList lines = QApplication::clipboard()->text().split('\n');
+    QCOMPARE(lines.takeLast(), QString());
+    QCOMPARE(lines.size(), 4);
+    QCOMPARE(lines.takeFirst().split('\t'), header);
+    Table expected = m_expected;
+    expected[2][2] = "1.0 x  y";
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(lines[i].split('\t'), expected[i]);
+    // The fields are the rows' own: the row text holds each box text as typed.
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(m_form->BarrelList->GetString(i).str().find(m_expected[i][inCylDiameter].toStdString())
+                != std::string::npos);
+}
+
+// Save Table As... writes RFC 4180 CSV in UTF-8 that Python's csv module reads
+// back as the same fields.
+void TestTable::savedCsvReadsBack()
+{
+    const QString python = QStandardPaths::findExecutable("python3");
+    if (python.isEmpty())
+        QSKIP("no python3");
+    threeRows();
+    // Text the CSV must quote: a comma, a quote, a line break, non-ASCII.
+    box("textFluteWidth")->setText(u"\"2\", \u00BD\nx"_s);
+    click("ComputeBarrelWeight");
+    expectRow("1.200 INCH DIAMETER HEAVY VARMINT TAPER", true);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("table.csv");
+    QCOMPARE(saveAs(path, {}, true), QString());
+    QCOMPARE(entries(dir.path()), QStringList({"table.csv"}));
+
+    QProcess reader;
+    reader.start(python, {"-c", "import csv, json, sys\n"
+                                "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
+                                "    print(json.dumps(list(csv.reader(f, strict=True))))",
+                          path});
+    QVERIFY(reader.waitForFinished(30000));
+    QCOMPARE(reader.exitCode(), 0);
+    Table read;
+    for (const QJsonValue &row : QJsonDocument::fromJson(reader.readAllStandardOutput()).array()) {
+        QStringList fields;
+        for (const QJsonValue &field : row.toArray())
+            fields << field.toString();
+        read << fields;
+    }
+    QCOMPARE(read.value(0), header);
+    QCOMPARE(read.mid(1), m_expected);
+    // Lines end with CR LF.
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readLine().endsWith("\r\n"));
+}
+
+void TestTable::formulaLookingTextsStayText()
+{
+    box("textCylDiameter")->setText("-1.20");
+    box("textThreadLength")->setText("=1+1");
+    box("textMuzDiameter")->setText("@SUM(A1)");
+    box("textFluteDepth")->setText(" +x");
+    box("textBoreSize")->setText("1.5");
+    click("ComputeBarrelWeight");
+    QTemporaryDir dir;
+    const QString path = dir.filePath("table");
+    QCOMPARE(saveAs(path), QString());
+    // The suffix is added to a name typed without one.
+    QFile file(path + ".csv");
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QStringList fields = QString::fromUtf8(file.readAll()).split("\r\n").value(1).split(',');
+    QCOMPARE(fields.value(inCylDiameter), "-1.20");
+    QCOMPARE(fields.value(inThreadLength), "'=1+1");
+    QCOMPARE(fields.value(inMuzDiameter), "'@SUM(A1)");
+    QCOMPARE(fields.value(inFluteDepth), "' +x");
+    // A negative weight is a number and stays one.
+    QVERIFY2(fields.value(14).startsWith('-'), qPrintable(fields.value(14)));
+}
+
+// Cancel in the progress of a long save: a message, and no file at all.
+void TestTable::saveCancelledHalfWay()
+{
+    addRows(60000);
+    WProgressDialog::SetShowDelay(0);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("cancelled.csv");
+    int progressAt = -1;
+    const QString message = saveAs(path, [&](QWidget *modal) {
+        auto *progress = qobject_cast<QProgressDialog *>(modal);
+        if (!progress || !progress->isVisible() || progressAt >= 0 || progress->value() <= 0)
+            return false;
+        progressAt = progress->value();
+        auto *cancel = progress->findChild<QPushButton *>();
+        if (!cancel)
+            return false;
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        return true;
+    });
+    QVERIFY2(progressAt > 0 && progressAt < 60000, qPrintable(QString::number(progressAt)));
+    QCOMPARE(message, u"The table was not saved to \"%1\": saving was cancelled; no file was written."_s.arg(
+                          QDir::toNativeSeparators(path)));
+    QCOMPARE(entries(dir.path()), QStringList());
+}
+
+// A full disk and a read-only folder, each a private mount: the same test
+// again inside a mount namespace of its own (skipped where there is none).
+void TestTable::saveFailsInPrivateMounts()
+{
+    if (qEnvironmentVariableIsSet("BWC_TABLE_FULL"))
+        QSKIP("inside the private mounts");
+    const QString unshare = QStandardPaths::findExecutable("unshare");
+    if (unshare.isEmpty())
+        QSKIP("no unshare");
+    QTemporaryDir full, readOnly;
+    QVERIFY(full.isValid() && readOnly.isValid());
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("BWC_TABLE_FULL", full.path());
+    env.insert("BWC_TABLE_READONLY", readOnly.path());
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(unshare, {"--user", "--map-root-user", "--mount", "sh", "-c",
+                          "mount -t tmpfs -o size=64k none \"$BWC_TABLE_FULL\" || exit 77;"
+                          "mount -t tmpfs -o size=64k none \"$BWC_TABLE_READONLY\" || exit 77;"
+                          "mount -o remount,ro \"$BWC_TABLE_READONLY\" || exit 77;"
+                          "exec \"$0\" saveFailsInMounts",
+                          QCoreApplication::applicationFilePath()});
+    QVERIFY(child.waitForFinished(120000));
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    if (child.exitCode() == 77 || (child.exitCode() != 0 && output.contains("unshare:")))
+        QSKIP(qPrintable("no private mounts here: " + output.trimmed()));
+    QVERIFY2(child.exitCode() == 0 && output.contains("PASS   : TestTable::saveFailsInMounts()"), qPrintable(output));
+}
+
+void TestTable::saveFailsInMounts()
+{
+    const QString full = qEnvironmentVariable("BWC_TABLE_FULL");
+    const QString readOnly = qEnvironmentVariable("BWC_TABLE_READONLY");
+    if (full.isEmpty())
+        QSKIP("runs inside the private mounts of saveFailsInPrivateMounts");
+    addRows(2000);
+    // The full disk: a file of its own takes what little room the save leaves.
+    {
+        QFile filler(full + "/filler");
+        QVERIFY(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+    }
+    const QString onFull = full + "/table.csv";
+    const QString message = saveAs(onFull);
+    QVERIFY2(message.startsWith(u"The table was not saved to \"%1\": "_s.arg(onFull)), qPrintable(message));
+    // The reason in the system's own words, in the user's language (the
+    // toolkit words a full disk itself, in English).
+    QVERIFY2(message.contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))
+                 || message.contains("No space left on device"),
+             qPrintable(message));
+    QCOMPARE(entries(full), QStringList({"filler"}));
+
+    const QString onReadOnly = readOnly + "/table.csv";
+    const QString refused = saveAs(onReadOnly);
+    QVERIFY2(refused.startsWith(u"The table was not saved to \"%1\": "_s.arg(onReadOnly)), qPrintable(refused));
+    QVERIFY2(refused.contains(QString::fromLocal8Bit(std::strerror(EROFS))), qPrintable(refused));
+    QCOMPARE(entries(readOnly), QStringList());
+}
+
+// Clear Table, then Ctrl+Z with a button focused: every row back, exactly,
+// with its record; a row added after a clear ends the undo.
+void TestTable::undoClearTable()
+{
+    addRows(28000);
+    const QStringList before = listRows(window());
+    m_form->BarrelList->GetWidget()->setFocus();
+    QTest::keyClick(list(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    const QString copied = QApplication::clipboard()->text();
+
+    click("clearTable");
+    QCOMPARE(m_form->BarrelList->GetCount(), 0);
+    QWidget *button = window()->findChild<QWidget *>("buttonPrint");
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(listRows(window()), before);
+    list()->setFocus();
+    QTest::keyClick(list(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(QApplication::clipboard()->text(), copied);
+    // Once undone, a second Ctrl+Z changes nothing.
+    QTest::keyClick(list(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(m_form->BarrelList->GetCount(), 28000);
+
+    click("clearTable");
+    click("ComputeBarrelWeight");
+    const QStringList one = listRows(window());
+    QCOMPARE(one.size(), 1);
+    QTest::keyClick(list(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(listRows(window()), one);
+    QCOMPARE(list()->findChild<QAction *>("command-3")->isEnabled(), false);
+}
+
+// In a text box Ctrl+Z undoes the typing, and the cleared table stays clear.
+void TestTable::textBoxKeepsItsOwnUndo()
+{
+    click("ComputeBarrelWeight");
+    click("clearTable");
+    QLineEdit *bore = box("textBoreSize");
+    bore->setFocus();
+    bore->end(false);
+    QTest::keyClick(bore, Qt::Key_5);
+    QCOMPARE(bore->text(), ".3085");
+    QTest::keyClick(bore, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(bore->text(), ".308");
+    QCOMPARE(m_form->BarrelList->GetCount(), 0);
+    // The menu's Undo is still there for the table.
+    pressCommand(CalcForm::undoClearTable);
+    QCOMPARE(m_form->BarrelList->GetCount(), 1);
+}
+
+void TestTable::marksOnBoxes_data()
+{
+    QTest::addColumn<QString>("boxName");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("tip");
+    QTest::newRow("a comma")
+        << "textThreadLength"
+        << "1,5"
+        << R"(read as 1: the decimal point is ".", not ","; the text after "1" is not part of the number)";
+    QTest::newRow("empty") << "textBoreSize" << "" << "read as 0: the box is empty";
+    QTest::newRow("pasted U+202E") << "textCylLength" << u"\u202E123"_s
+                                   << "read as 0: the box starts with U+202E, which is not part of a number";
+    QTest::newRow("Arabic-Indic digit") << "textFluteWidth" << u"\u0663"_s
+                                        << u"read as 0: \"\u0663\" is not one of the digits 0 to 9"_s;
+}
+
+// A box read only in part is framed and says how it was read; typing a
+// number read whole takes the mark away at the next computation.
+void TestTable::marksOnBoxes()
+{
+    QFETCH(QString, boxName);
+    QFETCH(QString, text);
+    QFETCH(QString, tip);
+    QLineEdit *edit = box(boxName.toLatin1());
+    const QString original = edit->text();
+    const QImage plain = edit->grab().toImage();
+    edit->setText(text);
+    click("ComputeBarrelWeight");
+    QCOMPARE(QTextDocumentFragment::fromHtml(edit->toolTip()).toPlainText(), tip);
+    const QImage marked = edit->grab().toImage();
+    QVERIFY(marked != plain);
+    // The frame: the top-left edge pixels are in the mark's colour, which
+    // stands out from the box's background.
+    const QColor frame = marked.pixelColor(marked.width() / 2, 1);
+    const QColor back = edit->palette().color(QPalette::Base);
+    QVERIFY2(contrast(frame, back) >= 3.0, qPrintable(frame.name() + " on " + back.name()));
+    QVERIFY(box("textTaperLength")->toolTip().isEmpty());
+
+    edit->setText(original);
+    click("ComputeBarrelWeight");
+    QVERIFY(edit->toolTip().isEmpty());
+    QCOMPARE(edit->grab().toImage(), plain);
+}
+
+void TestTable::marksOnResults_data()
+{
+    QTest::addColumn<QString>("bore");
+    QTest::addColumn<bool>("straight");
+    QTest::addColumn<QString>("weightTip");
+    QTest::addColumn<QString>("stiffnessTip");
+    QTest::newRow("a bore wider than the cylinder")
+        << "1.5" << false << "a negative weight: the bore and the flutes take away more steel than the barrel holds"
+        << "a negative deflection: the bore is wider than the barrel";
+    QTest::newRow("a bore as wide as a straight barrel")
+        << "1.25" << true << "a negative weight: the bore and the flutes take away more steel than the barrel holds"
+        << "an infinite deflection: the bore is as wide as the barrel, which leaves no wall";
+    QTest::newRow("the template's bore") << ".308" << false << "" << "";
+}
+
+void TestTable::marksOnResults()
+{
+    QFETCH(QString, bore);
+    QFETCH(bool, straight);
+    QFETCH(QString, weightTip);
+    QFETCH(QString, stiffnessTip);
+    if (straight)
+        click("straightTaperOption");
+    box("textBoreSize")->setText(bore);
+    click("ComputeBarrelWeight");
+    const auto tip = [this](const char *name) {
+        return QTextDocumentFragment::fromHtml(box(name)->toolTip()).toPlainText();
+    };
+    QCOMPARE(tip("BarrelWeightText"), weightTip);
+    QCOMPARE(tip("stiffnessText"), stiffnessTip);
+    QCOMPARE(QString::fromStdString(m_form->BarrelWeightText->GetMark().str()), weightTip);
+}
+
+// In a dark box the mark takes its light colour.
+void TestTable::markReadableInDarkBox()
+{
+    QLineEdit *edit = box("textThreadLength");
+    QPalette dark = edit->palette();
+    dark.setColor(QPalette::Base, QColor(30, 30, 30));
+    dark.setColor(QPalette::Text, QColor(230, 230, 230));
+    edit->setPalette(dark);
+    edit->setText("1,5");
+    click("ComputeBarrelWeight");
+    const QImage marked = edit->grab().toImage();
+    const QColor frame = marked.pixelColor(marked.width() / 2, 1);
+    QVERIFY2(contrast(frame, dark.color(QPalette::Base)) >= 3.0, qPrintable(frame.name()));
+}
+
+void TestTable::marksScreenshots_data()
+{
+    QTest::addColumn<QString>("boxName");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("comma") << "textThreadLength" << "1,5";
+    QTest::newRow("empty") << "textBoreSize" << "";
+    QTest::newRow("rlo") << "textCylLength" << u"\u202E123"_s;
+    QTest::newRow("wide-bore") << "textBoreSize" << "1.5";
+}
+
+// With BWC_TABLE_SCREENSHOT=<prefix> (under tests/x11-session.sh, for a
+// desktop look) the window with each mark is saved as <prefix>-<case>.png.
+void TestTable::marksScreenshots()
+{
+    const QString prefix = qEnvironmentVariable("BWC_TABLE_SCREENSHOT");
+    if (prefix.isEmpty())
+        QSKIP("BWC_TABLE_SCREENSHOT not set");
+    QFETCH(QString, boxName);
+    QFETCH(QString, text);
+    QLineEdit *edit = box(boxName.toLatin1());
+    edit->setText(text);
+    click("ComputeBarrelWeight");
+    if (edit->toolTip().isEmpty())
+        edit = box("BarrelWeightText");
+    QVERIFY(!edit->toolTip().isEmpty());
+    // The window as the screen shows it, with the box's tooltip up.
+    QToolTip::showText(edit->mapToGlobal(QPoint(edit->width() / 2, edit->height())), edit->toolTip(), edit);
+    QTest::qWait(300);
+    QRect frame = window()->frameGeometry();
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top->inherits("QTipLabel"))
+            frame |= top->geometry();
+    const QPixmap shot = window()->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+    QToolTip::hideText();
+    QVERIFY(shot.save(prefix + "-" + QTest::currentDataTag() + ".png"));
+}
+
+// With BWC_TABLE_SCREENSHOT=<prefix>, the list's context menu over two rows,
+// one selected, is saved as <prefix>-menu.png.
+void TestTable::menuScreenshot()
+{
+    const QString prefix = qEnvironmentVariable("BWC_TABLE_SCREENSHOT");
+    if (prefix.isEmpty())
+        QSKIP("BWC_TABLE_SCREENSHOT not set");
+    click("ComputeBarrelWeight");
+    click("FlutingOnCheckBox");
+    list()->setCurrentIndex(list()->model()->index(1, 0));
+    bool saved = false;
+    ModalAnswers answers([&](QWidget *modal) {
+        auto *menu = qobject_cast<QMenu *>(modal);
+        if (!menu || !menu->isVisible())
+            return false;
+        QTest::qWait(200);
+        const QRect area = window()->frameGeometry() | menu->geometry();
+        saved = window()->screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                    .save(prefix + "-menu.png");
+        menu->close();
+        return true;
+    });
+    const QPoint at = list()->rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, list()->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(list()->viewport(), &event);
+    QVERIFY(saved);
+}
+
+// Ctrl+P anywhere in the window opens the print dialog, as Print Page does.
+void TestTable::ctrlPPrints()
+{
+    click("ComputeBarrelWeight");
+    const FormSnapshot before = FormSnapshot::of(*m_form);
+    PrintDialogAnswer driver(rejectDialog);
+    QLineEdit *bore = box("textBoreSize");
+    bore->setFocus();
+    QTest::keyClick(bore, Qt::Key_P, Qt::ControlModifier);
+    // A button's keys click it as the mouse does, a moment later.
+    QTRY_VERIFY_WITH_TIMEOUT(driver.answered() || !driver.fault().isEmpty(), 10000);
+    QVERIFY2(driver.fault().isEmpty(), qPrintable(driver.fault()));
+    QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+    QVERIFY(FormSnapshot::of(*m_form) == before);
+}
+
+} // namespace
+
+QTEST_MAIN(TestTable)
+#include "tst_table.moc"
