@@ -283,6 +283,8 @@ void TestCups::copiesAndPagesToTheQueue()
     const QByteArray attributes = controlFile.readAll();
     const int jobCopies = intAttribute(attributes, "copies");
     QCOMPARE(jobCopies < 1 ? 1 : jobCopies, copies);
+    // The server is not asked to pick pages from pages already picked.
+    QVERIFY(!attributes.contains("page-ranges"));
 
     QList<int> numbers;
     for (const QString &page : pdfPages(spool.filePath("d" + control.mid(1) + "-001"))) {
