@@ -41,19 +41,6 @@ namespace {
 
 std::map<QString, QString> serverState() { return cupsdState(qEnvironmentVariable("BWC_CUPSD_STATE")); }
 
-// The job-name attribute of a job's control file, which the scheduler keeps
-// as an IPP message: value tag, name length, name, value length, value.
-QString jobName(const QByteArray &control)
-{
-    const QByteArray name = "job-name";
-    const qsizetype at = control.indexOf(name);
-    if (at < 2 || at + name.size() + 2 > control.size())
-        return {};
-    const qsizetype valueAt = at + name.size();
-    const int length = (uchar(control[valueAt]) << 8) | uchar(control[valueAt + 1]);
-    return QString::fromUtf8(control.mid(valueAt + 2, length));
-}
-
 // An integer attribute of a job's control file: value tag, name length,
 // name, value length 4, the value; -1 when the job has none.
 int intAttribute(const QByteArray &control, const QByteArray &name)
@@ -84,7 +71,8 @@ QStringList pdfPages(const QString &path)
     return pages;
 }
 
-// An attribute's value as the control file keeps it (see jobName).
+// An attribute's value in a job's control file, which the scheduler keeps as
+// an IPP message: value tag, name length, name, value length, value.
 QByteArray attributeValue(const QByteArray &control, const QByteArray &name)
 {
     const qsizetype at = control.indexOf(name);
@@ -148,6 +136,9 @@ private slots:
 
 private:
     QStringList jobs() const;
+    // Waits for a job that is not in `before`, with its document, and gives
+    // its attributes (empty when none came) and its control file's name.
+    QByteArray newJob(const QStringList &before, QString &control) const;
     std::map<QString, QString> m_state;
 };
 
@@ -185,18 +176,9 @@ void TestCups::printsToTheChosenQueue()
 
     // The job in the spool: its control file and its document.
     QString control;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        [&] {
-            for (const QString &name : spool.entryList({"c*"}, QDir::Files, QDir::Name))
-                if (!before.contains(name))
-                    control = name;
-            return !control.isEmpty() && QFile::exists(spool.filePath("d" + control.mid(1) + "-001"));
-        }(),
-        10000);
-    QFile controlFile(spool.filePath(control));
-    QVERIFY(controlFile.open(QIODevice::ReadOnly));
-    const QByteArray attributes = controlFile.readAll();
-    QCOMPARE(jobName(attributes), "Document");
+    const QByteArray attributes = newJob(before, control);
+    QVERIFY2(!attributes.isEmpty(), "no new job in the spool");
+    QCOMPARE(attributeValue(attributes, "job-name"), "Document");
     QVERIFY(attributes.contains("/printers/bwc-second"));
 
     const QStringList pages = pdfPages(spool.filePath("d" + control.mid(1) + "-001"));
@@ -270,17 +252,8 @@ void TestCups::copiesAndPagesToTheQueue()
     QVERIFY2(fieldsFound, "the print dialog has no queue, copies or page range fields");
 
     QString control;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        [&] {
-            for (const QString &name : spool.entryList({"c*"}, QDir::Files, QDir::Name))
-                if (!before.contains(name))
-                    control = name;
-            return !control.isEmpty() && QFile::exists(spool.filePath("d" + control.mid(1) + "-001"));
-        }(),
-        10000);
-    QFile controlFile(spool.filePath(control));
-    QVERIFY(controlFile.open(QIODevice::ReadOnly));
-    const QByteArray attributes = controlFile.readAll();
+    const QByteArray attributes = newJob(before, control);
+    QVERIFY2(!attributes.isEmpty(), "no new job in the spool");
     const int jobCopies = intAttribute(attributes, "copies");
     QCOMPARE(jobCopies < 1 ? 1 : jobCopies, copies);
     // The server is not asked to pick pages from pages already picked.
@@ -331,6 +304,21 @@ void TestCups::fileChoiceOfferedAgain()
 // The jobs the server has had, as their control files.
 QStringList TestCups::jobs() const { return QDir(m_state.at("SPOOL")).entryList({"c*"}, QDir::Files, QDir::Name); }
 
+QByteArray TestCups::newJob(const QStringList &before, QString &control) const
+{
+    const QDir spool(m_state.at("SPOOL"));
+    const bool arrived = QTest::qWaitFor(
+        [&] {
+            for (const QString &name : jobs())
+                if (!before.contains(name))
+                    control = name;
+            return !control.isEmpty() && QFile::exists(spool.filePath("d" + control.mid(1) + "-001"));
+        },
+        10000);
+    QFile file(spool.filePath(control));
+    return arrived && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 void TestCups::dialogChoicesReachTheQueue()
 {
     CalcForm form;
@@ -354,18 +342,9 @@ void TestCups::dialogChoicesReachTheQueue()
     })));
     QVERIFY(chosen);
     QString control;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        [&] {
-            for (const QString &name : jobs())
-                if (!before.contains(name))
-                    control = name;
-            return !control.isEmpty();
-        }(),
-        10000);
-    QFile controlFile{QDir(m_state["SPOOL"]).filePath(control)};
-    QVERIFY(controlFile.open(QIODevice::ReadOnly));
-    const QByteArray attributes = controlFile.readAll();
-    QCOMPARE(attributeValue(attributes, "copies"), QByteArray("\0\0\0\3", 4));
+    const QByteArray attributes = newJob(before, control);
+    QVERIFY2(!attributes.isEmpty(), "no new job in the spool");
+    QCOMPARE(intAttribute(attributes, "copies"), 3);
     QCOMPARE(attributeValue(attributes, "page-set"), "odd");
     QCOMPARE(attributeValue(attributes, "job-name"), "Document");
 }
