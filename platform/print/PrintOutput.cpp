@@ -108,8 +108,8 @@ QString reasonOf(int error)
 // this printer, so that a job looks the same to the queue: paper, copies,
 // collation, sides, orientation, and the dialog's further choices (pages,
 // pages per sheet, banners...), which the dialog keeps in the printer's
-// engine under the toolkit's key 0xfe00 (checked on Qt 6.4 to 6.11;
-// tst_cups fails when a choice stops arriving).
+// engine under the toolkit's key 0xfe00 (checked on Qt 6.4.2, the same in
+// its sources since Qt 5; tst_cups fails when a choice stops arriving).
 std::vector<std::pair<std::string, std::string>> jobOptions(const QPrinter &printer)
 {
     std::vector<std::pair<std::string, std::string>> options;
