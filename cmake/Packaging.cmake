@@ -21,7 +21,7 @@ set(CPACK_PACKAGE_VENDOR Quellmark)
 set(CPACK_PACKAGE_CONTACT "Quellmark barrel shop <barrel-shop@quellmark.example.com>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Weight and stiffness of a rifle barrel from its dimensions")
 set(CPACK_PACKAGE_DESCRIPTION "The barrel shop's calculator: the finished weight of a rifle barrel, the weight
-its flutes remove and its stiffness, with a results table that prints as one page.")
+its flutes remove and its stiffness, with a results table that prints on as many pages as it needs.")
 set(CPACK_PACKAGE_HOMEPAGE_URL https://quellmark.example.com/barrel-weight-calculator/)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

@@ -47,10 +47,12 @@ constexpr const char *tabStopProperty = "wTabStop"; // the template's word for t
 
 // An option button that stays off the Tab chain. The toolkit makes the
 // focused or checked button of a group a tab stop of its own accord; the
-// template decides that here, so the button gives the flag back each time.
+// template decides that here, so the button gives the flag back each time
+// (seen on Qt 6.4; tst_layout walks the Tab chain).
 // The whole of its rectangle takes the click, as the classic control does;
 // the toolkit's own button answers only on its circle and label, whose width
-// differs from one toolkit version and font to the next.
+// differs from one toolkit version and font to the next (seen on Qt 6.11;
+// tst_platform clicks across the whole button).
 class OptionButtonWidget final : public QRadioButton {
 public:
     using QRadioButton::QRadioButton;

@@ -94,7 +94,15 @@ std::unique_ptr<QApplication> startToolkit(int &argc, char **argv)
 {
     StartingToolkit state;
     const std::string_view path = argc > 0 && argv[0] ? argv[0] : "";
+#ifdef _WIN32
+    // Named as on Linux: without its folder, either separator, and ".exe".
+    std::string_view name = path.substr(path.find_last_of("/\\") + 1);
+    if (name.size() > 4 && name.substr(name.size() - 4) == ".exe")
+        name.remove_suffix(4);
+    state.program = std::string(name);
+#else
     state.program = std::string(path.substr(path.find_last_of('/') + 1));
+#endif
     state.needsDisplay = asksForDisplay(argc, argv);
     starting = &state;
     state.previous = qInstallMessageHandler(&whileStarting);

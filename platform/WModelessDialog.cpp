@@ -1,6 +1,7 @@
 #include "WModelessDialog.h"
 
 #include "DialogTemplate.h"
+#include "DialogUnits.h"
 #include "ItemWidgets.h"
 #include "ModalRun.h"
 #include "QtSupport.h"
@@ -23,9 +24,10 @@ namespace {
 
 constexpr const char *dialogWindowProperty = "wDialogWindow";
 
-// The toolkit announces a plain top-level widget as a nameless pane; a
-// dialog's window is a frame named by its caption, as a screen reader
-// expects of an application's window.
+// The toolkit announces a plain top-level widget as a nameless pane (Qt 6.4;
+// tst_accessibility and tst_atspi hear the frame); a dialog's window is a
+// frame named by its caption, as a screen reader expects of an application's
+// window.
 QAccessibleInterface *accessibleWindow(const QString &, QObject *object)
 {
     auto *widget = qobject_cast<QWidget *>(object);
@@ -96,10 +98,10 @@ bool WModelessDialog::LoadWindow(const WResourceID &id, WWindow *parent)
         window->setFont(wqt::toQFont(*font));
 
     const QFontMetrics metrics(window->font());
-    m_baseUnits = DialogBaseUnits(
+    const WBaseUnits baseUnits = DialogBaseUnits(
         metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")),
         metrics.height());
-    const WRect client = DialogUnitsToPixels(form->rect, m_baseUnits);
+    const WRect client = DialogUnitsToPixels(form->rect, baseUnits);
     window->resize(client.width, client.height);
 
     m_items.clear();
@@ -109,7 +111,7 @@ bool WModelessDialog::LoadWindow(const WResourceID &id, WWindow *parent)
         PrimeStyleImages(window);
     for (const DialogItem &item : form->items) {
         if (QWidget *widget = MakeItemWidget(item, window)) {
-            const WRect r = DialogUnitsToPixels(item.rect, m_baseUnits);
+            const WRect r = DialogUnitsToPixels(item.rect, baseUnits);
             widget->setGeometry(r.left, r.top, r.width, r.height);
             m_items.emplace_back(item.id, widget);
         }
@@ -171,8 +173,6 @@ QWidget *WModelessDialog::FindItem(int id) const
     const auto found = std::find_if(m_items.begin(), m_items.end(), [id](const auto &item) { return item.first == id; });
     return found == m_items.end() ? nullptr : found->second;
 }
-
-WBaseUnits WModelessDialog::BaseUnits() const { return m_baseUnits; }
 
 void WModelessDialog::Centre()
 {

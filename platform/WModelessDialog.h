@@ -12,7 +12,6 @@
 // items still exist, then removes the window.
 #pragma once
 
-#include "DialogUnits.h"
 #include "WWindow.h"
 
 #include <string>
@@ -56,16 +55,12 @@ public:
     // The tab order: the windows' widgets in the order given.
     void ArrangeTabOrder(const std::vector<WWindow *> &windows);
 
-    // The base units of the template font, for converting dialog units.
-    WBaseUnits BaseUnits() const;
-
 protected:
     bool Accepts(QWidget *) const override { return false; }
 
 private:
     class Widget;
     void CloseRequested(bool &accept);
-    WBaseUnits m_baseUnits;
     // The template's items by id, in template order; children of the
     // window, they go with it.
     std::vector<std::pair<int, QWidget *>> m_items;

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <iterator>
 #include <string_view>
 
 namespace {
@@ -22,23 +23,37 @@ namespace {
 // than asked of the desktop: a theme's "fixed" font may be any face, even a
 // proportional one, and the page would then differ from desktop to desktop.
 const QString pageFace = QStringLiteral("DejaVu Sans Mono");
+// Narrow, wide and punctuation characters of the rows, which a fixed-pitch
+// face draws one width.
+constexpr char16_t sampleChars[] = {u'i', u'l', u'W', u'm', u'.', u' ', u'0', u'='};
 
-bool usableFixedFace(const QString &family)
+// A face whose characters all take one width, as drawn: a face that says it
+// is fixed pitch may be a name the font configuration resolves to another
+// face ("Monospace" to a proportional one where no fixed-pitch face is
+// installed), and a character-cell face may say "dual" (wide characters take
+// two cells) but draw every character of the rows one width.
+bool fixedPitchFace(const QString &family)
 {
-    return QFontDatabase::isFixedPitch(family) && QFontDatabase::isSmoothlyScalable(family) &&
-           !QFontDatabase::isPrivateFamily(family);
+    if (!QFontDatabase::isSmoothlyScalable(family) || QFontDatabase::isPrivateFamily(family))
+        return false;
+    const QFontMetricsF metrics{QFont(family, 12)};
+    const qreal cell = metrics.horizontalAdvance(u'M');
+    return cell > 0 && std::all_of(std::begin(sampleChars), std::end(sampleChars), [&](char16_t c) {
+               return metrics.horizontalAdvance(QChar(c)) == cell;
+           });
 }
 
 // The page's face, or the first installed scalable fixed-pitch face where it
-// is missing. Looked up once: the installed faces do not change meanwhile.
+// is missing; the desktop's fixed font only where there is none at all.
+// Looked up once: the installed faces do not change meanwhile.
 QString pageFamily()
 {
     static const QString family = [] {
         const QStringList families = QFontDatabase::families();
-        if (families.contains(pageFace) && usableFixedFace(pageFace))
+        if (families.contains(pageFace) && QFontDatabase::isFixedPitch(pageFace))
             return pageFace;
         for (const QString &candidate : families)
-            if (usableFixedFace(candidate))
+            if (fixedPitchFace(candidate))
                 return candidate;
         return QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
     }();
@@ -77,6 +92,9 @@ struct WPrinterCanvas::Private {
     QPainter painter;
     std::unique_ptr<wprint::PrintOutput> output; // while a document is open
     QString error;
+    // Taken when attached, from the dialog's choice: a file holds what is
+    // drawn, a queue's server makes the copies itself.
+    bool toFile = false;
     bool documentOpen = false;
     bool pageOpen = false;
     bool pageDone = false; // the painter's first page has been used
@@ -107,6 +125,7 @@ bool WPrinterCanvas::Attach(QPrinter *printer)
 {
     Release();
     d->printer = printer;
+    d->toFile = printer && printer->outputFormat() == QPrinter::PdfFormat;
     return printer != nullptr;
 }
 
@@ -163,9 +182,7 @@ WPrinterCanvas::Choice WPrinterCanvas::GetChoice() const
         choice.from = d->printer->fromPage();
         choice.to = d->printer->toPage();
     }
-    // A file is only what is drawn; a queue's server makes the copies.
-    const bool toFile = d->printer->outputFormat() == QPrinter::PdfFormat;
-    choice.copies = toFile ? std::max(d->printer->copyCount(), 1) : 1;
+    choice.copies = d->toFile ? std::max(d->printer->copyCount(), 1) : 1;
     choice.collate = d->printer->collateCopies();
     choice.lastFirst = d->printer->pageOrder() == QPrinter::LastPageFirst;
     return choice;

@@ -7,9 +7,12 @@
 // canvas draws in a font of its own, the same on every desktop: DejaVu Sans
 // Mono, or where that is missing another installed fixed-pitch face, never a
 // proportional one (WPrinterCanvas.cpp). FitFont sets its size to a width.
-// Text is drawn on the font's grid of character cells: each space-separated
-// word at its own cell, reading in its own direction, so a right-to-left
-// word keeps its place among the others.
+// Text is drawn on the font's grid of character cells. A line of printable
+// ASCII is drawn as one run; any other line word by word, each
+// space-separated word at its own cell and reading in the direction of its
+// first strong letter (as a first-strong isolate reads), so a right-to-left
+// word keeps its place among the others and a word drawn wider or narrower
+// than its cells moves no other.
 //
 // The document is drawn into a file of the program's own and reaches the
 // queue or the chosen file only when EndDoc finds it complete
@@ -46,7 +49,8 @@ public:
     Sheet GetSheet() const;
     // What the dialog asked for. `copies` is what the document itself must
     // hold: the chosen count for a file, one for a print queue, whose server
-    // makes the copies from the count the toolkit passes on with the job.
+    // makes the copies from the count the toolkit passes on with the job
+    // (file or queue as the printer was when attached).
     // Pages are counted from 1; from = to = 0 for all of them.
     struct Choice {
         int from = 0;

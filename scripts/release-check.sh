@@ -187,4 +187,5 @@ echo "Qt:        $qt"
 echo "compiler:  $compiler"
 echo "suite:     $suite, $tests"
 echo "package:   check $package, installed with apt: $installed, no-display start: $headless, window under Xvfb: $windowed"
+echo "time:      $((SECONDS / 60)) min $((SECONDS % 60)) s"
 [ "$suite" = passed ] && [ "$package" = built ] && [ "$installed" = yes ] && [ "$headless" = yes ] && [ "$windowed" = yes ]

@@ -117,17 +117,26 @@ build_program() {
   "$qt_prefix/bin/qt-cmake" -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBWC_WERROR=ON \
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$toolchain" \
     -DBWC_HOST_ICON_PIXELS="$build-host/platform/bwc_icon_pixels" \
-    -DCMAKE_CROSSCOMPILING_EMULATOR="$wine"
+    -DCMAKE_CROSSCOMPILING_EMULATOR="$root/scripts/wine-run.sh"
   cmake --build "$build" --parallel "$jobs"
   echo "Program and tests built for Windows in $((SECONDS - start)) s"
+}
+
+# Wine's desktop process is started by one program first: tests that start
+# together while it comes up can wait for it for ever.
+suite_on_display() {
+  "$wine" cmd /c exit >/dev/null 2>&1
+  ctest --test-dir "$build" --output-on-failure --parallel "$jobs" --timeout 120
 }
 
 run_suite() {
   local start=$SECONDS
   wine_environment
   local status=0
-  ctest --test-dir "$build" --output-on-failure --parallel "$jobs" || status=$?
-  wineserver -w
+  # Even with the offscreen platform a Windows program makes hidden windows
+  # (the toolkit's message window), which Wine makes only on an X display.
+  with_xvfb suite_on_display || status=$?
+  wineserver -k 2>/dev/null || true
   echo "Suite under Wine: $((SECONDS - start)) s"
   return $status
 }
@@ -173,7 +182,7 @@ loaded_dlls() {
       *)
         local dir
         for dir in "${mingw_runtime_dirs[@]}"; do
-          [ "$(dirname "$dll")" = "$(cd "$dir" && pwd)" ] && echo "$dll ."
+          if [ "$(dirname "$dll")" = "$(cd "$dir" && pwd)" ]; then echo "$dll ."; fi
         done ;;
     esac
   done
@@ -193,29 +202,27 @@ pack_zip() {
   while read -r dll dir; do
     mkdir -p "$stage/$dir" && cp "$dll" "$stage/$dir/"
   done <<<"$dlls"
-  x86_64-w64-mingw32-strip --strip-unneeded "$stage"/*.exe
-  # The page's fixed-pitch face, the window's face where the system has no
-  # face of the templates' name, and the pictures of control characters.
-  cp /usr/share/fonts/truetype/dejavu/DejaVuSans{,-Bold}.ttf \
-     /usr/share/fonts/truetype/dejavu/DejaVuSansMono{,-Bold}.ttf \
-     /usr/share/fonts/opentype/unifont/unifont.otf "$stage/fonts/"
+  # Symbols are of no use to the shop and make the folder three times larger.
+  x86_64-w64-mingw32-strip --strip-unneeded "$stage"/*.exe "$stage"/*.dll "$stage"/*/*.dll
+  cp "$build"/fonts/* "$stage/fonts/"
   cp "$src/LICENSES/LGPL-3.0-only.txt" "$stage/licences/Qt-LGPL-3.0.txt"
   cp "$src/LICENSES/GPL-3.0-only.txt" "$stage/licences/GPL-3.0.txt"
   cp /usr/share/doc/gcc-mingw-w64-base/copyright "$stage/licences/GCC-runtime-and-exception.txt"
   cp /usr/share/doc/mingw-w64-x86-64-dev/copyright "$stage/licences/MinGW-w64-runtime.txt"
   cp /usr/share/doc/fonts-dejavu-core/copyright "$stage/licences/DejaVu-fonts.txt"
   cp /usr/share/doc/fonts-unifont/copyright "$stage/licences/Unifont.txt"
-  local third
-  for third in freetype harfbuzz-ng libpng zlib pcre2 libjpeg md4c double-conversion; do
-    ls "$src"/src/3rdparty/$third/ 2>/dev/null | grep -i -E '^(license|copying|copyright|readme)' |
-      head -n1 | while read -r f; do cp "$src/src/3rdparty/$third/$f" "$stage/licences/Qt-3rdparty-$third.txt"; done
+  # The libraries Qt carries in its own DLLs, each with its licence file.
+  local third licence
+  for third in freetype harfbuzz-ng libpng libjpeg zlib pcre2 md4c double-conversion tinycbor; do
+    licence=$(find "$src/src/3rdparty/$third" -maxdepth 2 -type f \( -iname 'LICENSE*' -o -iname 'COPYING*' -o -iname 'LICENCE*' -o -iname 'FTL.TXT' \) 2>/dev/null | sort | head -n1)
+    if [ -n "$licence" ]; then cp "$licence" "$stage/licences/Qt-3rdparty-$third.txt"; fi
   done
   sed "s/@VERSION@/$(version)/; s/@QT_VERSION@/$qt_version/" scripts/windows-README.txt |
     sed 's/$/\r/' > "$stage/README.txt"
-  rm -f "$root/$name.zip"
-  (cd "$build/zip" && zip -q -r -9 "$root/$name.zip" "$name")
+  rm -f "$build/$name.zip"
+  (cd "$build/zip" && zip -q -r -9 "$build/$name.zip" "$name")
   echo "Packed $name.zip:"
-  unzip -l "$root/$name.zip"
+  unzip -l "$build/$name.zip"
 }
 
 # The printed page of the Windows build against the Linux build's: the same
@@ -226,18 +233,20 @@ compare_page() {
   rm -rf "$out" && mkdir -p "$out/home"
   cmake --build "$build-host" --target tst_print --parallel "$jobs" >/dev/null
   local linux windows
-  linux=$(env QT_QPA_PLATFORM=offscreen HOME="$out/home" CUPS_SERVER="$out/no-server.sock" \
+  linux=$(env -u DISPLAY QT_QPA_PLATFORM=offscreen HOME="$out/home" CUPS_SERVER="$out/no-server.sock" \
             CUPS_SERVERROOT="$out" PRINTER= LPDEST= BWC_KEEP_PDF=1 \
             "$build-host/tests/tst_print" "$test" | sed -n 's/.*printed page: //p')
   wine_environment
-  windows=$(env QT_QPA_PLATFORM=offscreen BWC_KEEP_PDF=1 "$wine" "$build/tests/tst_print.exe" "$test" |
+  windows=$(with_xvfb env QT_QPA_PLATFORM=offscreen QT_FORCE_STDERR_LOGGING=1 QT_QPA_FONTDIR="$build/fonts" \
+              BWC_PDF_DIR="$out" BWC_KEEP_PDF=1 "$root/scripts/wine-run.sh" "$build/tests/tst_print.exe" "$test" |
               tr -d '\r' | sed -n 's/.*printed page: //p')
-  windows=$(winepath -u "$windows" 2>/dev/null)
+  # Wine's drive Z: is the Linux root.
+  windows=${windows#[Zz]:}
   [ -f "$linux" ] && [ -f "$windows" ] || { echo "page check: a printed page is missing" >&2; return 1; }
   cp "$linux" "$out/linux.pdf" && cp "$windows" "$out/windows.pdf"
   local side
   for side in linux windows; do
-    pdftotext -layout "$out/$side.pdf" - | grep -v 'Date:' > "$out/$side.txt"
+    pdftotext -layout "$out/$side.pdf" - | sed 's/Date: .*/Date: (the moment of printing)/' > "$out/$side.txt"
   done
   if diff -u "$out/linux.txt" "$out/windows.txt"; then
     echo "Printed page: the Windows build's PDF has the same $(grep -c . "$out/linux.txt") text lines as the Linux build's ($out)"
@@ -262,13 +271,12 @@ show_window() {
   [ -n "$window" ] || { echo "the unpacked program showed no window" >&2; kill "$pid"; return 1; }
   sleep 3
   xwd -silent -id "$window" | xwdtopnm 2>/dev/null | pnmtopng > "$shots/started.png"
-  # The button's centre in dialog units (185, 15) of the 435 x 253 client
-  # area, which fills the X window below Wine's own caption.
+  # The button's centre at (185, 15) dialog units of the 435 x 253 client
+  # area, which is all of the X window: no window manager draws a frame.
   local geometry width height
   geometry=$(xdotool getwindowgeometry --shell "$window")
   width=$(sed -n 's/^WIDTH=//p' <<<"$geometry"); height=$(sed -n 's/^HEIGHT=//p' <<<"$geometry")
-  echo "window $width x $height"
-  xdotool mousemove --window "$window" $((width * 185 / 435)) $((height - (253 - 15) * width * 2 / 435 / 2)) click 1
+  xdotool mousemove --window "$window" $((width * 185 / 435)) $((height * 15 / 253)) click 1
   sleep 2
   xwd -silent -id "$window" | xwdtopnm 2>/dev/null | pnmtopng > "$shots/computed.png"
   kill "$pid" 2>/dev/null || true
@@ -279,7 +287,7 @@ show_zip() {
   local name=barrel-weight-calculator-$(version)-windows-x86_64 dir shots=$build/show
   dir=$(mktemp -d)
   rm -rf "$shots" && mkdir -p "$shots"
-  unzip -q "$root/$name.zip" -d "$dir/unpacked"
+  unzip -q "$build/$name.zip" -d "$dir/unpacked"
   local status=0
   (
     export WINEPREFIX=$dir/prefix WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINELOADER=$wine

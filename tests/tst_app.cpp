@@ -138,6 +138,12 @@ void TestApp::noDisplayIsOneLineAndMinusOne_data()
 
 void TestApp::noDisplayIsOneLineAndMinusOne()
 {
+#ifdef Q_OS_WIN
+    // Windows has no display to be missing, and the toolkit tells of a
+    // platform that cannot start in a message box of its own, which waits
+    // for the user.
+    QSKIP("no display to be missing on Windows");
+#endif
     QFETCH(QString, platform);
     QFETCH(QString, display);
     QFETCH(QString, reason);

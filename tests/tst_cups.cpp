@@ -58,6 +58,28 @@ int intAttribute(const QByteArray &control, const QByteArray &name)
            uchar(control[value + 3]);
 }
 
+// Waits for a job that is not in `before` to reach the spool with its
+// document; `control` is its control file's name.
+bool waitForJob(const QDir &spool, const QStringList &before, QString *control)
+{
+    const QDeadlineTimer deadline(10000);
+    while (!deadline.hasExpired()) {
+        for (const QString &name : spool.entryList({"c*"}, QDir::Files, QDir::Name))
+            if (!before.contains(name))
+                *control = name;
+        if (!control->isEmpty() && QFile::exists(spool.filePath("d" + control->mid(1) + "-001")))
+            return true;
+        QTest::qWait(50);
+    }
+    return false;
+}
+
+QByteArray fileContents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 // The pages of a PDF as pdftotext gives them, one string per page.
 QStringList pdfPages(const QString &path)
 {
@@ -136,9 +158,6 @@ private slots:
 
 private:
     QStringList jobs() const;
-    // Waits for a job that is not in `before`, with its document, and gives
-    // its attributes (empty when none came) and its control file's name.
-    QByteArray newJob(const QStringList &before, QString &control) const;
     std::map<QString, QString> m_state;
 };
 
@@ -176,8 +195,8 @@ void TestCups::printsToTheChosenQueue()
 
     // The job in the spool: its control file and its document.
     QString control;
-    const QByteArray attributes = newJob(before, control);
-    QVERIFY2(!attributes.isEmpty(), "no new job in the spool");
+    QVERIFY2(waitForJob(spool, before, &control), "no new job in the spool");
+    const QByteArray attributes = fileContents(spool.filePath(control));
     QCOMPARE(attributeValue(attributes, "job-name"), "Document");
     QVERIFY(attributes.contains("/printers/bwc-second"));
 
@@ -252,8 +271,8 @@ void TestCups::copiesAndPagesToTheQueue()
     QVERIFY2(fieldsFound, "the print dialog has no queue, copies or page range fields");
 
     QString control;
-    const QByteArray attributes = newJob(before, control);
-    QVERIFY2(!attributes.isEmpty(), "no new job in the spool");
+    QVERIFY2(waitForJob(spool, before, &control), "no new job in the spool");
+    const QByteArray attributes = fileContents(spool.filePath(control));
     const int jobCopies = intAttribute(attributes, "copies");
     QCOMPARE(jobCopies < 1 ? 1 : jobCopies, copies);
     // The server is not asked to pick pages from pages already picked.
@@ -264,6 +283,10 @@ void TestCups::copiesAndPagesToTheQueue()
         const qsizetype at = page.indexOf("Page ");
         QVERIFY2(at >= 0 && page.mid(at).section('\n', 0, 0).trimmed().endsWith(" of 2"), qPrintable(page.left(400)));
         numbers << page.mid(at + 5).section(' ', 0, 0).toInt();
+        // Page 1 holds the first row, page 2 the last.
+        const bool first = numbers.last() == 1;
+        QVERIFY2(page.contains(first ? "row0 sent" : "row89 sent") && !page.contains(first ? "row89 sent" : "row0 sent"),
+                 qPrintable(page.left(400)));
     }
     QCOMPARE(numbers, spooled);
 }
@@ -304,21 +327,6 @@ void TestCups::fileChoiceOfferedAgain()
 // The jobs the server has had, as their control files.
 QStringList TestCups::jobs() const { return QDir(m_state.at("SPOOL")).entryList({"c*"}, QDir::Files, QDir::Name); }
 
-QByteArray TestCups::newJob(const QStringList &before, QString &control) const
-{
-    const QDir spool(m_state.at("SPOOL"));
-    const bool arrived = QTest::qWaitFor(
-        [&] {
-            for (const QString &name : jobs())
-                if (!before.contains(name))
-                    control = name;
-            return !control.isEmpty() && QFile::exists(spool.filePath("d" + control.mid(1) + "-001"));
-        },
-        10000);
-    QFile file(spool.filePath(control));
-    return arrived && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 void TestCups::dialogChoicesReachTheQueue()
 {
     CalcForm form;
@@ -342,8 +350,9 @@ void TestCups::dialogChoicesReachTheQueue()
     })));
     QVERIFY(chosen);
     QString control;
-    const QByteArray attributes = newJob(before, control);
-    QVERIFY2(!attributes.isEmpty(), "no new job in the spool");
+    const QDir spool(m_state["SPOOL"]);
+    QVERIFY2(waitForJob(spool, before, &control), "no new job in the spool");
+    const QByteArray attributes = fileContents(spool.filePath(control));
     QCOMPARE(intAttribute(attributes, "copies"), 3);
     QCOMPARE(attributeValue(attributes, "page-set"), "odd");
     QCOMPARE(attributeValue(attributes, "job-name"), "Document");

@@ -40,6 +40,7 @@ private slots:
     void everyMemberIsNamedAfterItsControl();
     void settingATextRunsItsHandlerBeforeReturning();
     void boxesWithoutHandlerRunNothing();
+    void exactlyTheWiredEventsReachTheForm();
     void oneKeystrokeIsOneChange();
     void closingDestroysControlsButKeepsTheForm();
     void closingAFormThatIsNotMainDoesNotQuit();
@@ -164,6 +165,36 @@ void TestForm::settingATextRunsItsHandlerBeforeReturning()
     QCOMPARE(cylinder.count(), 2);
     QCOMPARE(taper.count(), 2);
     QCOMPARE(item<QLineEdit>(form, "textTaperLength")->text(), QStringLiteral(" 20.0"));
+}
+
+void TestForm::exactlyTheWiredEventsReachTheForm()
+{
+    CalcForm form;
+    QVERIFY(form.Create(nullptr));
+    // The wiring table, in its order.
+    const QStringList wired = {"textBarrelLength", "textCylLength", "textTaperLength", "textNumFlutes",
+                               "textFluteWidth", "textFluteDepth", "textFluteLength",
+                               "maxHeavyVarmitTaperOption", "varmitTaperOption", "hunterTaperOption",
+                               "straightTaperOption", "nonstandardTaperOption", "ComputeBarrelWeight",
+                               "FluteWeight", "FlutingOnCheckBox", "clearTable", "computeStiffness",
+                               "buttonPrint"};
+    // Whether the control's one event reaches a handler; a control without
+    // an event (a label, a group, the list) reaches none.
+    const auto connectedNames = [&form] {
+        QStringList names;
+        for (WWindow *control : form.Controls()) {
+            const auto *box = dynamic_cast<WTextBox *>(control);
+            const auto *button = dynamic_cast<WButtonBase *>(control);
+            if ((box && box->ChangeEvent.IsConnected()) || (button && button->ClickEvent.IsConnected()))
+                names << QString::fromStdString(control->GetName());
+        }
+        return names;
+    };
+    QCOMPARE(connectedNames(), wired);
+    form.ConnectControlHandlers(false);
+    QCOMPARE(connectedNames(), QStringList());
+    form.ConnectControlHandlers(true);
+    QCOMPARE(connectedNames(), wired);
 }
 
 void TestForm::boxesWithoutHandlerRunNothing()

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPageLayout>
 #include <QPrintDialog>
@@ -34,6 +35,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -60,6 +62,48 @@ namespace {
         if (!click(form, buttons[i]))
             return false;
     return form.BarrelList->GetCount() == count;
+}
+
+// Print Page with its dialog accepted. On Windows the dialog is the
+// system's own, which no test can answer: there the page is built as the
+// click builds it and drawn with the canvas to the form's printer as the
+// click draws it, which is the printing behind the dialog.
+[[nodiscard]] bool printAccepted(CalcForm &form)
+{
+#ifdef Q_OS_WIN
+    const int rowCount = form.BarrelList->GetCount();
+    report::PageText page = report::buildPage(
+        report::dateText(std::chrono::system_clock::now()), static_cast<std::size_t>(rowCount),
+        [&form](std::size_t row) { return form.BarrelList->GetString(static_cast<int>(row)).str(); });
+    form.pageText = std::move(page.text);
+    WPrinterCanvas canvas;
+    if (!canvas.Attach(form.printDialog->Printer()) || !canvas.StartDoc("Document")
+        || !canvas.FitFont(report::widestLine, report::pageLeft, report::largestPoints))
+        return false;
+    const report::PageGrid grid{canvas.Ascent(), canvas.LineHeight(), canvas.PageHeight()};
+    const std::size_t perPage = report::rowsPerPage(grid);
+    for (std::size_t p = 0; p < report::pageCount(page.rowStarts.size(), perPage); ++p) {
+        canvas.StartPage();
+        for (const report::PlacedLine &line :
+             report::pageLinesAt(form.pageText.str(), page.rowStarts, p, perPage, grid.lineStep))
+            canvas.DrawText(line.x, line.y, line.text);
+        canvas.EndPage();
+    }
+    const bool ended = canvas.EndDoc();
+    canvas.Release();
+    return ended;
+#else
+    return printPage(form, acceptDialog);
+#endif
+}
+
+// The folder template of the printed files. Under Wine it is a folder of
+// the build (BWC_PDF_DIR), where the Linux side finds a kept page after the
+// run.
+QString pdfFolder()
+{
+    const QString base = qEnvironmentVariable("BWC_PDF_DIR");
+    return (base.isEmpty() ? QDir::tempPath() : base) + QStringLiteral("/tst_print-XXXXXX");
 }
 
 std::vector<std::string> rows(const CalcForm &form)
@@ -116,6 +160,20 @@ QList<PdfPage> readPdf(const QString &path)
     if (xml.hasError())
         qWarning("pdftotext output: %s", qPrintable(xml.errorString()));
     return pages;
+}
+
+// Print Page to the PDF file `path` on the paper given, answered with Print;
+// the pages read back, none when the print failed.
+QList<PdfPage> printOnPaper(CalcForm &form, const QString &path, QPageSize::PageSizeId paper,
+                            QPageLayout::Orientation orientation)
+{
+    preparePdf(form, path);
+    QPrinter *printer = form.printDialog->Printer();
+    printer->setPageSize(QPageSize(paper));
+    printer->setPageOrientation(orientation);
+    if (!printPage(form, acceptDialog))
+        return {};
+    return readPdf(path);
 }
 
 // The names of the faces a PDF embeds (pdffonts), subset prefixes cut.
@@ -259,6 +317,7 @@ class TestPrint : public QObject {
     Q_OBJECT
 
 private slots:
+    void init();
     void printedPage_data();
     void printedPage();
     void longTableOnFurtherPages();
@@ -274,6 +333,8 @@ private slots:
     void copiesAndPagesToAFile();
     void progressCaptionShownWhole();
     void progressOfOneLongStep();
+    void faceMissingGivesFixedPitch();
+    void printInTheFacesThereAre();
     void closingDuringTheDialog_data();
     void closingDuringTheDialog();
     void cancelLeavesFormAlone_data();
@@ -281,6 +342,17 @@ private slots:
     void dialogKeepsSettings();
     void dialogHasTheFieldsItIsFilledThrough();
 };
+
+// On Windows the print dialog is the system's own, which no test can
+// answer, and reading a PDF back takes pdftotext, a Linux program: there
+// only the page is printed, behind the dialog.
+void TestPrint::init()
+{
+#ifdef Q_OS_WIN
+    if (qstrcmp(QTest::currentTestFunction(), "printedPage") != 0)
+        QSKIP("answers the print dialog or reads a PDF back, neither of which a Windows test can");
+#endif
+}
 
 void TestPrint::printedPage_data()
 {
@@ -297,7 +369,7 @@ void TestPrint::printedPage()
     QVERIFY(form.Create(nullptr));
     QVERIFY(addRows(form, rowCount));
 
-    QTemporaryDir dir;
+    QTemporaryDir dir(pdfFolder());
     QVERIFY(dir.isValid());
     const QString pdf = dir.filePath("page.pdf");
     // For a look at the page itself: BWC_KEEP_PDF=1 keeps the file.
@@ -306,7 +378,13 @@ void TestPrint::printedPage()
         qInfo("printed page: %s", qPrintable(pdf));
     }
     preparePdf(form, pdf);
-    QVERIFY(printPage(form, acceptDialog));
+    QVERIFY(printAccepted(form));
+#ifdef Q_OS_WIN
+    // Reading it back takes pdftotext, a Linux program: the Linux side
+    // reads the kept page after the run.
+    QVERIFY(QFileInfo(pdf).size() > 0);
+    QSKIP("printed; the page is read back on the Linux side");
+#endif
 
     const QList<PdfPage> pages = readPdf(pdf);
     QCOMPARE(pages.size(), 1);
@@ -477,13 +555,8 @@ void TestPrint::typeFillsThePaper()
     QVERIFY(form.Create(nullptr));
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    preparePdf(form, dir.filePath("page.pdf"));
     QPrinter *printer = form.printDialog->Printer();
-    printer->setPageSize(QPageSize(paper));
-    printer->setPageOrientation(orientation);
-    QVERIFY(printPage(form, acceptDialog));
-
-    const QList<PdfPage> pages = readPdf(dir.filePath("page.pdf"));
+    const QList<PdfPage> pages = printOnPaper(form, dir.filePath("page.pdf"), paper, orientation);
     QCOMPARE(pages.size(), 1);
     const QList<PdfLine> lines = linesOf(pages[0]);
     QVERIFY(lines.size() >= 3);
@@ -580,6 +653,9 @@ void TestPrint::everyCharacterOnThePaper_data()
         for (const auto &[orientationName, orientation] : orientations)
             for (const char *table : {"group 5 fluted", "5,000 characters", "pasted controls"})
                 QTest::addRow("%s %s, %s", paperName, orientationName, table) << paper << orientation << QString(table);
+    // Too narrow for the heading even in the smallest type: the head
+    // continues too.
+    QTest::newRow("A6 portrait, group 5 fluted") << QPageSize::A6 << QPageLayout::Portrait << QString("group 5 fluted");
 }
 
 // Whatever the rows hold, every character reaches the paper inside its
@@ -617,13 +693,8 @@ void TestPrint::everyCharacterOnThePaper()
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    preparePdf(form, dir.filePath("paper.pdf"));
     QPrinter *printer = form.printDialog->Printer();
-    printer->setPageSize(QPageSize(paper));
-    printer->setPageOrientation(orientation);
-    QVERIFY(printPage(form, acceptDialog));
-
-    const QList<PdfPage> pages = readPdf(dir.filePath("paper.pdf"));
+    const QList<PdfPage> pages = printOnPaper(form, dir.filePath("paper.pdf"), paper, orientation);
     QVERIFY(!pages.isEmpty());
     const QRectF printable = printer->pageRect(QPrinter::Point);
     QStringList printed;
@@ -638,7 +709,8 @@ void TestPrint::everyCharacterOnThePaper()
                                     .arg(word.text).arg(word.xMin).arg(word.xMax).arg(word.yMin).arg(word.yMax)
                                     .arg(printable.left()).arg(printable.right()).arg(printable.top()).arg(printable.bottom())));
         // One type size on every page.
-        const Word &company = linesOf(page).first().words.first();
+        const QList<PdfLine> lines = linesOf(page);
+        const Word &company = lines.first().words.first();
         const double pageCell = (company.xMax - company.xMin) / 9;
         if (cell == 0)
             cell = pageCell;
@@ -649,8 +721,10 @@ void TestPrint::everyCharacterOnThePaper()
     for (const std::string &row : table_)
         expected << trimmedRight(wtext::visible(row));
     QCOMPARE(printed, expected);
+    // Never smaller than the readable floor.
+    QVERIFY2(cell / 0.602 >= report::smallestPoints - 0.05, qPrintable(QString("type of %1 pt").arg(cell / 0.602)));
     // The groups' rows are fitted: no row of them continues.
-    if (table == "group 5 fluted") {
+    if (table == "group 5 fluted" && paper != QPageSize::A6) {
         QCOMPARE(linesOf(pages[0]).size(), 3 + qsizetype(table_.size()));
         QVERIFY(printed.first().endsWith("0.000393") || printed.first().contains("0.0"));
     }
@@ -725,11 +799,8 @@ void TestPrint::copiesAndPagesToAFile()
         QVERIFY(probe.Create(nullptr));
         numberedRows(probe, 200);
         QTemporaryDir probeDir;
-        preparePdf(probe, probeDir.filePath("probe.pdf"));
-        probe.printDialog->Printer()->setPageSize(QPageSize(QPageSize::A4));
-        probe.printDialog->Printer()->setPageOrientation(QPageLayout::Portrait);
-        QVERIFY(printPage(probe, acceptDialog));
-        const QList<PdfPage> probePages = readPdf(probeDir.filePath("probe.pdf"));
+        const QList<PdfPage> probePages =
+            printOnPaper(probe, probeDir.filePath("probe.pdf"), QPageSize::A4, QPageLayout::Portrait);
         QVERIFY(!probePages.isEmpty());
         perPage = int(lineTexts(probePages[0]).size()) - 3;
         QVERIFY(perPage > 1);
@@ -834,6 +905,61 @@ void TestPrint::progressOfOneLongStep()
     QVERIFY(!going);
     const qint64 shownAfter = canceller.pressedAfterMs();
     QVERIFY2(shownAfter >= 900 && shownAfter < 5000, qPrintable(QString::number(shownAfter)));
+}
+
+// Where DejaVu Sans Mono is missing, the page takes another fixed-pitch
+// face, not the proportional faces beside it: this test again, in a process
+// that sees only DejaVu Sans and Unifont (a private font configuration),
+// prints a page whose columns still line up.
+void TestPrint::faceMissingGivesFixedPitch()
+{
+    const QString sans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    const QString unifont = "/usr/share/fonts/opentype/unifont/unifont.otf";
+    if (!QFile::exists(sans) || !QFile::exists(unifont))
+        QSKIP("DejaVu Sans or Unifont is not where Debian puts it");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir(dir.path()).mkpath("fonts"));
+    QVERIFY(QFile::link(sans, dir.filePath("fonts/DejaVuSans.ttf")));
+    QVERIFY(QFile::link(unifont, dir.filePath("fonts/unifont.otf")));
+    QFile config(dir.filePath("fonts.conf"));
+    QVERIFY(config.open(QIODevice::WriteOnly));
+    config.write(QString("<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
+                         "<fontconfig><dir>%1</dir><cachedir>%2</cachedir></fontconfig>\n")
+                     .arg(dir.filePath("fonts"), dir.filePath("cache"))
+                     .toUtf8());
+    config.close();
+
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("FONTCONFIG_FILE", config.fileName());
+    environment.insert("BWC_FACE_PDF", dir.filePath("page.pdf"));
+    // Fonts are all it is about: no desktop session.
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), {"printInTheFacesThereAre"});
+    QVERIFY(child.waitForFinished(120000));
+    QVERIFY2(child.exitCode() == 0, child.readAllStandardOutput().constData());
+    QCOMPARE(pdfFonts(dir.filePath("page.pdf")), QStringList{"Unifont"});
+}
+
+// The child of faceMissingGivesFixedPitch: one row printed in whatever
+// faces the process sees, with its columns where the row puts them.
+void TestPrint::printInTheFacesThereAre()
+{
+    const QString pdf = qEnvironmentVariable("BWC_FACE_PDF");
+    if (pdf.isEmpty())
+        QSKIP("run by faceMissingGivesFixedPitch");
+    CalcForm form;
+    QVERIFY(form.Create(nullptr));
+    QVERIFY(addRows(form, 1));
+    preparePdf(form, pdf);
+    QVERIFY(printPage(form, acceptDialog));
+    const QList<PdfPage> pages = readPdf(pdf);
+    QCOMPARE(pages.size(), 1);
+    const QStringList printed = printedRows(pages[0], form.printDialog->Printer(), lineColumns(form));
+    QCOMPARE(printed.size(), 4);
+    QCOMPARE(printed[3], trimmedRight(rows(form).at(0)));
 }
 
 void TestPrint::closingDuringTheDialog_data()

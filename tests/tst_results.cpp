@@ -33,6 +33,8 @@ private slots:
     void standInsOnScreen();
     void longRowDrawnOnlyAsFarAsItShows();
     void newRowsFollowedUnlessScrolledUp();
+    void rightToLeftKeepsTheColumns_data();
+    void rightToLeftKeepsTheColumns();
     void tooltipForCutRows_data();
     void tooltipForCutRows();
     void copyGivesTheSelectedRow();
@@ -200,6 +202,74 @@ void TestResults::newRowsFollowedUnlessScrolledUp()
     compute(2);
     QVERIFY(lastRowInView());
     QCOMPARE(m_form->BarrelList->GetCount(), visibleRows + 15);
+}
+
+void TestResults::rightToLeftKeepsTheColumns_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::newRow("Hebrew") << u"\u05e9\u05dc\u05d5\u05dd"_s;
+    QTest::newRow("Arabic") << u"\u0645\u0631\u062d\u0628\u0627"_s;
+}
+
+// A right-to-left word in a box moves no column of its row: drawn, the rest
+// of the row looks the same as behind a left-to-right word in its place,
+// shifted only by the words' difference in width.
+void TestResults::rightToLeftKeepsTheColumns()
+{
+    QFETCH(QString, word);
+    paste("textThreadLength", word + u" 1.5"_s);
+    compute();
+    paste("textThreadLength", u"abcd 1.5"_s);
+    compute();
+    QAbstractItemView *view = list();
+    view->resize(1600, view->height());
+    view->clearSelection();
+    view->setCurrentIndex(QModelIndex());
+    QCoreApplication::processEvents();
+    const QImage image = view->viewport()->grab().toImage();
+    const qreal ratio = image.devicePixelRatio();
+    // How many dark pixels each pixel column of a row holds.
+    const auto profile = [&](int row) {
+        const QRect rect = view->visualRect(view->model()->index(row, 0));
+        QList<int> dark;
+        for (int x = 0; x < int(rect.width() * ratio); ++x) {
+            int count = 0;
+            for (int y = int(rect.top() * ratio); y < int(rect.bottom() * ratio); ++y)
+                count += qGray(image.pixel(x, y)) < 128;
+            dark << count;
+        }
+        return dark;
+    };
+    const QList<int> rtl = profile(0);
+    const QList<int> ltr = profile(1);
+    // Where each field behind the word begins: runs of pixel columns with
+    // ink, between gaps of at least a space's width. Each run of one
+    // direction is placed on whole pixels of its own, so a field may sit a
+    // few pixels off; a field out of place is whole glyphs away, and a row
+    // reordered around the word has its fields in another order.
+    const auto fields = [](const QList<int> &dark, int from) {
+        QList<int> starts;
+        int gap = 1000;
+        for (int x = from; x < dark.size(); ++x) {
+            if (dark[x] == 0) {
+                ++gap;
+                continue;
+            }
+            if (gap >= 4)
+                starts << x;
+            gap = 0;
+        }
+        return starts;
+    };
+    // Behind "1.5": the fields from a fifth of the list's width on.
+    const QList<int> after = fields(rtl, int(rtl.size() * 0.2));
+    const QList<int> expected = fields(ltr, int(rtl.size() * 0.2));
+    QVERIFY(after.size() >= 8);
+    QCOMPARE(after.size(), expected.size());
+    const int shift = expected.first() - after.first();
+    for (qsizetype i = 0; i < after.size(); ++i)
+        QVERIFY2(std::abs(expected[i] - after[i] - shift) <= 4,
+                 qPrintable(QString("field %1 at %2, not %3").arg(i).arg(after[i]).arg(expected[i] - shift)));
 }
 
 // A hover over a row cut at the list's edge shows the row, up to its first

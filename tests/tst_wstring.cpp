@@ -127,7 +127,6 @@ void TestWString::showsEveryCharacter()
     QFETCH(QString, shown);
     const std::string_view in(text.constData(), static_cast<std::size_t>(text.size()));
     QCOMPARE(QString::fromStdString(wtext::visible(in)), shown);
-    QCOMPARE(wtext::isVisible(in), wtext::visible(in) == in);
 }
 
 void TestWString::stopsAtTheCharactersAskedFor()

@@ -183,16 +183,4 @@ std::string visible(std::string_view utf8, std::size_t maxChars)
     return out;
 }
 
-bool isVisible(std::string_view utf8)
-{
-    std::size_t pos = 0;
-    while (pos < utf8.size()) {
-        const std::size_t start = pos;
-        const char32_t cp = decode(utf8, pos);
-        if (standIn(cp) != cp || (cp == replacement && utf8.substr(start, pos - start) != "\xEF\xBF\xBD"))
-            return false;
-    }
-    return true;
-}
-
 } // namespace wtext

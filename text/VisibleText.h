@@ -23,9 +23,6 @@ namespace wtext {
 // can show only a screen's width pays only for that.
 std::string visible(std::string_view utf8, std::size_t maxChars = std::string::npos);
 
-// True when visible(utf8) == utf8, without building it.
-bool isVisible(std::string_view utf8);
-
 // How many character cells of a fixed-pitch grid the code point takes when
 // drawn: none for a combining mark or a zero-width character, two for a wide
 // East Asian character and for a control picture (its face draws it a full

@@ -9,7 +9,8 @@ QMargins classicTextMargins(const QRect &contents, const QMargins &current, cons
 {
     constexpr int classicEdge = 2;
     constexpr int classicMargin = 1;
-    // The toolkit keeps this much between the contents and the text.
+    // QLineEdit keeps this much between its contents and the text (its
+    // private horizontal margin; checked on Qt 6.4).
     constexpr int innerMargin = 2;
     QMargins margins = current;
     const int wide = contents.width() - margins.left() - margins.right() - 2 * innerMargin;

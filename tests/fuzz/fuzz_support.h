@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <clocale>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -72,10 +73,18 @@ inline _locale_t cLocale()
 
 inline double cStrtod(const std::string &text) { return _strtod_l(text.c_str(), nullptr, cLocale()); }
 
+// The C runtime's own printf rounds halves away from zero and spells a NaN
+// its own way; MinGW's C99 printf is the reference, as glibc's is on Linux.
+// It takes its decimal point from the thread's locale, set to "C" for it.
 inline std::string cFormat(const char *format, double value)
 {
     char buffer[1024];
-    const int length = _snprintf_l(buffer, sizeof buffer, format, cLocale(), value);
+    const int mode = _configthreadlocale(_ENABLE_PER_THREAD_LOCALE);
+    const std::string previous = std::setlocale(LC_ALL, nullptr);
+    std::setlocale(LC_ALL, "C");
+    const int length = __mingw_snprintf(buffer, sizeof buffer, format, value);
+    std::setlocale(LC_ALL, previous.c_str());
+    _configthreadlocale(mode);
     if (length < 0 || std::size_t(length) >= sizeof buffer)
         return "<snprintf failed>";
     return std::string(buffer, std::size_t(length));
