@@ -19,6 +19,7 @@
 #include <QProcess>
 #include <QAbstractButton>
 #include <QSpinBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -154,6 +155,7 @@ private slots:
     void refusedJobIsTold();
     void vanishedQueueIsTold();
     void cancelSendsNoJob();
+    void serverSilentAtSubmissionIsTold();
     void pausedServerLeavesWindowResponsive();
 
 private:
@@ -408,6 +410,40 @@ void TestCups::cancelSendsNoJob()
     lpstat.start("lpstat", {"-o"});
     QVERIFY(lpstat.waitForFinished(30000));
     QCOMPARE(lpstat.readAllStandardOutput(), QByteArray());
+}
+
+// The server stops answering while the pages are drawn: the job is given up
+// in a moment, and the user is told.
+void TestCups::serverSilentAtSubmissionIsTold()
+{
+    const pid_t server = static_cast<pid_t>(m_state["PID"].toLongLong());
+    QVERIFY(server > 0);
+    CalcForm form;
+    QVERIFY(form.Create(nullptr));
+    // Long enough for the progress to come up (after about a second).
+    for (int i = 0; i < 150000; ++i)
+        form.BarrelList->AddString(WString("row" + std::to_string(i)));
+    const QStringList before = jobs();
+    bool paused = false;
+    const auto resume = qScopeGuard([&] {
+        if (paused)
+            ::kill(server, SIGCONT);
+    });
+    QTimer pauseWhenDrawing;
+    pauseWhenDrawing.setInterval(10);
+    QObject::connect(&pauseWhenDrawing, &QTimer::timeout, [&] {
+        auto *progress = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
+        if (!paused && progress && progress->isVisible())
+            paused = ::kill(server, SIGSTOP) == 0;
+    });
+    pauseWhenDrawing.start();
+    MessageReader messages;
+    QVERIFY(printPage(form, printOn("bwc-second"), &messages));
+    QVERIFY(paused);
+    QCOMPARE(messages.texts(), QStringList{queueFailure("bwc-second", "the print server cannot be reached")});
+    ::kill(server, SIGCONT);
+    paused = false;
+    QCOMPARE(jobs(), before);
 }
 
 void TestCups::pausedServerLeavesWindowResponsive()

@@ -151,6 +151,9 @@ std::vector<std::pair<std::string, std::string>> jobOptions(const QPrinter &prin
 
 enum class Target { Queue, RegularFile, SpecialFile };
 
+// How long the print server may take to answer before a job is given up.
+constexpr int serverTimeoutMs = 2000;
+
 } // namespace
 
 struct PrintOutput::Private {
@@ -278,7 +281,14 @@ bool PrintOutput::Private::deliverToQueue(QString &error)
 {
     const Job job{name.toStdString(), title.toStdString(), QFile::encodeName(spool.fileName()).toStdString(), options};
     std::string reason;
-    runOffThread([&] { reason = submit(job); });
+    runOffThread([&] {
+        // A server gone silent since the dialog is found out in a moment,
+        // not after a request's full timeout.
+        if (probeServer(serverTimeoutMs) != Server::Answers)
+            reason = "the print server cannot be reached";
+        else
+            reason = submit(job);
+    });
     if (reason.empty())
         return true;
     error = queueFailure(QString::fromStdString(reason));
