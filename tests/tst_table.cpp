@@ -722,6 +722,9 @@ void TestTable::marksScreenshots()
 // Ctrl+P anywhere in the window opens the print dialog, as Print Page does.
 void TestTable::ctrlPPrints()
 {
+#ifdef Q_OS_WIN
+    QSKIP("the Windows print dialog cannot be driven by a test");
+#endif
     click("ComputeBarrelWeight");
     const FormSnapshot before = FormSnapshot::of(*m_form);
     PrintDialogAnswer driver(rejectDialog);

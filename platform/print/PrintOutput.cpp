@@ -38,7 +38,15 @@ namespace {
 // go on as if nothing had happened.
 class DescriptorDevice final : public QIODevice {
 public:
-    explicit DescriptorDevice(int fd) : m_fd(fd) { open(QIODevice::WriteOnly); }
+    explicit DescriptorDevice(int fd) : m_fd(fd)
+    {
+#ifdef _WIN32
+        // The toolkit's descriptor of a file there is in text mode, which
+        // would turn every LF of the PDF into CR LF.
+        _setmode(fd, _O_BINARY);
+#endif
+        open(QIODevice::WriteOnly);
+    }
 
     // Writes out what is buffered; false once anything failed.
     bool flushAll()
