@@ -764,6 +764,9 @@ void TestTable::menuScreenshot()
 // Ctrl+P anywhere in the window opens the print dialog, as Print Page does.
 void TestTable::ctrlPPrints()
 {
+#ifdef Q_OS_WIN
+    QSKIP("the Windows print dialog cannot be driven by a test");
+#endif
     click("ComputeBarrelWeight");
     const FormSnapshot before = FormSnapshot::of(*m_form);
     PrintDialogAnswer driver(rejectDialog);

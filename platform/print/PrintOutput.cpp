@@ -25,7 +25,7 @@
 #ifdef _WIN32
 // Only the file paths are the same there: no special files to write into,
 // no modes to keep, and a rename that must be told to replace.
-#include <filesystem>
+#include <fcntl.h>
 #include <io.h>
 #endif
 
@@ -38,7 +38,15 @@ namespace {
 // go on as if nothing had happened.
 class DescriptorDevice final : public QIODevice {
 public:
-    explicit DescriptorDevice(int fd) : m_fd(fd) { open(QIODevice::WriteOnly); }
+    explicit DescriptorDevice(int fd) : m_fd(fd)
+    {
+#ifdef _WIN32
+        // The toolkit's descriptor of a file there is in text mode, which
+        // would turn every LF of the PDF into CR LF.
+        _setmode(fd, _O_BINARY);
+#endif
+        open(QIODevice::WriteOnly);
+    }
 
     // Writes out what is buffered; false once anything failed.
     bool flushAll()
@@ -298,12 +306,13 @@ bool PrintOutput::Private::deliverToQueue(QString &error)
 bool PrintOutput::Private::deliverToRegularFile(QString &error)
 {
 #ifdef _WIN32
-    spool.close();
-    std::error_code failed;
-    std::filesystem::rename(spool.fileName().toStdWString(), path.toStdWString(), failed);
-    if (failed) {
-        error = fileFailure(QString::fromStdString(failed.message()));
-        return false;
+    // The toolkit holds a temporary file open until it renames it itself,
+    // and Windows moves no open file; an old file of the name goes first.
+    if (!spool.rename(path)) {
+        if (!QFileInfo::exists(path) || !QFile::remove(path) || !spool.rename(path)) {
+            error = fileFailure(spool.errorString());
+            return false;
+        }
     }
 #else
     // The permissions of the file it replaces, or of a new file.
