@@ -2,7 +2,7 @@
 # Checks the committed project on a fresh Debian release, as a new user of
 # that release would meet it: a minimal system of the release (made once and
 # kept in a cache folder outside the work tree), a clean clone of HEAD in it,
-# and in a chroot the README's test command, the package check, and the
+# and in that system the README's test command, the package check, and the
 # package installed with apt and started, without a display and under Xvfb.
 #
 #   bash scripts/release-check.sh RELEASE     # bookworm, trixie, testing, ...
@@ -95,29 +95,26 @@ printf '#!/bin/sh\nexit 101\n' >"$root/usr/sbin/policy-rc.d"
 chmod +x "$root/usr/sbin/policy-rc.d"
 cp -L /etc/resolv.conf "$root/etc/resolv.conf"
 
-# --- mounts, undone on every way out ------------------------------------
-mounted=()
+# --- every command in a namespace of its own -----------------------------
+# Each command below runs in a mount and process namespace of its own, with
+# the release's system as the namespace's root (pivot_root rather than chroot,
+# so that a test which makes mounts of its own still finds its program where
+# it is). Its mounts exist only in that namespace and all its processes end
+# with it, however the check ends; the one to stop is the namespace's maker,
+# whose pid is kept here.
+running=$cache/running
 cleanup() {
-  local status=$? p i
-  # What the run left behind in the chroot would keep its mounts busy.
-  for p in /proc/[0-9]*; do
-    [ "$(readlink "$p/root" 2>/dev/null)" = "$root" ] && kill -KILL "${p#/proc/}" 2>/dev/null || true
-  done
-  for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do
-    umount "${mounted[i]}" 2>/dev/null || umount -l "${mounted[i]}" || true
-  done
+  local status=$? pid
+  if [ -s "$running" ]; then
+    pid=$(cat "$running")
+    kill -KILL "$pid" 2>/dev/null || true
+  fi
+  rm -f "$running"
   exit "$status"
 }
 trap cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
-mount_in() { mount "$@"; mounted+=("${!#}"); }
-mount_in -t proc proc "$root/proc"
-mount_in -t sysfs sysfs "$root/sys"
-mount_in --bind /dev "$root/dev"
-mount_in -t devpts -o newinstance,ptmxmode=0666 devpts "$root/dev/pts"
-mount_in -t tmpfs -o mode=1777 tmpfs "$root/dev/shm"
-mount_in -t tmpfs -o mode=1777 tmpfs "$root/tmp"
 
 # --- the committed project, cloned afresh --------------------------------
 rm -rf "$root/bwc"
@@ -132,9 +129,29 @@ in_root() {
   done
   # In the background and waited for, so that an interrupt is acted on at
   # once rather than when the command ends.
-  chroot "$root" /usr/bin/env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-    TERM=dumb "${pass[@]}" bash -c "$1" &
-  wait $!
+  unshare --mount --propagation private --pid --fork --kill-child -- bash -c '
+    set -e
+    root=$1
+    shift
+    mount --bind "$root" "$root"
+    mount -t proc proc "$root/proc"
+    mount -t sysfs sysfs "$root/sys"
+    mount --bind /dev "$root/dev"
+    mount -t devpts -o newinstance,ptmxmode=0666 devpts "$root/dev/pts"
+    mount -t tmpfs -o mode=1777 tmpfs "$root/dev/shm"
+    mount -t tmpfs -o mode=1777 tmpfs "$root/tmp"
+    mkdir -p "$root/.host"
+    cd "$root"
+    pivot_root . .host
+    umount -l /.host
+    cd /
+    exec /usr/bin/env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin TERM=dumb "$@"
+  ' release-root "$root" "${pass[@]}" bash -c "$1" &
+  echo $! >"$running"
+  local status=0
+  wait $! || status=$?
+  : >"$running"
+  return "$status"
 }
 
 # The README's test command.
