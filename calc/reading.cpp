@@ -133,7 +133,8 @@ std::string readNote(std::string_view text)
     if (rest == text.size())
         return number.begin == number.end ? "read as 0: the box is empty" : std::string();
 
-    const std::string read = number.begin == number.end ? std::string("0") : quoted(text.substr(number.begin, number.end - number.begin));
+    const std::string read =
+        number.begin == number.end ? std::string("0") : quoted(text.substr(number.begin, number.end - number.begin));
     std::size_t length = 1;
     const char32_t next = codePointAt(text, number.end, length);
     const std::string what = characterName(text, number.end, next, length);

@@ -302,6 +302,10 @@ bool CalcForm::CalcForm_Close(WObject *, WEventData *)
 bool CalcForm::CalcForm_Destroy(WObject *, WEventData *)
 {
     ConnectControlHandlers(false);
+    // What belonged to the rows and boxes goes with them.
+    rowRecords.ClearKeeping();
+    m_marked = {};
+    m_undoOffered = false;
     forEachRow([this](const auto &row) {
         auto *&object = this->*row.member;
         delete object;

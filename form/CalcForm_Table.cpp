@@ -9,11 +9,12 @@
 #include "WSaveFile.h"
 #include "reading.h"
 
+#include <new>
 #include <string_view>
 
 namespace {
 
-// Each input box's label, in label order, and the unit its number is in.
+// The unit of each input box's number, in label order.
 constexpr const char *inputUnits[inputBoxes] = {" (in)", " (in)", " (in)", " (in)", " (in)", " (in)",
                                                 " (in)", " (in)", "",      " (in)", " (in)", " (in)"};
 
@@ -85,7 +86,11 @@ bool CalcForm::BarrelList_Command(WObject *, WEventData *event)
 {
     switch (static_cast<WCommandEventData *>(event)->command) {
     case copyAllRows:
-        WClipboard::SetText(WString(TableText(false)));
+        try {
+            WClipboard::SetText(WString(TableText(false)));
+        } catch (const std::bad_alloc &) {
+            WMessageBox::Show(this, "Copy All Rows", "The table was not copied: there is not enough memory.");
+        }
         break;
     case saveTableAs:
         SaveTable();
@@ -109,10 +114,10 @@ void CalcForm::RecordRow(int row, const WString &rowText, const calc::RowTexts &
         return;
     WOptionButton *const groups[] = {maxHeavyVarmitTaperOption, varmitTaperOption, hunterTaperOption,
                                      straightTaperOption, nonstandardTaperOption};
-    std::int8_t group = -1;
-    for (std::int8_t i = 0; i < 5; ++i)
+    std::uint32_t groupPlusOne = 0;
+    for (std::uint32_t i = 0; i < 5; ++i)
         if (groups[i]->IsChecked())
-            group = i;
+            groupPlusOne = i + 1;
     const RowRecord record{
         .values = {barrelLength, boreSize, threadLength, cylLength, taperLength, threadDiameter, cylDiameter,
                    muzDiameter, numFlutes, fluteWidth, fluteDepth, fluteLength},
@@ -124,7 +129,7 @@ void CalcForm::RecordRow(int row, const WString &rowText, const calc::RowTexts &
         .asideOffset = 0,
         .boreLength = 0,
         .flutesLength = 0,
-        .group = group,
+        .groupPlusOne = groupPlusOne,
         .fluted = fluted,
     };
     rowRecords.Add(static_cast<std::size_t>(row), record, boreSizeStr.str(),
@@ -162,8 +167,8 @@ std::vector<std::string> CalcForm::RowFields(int row)
     }
     WOptionButton *const groups[] = {maxHeavyVarmitTaperOption, varmitTaperOption, hunterTaperOption,
                                      straightTaperOption, nonstandardTaperOption};
-    if (record->group >= 0)
-        fields[inputBoxes] = groups[record->group]->GetText().str();
+    if (record->Group() >= 0)
+        fields[inputBoxes] = groups[record->Group()]->GetText().str();
     fields[inputBoxes + 1] = record->fluted ? "yes" : "no";
     fields[inputBoxes + 2] = WString::Format("%.2f", record->weight).str();
     fields[inputBoxes + 3] = WString::Format("%.2f", record->fluteWeight).str();
@@ -208,14 +213,21 @@ bool CalcForm::SaveTableTo(const WString &name)
     // Written and asked for Cancel every few thousand rows.
     constexpr int rowsPerStep = 4096;
     bool cancelled = false;
-    for (int i = 0; i < rows && !cancelled; ++i) {
-        appendLine(chunk, RowFields(i), true);
-        if ((i + 1) % rowsPerStep == 0) {
-            if (!file.Write(chunk))
-                break;
-            chunk.clear();
-            cancelled = !progress.Step(i + 1);
+    try {
+        for (int i = 0; i < rows && !cancelled; ++i) {
+            appendLine(chunk, RowFields(i), true);
+            if ((i + 1) % rowsPerStep == 0) {
+                if (!file.Write(chunk))
+                    break;
+                chunk.clear();
+                cancelled = !progress.Step(i + 1);
+            }
         }
+    } catch (const std::bad_alloc &) {
+        progress.Finish();
+        file.Cancel();
+        refuse("there is not enough memory; no file was written.");
+        return false;
     }
     progress.Finish();
     if (cancelled) {

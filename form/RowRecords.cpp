@@ -57,7 +57,7 @@ bool RowRecords::Add(std::size_t row, const RowRecord &record, std::string_view 
         // Bore first, then the flute count right behind it.
         keepAside(bore, flutes, kept.asideChunk, kept.asideOffset);
         kept.boreLength = static_cast<std::uint32_t>(bore.size());
-        kept.flutesLength = static_cast<std::uint32_t>(flutes.size());
+        kept.flutesLength = static_cast<std::uint32_t>(flutes.size()) & ((1u << 27) - 1);
         m_pages[m_count / pageRecords][m_count % pageRecords] = kept;
     } catch (const std::bad_alloc &) {
         return false;

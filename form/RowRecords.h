@@ -43,10 +43,18 @@ struct RowRecord {
     double deflection;
     calc::RowStarts starts; // where the row's own box texts start in its text
     std::uint32_t asideChunk, asideOffset; // the texts the row leaves out
-    std::uint32_t boreLength, flutesLength;
-    std::int8_t group; // the barrel group checked, or -1
-    bool fluted;
+    std::uint32_t boreLength;
+    // Packed into one word with the length (a box text is far shorter than
+    // 2^27 bytes): a million records are 8 MB smaller for it.
+    std::uint32_t flutesLength : 27;
+    std::uint32_t groupPlusOne : 4; // the barrel group checked plus one, or 0
+    std::uint32_t fluted : 1;
+
+    int Group() const { return static_cast<int>(groupPlusOne) - 1; }
 };
+
+// What a row may cost beside its text (about 150 bytes for the template's texts).
+static_assert(sizeof(RowRecord) <= 184);
 
 class RowRecords {
 public:

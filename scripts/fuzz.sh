@@ -16,7 +16,7 @@ bash scripts/locales.sh
 
 runs=${BWC_FUZZ_RUNS:-2000000}
 seconds=${BWC_FUZZ_SECONDS:-60}
-targets=(fuzz_text_to_number fuzz_format fuzz_result_row)
+targets=(fuzz_text_to_number fuzz_format fuzz_result_row fuzz_reading)
 
 CC=clang-14 CXX=clang++-14 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DBWC_FUZZ=ON -DBWC_WERROR=ON

@@ -29,6 +29,13 @@ commit=$(git rev-parse HEAD)
 cache=${BWC_RELEASE_CACHE:-/var/cache/bwc-release}/$release
 root=$cache/root
 mkdir -p "$cache"
+# One check of a release at a time: a second one would clone over the first's
+# project and end its processes when it leaves.
+exec 9>"$cache/lock"
+if ! flock -n 9; then
+  echo "release-check $release: waiting for another check of $release to end"
+  flock 9
+fi
 log=$cache/check.log
 : >"$log"
 say() { echo "release-check $release: $*" | tee -a "$log"; }
@@ -123,8 +130,11 @@ in_root() {
   for v in CMAKE_BUILD_PARALLEL_LEVEL CTEST_PARALLEL_LEVEL; do
     [ -z "${!v:-}" ] || pass+=("$v=${!v}")
   done
+  # In the background and waited for, so that an interrupt is acted on at
+  # once rather than when the command ends.
   chroot "$root" /usr/bin/env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-    TERM=dumb "${pass[@]}" bash -c "$1"
+    TERM=dumb "${pass[@]}" bash -c "$1" &
+  wait $!
 }
 
 # The README's test command.

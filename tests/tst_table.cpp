@@ -157,6 +157,7 @@ private slots:
     void markReadableInDarkBox();
     void marksScreenshots_data();
     void marksScreenshots();
+    void menuScreenshot();
     void ctrlPPrints();
 
 private:
@@ -226,8 +227,8 @@ void TestTable::threeRows()
     // a barrel group,
     click("varmitTaperOption");
     expectRow("1.200 INCH DIAMETER HEAVY VARMINT TAPER", false);
-    // and a fluted row with a tab pasted into a box.
-    box("textThreadLength")->setText(u"1.0\tx"_s);
+    // and a fluted row with a tab and a line break pasted into a box.
+    box("textThreadLength")->setText(u"1.0\tx\r\ny"_s);
     click("FlutingOnCheckBox");
     expectRow("1.200 INCH DIAMETER HEAVY VARMINT TAPER", true);
     QCOMPARE(m_form->BarrelList->GetCount(), 3);
@@ -282,17 +283,24 @@ void TestTable::readNotes_data()
     QTest::newRow("a number") << "27.0" << "";
     QTest::newRow("blanks around it") << "  .308\t " << "";
     QTest::newRow("an exponent") << "1e1" << "";
-    QTest::newRow("a comma") << "1,5" << R"(read as 1: the decimal point is ".", not ","; the text after "1" is not part of the number)";
-    QTest::newRow("a unit after it") << "5.0in" << R"(read as 5.0: the text after "5.0" is not part of the number)";
-    QTest::newRow("an e without digits") << "1e+" << R"(read as 1: the text after "1" is not part of the number)";
+    QTest::newRow("a comma")
+        << "1,5"
+        << R"(read as 1: the decimal point is ".", not ","; the text after "1" is not part of the number)";
+    QTest::newRow("a unit after it") << "5.0in"
+                                     << R"(read as 5.0: the text after "5.0" is not part of the number)";
+    QTest::newRow("an e without digits") << "1e+"
+                                         << R"(read as 1: the text after "1" is not part of the number)";
     QTest::newRow("empty") << "" << "read as 0: the box is empty";
     QTest::newRow("only blanks") << "   " << "read as 0: the box is empty";
-    QTest::newRow("right-to-left override") << u"\u202E123"_s
-                                            << "read as 0: the box starts with U+202E, which is not part of a number";
-    QTest::newRow("Arabic-Indic digits") << u"\u0661\u0662"_s << u"read as 0: \"\u0661\" is not one of the digits 0 to 9"_s;
-    QTest::newRow("full-width digit after one") << u"1\uFF12"_s
-                                                << u"read as 1: \"\uFF12\" is not one of the digits 0 to 9; the text after \"1\" is not part of the number"_s;
-    QTest::newRow("letters") << "abc" << R"(read as 0: the box starts with "a", which is not part of a number)";
+    QTest::newRow("right-to-left override")
+        << u"\u202E123"_s << "read as 0: the box starts with U+202E, which is not part of a number";
+    QTest::newRow("Arabic-Indic digits") << u"\u0661\u0662"_s
+                                         << u"read as 0: \"\u0661\" is not one of the digits 0 to 9"_s;
+    QTest::newRow("full-width digit after one")
+        << u"1\uFF12"_s
+        << u"read as 1: \"\uFF12\" is not one of the digits 0 to 9; the text after \"1\" is not part of the number"_s;
+    QTest::newRow("letters") << "abc"
+                             << R"(read as 0: the box starts with "a", which is not part of a number)";
     QTest::newRow("a sign alone") << "-" << R"(read as 0: the box starts with "-", which is not part of a number)";
 }
 
@@ -387,12 +395,13 @@ void TestTable::copyAllRowsGivesColumns()
     QCOMPARE(lines.size(), 4);
     QCOMPARE(lines.takeFirst().split('\t'), header);
     Table expected = m_expected;
-    expected[2][2] = "1.0 x";
+    expected[2][2] = "1.0 x  y";
     for (int i = 0; i < 3; ++i)
         QCOMPARE(lines[i].split('\t'), expected[i]);
     // The fields are the rows' own: the row text holds each box text as typed.
     for (int i = 0; i < 3; ++i)
-        QVERIFY(m_form->BarrelList->GetString(i).str().find(m_expected[i][inCylDiameter].toStdString()) != std::string::npos);
+        QVERIFY(m_form->BarrelList->GetString(i).str().find(m_expected[i][inCylDiameter].toStdString())
+                != std::string::npos);
 }
 
 // Save Table As... writes RFC 4180 CSV in UTF-8 that Python's csv module reads
@@ -533,7 +542,8 @@ void TestTable::saveFailsInMounts()
     QVERIFY2(message.startsWith(u"The table was not saved to \"%1\": "_s.arg(onFull)), qPrintable(message));
     // The reason in the system's own words, in the user's language (the
     // toolkit words a full disk itself, in English).
-    QVERIFY2(message.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))) || message.contains("No space left on device"),
+    QVERIFY2(message.contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))
+                 || message.contains("No space left on device"),
              qPrintable(message));
     QCOMPARE(entries(full), QStringList({"filler"}));
 
@@ -599,8 +609,10 @@ void TestTable::marksOnBoxes_data()
     QTest::addColumn<QString>("boxName");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("tip");
-    QTest::newRow("a comma") << "textThreadLength" << "1,5"
-                             << R"(read as 1: the decimal point is ".", not ","; the text after "1" is not part of the number)";
+    QTest::newRow("a comma")
+        << "textThreadLength"
+        << "1,5"
+        << R"(read as 1: the decimal point is ".", not ","; the text after "1" is not part of the number)";
     QTest::newRow("empty") << "textBoreSize" << "" << "read as 0: the box is empty";
     QTest::newRow("pasted U+202E") << "textCylLength" << u"\u202E123"_s
                                    << "read as 0: the box starts with U+202E, which is not part of a number";
@@ -661,7 +673,9 @@ void TestTable::marksOnResults()
         click("straightTaperOption");
     box("textBoreSize")->setText(bore);
     click("ComputeBarrelWeight");
-    const auto tip = [this](const char *name) { return QTextDocumentFragment::fromHtml(box(name)->toolTip()).toPlainText(); };
+    const auto tip = [this](const char *name) {
+        return QTextDocumentFragment::fromHtml(box(name)->toolTip()).toPlainText();
+    };
     QCOMPARE(tip("BarrelWeightText"), weightTip);
     QCOMPARE(tip("stiffnessText"), stiffnessTip);
     QCOMPARE(QString::fromStdString(m_form->BarrelWeightText->GetMark().str()), weightTip);
@@ -692,13 +706,13 @@ void TestTable::marksScreenshots_data()
     QTest::newRow("wide-bore") << "textBoreSize" << "1.5";
 }
 
-// With BWC_MARKS_SCREENSHOT=<prefix> (under tests/x11-session.sh, for a
+// With BWC_TABLE_SCREENSHOT=<prefix> (under tests/x11-session.sh, for a
 // desktop look) the window with each mark is saved as <prefix>-<case>.png.
 void TestTable::marksScreenshots()
 {
-    const QString prefix = qEnvironmentVariable("BWC_MARKS_SCREENSHOT");
+    const QString prefix = qEnvironmentVariable("BWC_TABLE_SCREENSHOT");
     if (prefix.isEmpty())
-        QSKIP("BWC_MARKS_SCREENSHOT not set");
+        QSKIP("BWC_TABLE_SCREENSHOT not set");
     QFETCH(QString, boxName);
     QFETCH(QString, text);
     QLineEdit *edit = box(boxName.toLatin1());
@@ -717,6 +731,34 @@ void TestTable::marksScreenshots()
     const QPixmap shot = window()->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
     QToolTip::hideText();
     QVERIFY(shot.save(prefix + "-" + QTest::currentDataTag() + ".png"));
+}
+
+// With BWC_TABLE_SCREENSHOT=<prefix>, the list's context menu over two rows,
+// one selected, is saved as <prefix>-menu.png.
+void TestTable::menuScreenshot()
+{
+    const QString prefix = qEnvironmentVariable("BWC_TABLE_SCREENSHOT");
+    if (prefix.isEmpty())
+        QSKIP("BWC_TABLE_SCREENSHOT not set");
+    click("ComputeBarrelWeight");
+    click("FlutingOnCheckBox");
+    list()->setCurrentIndex(list()->model()->index(1, 0));
+    bool saved = false;
+    ModalAnswers answers([&](QWidget *modal) {
+        auto *menu = qobject_cast<QMenu *>(modal);
+        if (!menu || !menu->isVisible())
+            return false;
+        QTest::qWait(200);
+        const QRect area = window()->frameGeometry() | menu->geometry();
+        saved = window()->screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                    .save(prefix + "-menu.png");
+        menu->close();
+        return true;
+    });
+    const QPoint at = list()->rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, list()->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(list()->viewport(), &event);
+    QVERIFY(saved);
 }
 
 // Ctrl+P anywhere in the window opens the print dialog, as Print Page does.

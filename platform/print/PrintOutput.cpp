@@ -116,8 +116,8 @@ QString reasonOf(int error)
 // this printer, so that a job looks the same to the queue: paper, copies,
 // collation, sides, orientation, and the dialog's further choices (pages,
 // pages per sheet, banners...), which the dialog keeps in the printer's
-// engine under the toolkit's key 0xfe00 (checked on Qt 6.4 to 6.11;
-// tst_cups fails when a choice stops arriving).
+// engine under the toolkit's key 0xfe00 (checked on Qt 6.4.2, the same in
+// its sources since Qt 5; tst_cups fails when a choice stops arriving).
 std::vector<std::pair<std::string, std::string>> jobOptions(const QPrinter &printer)
 {
     std::vector<std::pair<std::string, std::string>> options;
@@ -158,6 +158,9 @@ std::vector<std::pair<std::string, std::string>> jobOptions(const QPrinter &prin
 }
 
 enum class Target { Queue, RegularFile, SpecialFile };
+
+// How long the print server may take to answer before a job is given up.
+constexpr int serverTimeoutMs = 2000;
 
 } // namespace
 
@@ -286,7 +289,14 @@ bool PrintOutput::Private::deliverToQueue(QString &error)
 {
     const Job job{name.toStdString(), title.toStdString(), QFile::encodeName(spool.fileName()).toStdString(), options};
     std::string reason;
-    runOffThread([&] { reason = submit(job); });
+    runOffThread([&] {
+        // A server gone silent since the dialog is found out in a moment,
+        // not after a request's full timeout.
+        if (probeServer(serverTimeoutMs) != Server::Answers)
+            reason = "the print server cannot be reached";
+        else
+            reason = submit(job);
+    });
     if (reason.empty())
         return true;
     error = queueFailure(QString::fromStdString(reason));
