@@ -296,6 +296,10 @@ show_zip() {
   (
     export WINEPREFIX=$dir/prefix WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINELOADER=$wine
     unset WINEPATH
+    # Wine would offer the Linux fonts too; without them the window shows
+    # the faces that come with the program.
+    printf '<fontconfig><cachedir>%s/fontconfig</cachedir></fontconfig>\n' "$dir" > "$dir/fonts.conf"
+    export FONTCONFIG_FILE=$dir/fonts.conf
     "$wine" wineboot --init >/dev/null 2>&1
     wineserver -w
     with_xvfb show_window "$dir/unpacked/$name/barrel-weight-calculator.exe" "$shots"
