@@ -176,6 +176,8 @@ struct PrintOutput::Private {
     int listed = -1;
     std::optional<DescriptorDevice> sink;
     std::optional<QPdfWriter> writer;
+    // Windows: the printer itself, drawn on directly (see open()).
+    QPrinter *native = nullptr;
 
     QString fileFailure(const QString &reason) const
     {
@@ -208,9 +210,14 @@ PrintOutput::~PrintOutput()
     keep(d->listed);
 }
 
-QPagedPaintDevice *PrintOutput::device() { return d->writer ? &*d->writer : nullptr; }
+QPagedPaintDevice *PrintOutput::device()
+{
+    if (d->native)
+        return d->native;
+    return d->writer ? &*d->writer : nullptr;
+}
 
-std::unique_ptr<PrintOutput> PrintOutput::open(const QPrinter &printer, const QString &title, QString &error)
+std::unique_ptr<PrintOutput> PrintOutput::open(QPrinter &printer, const QString &title, QString &error)
 {
     std::unique_ptr<PrintOutput> output(new PrintOutput);
     Private &p = *output->d;
@@ -244,6 +251,12 @@ std::unique_ptr<PrintOutput> PrintOutput::open(const QPrinter &printer, const QS
             error = QStringLiteral("No printer is chosen, so nothing was printed.");
             return nullptr;
         }
+#ifdef _WIN32
+        // A Windows printer takes no PDF: the pages are drawn on the printer
+        // itself, whose system spooler gets them when the painter ends.
+        p.native = &printer;
+        return output;
+#endif
         p.options = jobOptions(printer);
     }
 
@@ -264,6 +277,12 @@ std::unique_ptr<PrintOutput> PrintOutput::open(const QPrinter &printer, const QS
 
 bool PrintOutput::deliver(QString &error)
 {
+    if (d->native) {
+        if (d->native->printerState() != QPrinter::Error)
+            return true;
+        error = d->queueFailure(QStringLiteral("the printer reported an error"));
+        return false;
+    }
     d->writer.reset();
 #ifdef _WIN32
     const auto sync = [](int fd) { return ::_commit(fd); };
