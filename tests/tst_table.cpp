@@ -116,7 +116,12 @@ bool chooseFile(QWidget *modal, const QString &path)
     auto *dialog = qobject_cast<QFileDialog *>(modal);
     if (!dialog || !dialog->isVisible())
         return false;
-    dialog->selectFile(path);
+    // Typed into the dialog's name box, as a user types a whole path there;
+    // selectFile() alone leaves Qt 6.8's dialog without a name to accept.
+    if (auto *name = dialog->findChild<QLineEdit *>("fileNameEdit"))
+        name->setText(path);
+    else
+        dialog->selectFile(path);
     // The dialog's own accept, as its Save button runs it.
     QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
     return true;
@@ -374,7 +379,10 @@ void TestTable::menuShowsItsKeys()
                              + (action->isEnabled() ? "on" : "off");
         for (QAction *action : menu->actions())
             if (action->text() == "Copy All Rows") {
-                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+                // By the keys: from Qt 6.8 on, a menu that has just opened
+                // takes no click that lands without a move of the pointer.
+                menu->setActiveAction(action);
+                QTest::keyClick(menu, Qt::Key_Return);
                 chosen = true;
             }
         return true;
