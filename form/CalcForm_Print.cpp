@@ -32,6 +32,32 @@ namespace {
 
 const char *const noMemoryForPage = "There is not enough memory to build the page. Nothing was printed.";
 
+// Draws the pages in `order`, asking the progress between pages and
+// between lines; false once it says stop.
+bool drawPages(WPrinterCanvas &canvas, WProgressDialog &progress, const std::string &pageText,
+               const std::vector<std::size_t> &rowStarts, const report::PageLayout &layout,
+               const std::vector<std::size_t> &order, const report::PageGrid &grid, int stepsPerPage)
+{
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const int pageStep = static_cast<int>(i) * stepsPerPage;
+        if (!progress.Step(pageStep))
+            return false;
+        canvas.StartPage();
+        const std::vector<report::PlacedLine> lines =
+            report::pageLinesAt(pageText, rowStarts, layout, order[i], grid);
+        // Asked between lines too: a page of long lines can take seconds. A
+        // cancelled document is never handed over, so where it stops does
+        // not matter.
+        for (std::size_t k = 0; k < lines.size(); ++k) {
+            if (!progress.Step(pageStep + static_cast<int>(k * static_cast<std::size_t>(stepsPerPage) / lines.size())))
+                return false;
+            canvas.DrawText(lines[k].x, lines[k].y, lines[k].text);
+        }
+        canvas.EndPage();
+    }
+    return true;
+}
+
 } // namespace
 
 bool CalcForm::buttonPrint_Click(WObject *, WEventData *)
@@ -96,29 +122,22 @@ bool CalcForm::buttonPrint_Click(WObject *, WEventData *)
         const int stepsPerPage = order.size() > 1000 ? 1 : 1000;
         progress.Start("Printing...", static_cast<int>(order.size()) * stepsPerPage);
         bool cancelled = order.empty(); // a range beyond the document prints nothing
-        for (std::size_t i = 0; i < order.size() && !cancelled; ++i) {
-            const int pageStep = static_cast<int>(i) * stepsPerPage;
-            cancelled = !progress.Step(pageStep);
-            if (cancelled)
-                break;
-            canvas.StartPage();
-            const std::vector<report::PlacedLine> lines =
-                report::pageLinesAt(pageText.str(), page.rowStarts, layout, order[i], grid);
-            // Asked between lines too: a page of long lines can take seconds.
-            // A cancelled document is never handed over, so where it stops
-            // does not matter.
-            for (std::size_t k = 0; k < lines.size() && !cancelled; ++k) {
-                cancelled = !progress.Step(pageStep + static_cast<int>(k * stepsPerPage / lines.size()));
-                if (!cancelled)
-                    canvas.DrawText(lines[k].x, lines[k].y, lines[k].text);
-            }
-            canvas.EndPage();
+        bool noMemory = false;
+        try {
+            cancelled = !drawPages(canvas, progress, pageText.str(), page.rowStarts, layout, order, grid, stepsPerPage) ||
+                        cancelled;
+        } catch (const std::bad_alloc &) {
+            noMemory = true;
         }
         progress.Finish();
-        if (cancelled)
+        if (noMemory) {
             canvas.AbortDoc();
-        else if (!canvas.EndDoc())
+            WMessageBox::Show(this, "Print Page", noMemoryForPage);
+        } else if (cancelled) {
+            canvas.AbortDoc();
+        } else if (!canvas.EndDoc()) {
             WMessageBox::Show(this, "Print Page", canvas.ErrorText());
+        }
     }
     canvas.Release();
     return false;

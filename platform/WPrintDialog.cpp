@@ -115,6 +115,16 @@ QPrinter *WPrintDialog::Printer() const
     return &*d->printer;
 }
 
+namespace {
+std::function<bool()> &answerForTests()
+{
+    static std::function<bool()> answer;
+    return answer;
+}
+} // namespace
+
+void WPrintDialog::SetAnswerForTests(std::function<bool()> answer) { answerForTests() = std::move(answer); }
+
 bool WPrintDialog::Show()
 {
     if (d->running)
@@ -136,6 +146,12 @@ bool WPrintDialog::Show()
     QPrinter *printer = Printer();
     if (d->last)
         applyToPrinter(*printer, *d->last);
+    if (const std::function<bool()> &answer = answerForTests()) {
+        const bool accepted = answer();
+        if (accepted)
+            d->last = choiceOf(*printer);
+        return accepted;
+    }
 
     // On the heap and watched: the window it belongs to may go while it runs.
     QPointer<QPrintDialog> dialog = new QPrintDialog(printer, parent);

@@ -13,6 +13,8 @@
 
 #include "WWindow.h"
 
+#include <functional>
+
 class QPrinter;
 
 class WPrintDialog : public WObject {
@@ -30,6 +32,12 @@ public:
     bool Show();
     // The printer the dialog configures.
     QPrinter *Printer() const;
+
+    // Where a test cannot answer the system's own dialog (Windows): while an
+    // answer is set, Show() takes it instead of showing the dialog, as if
+    // the user had pressed Print (true) or Cancel (false) on the printer as
+    // the dialog would have shown it. For tests only.
+    static void SetAnswerForTests(std::function<bool()> answer);
 
 private:
     WWindow *m_owner = nullptr;

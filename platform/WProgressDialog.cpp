@@ -82,15 +82,15 @@ bool WProgressDialog::Step(int done)
 {
     if (!d->dialog || !d->run)
         return false;
+    d->dialog->setValue(std::min(done, d->dialog->maximum()));
     const qint64 now = d->started.elapsed();
     if (now - d->answeredAt >= answerEveryMs) {
         d->answeredAt = now;
         if (!d->dialog->isVisible() && now >= showAfterMs)
             d->dialog->show();
-        d->dialog->setValue(std::min(done, d->dialog->maximum()));
         // Once the progress is on screen the event loop runs here, so Cancel,
         // a repaint or a closing window are seen between two steps.
-        if (d->dialog && d->dialog->isVisible())
+        if (d->dialog->isVisible())
             QCoreApplication::processEvents();
     }
     return d->dialog && !d->dialog->wasCanceled() && !d->run->Cancelled();

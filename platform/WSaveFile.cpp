@@ -2,20 +2,37 @@
 
 #include "QtSupport.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
+#include <memory>
+
 struct WSaveFile::Private {
-    QSaveFile file;
+    // A regular file (or a new name) is written through QSaveFile. A device,
+    // a pipe or another special file is written into as it is: QSaveFile
+    // would rename its temporary file over the device node, and a cancelled
+    // save must never remove a file the program did not make.
+    std::unique_ptr<QFileDevice> file;
+    QSaveFile *whole = nullptr; // file, when it is written whole or not at all
     bool failed = false;
     QString error;
 
     bool fail()
     {
         if (!failed)
-            error = file.errorString();
+            error = file->errorString();
         failed = true;
-        file.cancelWriting();
+        cancel();
         return false;
+    }
+
+    void cancel()
+    {
+        if (whole)
+            whole->cancelWriting();
+        else if (file)
+            file->close();
     }
 };
 
@@ -29,31 +46,43 @@ WSaveFile::~WSaveFile()
 
 bool WSaveFile::Open(const WString &name)
 {
-    d->file.setFileName(wqt::toQString(name));
+    const QString path = wqt::toQString(name);
+    const QFileInfo target(path);
     d->failed = false;
     d->error.clear();
-    if (!d->file.open(QIODevice::WriteOnly))
+    if (target.exists() && !target.isFile() && !target.isDir()) {
+        d->whole = nullptr;
+        d->file = std::make_unique<QFile>(path);
+    } else {
+        auto whole = std::make_unique<QSaveFile>(path);
+        d->whole = whole.get();
+        d->file = std::move(whole);
+    }
+    if (!d->file->open(QIODevice::WriteOnly))
         return d->fail();
     return true;
 }
 
 bool WSaveFile::Write(std::string_view text)
 {
-    if (d->failed || !d->file.isOpen())
+    if (d->failed || !d->file || !d->file->isOpen())
         return false;
     const auto size = static_cast<qint64>(text.size());
-    if (d->file.write(text.data(), size) != size)
+    if (d->file->write(text.data(), size) != size)
         return d->fail();
     return true;
 }
 
 bool WSaveFile::Commit()
 {
-    if (d->failed || !d->file.isOpen())
+    if (d->failed || !d->file || !d->file->isOpen())
         return false;
-    if (!d->file.commit()) {
+    const bool done = d->whole ? d->whole->commit() : d->file->flush();
+    if (!d->whole)
+        d->file->close();
+    if (!done) {
         d->failed = true;
-        d->error = d->file.errorString();
+        d->error = d->file->errorString();
         return false;
     }
     return true;
@@ -61,8 +90,8 @@ bool WSaveFile::Commit()
 
 void WSaveFile::Cancel()
 {
-    if (d->file.isOpen())
-        d->file.cancelWriting();
+    if (d->file && d->file->isOpen())
+        d->cancel();
     d->failed = true;
 }
 

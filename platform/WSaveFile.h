@@ -1,7 +1,9 @@
 // WSaveFile: a file written whole or not at all (QSaveFile). The text goes
 // to a temporary file beside the target, which takes the target's name only
 // when Commit succeeds; a failure, a Cancel or the object going away first
-// leaves the target as it was and no temporary file behind.
+// leaves the target as it was and no temporary file behind. A device, a pipe
+// or another special file chosen as the target is written into directly and
+// is never renamed over or removed.
 #pragma once
 
 #include "WString.h"

@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # Builds the program for 64-bit Windows on Debian and checks it under Wine.
-#   scripts/windows.sh [cached|qt|build|test|zip|all]   (default: all)
+#   scripts/windows.sh [cached|qt|build|test|page|zip|all]   (default: all)
 # qt:    builds Qt's base module for Windows from Debian's own source package,
 #        once, into a cache folder kept while its version and options stay the
 #        same (BWC_WINDOWS_CACHE, default /var/cache/bwc-windows);
 # build: cross-compiles the program and its tests (build/windows);
-# test:  runs the suite under Wine, headless, in a private Wine prefix;
-# zip:   packs barrel-weight-calculator-<version>-windows-x86_64.zip;
+# test:  runs the suite under Wine, in a private Wine prefix on a private X
+#        display;
+# page:  the page the Windows build prints against the Linux build's;
+# zip:   packs build/windows/barrel-weight-calculator-<version>-windows-x86_64.zip
+#        and starts it unpacked in an empty Wine prefix;
+# all:   all of these;
 # cached: exits 0 when the Windows Qt is built already, and builds nothing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -292,6 +296,10 @@ show_zip() {
   (
     export WINEPREFIX=$dir/prefix WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINELOADER=$wine
     unset WINEPATH
+    # Wine would offer the Linux fonts too; without them the window shows
+    # the faces that come with the program.
+    printf '<fontconfig><cachedir>%s/fontconfig</cachedir></fontconfig>\n' "$dir" > "$dir/fonts.conf"
+    export FONTCONFIG_FILE=$dir/fonts.conf
     "$wine" wineboot --init >/dev/null 2>&1
     wineserver -w
     with_xvfb show_window "$dir/unpacked/$name/barrel-weight-calculator.exe" "$shots"
@@ -311,5 +319,5 @@ case $stage in
   page) need_packages; build_qt; compare_page ;;
   zip) need_packages; build_qt; pack_zip; show_zip ;;
   all) need_packages; build_qt; build_program; run_suite; compare_page; pack_zip; show_zip ;;
-  *) echo "usage: $0 [cached|qt|build|test|zip|all]" >&2; exit 2 ;;
+  *) echo "usage: $0 [cached|qt|build|test|page|zip|all]" >&2; exit 2 ;;
 esac

@@ -20,7 +20,9 @@ public:
             QLocale::setDefault(QLocale::c());
             return;
         }
-        for (const char *name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"}) {
+        // The last two are the Windows C runtime's names of the same locales.
+        for (const char *name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "German_Germany.1252",
+                                 "French_France.1252"}) {
             if (std::setlocale(LC_ALL, name) && std::localeconv()->decimal_point == std::string(",")) {
                 m_active = true;
                 QLocale::setDefault(QLocale(QLocale::German));

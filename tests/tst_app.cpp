@@ -14,7 +14,9 @@
 
 #include <clocale>
 #include <cstdlib>
+#ifndef Q_OS_WIN
 #include <langinfo.h>
+#endif
 #include <optional>
 #include <string>
 #include <vector>
@@ -181,19 +183,19 @@ public:
         for (const char *name : variables) {
             const char *value = std::getenv(name);
             m_saved.emplace_back(value ? std::optional<std::string>(value) : std::nullopt);
-            unsetenv(name);
+            qunsetenv(name);
         }
         for (const QString &assignment : assignments)
-            setenv(assignment.section(QLatin1Char('='), 0, 0).toUtf8().constData(),
-                   assignment.section(QLatin1Char('='), 1).toUtf8().constData(), 1);
+            qputenv(assignment.section(QLatin1Char('='), 0, 0).toUtf8().constData(),
+                    assignment.section(QLatin1Char('='), 1).toUtf8());
     }
     ~LocaleEnvironmentScope()
     {
         for (std::size_t i = 0; i < m_saved.size(); ++i) {
             if (m_saved[i])
-                setenv(variables[i], m_saved[i]->c_str(), 1);
+                qputenv(variables[i], QByteArray(m_saved[i]->c_str()));
             else
-                unsetenv(variables[i]);
+                qunsetenv(variables[i]);
         }
         std::setlocale(LC_ALL, m_locale.c_str());
     }
@@ -205,7 +207,7 @@ private:
     std::vector<std::optional<std::string>> m_saved;
 };
 
-QString category(int id) { return QString::fromLocal8Bit(std::setlocale(id, nullptr)); }
+[[maybe_unused]] QString category(int id) { return QString::fromLocal8Bit(std::setlocale(id, nullptr)); }
 
 } // namespace
 
@@ -231,6 +233,9 @@ void TestApp::characterTypeIsUtf8AndNothingElseChanges_data()
 
 void TestApp::characterTypeIsUtf8AndNothingElseChanges()
 {
+#ifdef Q_OS_WIN
+    QSKIP("the character type of the POSIX locales; Windows programs speak UTF-16 to the system");
+#else
     QFETCH(QStringList, environment);
     QFETCH(QString, ctype);
     QFETCH(QString, numeric);
@@ -251,6 +256,7 @@ void TestApp::characterTypeIsUtf8AndNothingElseChanges()
         QCOMPARE(category(id), numeric);
     all = std::getenv("LC_ALL");
     QCOMPARE(all ? QByteArray(all) : QByteArray(), allKept ? allBefore : QByteArray());
+#endif
 }
 
 QTEST_MAIN(TestApp)

@@ -19,6 +19,7 @@
 #include <QProcess>
 #include <QAbstractButton>
 #include <QSpinBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -40,19 +41,6 @@
 namespace {
 
 std::map<QString, QString> serverState() { return cupsdState(qEnvironmentVariable("BWC_CUPSD_STATE")); }
-
-// The job-name attribute of a job's control file, which the scheduler keeps
-// as an IPP message: value tag, name length, name, value length, value.
-QString jobName(const QByteArray &control)
-{
-    const QByteArray name = "job-name";
-    const qsizetype at = control.indexOf(name);
-    if (at < 2 || at + name.size() + 2 > control.size())
-        return {};
-    const qsizetype valueAt = at + name.size();
-    const int length = (uchar(control[valueAt]) << 8) | uchar(control[valueAt + 1]);
-    return QString::fromUtf8(control.mid(valueAt + 2, length));
-}
 
 // An integer attribute of a job's control file: value tag, name length,
 // name, value length 4, the value; -1 when the job has none.
@@ -106,7 +94,8 @@ QStringList pdfPages(const QString &path)
     return pages;
 }
 
-// An attribute's value as the control file keeps it (see jobName).
+// An attribute's value in a job's control file, which the scheduler keeps as
+// an IPP message: value tag, name length, name, value length, value.
 QByteArray attributeValue(const QByteArray &control, const QByteArray &name)
 {
     const qsizetype at = control.indexOf(name);
@@ -166,6 +155,7 @@ private slots:
     void refusedJobIsTold();
     void vanishedQueueIsTold();
     void cancelSendsNoJob();
+    void serverSilentAtSubmissionIsTold();
     void pausedServerLeavesWindowResponsive();
 
 private:
@@ -209,7 +199,7 @@ void TestCups::printsToTheChosenQueue()
     QString control;
     QVERIFY2(waitForJob(spool, before, &control), "no new job in the spool");
     const QByteArray attributes = fileContents(spool.filePath(control));
-    QCOMPARE(jobName(attributes), "Document");
+    QCOMPARE(attributeValue(attributes, "job-name"), "Document");
     QVERIFY(attributes.contains("/printers/bwc-second"));
 
     const QStringList pages = pdfPages(spool.filePath("d" + control.mid(1) + "-001"));
@@ -287,6 +277,8 @@ void TestCups::copiesAndPagesToTheQueue()
     const QByteArray attributes = fileContents(spool.filePath(control));
     const int jobCopies = intAttribute(attributes, "copies");
     QCOMPARE(jobCopies < 1 ? 1 : jobCopies, copies);
+    // The server is not asked to pick pages from pages already picked.
+    QVERIFY(!attributes.contains("page-ranges"));
 
     QList<int> numbers;
     for (const QString &page : pdfPages(spool.filePath("d" + control.mid(1) + "-001"))) {
@@ -360,18 +352,10 @@ void TestCups::dialogChoicesReachTheQueue()
     })));
     QVERIFY(chosen);
     QString control;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        [&] {
-            for (const QString &name : jobs())
-                if (!before.contains(name))
-                    control = name;
-            return !control.isEmpty();
-        }(),
-        10000);
-    QFile controlFile{QDir(m_state["SPOOL"]).filePath(control)};
-    QVERIFY(controlFile.open(QIODevice::ReadOnly));
-    const QByteArray attributes = controlFile.readAll();
-    QCOMPARE(attributeValue(attributes, "copies"), QByteArray("\0\0\0\3", 4));
+    const QDir spool(m_state["SPOOL"]);
+    QVERIFY2(waitForJob(spool, before, &control), "no new job in the spool");
+    const QByteArray attributes = fileContents(spool.filePath(control));
+    QCOMPARE(intAttribute(attributes, "copies"), 3);
     QCOMPARE(attributeValue(attributes, "page-set"), "odd");
     QCOMPARE(attributeValue(attributes, "job-name"), "Document");
 }
@@ -426,6 +410,40 @@ void TestCups::cancelSendsNoJob()
     lpstat.start("lpstat", {"-o"});
     QVERIFY(lpstat.waitForFinished(30000));
     QCOMPARE(lpstat.readAllStandardOutput(), QByteArray());
+}
+
+// The server stops answering while the pages are drawn: the job is given up
+// in a moment, and the user is told.
+void TestCups::serverSilentAtSubmissionIsTold()
+{
+    const pid_t server = static_cast<pid_t>(m_state["PID"].toLongLong());
+    QVERIFY(server > 0);
+    CalcForm form;
+    QVERIFY(form.Create(nullptr));
+    // Long enough for the progress to come up (after about a second).
+    for (int i = 0; i < 150000; ++i)
+        form.BarrelList->AddString(WString("row" + std::to_string(i)));
+    const QStringList before = jobs();
+    bool paused = false;
+    const auto resume = qScopeGuard([&] {
+        if (paused)
+            ::kill(server, SIGCONT);
+    });
+    QTimer pauseWhenDrawing;
+    pauseWhenDrawing.setInterval(10);
+    QObject::connect(&pauseWhenDrawing, &QTimer::timeout, [&] {
+        auto *progress = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
+        if (!paused && progress && progress->isVisible())
+            paused = ::kill(server, SIGSTOP) == 0;
+    });
+    pauseWhenDrawing.start();
+    MessageReader messages;
+    QVERIFY(printPage(form, printOn("bwc-second"), &messages));
+    QVERIFY(paused);
+    QCOMPARE(messages.texts(), QStringList{queueFailure("bwc-second", "the print server cannot be reached")});
+    ::kill(server, SIGCONT);
+    paused = false;
+    QCOMPARE(jobs(), before);
 }
 
 void TestCups::pausedServerLeavesWindowResponsive()

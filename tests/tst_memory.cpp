@@ -10,7 +10,9 @@
 #include <QTest>
 
 #include <fstream>
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 #include <atomic>
 #include <cstdlib>
@@ -185,6 +187,7 @@ void TestMemory::pageWithoutMemoryIsTold()
     QVERIFY(FormSnapshot::of(*m_form) == before);
 }
 
+#ifndef _WIN32
 namespace {
 
 // The process's address space now, bytes.
@@ -199,6 +202,7 @@ std::size_t addressSpace()
 }
 
 } // namespace
+#endif
 
 // The real program's allocator under a limit of its address space, as a user
 // hits it: Compute until the table is full, on, Clear Table, Compute again.
@@ -208,6 +212,8 @@ void TestMemory::fullAddressSpace()
 {
 #if defined(__SANITIZE_ADDRESS__)
     QSKIP("an address-space limit and AddressSanitizer do not go together");
+#elif defined(_WIN32)
+    QSKIP("no address-space limit to set on Windows");
 #endif
     QProcess child;
     child.setProcessEnvironment([] {
@@ -238,10 +244,12 @@ void TestMemory::childFillsAddressSpace()
     m_form->GetWidget()->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form->GetWidget()));
     click("FlutingOnCheckBox");
+#ifndef _WIN32
     // Room for about 2,000 such rows.
     const rlim_t limit = addressSpace() + (rlim_t(600) << 20);
     const rlimit space{limit, limit};
     QVERIFY(::setrlimit(RLIMIT_AS, &space) == 0);
+#endif
 
     MessageReader messages;
     int clicks = 0;

@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPageLayout>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -65,33 +66,32 @@ namespace {
 }
 
 // Print Page with its dialog accepted. On Windows the dialog is the
-// system's own, which no test can answer: there the page is built as the
-// click builds it and drawn with the canvas to the form's printer as the
-// click draws it, which is the printing behind the dialog.
+// system's own, which no test can answer: there the dialog is answered
+// without being shown, and the click prints as behind an accepted dialog.
 [[nodiscard]] bool printAccepted(CalcForm &form)
 {
 #ifdef Q_OS_WIN
-    const int rowCount = form.BarrelList->GetCount();
-    report::PageText page = report::buildPage(
-        report::dateText(std::chrono::system_clock::now()), static_cast<std::size_t>(rowCount),
-        [&form](std::size_t row) { return form.BarrelList->GetString(static_cast<int>(row)).str(); });
-    form.pageText = std::move(page.text);
-    WPrinterCanvas canvas;
-    if (!canvas.Attach(form.printDialog->Printer()) || !canvas.StartDoc("Document")
-        || !canvas.FitFont(report::widestLine, report::pageLeft, report::largestPoints))
+    auto *button = form.GetWidget()->findChild<QPushButton *>(QStringLiteral("buttonPrint"));
+    if (!button)
         return false;
-    const report::PageGrid grid{canvas.Ascent(), canvas.LineHeight(), canvas.PageHeight()};
-    const std::size_t perPage = report::rowsPerPage(grid);
-    for (std::size_t p = 0; p < report::pageCount(page.rowStarts.size(), perPage); ++p) {
-        canvas.StartPage();
-        for (const report::PlacedLine &line :
-             report::pageLinesAt(form.pageText.str(), page.rowStarts, p, perPage, grid.lineStep))
-            canvas.DrawText(line.x, line.y, line.text);
-        canvas.EndPage();
-    }
-    const bool ended = canvas.EndDoc();
-    canvas.Release();
-    return ended;
+    // A message the print leaves on screen is read and closed: the print
+    // failed, and the click would otherwise wait for the user.
+    QString message;
+    QTimer watch;
+    watch.setInterval(50);
+    QObject::connect(&watch, &QTimer::timeout, &watch, [&message] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            message = box->text();
+            box->reject();
+        }
+    });
+    watch.start();
+    WPrintDialog::SetAnswerForTests([] { return true; });
+    QTest::mouseClick(button, Qt::LeftButton);
+    WPrintDialog::SetAnswerForTests({});
+    if (!message.isEmpty())
+        qWarning("the print failed: %s", qPrintable(message));
+    return message.isEmpty();
 #else
     return printPage(form, acceptDialog);
 #endif

@@ -36,6 +36,14 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <thread>
+
+#ifndef Q_OS_WIN
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -108,7 +116,12 @@ bool chooseFile(QWidget *modal, const QString &path)
     auto *dialog = qobject_cast<QFileDialog *>(modal);
     if (!dialog || !dialog->isVisible())
         return false;
-    dialog->selectFile(path);
+    // Typed into the dialog's name box, as a user types a whole path there;
+    // selectFile() alone leaves Qt 6.8's dialog without a name to accept.
+    if (auto *name = dialog->findChild<QLineEdit *>("fileNameEdit"))
+        name->setText(path);
+    else
+        dialog->selectFile(path);
     // The dialog's own accept, as its Save button runs it.
     QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
     return true;
@@ -146,6 +159,7 @@ private slots:
     void savedCsvReadsBack();
     void formulaLookingTextsStayText();
     void saveCancelledHalfWay();
+    void saveIntoSpecialFile();
     void saveFailsInPrivateMounts();
     void saveFailsInMounts();
     void undoClearTable();
@@ -365,7 +379,10 @@ void TestTable::menuShowsItsKeys()
                              + (action->isEnabled() ? "on" : "off");
         for (QAction *action : menu->actions())
             if (action->text() == "Copy All Rows") {
-                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+                // By the keys: from Qt 6.8 on, a menu that has just opened
+                // takes no click that lands without a move of the pointer.
+                menu->setActiveAction(action);
+                QTest::keyClick(menu, Qt::Key_Return);
                 chosen = true;
             }
         return true;
@@ -490,6 +507,106 @@ void TestTable::saveCancelledHalfWay()
     QCOMPARE(message, u"The table was not saved to \"%1\": saving was cancelled; no file was written."_s.arg(
                           QDir::toNativeSeparators(path)));
     QCOMPARE(entries(dir.path()), QStringList());
+}
+
+#ifndef Q_OS_WIN
+// What one writer puts into the fifo at `path`, read on another thread. The
+// read end is open before the writer comes, and the wait is bounded, so a
+// save that never opens the fifo fails the test instead of hanging it.
+QByteArray readFifo(const QString &path)
+{
+    QByteArray read;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
+    if (fd < 0)
+        return read;
+    QDeadlineTimer deadline(30000);
+    while (!deadline.hasExpired()) {
+        pollfd wait{fd, POLLIN, 0};
+        // Waits for a writer to come and say something (or to leave).
+        if (::poll(&wait, 1, 100) <= 0)
+            continue;
+        char buffer[65536];
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got > 0)
+            read.append(buffer, got);
+        else if (got == 0)
+            break; // the writer has closed its end
+        else if (errno != EAGAIN)
+            break;
+    }
+    ::close(fd);
+    return read;
+}
+#endif
+
+// A special file chosen as the target, here a fifo of the test's own, is
+// written into as it is, and neither a finished nor a cancelled save renames
+// over it or removes it.
+void TestTable::saveIntoSpecialFile()
+{
+#ifdef Q_OS_WIN
+    QSKIP("no fifos on Windows");
+#else
+    threeRows();
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("table.csv");
+    QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    const auto isFifo = [&path] {
+        struct stat status {};
+        return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISFIFO(status.st_mode);
+    };
+
+    // The file dialog asks whether to replace the file that is there: yes.
+    // Answered by a second answerer, since the question comes up inside the
+    // first one's answer to the file dialog.
+    const ModalAnswers replace([](QWidget *modal) {
+        auto *question = qobject_cast<QMessageBox *>(modal);
+        QAbstractButton *yes = question && question->isVisible() ? question->button(QMessageBox::Yes) : nullptr;
+        if (!yes)
+            return false;
+        yes->click();
+        return true;
+    });
+
+    // Whatever reads the fifo gets the whole table.
+    QByteArray read;
+    std::thread reader([&path, &read] { read = readFifo(path); });
+    const QString message = saveAs(path);
+    reader.join();
+    QCOMPARE(message, QString());
+    QVERIFY(isFifo());
+    QCOMPARE(entries(dir.path()), QStringList({"table.csv"}));
+    // The same bytes as a save into a regular file.
+    QTemporaryDir regularDir;
+    QVERIFY(regularDir.isValid());
+    QCOMPARE(saveAs(regularDir.filePath("table.csv")), QString());
+    QFile regular(regularDir.filePath("table.csv"));
+    QVERIFY(regular.open(QIODevice::ReadOnly));
+    QVERIFY(read.startsWith(header.join(',').toUtf8() + "\r\n"));
+    QCOMPARE(read, regular.readAll());
+
+    // A save cancelled half-way leaves the fifo where it is.
+    addRows(60000);
+    WProgressDialog::SetShowDelay(0);
+    std::thread drain([&path] { readFifo(path); });
+    bool cancelled = false;
+    saveAs(path, [&](QWidget *modal) {
+        auto *progress = qobject_cast<QProgressDialog *>(modal);
+        if (cancelled || !progress || !progress->isVisible() || progress->value() <= 0)
+            return false;
+        auto *cancel = progress->findChild<QPushButton *>();
+        if (!cancel)
+            return false;
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        cancelled = true;
+        return true;
+    });
+    drain.join();
+    QVERIFY(cancelled);
+    QVERIFY(isFifo());
+    QCOMPARE(entries(dir.path()), QStringList({"table.csv"}));
+#endif
 }
 
 // A full disk and a read-only folder, each a private mount: the same test
@@ -764,6 +881,9 @@ void TestTable::menuScreenshot()
 // Ctrl+P anywhere in the window opens the print dialog, as Print Page does.
 void TestTable::ctrlPPrints()
 {
+#ifdef Q_OS_WIN
+    QSKIP("the Windows print dialog cannot be driven by a test");
+#endif
     click("ComputeBarrelWeight");
     const FormSnapshot before = FormSnapshot::of(*m_form);
     PrintDialogAnswer driver(rejectDialog);

@@ -25,7 +25,7 @@
 #ifdef _WIN32
 // Only the file paths are the same there: no special files to write into,
 // no modes to keep, and a rename that must be told to replace.
-#include <filesystem>
+#include <fcntl.h>
 #include <io.h>
 #endif
 
@@ -38,7 +38,15 @@ namespace {
 // go on as if nothing had happened.
 class DescriptorDevice final : public QIODevice {
 public:
-    explicit DescriptorDevice(int fd) : m_fd(fd) { open(QIODevice::WriteOnly); }
+    explicit DescriptorDevice(int fd) : m_fd(fd)
+    {
+#ifdef _WIN32
+        // The toolkit's descriptor of a file there is in text mode, which
+        // would turn every LF of the PDF into CR LF.
+        _setmode(fd, _O_BINARY);
+#endif
+        open(QIODevice::WriteOnly);
+    }
 
     // Writes out what is buffered; false once anything failed.
     bool flushAll()
@@ -108,8 +116,8 @@ QString reasonOf(int error)
 // this printer, so that a job looks the same to the queue: paper, copies,
 // collation, sides, orientation, and the dialog's further choices (pages,
 // pages per sheet, banners...), which the dialog keeps in the printer's
-// engine under the toolkit's key 0xfe00 (checked on Qt 6.4 to 6.11;
-// tst_cups fails when a choice stops arriving).
+// engine under the toolkit's key 0xfe00 (checked on Qt 6.4.2, the same in
+// its sources since Qt 5; tst_cups fails when a choice stops arriving).
 std::vector<std::pair<std::string, std::string>> jobOptions(const QPrinter &printer)
 {
     std::vector<std::pair<std::string, std::string>> options;
@@ -151,6 +159,9 @@ std::vector<std::pair<std::string, std::string>> jobOptions(const QPrinter &prin
 
 enum class Target { Queue, RegularFile, SpecialFile };
 
+// How long the print server may take to answer before a job is given up.
+constexpr int serverTimeoutMs = 2000;
+
 } // namespace
 
 struct PrintOutput::Private {
@@ -165,6 +176,8 @@ struct PrintOutput::Private {
     int listed = -1;
     std::optional<DescriptorDevice> sink;
     std::optional<QPdfWriter> writer;
+    // Windows: the printer itself, drawn on directly (see open()).
+    QPrinter *native = nullptr;
 
     QString fileFailure(const QString &reason) const
     {
@@ -197,9 +210,14 @@ PrintOutput::~PrintOutput()
     keep(d->listed);
 }
 
-QPagedPaintDevice *PrintOutput::device() { return d->writer ? &*d->writer : nullptr; }
+QPagedPaintDevice *PrintOutput::device()
+{
+    if (d->native)
+        return d->native;
+    return d->writer ? &*d->writer : nullptr;
+}
 
-std::unique_ptr<PrintOutput> PrintOutput::open(const QPrinter &printer, const QString &title, QString &error)
+std::unique_ptr<PrintOutput> PrintOutput::open(QPrinter &printer, const QString &title, QString &error)
 {
     std::unique_ptr<PrintOutput> output(new PrintOutput);
     Private &p = *output->d;
@@ -233,6 +251,12 @@ std::unique_ptr<PrintOutput> PrintOutput::open(const QPrinter &printer, const QS
             error = QStringLiteral("No printer is chosen, so nothing was printed.");
             return nullptr;
         }
+#ifdef _WIN32
+        // A Windows printer takes no PDF: the pages are drawn on the printer
+        // itself, whose system spooler gets them when the painter ends.
+        p.native = &printer;
+        return output;
+#endif
         p.options = jobOptions(printer);
     }
 
@@ -253,6 +277,12 @@ std::unique_ptr<PrintOutput> PrintOutput::open(const QPrinter &printer, const QS
 
 bool PrintOutput::deliver(QString &error)
 {
+    if (d->native) {
+        if (d->native->printerState() != QPrinter::Error)
+            return true;
+        error = d->queueFailure(QStringLiteral("the printer reported an error"));
+        return false;
+    }
     d->writer.reset();
 #ifdef _WIN32
     const auto sync = [](int fd) { return ::_commit(fd); };
@@ -278,7 +308,14 @@ bool PrintOutput::Private::deliverToQueue(QString &error)
 {
     const Job job{name.toStdString(), title.toStdString(), QFile::encodeName(spool.fileName()).toStdString(), options};
     std::string reason;
-    runOffThread([&] { reason = submit(job); });
+    runOffThread([&] {
+        // A server gone silent since the dialog is found out in a moment,
+        // not after a request's full timeout.
+        if (probeServer(serverTimeoutMs) != Server::Answers)
+            reason = "the print server cannot be reached";
+        else
+            reason = submit(job);
+    });
     if (reason.empty())
         return true;
     error = queueFailure(QString::fromStdString(reason));
@@ -288,12 +325,13 @@ bool PrintOutput::Private::deliverToQueue(QString &error)
 bool PrintOutput::Private::deliverToRegularFile(QString &error)
 {
 #ifdef _WIN32
-    spool.close();
-    std::error_code failed;
-    std::filesystem::rename(spool.fileName().toStdWString(), path.toStdWString(), failed);
-    if (failed) {
-        error = fileFailure(QString::fromStdString(failed.message()));
-        return false;
+    // The toolkit holds a temporary file open until it renames it itself,
+    // and Windows moves no open file; an old file of the name goes first.
+    if (!spool.rename(path)) {
+        if (!QFileInfo::exists(path) || !QFile::remove(path) || !spool.rename(path)) {
+            error = fileFailure(spool.errorString());
+            return false;
+        }
     }
 #else
     // The permissions of the file it replaces, or of a new file.

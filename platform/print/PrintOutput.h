@@ -4,7 +4,8 @@
 //
 // - A queue: the finished file is submitted to the print server
 //   (PrintQueue.h) with the options chosen in the dialog; a document given
-//   up never reaches the queue.
+//   up never reaches the queue. On Windows a printer of the system's is
+//   drawn on directly, and its spooler takes the pages as they are drawn.
 // - A regular file, or a name not yet taken: drawn into a hidden file in the
 //   same folder, which replaces the chosen name only when whole.
 // - A device, a pipe or another special file: drawn into a private file
@@ -28,7 +29,8 @@ class PrintOutput {
 public:
     // A document for the printer as the dialog left it; null, with the
     // message for the user in `error`, when none can be started there.
-    static std::unique_ptr<PrintOutput> open(const QPrinter &printer, const QString &title, QString &error);
+    // On Windows a queue is a printer of the system's, drawn on directly.
+    static std::unique_ptr<PrintOutput> open(QPrinter &printer, const QString &title, QString &error);
     ~PrintOutput();
     PrintOutput(const PrintOutput &) = delete;
     PrintOutput &operator=(const PrintOutput &) = delete;
