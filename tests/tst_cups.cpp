@@ -66,7 +66,9 @@ bool waitForJob(const QDir &spool, const QStringList &before, QString *control)
     const QDeadlineTimer deadline(10000);
     while (!deadline.hasExpired()) {
         for (const QString &name : spool.entryList({"c*"}, QDir::Files, QDir::Name))
-            if (!before.contains(name))
+            // Not the scheduler's "c<job>.N", which it writes and then
+            // renames over the control file.
+            if (!before.contains(name) && !name.contains('.'))
                 *control = name;
         if (!control->isEmpty() && QFile::exists(spool.filePath("d" + control->mid(1) + "-001")))
             return true;
