@@ -2,7 +2,9 @@
 
 #include "WExeApplication.h"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <cstddef>
 #include <new>
 #include <optional>
@@ -23,7 +25,7 @@ struct Look {
 };
 
 // One row per control, in member order, which is also the order of
-// creation, binding, property setting, deletion and the tab chain: the
+// creation, binding, property setting and deletion: the
 // member, the template item it binds to, its name property, its look and the
 // one handler its event reaches (a text box's ChangeEvent, a button's
 // ClickEvent, the list's CommandEvent), if any.
@@ -106,6 +108,18 @@ constexpr auto objectTable = std::make_tuple(
     PrintDialogRow{&F::printDialog},
     control(&F::buttonPrint, 144, "buttonPrint", {bold8}, &H::buttonPrint_Click));
 
+// The Tab stops in reading order: the Barrel Parameters boxes top to bottom,
+// the flute boxes, Flute on, the barrel groups (one stop, the arrow keys
+// within), the buttons, then the list. The result boxes and the labels are
+// none; Compute Barrel Weight is the button Enter presses.
+constexpr std::string_view tabStops[] = {
+    "textBarrelLength",  "textBoreSize",      "textThreadLength",          "textCylLength",
+    "textTaperLength",   "textThreadDiameter", "textCylDiameter",          "textMuzDiameter",
+    "textNumFlutes",     "textFluteWidth",    "textFluteDepth",            "textFluteLength",
+    "FlutingOnCheckBox", "maxHeavyVarmitTaperOption", "varmitTaperOption", "hunterTaperOption",
+    "straightTaperOption", "nonstandardTaperOption", "ComputeBarrelWeight", "FluteWeight",
+    "computeStiffness",  "clearTable",        "buttonPrint",               "BarrelList"};
+
 // Calls f with each row of the table, in member order.
 template <class Fn>
 constexpr void forEachRow(Fn &&f)
@@ -154,6 +168,24 @@ constexpr bool rowsAreDistinct()
 }
 static_assert(rowsAreDistinct(), "two controls share a template item or a name");
 
+// Every tab stop names a control, once.
+constexpr bool tabStopsAreControls()
+{
+    for (std::size_t i = 0; i < std::size(tabStops); ++i) {
+        bool found = false;
+        forEachRow([&](const auto &row) {
+            if constexpr (isControl<std::decay_t<decltype(row)>>)
+                found = found || row.name == tabStops[i];
+        });
+        for (std::size_t j = i + 1; j < std::size(tabStops); ++j)
+            found = found && tabStops[i] != tabStops[j];
+        if (!found)
+            return false;
+    }
+    return true;
+}
+static_assert(tabStopsAreControls(), "a tab stop that is no control, or one named twice");
+
 // A handler only on a control that raises an event.
 template <class Control>
 constexpr bool handlerFits(const ControlRow<Control> &row)
@@ -185,7 +217,27 @@ std::vector<WWindow *> CalcForm_Base::Controls()
     return controls;
 }
 
-void CalcForm_Base::SetTabOrder() { ArrangeTabOrder(Controls()); }
+void CalcForm_Base::SetTabOrder()
+{
+    // The stops in their order, then the other controls in member order, so
+    // that Tab from a clicked result box goes on to a stop.
+    std::vector<WWindow *> chain(std::size(tabStops), nullptr);
+    std::vector<WWindow *> others;
+    forEachRow([&](const auto &row) {
+        if constexpr (isControl<std::decay_t<decltype(row)>>) {
+            WWindow *control = this->*row.member;
+            const auto stop = std::find(std::begin(tabStops), std::end(tabStops), row.name);
+            control->SetTabStop(stop != std::end(tabStops));
+            if (stop != std::end(tabStops))
+                chain[static_cast<std::size_t>(stop - std::begin(tabStops))] = control;
+            else
+                others.push_back(control);
+        }
+    });
+    chain.insert(chain.end(), others.begin(), others.end());
+    ArrangeTabOrder(chain);
+    ComputeBarrelWeight->SetDefault(true);
+}
 
 CalcForm::CalcForm()
 {

@@ -35,7 +35,7 @@
 class CalcForm_Base : public WModelessDialog {
 public:
     ~CalcForm_Base() override;
-    // Puts the controls into the tab order, in member order.
+    // Makes the tab stops, in reading order, and the default button.
     virtual void SetTabOrder();
 
     // In member order, which is also the order of creation, binding,

@@ -1,6 +1,7 @@
 #include "ItemWidgets.h"
 
 #include "DialogTemplate.h"
+#include "QtSupport.h"
 #include "WButtons.h"
 #include "WListBox.h"
 #include "WStatics.h"
@@ -38,7 +39,9 @@ QWidget *MakeItemWidget(const DialogItem &item, QWidget *parent)
     QWidget *widget = kind->make(item, parent);
     // The item's tab-stop word is the dialog manager's business, applied
     // here once for every kind.
-    if (widget->focusPolicy() != Qt::NoFocus)
+    if (widget->focusPolicy() != Qt::NoFocus) {
         widget->setFocusPolicy(item.tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+        widget->setProperty(wqt::tabStopProperty, item.tabStop);
+    }
     return widget;
 }

@@ -7,6 +7,8 @@
 
 
 #include <QCheckBox>
+#include <QEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -43,12 +45,15 @@ Button *as(QWidget *widget)
     return static_cast<Button *>(widget);
 }
 
-constexpr const char *tabStopProperty = "wTabStop"; // the template's word for the button
+using wqt::tabStopProperty;
 
-// An option button that stays off the Tab chain. The toolkit makes the
-// focused or checked button of a group a tab stop of its own accord; the
-// template decides that here, so the button gives the flag back each time
-// (seen on Qt 6.4; tst_layout walks the Tab chain).
+// One tab stop for the whole group of option buttons, as a group of them is
+// used from the keyboard: Tab stops at the selected button, or with none
+// selected at the one that had the focus last (the first at the start), and
+// the arrow keys move within the group. The toolkit moves the flag to the
+// focused or checked button of its own accord, also onto a button that is no
+// stop; the buttons' own wish decides here, each time (seen on Qt 6.4;
+// tst_layout walks the Tab chain).
 // The whole of its rectangle takes the click, as the classic control does;
 // the toolkit's own button answers only on its circle and label, whose width
 // differs from one toolkit version and font to the next (seen on Qt 6.11;
@@ -59,6 +64,14 @@ public:
 
 protected:
     bool hitButton(const QPoint &pos) const override { return rect().contains(pos); }
+    bool event(QEvent *event) override
+    {
+        const bool handled = QRadioButton::event(event);
+        if (event->type() == QEvent::DynamicPropertyChange &&
+            static_cast<QDynamicPropertyChangeEvent *>(event)->propertyName() == tabStopProperty)
+            keepTabStops();
+        return handled;
+    }
     void focusInEvent(QFocusEvent *event) override
     {
         QRadioButton::focusInEvent(event);
@@ -82,11 +95,28 @@ private:
                                                 ? parentWidget()->findChildren<QRadioButton *>(
                                                       QString(), Qt::FindDirectChildrenOnly)
                                                 : QList<QRadioButton *>{this};
+        QRadioButton *stop = nullptr;
+        QRadioButton *focused = nullptr;
+        QRadioButton *first = nullptr;
         for (QRadioButton *button : group) {
-            const bool tabStop = button->property(tabStopProperty).toBool();
-            button->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+            if (!button->property(tabStopProperty).toBool())
+                continue;
+            if (!first)
+                first = button;
+            if (button->isChecked())
+                stop = button;
+            if (button->hasFocus())
+                focused = button;
+        }
+        if (!stop)
+            stop = focused ? focused : m_lastStop && group.contains(m_lastStop.data()) ? m_lastStop.data() : first;
+        for (QRadioButton *button : group) {
+            button->setFocusPolicy(button == stop ? Qt::StrongFocus : Qt::ClickFocus);
+            if (auto *option = dynamic_cast<OptionButtonWidget *>(button))
+                option->m_lastStop = stop;
         }
     }
+    QPointer<QRadioButton> m_lastStop;
 };
 
 } // namespace
@@ -109,9 +139,13 @@ QWidget *WCheckBox::MakeWidget(const DialogItem &item, QWidget *parent)
 QWidget *WOptionButton::MakeWidget(const DialogItem &item, QWidget *parent)
 {
     // All option buttons of one window share the parent: one group.
-    auto *button = new OptionButtonWidget(item.text, parent);
-    button->setProperty(tabStopProperty, item.tabStop);
-    return button;
+    return new OptionButtonWidget(item.text, parent);
+}
+
+void WCommandButton::SetDefault(bool isDefault)
+{
+    if (auto *button = static_cast<QPushButton *>(GetWidget()))
+        button->setDefault(isDefault);
 }
 
 bool WCommandButton::Accepts(QWidget *widget) const { return qobject_cast<QPushButton *>(widget) != nullptr; }

@@ -26,6 +26,10 @@ public:
     // The widget of a template item of this kind.
     static QWidget *MakeWidget(const DialogItem &item, QWidget *parent);
 
+    // The button Enter presses in its window wherever the focus is, but on
+    // another push button, which Enter presses itself (WModelessDialog).
+    void SetDefault(bool isDefault);
+
 protected:
     bool Accepts(QWidget *widget) const override;
 };

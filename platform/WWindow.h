@@ -34,6 +34,11 @@ public:
     void SetBackColor(const WColor &color);
     void SetForeColor(const WColor &color);
     void Show();
+    // Whether Tab stops at the control. A control that is none still takes
+    // the focus when clicked. Of a group of option buttons that are stops,
+    // Tab stops at one, the selected one where there is one; the arrow keys
+    // move within the group.
+    void SetTabStop(bool stop);
 
     // Each control class also makes the widget of its kind of template item
     // (a static MakeWidget(const DialogItem &, QWidget *parent)), so that
