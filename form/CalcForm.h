@@ -197,6 +197,8 @@ private:
     // The boxes' change chains run on the window's own boxes through this.
     class Chains;
     friend class Chains;
+    // Runs a change chain on the window's boxes.
+    bool RunChain(void (*chain)(calc::ChainHost &));
     // Writes the group's preset into the boxes and computes.
     bool RunGroup(WOptionButton *CalcForm_Base::*option);
     // The checked group's place in the group table, or -1.

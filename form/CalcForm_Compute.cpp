@@ -85,39 +85,26 @@ private:
     CalcForm &m_form;
 };
 
-bool CalcForm::textBarrelLength_Change(WObject *, WEventData *)
+bool CalcForm::RunChain(void (*chain)(calc::ChainHost &))
 {
     Chains chains(*this);
-    calc::barrelLengthChanged(chains);
+    chain(chains);
     return false;
 }
 
-bool CalcForm::textCylLength_Change(WObject *, WEventData *)
-{
-    Chains chains(*this);
-    calc::cylLengthChanged(chains);
-    return false;
-}
+bool CalcForm::textBarrelLength_Change(WObject *, WEventData *) { return RunChain(calc::barrelLengthChanged); }
 
-bool CalcForm::textTaperLength_Change(WObject *, WEventData *)
-{
-    Chains chains(*this);
-    calc::taperLengthChanged(chains);
-    return false;
-}
+bool CalcForm::textCylLength_Change(WObject *, WEventData *) { return RunChain(calc::cylLengthChanged); }
 
-bool CalcForm::textNumFlutes_Change(WObject *source, WEventData *event) { return FluteWeight_Click(source, event); }
+bool CalcForm::textTaperLength_Change(WObject *, WEventData *) { return RunChain(calc::taperLengthChanged); }
 
-bool CalcForm::textFluteWidth_Change(WObject *source, WEventData *event) { return FluteWeight_Click(source, event); }
+bool CalcForm::textNumFlutes_Change(WObject *, WEventData *) { return RunChain(calc::fluteShapeChanged); }
 
-bool CalcForm::textFluteDepth_Change(WObject *source, WEventData *event) { return FluteWeight_Click(source, event); }
+bool CalcForm::textFluteWidth_Change(WObject *, WEventData *) { return RunChain(calc::fluteShapeChanged); }
 
-bool CalcForm::textFluteLength_Change(WObject *, WEventData *)
-{
-    Chains chains(*this);
-    calc::fluteLengthChanged(chains);
-    return false;
-}
+bool CalcForm::textFluteDepth_Change(WObject *, WEventData *) { return RunChain(calc::fluteShapeChanged); }
+
+bool CalcForm::textFluteLength_Change(WObject *, WEventData *) { return RunChain(calc::fluteLengthChanged); }
 
 bool CalcForm::FluteWeight_Click(WObject *, WEventData *)
 {
