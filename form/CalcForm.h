@@ -192,6 +192,8 @@ private:
     // Adds the record of the row just added as list row `row`.
     void RecordRow(int row, const WString &rowText, const calc::RowTexts &texts, double weight, bool fluted);
     // The header line's fields and one row's, in column order.
+    struct ResultColumn;
+    static const std::vector<ResultColumn> &ResultColumns();
     std::vector<std::string> HeaderFields();
     std::vector<std::string> RowFields(int row);
     // The boxes' change chains run on the window's own boxes through this.

@@ -12,6 +12,8 @@
 
 #include <new>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -125,29 +127,64 @@ void CalcForm::RecordRow(int row, const WString &rowText, const calc::RowTexts &
                    fluted ? std::string_view() : std::string_view(numFlutesStr.str()));
 }
 
+// The columns behind the input boxes': each one's header, the unit its
+// header names, and its field of a row.
+struct CalcForm::ResultColumn {
+    const char *name;
+    enum Unit { none, weight, length } unit;
+    std::string (*field)(const CalcForm &form, const RowRecord &record, std::string_view row);
+};
+
+const std::vector<CalcForm::ResultColumn> &CalcForm::ResultColumns()
+{
+    static const std::vector<ResultColumn> columns = {
+        {"Group", ResultColumn::none,
+         [](const CalcForm &form, const RowRecord &record, std::string_view) {
+             const int group = record.Group();
+             if (group < 0 || static_cast<std::size_t>(group) >= groupTable.size())
+                 return std::string();
+             return (form.*groupTable[static_cast<std::size_t>(group)].option)->GetText().str();
+         }},
+        {"Flute on", ResultColumn::none,
+         [](const CalcForm &, const RowRecord &record, std::string_view) {
+             return std::string(record.fluted ? "yes" : "no");
+         }},
+        {"Barrel Weight", ResultColumn::weight,
+         [](const CalcForm &, const RowRecord &record, std::string_view) {
+             return WString::Format("%.2f", record.weight).str();
+         }},
+        {"Flute Weight", ResultColumn::weight,
+         [](const CalcForm &, const RowRecord &record, std::string_view) {
+             return WString::Format("%.2f", record.fluteWeight).str();
+         }},
+        {"Deflection", ResultColumn::length,
+         [](const CalcForm &, const RowRecord &record, std::string_view row) {
+             return std::string(calc::rowText(row, record.fluted, record.starts, calc::slotDeflection));
+         }},
+    };
+    return columns;
+}
+
 std::vector<std::string> CalcForm::HeaderFields()
 {
     std::vector<std::string> fields;
     for (const InputRow &input : inputTable)
         fields.push_back((this->*input.label)->GetText().str() + calc::headerUnit(units, input.unit));
-    const auto unit = [](std::string_view name, std::string_view symbol) {
-        std::string field(name);
-        field += " (";
-        field += symbol;
-        field += ')';
-        return field;
-    };
-    fields.emplace_back("Group");
-    fields.emplace_back("Flute on");
-    fields.push_back(unit("Barrel Weight", units.weight));
-    fields.push_back(unit("Flute Weight", units.weight));
-    fields.push_back(unit("Deflection", units.length));
+    for (const ResultColumn &column : ResultColumns()) {
+        std::string field = column.name;
+        if (column.unit != ResultColumn::none) {
+            field += " (";
+            field += column.unit == ResultColumn::weight ? units.weight : units.length;
+            field += ')';
+        }
+        fields.push_back(std::move(field));
+    }
     return fields;
 }
 
 std::vector<std::string> CalcForm::RowFields(int row)
 {
-    std::vector<std::string> fields(inputBoxes + 5);
+    std::vector<std::string> fields(inputBoxes + ResultColumns().size());
     const RowRecord *record = rowRecords.Find(static_cast<std::size_t>(row));
     // Only the form adds rows, each with its record; a row without one shows
     // empty fields.
@@ -162,13 +199,9 @@ std::vector<std::string> CalcForm::RowFields(int row)
         else
             fields[i] = calc::rowText(text.str(), record->fluted, record->starts, inputTable[i].slot);
     }
-    const int group = record->Group();
-    if (group >= 0 && static_cast<std::size_t>(group) < groupTable.size())
-        fields[inputBoxes] = (this->*groupTable[static_cast<std::size_t>(group)].option)->GetText().str();
-    fields[inputBoxes + 1] = record->fluted ? "yes" : "no";
-    fields[inputBoxes + 2] = WString::Format("%.2f", record->weight).str();
-    fields[inputBoxes + 3] = WString::Format("%.2f", record->fluteWeight).str();
-    fields[inputBoxes + 4] = calc::rowText(text.str(), record->fluted, record->starts, calc::slotDeflection);
+    std::size_t i = inputBoxes;
+    for (const ResultColumn &column : ResultColumns())
+        fields[i++] = column.field(*this, *record, text.str());
     return fields;
 }
 
