@@ -51,6 +51,14 @@ inline constexpr std::array<InputRow, inputBoxes> inputTable = {{
      &CalcForm::fluteLength, &CalcForm::fluteLengthStr},
 }};
 
+// A row left out would be a box of nulls.
+static_assert([] {
+    for (const InputRow &row : inputTable)
+        if (!row.box || !row.label || !row.value || !row.text)
+            return false;
+    return true;
+}(), "the input table needs a row for each input box");
+
 // Each slot of the row but the deflection holds exactly one box's text.
 constexpr bool slotsCoveredOnce()
 {
@@ -83,12 +91,12 @@ struct GroupRow {
     WOptionButton *CalcForm_Base::*option;
     calc::GroupPreset preset;
 };
-inline constexpr std::array<GroupRow, 5> groupTable = {{
+inline constexpr auto groupTable = std::to_array<GroupRow>({
     {&CalcForm_Base::maxHeavyVarmitTaperOption, {1.25, 0.925, 5.0, 27.0, calc::GroupPreset::tapered}},
     {&CalcForm_Base::varmitTaperOption, {1.2, 0.875, 5.0, 27.0, calc::GroupPreset::tapered}},
     {&CalcForm_Base::hunterTaperOption, {1.25, 0.725, 4.0, 27.0, calc::GroupPreset::tapered}},
     {&CalcForm_Base::straightTaperOption, {1.25, 1.25, 27.0, 27.0, calc::GroupPreset::straight}},
     {&CalcForm_Base::nonstandardTaperOption, {2.25, 1.25, 11.0, 34.0, calc::GroupPreset::straight}},
-}};
+});
 // A record keeps its group plus one in four bits.
 static_assert(groupTable.size() <= 15, "more barrel groups than a row record can name");
