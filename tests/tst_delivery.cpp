@@ -3,8 +3,8 @@
 // and an end of the program leave an earlier file as it was, a special file
 // is written into and never removed, and every failure is told in one
 // message. Full and read-only disks are small file systems of the test's
-// own, mounted in a mount namespace of its own (skipped where it may not
-// mount); a pipe is a fifo of its own.
+// own, mounted by a child process in a mount namespace of the child's own
+// (skipped where it may not mount); a pipe is a fifo of its own.
 #include "CalcForm.h"
 #include "FormDriver.h"
 
@@ -32,8 +32,37 @@
 
 namespace {
 
-// Whether this process has mounts of its own, invisible to the machine.
+// Whether this process was started to run one row with mounts of its own,
+// and whether it has them, invisible to the machine. Only such a child
+// leaves the mount namespace it was started in: after that, the path of the
+// running program may name nothing here (in a chroot), so no further process
+// could be started from it.
+const char *const mountChildVariable = "BWC_DELIVERY_OWN_MOUNTS";
+bool inMountChild = false;
 bool ownMounts = false;
+
+// Runs the current row again in a child process of its own that makes its
+// mounts in a mount namespace of its own; its failures and skips are this
+// row's.
+void inChildWithOwnMounts()
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(mountChildVariable, "1");
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    const QString row = QString::fromLatin1(QTest::currentTestFunction()) + ':' + QTest::currentDataTag();
+    child.start(QCoreApplication::applicationFilePath(), {"-nocrashhandler", row});
+    QVERIFY(child.waitForStarted());
+    QVERIFY(child.waitForFinished(120000));
+    const QString said = QString::fromLocal8Bit(child.readAll());
+    if (child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0) {
+        const qsizetype skip = said.indexOf("SKIP   : ");
+        if (skip >= 0)
+            QSKIP(qPrintable(said.mid(skip).section('\n', 0, 0).simplified()));
+    }
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(said));
+}
 
 // Rows with a number and fields that tell one row from the next.
 void numberedRows(CalcForm &form, int count)
@@ -177,6 +206,10 @@ void TestDelivery::failureIsTold()
     QString path = QDir(disk).filePath("chosen.pdf");
     std::unique_ptr<SmallDisk> mounted;
     if (fault == "full" || fault == "read-only") {
+        if (!inMountChild) {
+            inChildWithOwnMounts();
+            return;
+        }
         if (!ownMounts)
             QSKIP("no mount namespace of the test's own here (needs root)");
         mounted = std::make_unique<SmallDisk>(disk, fault == "full" ? "12k" : "64k", fault == "read-only",
@@ -214,6 +247,11 @@ void TestDelivery::fifoGetsTheWholeDocument()
     const QString path = dir.filePath("pipe");
     QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
 
+    // A read end held open from the start, so that the print finds the fifo
+    // read from however late the reader below comes to open its own.
+    const int held = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
+    QVERIFY(held >= 0);
+    const auto release = qScopeGuard([&] { ::close(held); });
     // The reader waits for a writer, as a program at the far end would.
     QByteArray received;
     std::atomic<bool> done = false;
@@ -241,8 +279,6 @@ void TestDelivery::fifoGetsTheWholeDocument()
     numberedRows(form, 120);
     chooseFile(form, path);
     MessageReader messages;
-    // The reader opens its end in its own time.
-    QTest::qWait(100);
     QVERIFY(printPage(form, acceptDialog, &messages));
     QCOMPARE(messages.texts(), QStringList());
     QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
@@ -365,9 +401,10 @@ void TestDelivery::childPrintsLong()
 
 int main(int argc, char **argv)
 {
-    // Mounts of the test's own, gone with the process; only possible before
+    // Mounts of the child's own, gone with the process; only possible before
     // any thread starts.
-    if (::geteuid() == 0 && ::unshare(CLONE_NEWNS) == 0)
+    inMountChild = qEnvironmentVariableIsSet(mountChildVariable);
+    if (inMountChild && ::geteuid() == 0 && ::unshare(CLONE_NEWNS) == 0)
         ownMounts = ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
     QApplication app(argc, argv);
     TestDelivery test;
