@@ -4,11 +4,11 @@
 // event handler. Each object has one row in the control table of
 // CalcForm.cpp: its template item, name, look and handler.
 //
-// The handlers are spread over three files: the form's own
+// The handlers are spread over four files: the form's own
 // create/close/destroy handlers and the wiring in CalcForm.cpp, the barrel
-// computations in CalcForm_Compute.cpp, the results table and printing in
-// CalcForm_Print.cpp, the table as a work record (its context menu, copying,
-// saving, undoing a clear, and the marks on boxes) in CalcForm_Table.cpp.
+// computations and the marks on boxes in CalcForm_Compute.cpp, the results
+// table and printing in CalcForm_Print.cpp, the table as a work record (its
+// context menu, copying, saving, undoing a clear) in CalcForm_Table.cpp.
 // Every handler takes the event's source and
 // record and returns whether it handled the event; the control handlers all
 // return false.
