@@ -57,9 +57,11 @@ void inChildWithOwnMounts()
     QVERIFY(child.waitForFinished(120000));
     const QString said = QString::fromLocal8Bit(child.readAll());
     if (child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0) {
-        const qsizetype skip = said.indexOf("SKIP   : ");
+        // The child's line names the row, then gives its reason.
+        const QString skipped = QString("::%1(%2) ").arg(row.section(':', 0, 0), QTest::currentDataTag());
+        const qsizetype skip = said.indexOf(skipped);
         if (skip >= 0)
-            QSKIP(qPrintable(said.mid(skip).section('\n', 0, 0).simplified()));
+            QSKIP(qPrintable(said.mid(skip + skipped.size()).section('\n', 0, 0).simplified()));
     }
     QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(said));
 }
