@@ -7,6 +7,7 @@
 // (skipped where it may not mount); a pipe is a fifo of its own.
 #include "CalcForm.h"
 #include "FormDriver.h"
+#include "WProgressDialog.h"
 
 #include <QApplication>
 #include <QDir>
@@ -170,9 +171,11 @@ void TestDelivery::cancelLeavesEverythingAsItWas()
         QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
     const QStringList before = entries(dir.path());
 
+    // The progress up at the first page, while the print has long to go.
+    WProgressDialog::SetShowDelay(0);
+    const auto delay = qScopeGuard([] { WProgressDialog::SetShowDelay(1000); });
     CalcForm form;
     QVERIFY(form.Create(nullptr));
-    // Long enough for the progress to come up (after about a second).
     numberedRows(form, 150000);
     chooseFile(form, path);
     ProgressCanceller canceller;
@@ -377,6 +380,7 @@ void TestDelivery::childPrintsLong()
     if (path.isEmpty())
         QSKIP("run by endDuringPrintLeavesEarlierFile only");
     const bool exits = qEnvironmentVariable("BWC_DELIVERY_END") == "exit";
+    WProgressDialog::SetShowDelay(0);
     CalcForm form;
     QVERIFY(form.Create(nullptr));
     numberedRows(form, 100000);

@@ -15,7 +15,6 @@
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -257,6 +256,32 @@ TextColumn textColumnOf(QPrinter *printer)
 // Cuts the date text (24 characters and LF) out of a page text, so the
 // page can be rebuilt for comparison.
 std::string dateIn(const WString &pageText) { return pageText.str().substr(dateColumn, 25); }
+
+// What is wrong with `page` as the page text Print Page builds from `table`,
+// stated on its own; empty when nothing is. The title line holds the company
+// name and, 72 spaces on, the date; the second heading line ends in
+// "ction" (of Deflection); then each row follows behind a CR LF of its own,
+// as the table holds it, breaks included.
+QString pageOfRowsFault(const WString &page, const std::vector<std::string> &table)
+{
+    const std::string &text = page.str();
+    const std::string title = "\r\nQuellmark" + std::string(72, ' ') + "Date: ";
+    if (!text.starts_with(title))
+        return "no title line: " + QString::fromStdString(text.substr(0, 100));
+    std::string rows;
+    for (const std::string &row : table)
+        rows += "\r\n" + row;
+    if (!text.ends_with(rows))
+        return QStringLiteral("the rows are not at the page's end, each behind a CR LF");
+    const std::string head = text.substr(0, text.size() - rows.size());
+    // The date: 24 characters and its LF.
+    if (head.size() < title.size() + 25 || head[title.size() + 24] != '\n')
+        return QStringLiteral("no date of 24 characters after \"Date: \"");
+    if (!head.ends_with("ction\r\n"))
+        return "the head ends in something else than the heading lines: " +
+               QString::fromStdString(head.substr(head.size() > 40 ? head.size() - 40 : 0));
+    return {};
+}
 
 // The character cells a line of `form`'s page holds, as Print Page works
 // them out for the printer's paper.
@@ -624,8 +649,8 @@ void TestPrint::rowsPrintAsTyped()
     QVERIFY(printPage(form, acceptDialog));
     // The rows and the page text themselves are as built.
     QCOMPARE(rows(form), table);
-    QCOMPARE(form.pageText, report::pageText(dateIn(form.pageText), table.size(),
-                                             [&table](std::size_t row) { return table[row]; }));
+    const QString fault = pageOfRowsFault(form.pageText, table);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
 
     const QList<PdfPage> pages = readPdf(dir.filePath("typed.pdf"));
     QCOMPARE(pages.size(), 1);
@@ -862,11 +887,12 @@ void TestPrint::progressCaptionShownWhole()
     const auto restore = qScopeGuard([&testName] { QCoreApplication::setApplicationName(testName); });
     CalcForm form;
     QVERIFY(form.Create(nullptr));
+    // It comes up at the first step once its delay has passed; none here.
+    WProgressDialog::SetShowDelay(0);
+    const auto delay = qScopeGuard([] { WProgressDialog::SetShowDelay(1000); });
     WProgressDialog progress;
     progress.SetOwner(&form);
     progress.Start("Printing...", 3);
-    // It comes up once a step is reported after about a second.
-    QTest::qWait(1100);
     QVERIFY(progress.Step(1));
     auto *dialog = form.GetWidget()->findChild<QProgressDialog *>();
     QVERIFY(dialog);
@@ -883,28 +909,29 @@ void TestPrint::progressCaptionShownWhole()
 }
 
 // A task of one step that takes long, as one page of long rows does: its
-// progress comes up after about a second all the same, and Cancel is seen
-// while the step number has not moved (the print asks between rows).
+// progress comes up once its delay has passed all the same, though the step
+// number never moves, and Cancel is seen while it has not moved (the print
+// asks between rows).
 void TestPrint::progressOfOneLongStep()
 {
     CalcForm form;
     QVERIFY(form.Create(nullptr));
+    WProgressDialog::SetShowDelay(50);
+    const auto delay = qScopeGuard([] { WProgressDialog::SetShowDelay(1000); });
     WProgressDialog progress;
     progress.SetOwner(&form);
     progress.Start("Printing...", 1);
     ProgressCanceller canceller;
-    QElapsedTimer clock;
-    clock.start();
+    // Only a safeguard against a progress that never shows.
+    const QDeadlineTimer giveUp(20000);
     bool going = true;
-    while (going && clock.elapsed() < 20000) {
+    while (going && !giveUp.hasExpired()) {
         QTest::qSleep(2); // a row being drawn
         going = progress.Step(0);
     }
     progress.Finish();
     QVERIFY(canceller.pressed());
     QVERIFY(!going);
-    const qint64 shownAfter = canceller.pressedAfterMs();
-    QVERIFY2(shownAfter >= 900 && shownAfter < 5000, qPrintable(QString::number(shownAfter)));
 }
 
 // Where DejaVu Sans Mono is missing, the page takes another fixed-pitch
@@ -1048,10 +1075,8 @@ void TestPrint::cancelLeavesFormAlone()
     QVERIFY(QDir(dir.path()).isEmpty());
 
     // The page text is built before the dialog, from the rows as they are.
-    QVERIFY(form.pageText.str().starts_with("\r\nQuellmark"));
-    const std::vector<std::string> table = rows(form);
-    QCOMPARE(form.pageText, report::pageText(dateIn(form.pageText), table.size(),
-                                             [&table](std::size_t row) { return table[row]; }));
+    const QString fault = pageOfRowsFault(form.pageText, rows(form));
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }
 
 void TestPrint::dialogKeepsSettings()

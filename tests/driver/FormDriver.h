@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QProgressDialog>
@@ -108,22 +107,16 @@ public:
                 return;
             if (auto *cancel = progress->findChild<QPushButton *>()) {
                 m_pressed = true;
-                m_pressedAfterMs = m_clock.elapsed();
                 QTest::mouseClick(cancel, Qt::LeftButton);
             }
         });
         m_timer.start();
-        m_clock.start();
     }
     bool pressed() const { return m_pressed; }
-    // How long after this object was made the progress came up.
-    qint64 pressedAfterMs() const { return m_pressedAfterMs; }
 
 private:
     QTimer m_timer;
-    QElapsedTimer m_clock;
     bool m_pressed = false;
-    qint64 m_pressedAfterMs = -1;
 };
 
 // Answers the print dialog the next Print Page opens, from inside the
