@@ -45,14 +45,6 @@
 
 namespace {
 
-[[nodiscard]] bool click(CalcForm &form, const char *name)
-{
-    auto *button = form.GetWidget()->findChild<QAbstractButton *>(name);
-    if (button)
-        clickOn(button);
-    return button != nullptr;
-}
-
 // Up to three rows that differ from each other: the start values, a
 // barrel group (which computes a row of its own), and that group fluted.
 [[nodiscard]] bool addRows(CalcForm &form, int count)
@@ -632,7 +624,7 @@ void TestPrint::rowsPrintAsTyped()
     QFETCH(QString, readable);
     CalcForm form;
     QVERIFY(form.Create(nullptr));
-    auto *edit = form.GetWidget()->findChild<QLineEdit *>(box);
+    QLineEdit *edit = boxOf(form, box);
     QVERIFY(edit);
     // Put into the box whole, breaks included, as a paste of such a text
     // leaves it.
@@ -694,7 +686,7 @@ void TestPrint::everyCharacterOnThePaper()
     QFETCH(QString, table);
     CalcForm form;
     QVERIFY(form.Create(nullptr));
-    const auto box = [&form](const char *name) { return form.GetWidget()->findChild<QLineEdit *>(name); };
+    const auto box = [&form](const char *name) { return boxOf(form, name); };
     if (table == "group 5 fluted") {
         QVERIFY(click(form, "FlutingOnCheckBox"));
         QVERIFY(click(form, "nonstandardTaperOption"));
@@ -769,7 +761,7 @@ void TestPrint::rightToLeftKeepsItsColumn()
     QFETCH(QString, pasted);
     CalcForm form;
     QVERIFY(form.Create(nullptr));
-    form.GetWidget()->findChild<QLineEdit *>("textThreadLength")->setText(pasted);
+    boxOf(form, "textThreadLength")->setText(pasted);
     QVERIFY(click(form, "ComputeBarrelWeight"));
     const QString row = QString::fromStdString(rows(form).at(0));
     QVERIFY(row.contains(pasted));
