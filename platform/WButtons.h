@@ -23,9 +23,6 @@ protected:
 
 class WCommandButton : public WButtonBase {
 public:
-    // The widget of a template item of this kind.
-    static QWidget *MakeWidget(const DialogItem &item, QWidget *parent);
-
     // The button Enter presses in its window wherever the focus is, but on
     // another push button, which Enter presses itself (WModelessDialog).
     void SetDefault(bool isDefault);
@@ -36,9 +33,6 @@ protected:
 
 class WCheckBox : public WButtonBase {
 public:
-    // The widget of a template item of this kind.
-    static QWidget *MakeWidget(const DialogItem &item, QWidget *parent);
-
     bool IsChecked() const;
 
 protected:
@@ -47,9 +41,6 @@ protected:
 
 class WOptionButton : public WButtonBase {
 public:
-    // The widget of a template item of this kind.
-    static QWidget *MakeWidget(const DialogItem &item, QWidget *parent);
-
     bool IsChecked() const;
 
 protected:
