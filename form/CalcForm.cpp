@@ -1,10 +1,10 @@
 #include "CalcForm.h"
 
+#include "InputTable.h"
 #include "WExeApplication.h"
 
 #include <algorithm>
 #include <array>
-#include <iterator>
 #include <cstddef>
 #include <new>
 #include <optional>
@@ -108,18 +108,6 @@ constexpr auto objectTable = std::make_tuple(
     PrintDialogRow{&F::printDialog},
     control(&F::buttonPrint, 144, "buttonPrint", {bold8}, &H::buttonPrint_Click));
 
-// The Tab stops in reading order: the Barrel Parameters boxes top to bottom,
-// the flute boxes, Flute on, the barrel groups (one stop, the arrow keys
-// within), the buttons, then the list. The result boxes and the labels are
-// none; Compute Barrel Weight is the button Enter presses.
-constexpr std::string_view tabStops[] = {
-    "textBarrelLength",  "textBoreSize",      "textThreadLength",          "textCylLength",
-    "textTaperLength",   "textThreadDiameter", "textCylDiameter",          "textMuzDiameter",
-    "textNumFlutes",     "textFluteWidth",    "textFluteDepth",            "textFluteLength",
-    "FlutingOnCheckBox", "maxHeavyVarmitTaperOption", "varmitTaperOption", "hunterTaperOption",
-    "straightTaperOption", "nonstandardTaperOption", "ComputeBarrelWeight", "FluteWeight",
-    "computeStiffness",  "clearTable",        "buttonPrint",               "BarrelList"};
-
 // Calls f with each row of the table, in member order.
 template <class Fn>
 constexpr void forEachRow(Fn &&f)
@@ -168,23 +156,6 @@ constexpr bool rowsAreDistinct()
 }
 static_assert(rowsAreDistinct(), "two controls share a template item or a name");
 
-// Every tab stop names a control, once.
-constexpr bool tabStopsAreControls()
-{
-    for (std::size_t i = 0; i < std::size(tabStops); ++i) {
-        bool found = false;
-        forEachRow([&](const auto &row) {
-            if constexpr (isControl<std::decay_t<decltype(row)>>)
-                found = found || row.name == tabStops[i];
-        });
-        for (std::size_t j = i + 1; j < std::size(tabStops); ++j)
-            found = found && tabStops[i] != tabStops[j];
-        if (!found)
-            return false;
-    }
-    return true;
-}
-static_assert(tabStopsAreControls(), "a tab stop that is no control, or one named twice");
 
 // A handler only on a control that raises an event.
 template <class Control>
@@ -219,23 +190,31 @@ std::vector<WWindow *> CalcForm_Base::Controls()
 
 void CalcForm_Base::SetTabOrder()
 {
-    // The stops in their order, then the other controls in member order, so
-    // that Tab from a clicked result box goes on to a stop.
-    std::vector<WWindow *> chain(std::size(tabStops), nullptr);
-    std::vector<WWindow *> others;
-    forEachRow([&](const auto &row) {
-        if constexpr (isControl<std::decay_t<decltype(row)>>) {
-            WWindow *control = this->*row.member;
-            const auto stop = std::find(std::begin(tabStops), std::end(tabStops), row.name);
-            control->SetTabStop(stop != std::end(tabStops));
-            if (stop != std::end(tabStops))
-                chain[static_cast<std::size_t>(stop - std::begin(tabStops))] = control;
-            else
-                others.push_back(control);
-        }
-    });
-    chain.insert(chain.end(), others.begin(), others.end());
+    // The Tab stops in reading order: the input boxes in label order (the
+    // Barrel Parameters top to bottom, then the flute boxes), Flute on, the
+    // barrel groups (one stop, the arrow keys within), the buttons top to
+    // bottom, the list. The result boxes and the labels are none; they follow
+    // in member order, so that Tab from a clicked result box goes on to a
+    // stop.
+    std::vector<WWindow *> chain;
+    for (const InputRow &row : inputTable)
+        chain.push_back(this->*row.box);
+    chain.push_back(FlutingOnCheckBox);
+    for (const GroupRow &row : groupTable)
+        chain.push_back(this->*row.option);
+    for (WCommandButton *button : {ComputeBarrelWeight, FluteWeight, computeStiffness, clearTable, buttonPrint})
+        chain.push_back(button);
+    chain.push_back(BarrelList);
+    const auto stops = static_cast<std::ptrdiff_t>(chain.size());
+    for (WWindow *control : Controls()) {
+        const bool stop = std::find(chain.begin(), chain.begin() + stops, control) != chain.begin() + stops;
+        control->SetTabStop(stop);
+        if (!stop)
+            chain.push_back(control);
+    }
     ArrangeTabOrder(chain);
+    // Enter computes the barrel weight, wherever it is pressed but on
+    // another button.
     ComputeBarrelWeight->SetDefault(true);
 }
 
