@@ -816,6 +816,21 @@ const QString flutedWeight = "..*...Weight  =  4.70 lbs.........";
 const QStringList templateFields = {"27.0", "1.0", "5.0", "19.0", "",  "1.00",
                                     "1.20", ".825", "18.0", ".219", ".125", "0.001924"};
 const QString fsi = QString::fromUtf8("\u2068");
+
+// The row's line on paper, from its weight and its fields by heading (as
+// many as there are headings).
+std::string tableRowOf(const QString &weight, const QStringList &fields)
+{
+    std::vector<std::string> texts;
+    for (const QString &field : fields)
+        texts.push_back(field.toStdString());
+    const std::string weightText = weight.toStdString();
+    report::RowFields row;
+    row.weight = weightText;
+    for (std::size_t k = 0; k < report::tableFields; ++k)
+        row.fields[k] = texts[k];
+    return report::tableRow(row);
+}
 const QString pdi = QString::fromUtf8("\u2069");
 
 void TestPage::tableRow_data()
@@ -911,30 +926,14 @@ void TestPage::tableRow()
     QFETCH(QStringList, fields);
     QFETCH(QString, line);
     QCOMPARE(fields.size(), qsizetype(report::tableFields));
-    std::vector<std::string> texts;
-    for (const QString &field : fields)
-        texts.push_back(field.toStdString());
-    const std::string weightText = weight.toStdString();
-    report::RowFields row;
-    row.weight = weightText;
-    for (std::size_t k = 0; k < report::tableFields; ++k)
-        row.fields[k] = texts[k];
-    QCOMPARE(QString::fromStdString(report::tableRow(row)), line);
+    QCOMPARE(QString::fromStdString(tableRowOf(weight, fields)), line);
 }
 
 // The template's row on the page: each number under its heading, read off
 // the page's own lines.
 void TestPage::tableRowOnThePage()
 {
-    std::vector<std::string> texts;
-    for (const QString &field : templateFields)
-        texts.push_back(field.toStdString());
-    const std::string weight = plainWeight.toStdString();
-    report::RowFields fields;
-    fields.weight = weight;
-    for (std::size_t k = 0; k < report::tableFields; ++k)
-        fields.fields[k] = texts[k];
-    const std::vector<std::string> lines = linesOfPage({report::tableRow(fields)});
+    const std::vector<std::string> lines = linesOfPage({tableRowOf(plainWeight, templateFields)});
     const std::string &row = lines.at(12);
     // Heading k's word on line 6 and the row's field k both lie within the
     // columns from heading k to the one before heading k + 1.

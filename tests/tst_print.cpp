@@ -865,7 +865,6 @@ void TestPrint::numbersUnderTheirHeadings()
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    QPrinter *printer = form.printDialog->Printer();
     const QList<PdfPage> pages = printOnPaper(form, dir.filePath("table.pdf"), paper, orientation);
     QCOMPARE(pages.size(), 1);
     const QList<PdfLine> lines = linesOf(pages[0]);
@@ -921,7 +920,6 @@ void TestPrint::numbersUnderTheirHeadings()
         }
         QCOMPARE(next, words.size());
     }
-    Q_UNUSED(printer);
 }
 
 void TestPrint::copiesAndPagesToAFile_data()
