@@ -20,17 +20,28 @@ bool plainAscii(std::string_view text)
 
 std::string tableRow(const RowFields &row)
 {
-    std::string line = wtext::visible(row.weight);
+    std::string line;
+    line.reserve(192);
     // Columns counted from 0 here; `used` is where the text so far ends.
-    std::size_t used = wtext::cells(line);
-    line.reserve(line.size() + 128);
+    // Printable ASCII, what the boxes hold nearly always, is its own shown
+    // text, one cell a character.
+    std::size_t used = 0;
+    if (plainAscii(row.weight)) {
+        line += row.weight;
+        used = row.weight.size();
+    } else {
+        line = wtext::visible(row.weight);
+        used = wtext::cells(line);
+    }
+    std::string shown;
     for (std::size_t k = 0; k < tableFields; ++k) {
         const std::string_view typed = row.fields[k];
         if (typed.empty())
             continue;
         const bool plain = plainAscii(typed);
-        const std::string shown = plain ? std::string(typed) : wtext::visible(typed);
-        const std::size_t width = wtext::cells(shown);
+        if (!plain)
+            shown = wtext::visible(typed);
+        const std::size_t width = plain ? typed.size() : wtext::cells(shown);
         const std::size_t blockStart = headingColumnsAt[k] - 1;
         const std::size_t earliest = std::max(blockStart + 1, used + 1);
         std::size_t start = earliest;
@@ -45,7 +56,7 @@ std::string tableRow(const RowFields &row)
         }
         line.append(start - used, ' ');
         if (plain) {
-            line += shown;
+            line += typed;
         } else {
             line += firstStrongIsolate;
             line += shown;

@@ -173,6 +173,17 @@ std::string visible(std::string_view utf8, std::size_t maxChars)
     out.reserve(maxChars < utf8.size() ? maxChars : utf8.size());
     std::size_t pos = 0;
     for (std::size_t count = 0; pos < utf8.size() && count < maxChars; ++count) {
+        // A run of printable ASCII, what rows hold nearly always, is copied
+        // whole.
+        std::size_t run = pos;
+        while (run < utf8.size() && run - pos < maxChars - count && utf8[run] >= 0x20 && utf8[run] < 0x7F)
+            ++run;
+        if (run > pos) {
+            out.append(utf8.substr(pos, run - pos));
+            count += run - pos - 1;
+            pos = run;
+            continue;
+        }
         const std::size_t start = pos;
         const char32_t cp = decode(utf8, pos);
         const char32_t shown = standIn(cp);
