@@ -1,9 +1,7 @@
 #include "CalcForm.h"
 
-#include "InputTable.h"
 #include "WExeApplication.h"
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <new>
@@ -25,9 +23,8 @@ struct Look {
 };
 
 // One row per control, in member order, which is also the order of
-// creation, binding, property setting and deletion: the
-// member, the template item it binds to, its name property, its look and the
-// one handler its event reaches (a text box's ChangeEvent, a button's
+// creation, binding, property setting and deletion: the member, the
+// template item it binds to, its name property, its look and the one handler its event reaches (a text box's ChangeEvent, a button's
 // ClickEvent, the list's CommandEvent), if any.
 template <class Control>
 struct ControlRow {
@@ -156,7 +153,6 @@ constexpr bool rowsAreDistinct()
 }
 static_assert(rowsAreDistinct(), "two controls share a template item or a name");
 
-
 // A handler only on a control that raises an event.
 template <class Control>
 constexpr bool handlerFits(const ControlRow<Control> &row)
@@ -186,36 +182,6 @@ std::vector<WWindow *> CalcForm_Base::Controls()
             controls.push_back(this->*row.member);
     });
     return controls;
-}
-
-void CalcForm_Base::SetTabOrder()
-{
-    // The Tab stops in reading order: the input boxes in label order (the
-    // Barrel Parameters top to bottom, then the flute boxes), Flute on, the
-    // barrel groups (one stop, the arrow keys within), the buttons top to
-    // bottom, the list. The result boxes and the labels are none; they follow
-    // in member order, so that Tab from a clicked result box goes on to a
-    // stop.
-    std::vector<WWindow *> chain;
-    for (const InputRow &row : inputTable)
-        chain.push_back(this->*row.box);
-    chain.push_back(FlutingOnCheckBox);
-    for (const GroupRow &row : groupTable)
-        chain.push_back(this->*row.option);
-    for (WCommandButton *button : {ComputeBarrelWeight, FluteWeight, computeStiffness, clearTable, buttonPrint})
-        chain.push_back(button);
-    chain.push_back(BarrelList);
-    const auto stops = static_cast<std::ptrdiff_t>(chain.size());
-    for (WWindow *control : Controls()) {
-        const bool stop = std::find(chain.begin(), chain.begin() + stops, control) != chain.begin() + stops;
-        control->SetTabStop(stop);
-        if (!stop)
-            chain.push_back(control);
-    }
-    ArrangeTabOrder(chain);
-    // Enter computes the barrel weight, wherever it is pressed but on
-    // another button.
-    ComputeBarrelWeight->SetDefault(true);
 }
 
 CalcForm::CalcForm()
