@@ -24,8 +24,9 @@ struct Look {
 
 // One row per control, in member order, which is also the order of
 // creation, binding, property setting and deletion: the member, the
-// template item it binds to, its name property, its look and the one handler its event reaches (a text box's ChangeEvent, a button's
-// ClickEvent, the list's CommandEvent), if any.
+// template item it binds to, its name property, its look and the one handler
+// its event reaches (a text box's ChangeEvent, a button's ClickEvent, the
+// list's CommandEvent), if any.
 template <class Control>
 struct ControlRow {
     Control *CalcForm_Base::*member;
