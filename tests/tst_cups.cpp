@@ -14,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QAbstractButton>
@@ -124,9 +123,9 @@ bool serverTool(const QString &tool, const QStringList &arguments)
 }
 
 // Chooses `queue` in the dialog and prints.
-std::function<void(QPrintDialog &)> printOn(const QString &queue, std::function<void()> before = {})
+std::function<void(QDialog &)> printOn(const QString &queue, std::function<void()> before = {})
 {
-    return [queue, before](QPrintDialog &dialog) {
+    return [queue, before](QDialog &dialog) {
         auto *printers = dialog.findChild<QComboBox *>("printers");
         if (!printers || printers->findText(queue) < 0)
             return dialog.reject();
@@ -186,7 +185,7 @@ void TestCups::printsToTheChosenQueue()
     const QStringList before = spool.entryList({"c*"}, QDir::Files, QDir::Name);
 
     QString offered;
-    QVERIFY(printPage(form, [&](QPrintDialog &dialog) {
+    QVERIFY(printPage(form, [&](QDialog &dialog) {
         auto *printers = dialog.findChild<QComboBox *>("printers");
         if (!printers)
             return dialog.reject();
@@ -219,7 +218,7 @@ void TestCups::printsToTheChosenQueue()
         QCOMPARE(printed[i], QString("row%1 sent").arg(i));
 
     // The next dialog offers the queue chosen.
-    QVERIFY(printPage(form, [&](QPrintDialog &dialog) {
+    QVERIFY(printPage(form, [&](QDialog &dialog) {
         auto *printers = dialog.findChild<QComboBox *>("printers");
         offered = printers ? printers->currentText() : QString();
         dialog.reject();
@@ -254,7 +253,7 @@ void TestCups::copiesAndPagesToTheQueue()
     const QStringList before = spool.entryList({"c*"}, QDir::Files, QDir::Name);
 
     bool fieldsFound = false;
-    QVERIFY(printPage(form, [&](QPrintDialog &dialog) {
+    QVERIFY(printPage(form, [&](QDialog &dialog) {
         auto *printers = dialog.findChild<QComboBox *>("printers");
         auto *copiesBox = dialog.findChild<QSpinBox *>("copies");
         auto *range = dialog.findChild<QAbstractButton *>("printRange");
@@ -303,9 +302,9 @@ void TestCups::fileChoiceOfferedAgain()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString chosen = dir.filePath("chosen.pdf");
-    const QString fileEntry = QPrintDialog::tr("Print to File (PDF)");
+    const QString fileEntry = QStringLiteral("Print to File (PDF)");
 
-    QVERIFY(printPage(form, [&](QPrintDialog &dialog) {
+    QVERIFY(printPage(form, [&](QDialog &dialog) {
         auto *printers = dialog.findChild<QComboBox *>("printers");
         auto *file = dialog.findChild<QLineEdit *>("filename");
         if (!printers || !file)
@@ -317,7 +316,7 @@ void TestCups::fileChoiceOfferedAgain()
     QVERIFY(QFile::exists(chosen));
 
     QString offeredPrinter, offeredFile;
-    QVERIFY(printPage(form, [&](QPrintDialog &dialog) {
+    QVERIFY(printPage(form, [&](QDialog &dialog) {
         auto *printers = dialog.findChild<QComboBox *>("printers");
         auto *file = dialog.findChild<QLineEdit *>("filename");
         offeredPrinter = printers ? printers->currentText() : QString();
@@ -341,7 +340,7 @@ void TestCups::dialogChoicesReachTheQueue()
     QVERIFY(printPage(form, printOn("bwc-second", [&] {
         // Copies are read from the printer; the set of pages only reaches
         // the job through the dialog's own options kept in the printer.
-        auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+        auto *dialog = asPrintDialog(QApplication::activeModalWidget());
         auto *copies = dialog ? dialog->findChild<QSpinBox *>("copies") : nullptr;
         auto *pageSet = dialog ? dialog->findChild<QComboBox *>("pageSetCombo") : nullptr;
         if (!copies || !pageSet)
@@ -504,7 +503,7 @@ void TestCups::pausedServerLeavesWindowResponsive()
     });
     // What the dialog offers to print on; then it is closed.
     QStringList offered;
-    const auto readOffered = [&](QPrintDialog &dialog) {
+    const auto readOffered = [&](QDialog &dialog) {
         if (auto *printers = dialog.findChild<QComboBox *>("printers"))
             for (int i = 0; i < printers->count(); ++i)
                 offered << printers->itemText(i);
@@ -520,7 +519,7 @@ void TestCups::pausedServerLeavesWindowResponsive()
     QVERIFY(paintedBeforeAnswer);
     QCOMPARE(messages.texts(), QStringList{"The print server does not answer, so no printer can be chosen now. "
                                            "The document can still be printed to a file."});
-    QCOMPARE(offered, QStringList{QPrintDialog::tr("Print to File (PDF)")});
+    QCOMPARE(offered, QStringList{QStringLiteral("Print to File (PDF)")});
 
     // Once the server answers again, its queues are offered again.
     stop = true;

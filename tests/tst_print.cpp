@@ -21,7 +21,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPageLayout>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QScopeGuard>
@@ -814,7 +813,7 @@ void TestPrint::copiesAndPagesToAFile()
     form.printDialog->Printer()->setPageSize(QPageSize(QPageSize::A4));
     form.printDialog->Printer()->setPageOrientation(QPageLayout::Portrait);
     bool fieldsFound = false;
-    QVERIFY(printPage(form, [&](QPrintDialog &dialog) {
+    QVERIFY(printPage(form, [&](QDialog &dialog) {
         auto *copiesBox = dialog.findChild<QSpinBox *>("copies");
         auto *collateBox = dialog.findChild<QAbstractButton *>("collate");
         auto *range = dialog.findChild<QAbstractButton *>("printRange");
@@ -991,7 +990,7 @@ void TestPrint::closingDuringTheDialog()
                     return;
                 }
                 preparePdf(*mainForm, pdf);
-                const bool shown = printPage(*mainForm, [this](QPrintDialog &dialog) {
+                const bool shown = printPage(*mainForm, [this](QDialog &dialog) {
                     dialogSeen = true;
                     mainForm->GetWidget()->close();
                     if (answer == "print")
@@ -1067,7 +1066,7 @@ void TestPrint::dialogKeepsSettings()
     // The dialog's own fields, as the user fills them in; a dialog without
     // them is refused rather than answered blindly.
     bool fieldsFound = true;
-    const auto fields = [&fieldsFound](QPrintDialog &dialog) {
+    const auto fields = [&fieldsFound](QDialog &dialog) {
         auto *file = dialog.findChild<QLineEdit *>("filename");
         auto *copies = dialog.findChild<QSpinBox *>("copies");
         fieldsFound = fieldsFound && file && copies;
@@ -1075,7 +1074,7 @@ void TestPrint::dialogKeepsSettings()
     };
 
     // First print: the user picks another file and two copies.
-    QVERIFY(printPage(form, [&](QPrintDialog &dialog) {
+    QVERIFY(printPage(form, [&](QDialog &dialog) {
         const auto [file, copies] = fields(dialog);
         if (!file || !copies)
             return dialog.reject();
@@ -1092,7 +1091,7 @@ void TestPrint::dialogKeepsSettings()
     // holds the two copies asked for.
     QString offeredFile;
     int offeredCopies = 0;
-    QVERIFY(printPage(form, [&](QPrintDialog &dialog) {
+    QVERIFY(printPage(form, [&](QDialog &dialog) {
         const auto [file, copies] = fields(dialog);
         if (!file || !copies)
             return dialog.reject();
@@ -1120,11 +1119,11 @@ void TestPrint::dialogHasTheFieldsItIsFilledThrough()
     QVERIFY(dir.isValid());
     preparePdf(form, dir.filePath("page.pdf"));
     QStringList missing;
-    QVERIFY(printPage(form, [&missing](QPrintDialog &dialog) {
+    QVERIFY(printPage(form, [&missing](QDialog &dialog) {
         auto *printers = dialog.findChild<QComboBox *>("printers");
         if (!printers)
             missing << "the printer list \"printers\"";
-        else if (printers->findText(QPrintDialog::tr("Print to File (PDF)")) < 0)
+        else if (printers->findText(QStringLiteral("Print to File (PDF)")) < 0)
             missing << "the printer list's entry \"Print to File (PDF)\"";
         if (!dialog.findChild<QLineEdit *>("filename"))
             missing << "the file name field \"filename\"";
