@@ -27,11 +27,17 @@
 #include <QMessageBox>
 #include <QScopeGuard>
 
+#include <QElapsedTimer>
+#include <QRadioButton>
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <csignal>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -141,6 +147,84 @@ QString queueFailure(const QString &queue, const QString &reason)
     return QString("The document could not be printed on \"%1\": %2.").arg(queue, reason);
 }
 
+// The libraries of the print server's client side mapped into this process
+// now: the library itself and the TLS and Kerberos libraries it brings.
+QStringList serverLibrariesMapped()
+{
+    std::ifstream maps("/proc/self/maps");
+    QStringList found;
+    for (std::string line; std::getline(maps, line);)
+        for (const char *name : {"/libcups.so", "/libgnutls.so", "/libkrb5.so"})
+            if (line.find(name) != std::string::npos && !found.contains(QLatin1String(name + 1)))
+                found << QLatin1String(name + 1);
+    found.sort();
+    return found;
+}
+
+// The event loop's heartbeat while it lives: the longest time between two
+// of its turns.
+class LoopGaps {
+public:
+    LoopGaps()
+    {
+        m_beat.setInterval(0);
+        QObject::connect(&m_beat, &QTimer::timeout, &m_beat, [this] {
+            const qint64 at = m_clock.elapsed();
+            m_longest = std::max(m_longest, at - m_last);
+            m_last = at;
+        });
+        m_clock.start();
+        m_beat.start();
+    }
+    qint64 longestMs() const { return std::max(m_longest, m_clock.elapsed() - m_last); }
+
+private:
+    QTimer m_beat;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
+};
+
+// The test's own server stopped (SIGSTOP by its pid) from stop() on, and
+// resumed when this goes, or after 20 s at the latest, so that a window
+// that waits for it cannot hang the test.
+class StoppedServer {
+public:
+    explicit StoppedServer(pid_t pid) : m_pid(pid) {}
+    ~StoppedServer()
+    {
+        m_done = true;
+        if (m_watchdog.joinable())
+            m_watchdog.join();
+        ::kill(m_pid, SIGCONT);
+    }
+    bool stop()
+    {
+        if (m_watchdog.joinable() || ::kill(m_pid, SIGSTOP) != 0)
+            return false;
+        m_watchdog = std::thread([this] {
+            for (int i = 0; i < 200 && !m_done; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (!m_done)
+                m_resumedByWatchdog = true;
+            ::kill(m_pid, SIGCONT);
+        });
+        return true;
+    }
+    bool resumedByWatchdog() const { return m_resumedByWatchdog; }
+
+private:
+    pid_t m_pid;
+    std::thread m_watchdog;
+    std::atomic<bool> m_done = false;
+    std::atomic<bool> m_resumedByWatchdog = false;
+};
+
+// The longest the event loop may be kept from turning while the server is
+// silent: far below the print server's own waits (seconds), far above a
+// repaint.
+constexpr qint64 longestGapMs = 1000;
+
 } // namespace
 
 class TestCups : public QObject {
@@ -148,6 +232,7 @@ class TestCups : public QObject {
 
 private slots:
     void initTestCase();
+    void serverLibraryMappedAtFirstPrint();
     void printsToTheChosenQueue();
     void copiesAndPagesToTheQueue_data();
     void copiesAndPagesToTheQueue();
@@ -158,6 +243,8 @@ private slots:
     void cancelSendsNoJob();
     void serverSilentAtSubmissionIsTold();
     void pausedServerLeavesWindowResponsive();
+    void serverStoppedInTheDialog_data();
+    void serverStoppedInTheDialog();
 
 private:
     QStringList jobs() const;
@@ -173,6 +260,27 @@ void TestCups::initTestCase()
         QSKIP("no private print server: the fixture left no state (BWC_CUPSD_STATE)");
     // Only this server, before the print support first asks for one.
     qputenv("CUPS_SERVER", m_state["SOCKET"].toUtf8());
+}
+
+// Run first, before anything in this process has printed: nothing of the
+// print server's client side is mapped while the window is up, and its
+// library is from the first print to a queue on.
+void TestCups::serverLibraryMappedAtFirstPrint()
+{
+    CalcForm form;
+    QVERIFY(form.Create(nullptr));
+    form.BarrelList->AddString("one row");
+    QWidget *window = form.GetWidget();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QCOMPARE(serverLibrariesMapped(), QStringList());
+
+    const QDir spool(m_state["SPOOL"]);
+    const QStringList before = spool.entryList({"c*"}, QDir::Files, QDir::Name);
+    QVERIFY(printPage(form, printOn("bwc-first")));
+    QString control;
+    QVERIFY2(waitForJob(spool, before, &control), "no new job in the spool");
+    QVERIFY(serverLibrariesMapped().contains("libcups.so"));
 }
 
 void TestCups::printsToTheChosenQueue()
@@ -531,6 +639,82 @@ void TestCups::pausedServerLeavesWindowResponsive()
         &messages));
     QVERIFY(offered.contains("bwc-first"));
     QCOMPARE(messages.texts().size(), 1);
+}
+
+void TestCups::serverStoppedInTheDialog_data()
+{
+    QTest::addColumn<QString>("when");
+    QTest::addColumn<bool>("toFile");       // then printed to a file instead of the queue
+    QTest::addColumn<QString>("queue");     // the queue printed on, chosen after the stop
+    QTest::addColumn<QString>("message");   // what the user is told, if anything
+
+    const QString unreachable = "the print server cannot be reached";
+    QTest::newRow("while the dialog is open, then to a file") << "open" << true << QString() << QString();
+    QTest::newRow("when the queue is changed") << "queue" << false << "bwc-second"
+                                               << queueFailure("bwc-second", unreachable);
+    QTest::newRow("on Print") << "print" << false << QString() << queueFailure("bwc-first", unreachable);
+}
+
+// The server falls silent while the dialog is up (it listed its queues
+// before): the window goes on answering throughout, in the dialog as after
+// Print, and a print to the queue is told as not reaching it.
+void TestCups::serverStoppedInTheDialog()
+{
+    QFETCH(QString, when);
+    QFETCH(bool, toFile);
+    QFETCH(QString, queue);
+    QFETCH(QString, message);
+    const pid_t pid = static_cast<pid_t>(m_state["PID"].toLongLong());
+    QVERIFY(pid > 0);
+    CalcForm form;
+    QVERIFY(form.Create(nullptr));
+    form.BarrelList->AddString("one row");
+    QWidget *window = form.GetWidget();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString pdf = dir.filePath("instead.pdf");
+    const QStringList before = jobs();
+
+    StoppedServer server(pid);
+    bool stopped = false;
+    QString offered;
+    MessageReader messages;
+    std::optional<LoopGaps> gaps;
+    QVERIFY(printPage(
+        form,
+        [&](QDialog &dialog) {
+            auto *printers = dialog.findChild<QComboBox *>("printers");
+            auto *file = dialog.findChild<QLineEdit *>("filename");
+            if (!printers || !file)
+                return dialog.reject();
+            offered = printers->currentText();
+            gaps.emplace();
+            stopped = server.stop();
+            if (when == "open")
+                QTest::qWait(2500);
+            if (!queue.isEmpty()) {
+                printers->setCurrentIndex(printers->findText(queue));
+                QTest::qWait(500);
+            }
+            if (toFile) {
+                printers->setCurrentIndex(printers->findText("Print to File (PDF)"));
+                file->setText(pdf);
+            }
+            dialog.accept();
+        },
+        &messages));
+    QVERIFY(stopped);
+    QCOMPARE(offered, "bwc-first");
+    QVERIFY(gaps);
+    QVERIFY2(gaps->longestMs() < longestGapMs, qPrintable(QString("the loop stood still for %1 ms").arg(gaps->longestMs())));
+    QVERIFY(!server.resumedByWatchdog());
+    QCOMPARE(messages.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(QFile::exists(pdf), toFile);
+    if (toFile)
+        QCOMPARE(pdfPages(pdf).size(), 1);
+    QCOMPARE(jobs(), before);
 }
 
 QTEST_MAIN(TestCups)
