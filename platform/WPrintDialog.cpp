@@ -86,6 +86,27 @@ struct WPrintDialog::Private {
     // is gone.
     QPointer<QDialog> running;
     bool *destroyed = nullptr;
+
+    // Runs `dialog` modally as the one running: empty when the W object was
+    // destroyed from inside its loop (and the dialog with it), else whether
+    // it was accepted; a window closing meanwhile cancels it.
+    std::optional<bool> runModal(QDialog *dialog)
+    {
+        const QPointer<QDialog> watched = dialog;
+        bool gone = false;
+        running = dialog;
+        destroyed = &gone;
+        const wmodal::Run run([watched] {
+            if (watched)
+                watched->reject();
+        });
+        const int result = dialog->exec();
+        if (gone)
+            return std::nullopt;
+        running = nullptr;
+        destroyed = nullptr;
+        return result == QDialog::Accepted && !run.Cancelled() && watched;
+    }
 };
 
 WPrintDialog::WPrintDialog() : d(new Private) {}
@@ -154,21 +175,11 @@ bool WPrintDialog::Show()
 
     // On the heap and watched: the window it belongs to may go while it runs.
     QPointer<QPrintDialog> dialog = new QPrintDialog(printer, parent);
-    bool destroyed = false;
-    d->running = dialog.data();
-    d->destroyed = &destroyed;
-    const wmodal::Run run([dialog] {
-        if (dialog)
-            dialog->reject();
-    });
-    const int result = dialog->exec();
-    if (destroyed)
+    const std::optional<bool> ran = d->runModal(dialog);
+    if (!ran)
         return false;
-    d->running = nullptr;
-    d->destroyed = nullptr;
     delete dialog.data();
-
-    const bool accepted = result == QDialog::Accepted && !run.Cancelled();
+    const bool accepted = *ran;
     if (accepted)
         d->last = choiceOf(*printer);
     return accepted;
@@ -226,19 +237,10 @@ bool WPrintDialog::Show()
         // runs.
         QPointer<wprint::PrintChooser> dialog =
             new wprint::PrintChooser(parent, listing.queues, start, !d->accepted);
-        bool destroyed = false;
-        d->running = dialog.data();
-        d->destroyed = &destroyed;
-        const wmodal::Run run([dialog] {
-            if (dialog)
-                dialog->reject();
-        });
-        const int result = dialog->exec();
-        if (destroyed)
+        const std::optional<bool> ran = d->runModal(dialog);
+        if (!ran)
             return false;
-        d->running = nullptr;
-        d->destroyed = nullptr;
-        accepted = result == QDialog::Accepted && !run.Cancelled() && dialog;
+        accepted = *ran;
         if (accepted)
             chosen = dialog->settings();
         delete dialog.data();
