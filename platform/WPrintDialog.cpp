@@ -79,6 +79,7 @@ struct WPrintDialog::Private {
     // The queue of the last accepted dialog, which the printer does not
     // carry; empty for a file.
     QString lastQueue;
+    QPrinter::DuplexMode lastDuplex = QPrinter::DuplexNone;
     bool accepted = false;
     std::optional<wprint::QueueChoice> chosenQueue;
 #endif
@@ -213,6 +214,7 @@ bool WPrintDialog::Show()
     wprint::PrintSettings start = wprint::settingsOf(*printer);
     start.from = start.to = 0;
     start.queue = d->lastQueue;
+    start.duplex = d->lastDuplex;
     const auto offered = [&listing](const QString &name) {
         for (const wprint::Queue &queue : listing.queues)
             if (QString::fromStdString(queue.name) == name)
@@ -250,9 +252,14 @@ bool WPrintDialog::Show()
     wprint::applyTo(*printer, chosen);
     d->accepted = true;
     d->lastQueue = chosen.toFile ? QString() : chosen.queue;
+    d->lastDuplex = chosen.duplex;
     d->chosenQueue.reset();
     if (!chosen.toFile) {
         wprint::QueueChoice queue{chosen.queue, {}};
+        // Replaces the printer's own "one-sided" (PrintOutput.cpp).
+        if (chosen.duplex != QPrinter::DuplexNone)
+            queue.options.emplace_back("sides", chosen.duplex == QPrinter::DuplexLongSide ? "two-sided-long-edge"
+                                                                                          : "two-sided-short-edge");
         if (!chosen.pageSet.isEmpty())
             queue.options.emplace_back("page-set", chosen.pageSet.toStdString());
         d->chosenQueue = std::move(queue);

@@ -245,6 +245,7 @@ private slots:
     void pausedServerLeavesWindowResponsive();
     void serverStoppedInTheDialog_data();
     void serverStoppedInTheDialog();
+    void queueDefaultsOffered();
 
 private:
     QStringList jobs() const;
@@ -715,6 +716,36 @@ void TestCups::serverStoppedInTheDialog()
     if (toFile)
         QCOMPARE(pdfPages(pdf).size(), 1);
     QCOMPARE(jobs(), before);
+}
+
+// A queue whose own defaults are Letter and both sides: choosing it in a
+// first dialog offers them, and the job asks for them.
+void TestCups::queueDefaultsOffered()
+{
+    QVERIFY(serverTool("lpadmin", {"-p", "bwc-second", "-o", "media-default=na_letter_8.5x11in", "-o",
+                                   "sides-default=two-sided-long-edge"}));
+    const auto restore = qScopeGuard(
+        [] { serverTool("lpadmin", {"-p", "bwc-second", "-R", "media-default", "-R", "sides-default"}); });
+    CalcForm form;
+    QVERIFY(form.Create(nullptr));
+    form.BarrelList->AddString("one row");
+    const QStringList before = jobs();
+    QString paper, sides;
+    QVERIFY(printPage(form, printOn("bwc-second", [&] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        auto *paperBox = dialog ? dialog->findChild<QComboBox *>("paperSize") : nullptr;
+        auto *sidesBox = dialog ? dialog->findChild<QComboBox *>("duplex") : nullptr;
+        paper = paperBox ? paperBox->currentText() : QString();
+        sides = sidesBox ? sidesBox->currentText() : QString();
+    })));
+    QVERIFY2(paper.startsWith("Letter"), qPrintable(paper));
+    QCOMPARE(sides, "Both sides, long edge");
+    QString control;
+    const QDir spool(m_state["SPOOL"]);
+    QVERIFY2(waitForJob(spool, before, &control), "no new job in the spool");
+    const QByteArray attributes = fileContents(spool.filePath(control));
+    QCOMPARE(attributeValue(attributes, "sides"), "two-sided-long-edge");
+    QVERIFY(attributeValue(attributes, "media").toLower().contains("letter"));
 }
 
 QTEST_MAIN(TestCups)

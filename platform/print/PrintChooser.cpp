@@ -88,7 +88,6 @@ PrintSettings settingsOf(const QPrinter &printer)
     settings.reverse = printer.pageOrder() == QPrinter::LastPageFirst;
     settings.pageSize = printer.pageLayout().pageSize();
     settings.orientation = printer.pageLayout().orientation();
-    settings.duplex = printer.duplex();
     if (printer.printRange() == QPrinter::PageRange) {
         settings.from = printer.fromPage();
         settings.to = printer.toPage();
@@ -108,7 +107,6 @@ void applyTo(QPrinter &printer, const PrintSettings &settings)
     printer.setPageOrder(settings.reverse ? QPrinter::LastPageFirst : QPrinter::FirstPageFirst);
     printer.setPageSize(settings.pageSize);
     printer.setPageOrientation(settings.orientation);
-    printer.setDuplex(settings.duplex);
     if (settings.from > 0) {
         printer.setPrintRange(QPrinter::PageRange);
         printer.setFromTo(settings.from, std::max(settings.from, settings.to));
@@ -317,10 +315,9 @@ PrintSettings PrintChooser::settings() const
     settings.pageSize = custom.isValid() ? custom.value<QPageSize>()
                                          : QPageSize(QPageSize::PageSizeId(m_paper->currentData().toInt()));
     settings.orientation = QPageLayout::Orientation(m_orientation->currentData().toInt());
-    if (!settings.toFile) {
-        settings.duplex = QPrinter::DuplexMode(m_duplex->currentData().toInt());
+    settings.duplex = QPrinter::DuplexMode(m_duplex->currentData().toInt());
+    if (!settings.toFile)
         settings.pageSet = m_pageSet->currentData().toString();
-    }
     if (m_range->isChecked()) {
         settings.from = std::min(m_from->value(), m_to->value());
         settings.to = std::max(m_from->value(), m_to->value());

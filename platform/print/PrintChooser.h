@@ -40,7 +40,7 @@ struct PrintSettings {
     bool reverse = false;
     QPageSize pageSize{QPageSize::A4};
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
-    QPrinter::DuplexMode duplex = QPrinter::DuplexNone;
+    QPrinter::DuplexMode duplex = QPrinter::DuplexNone; // for a queue
     // Of one print only, never offered again: 0 for all pages; "odd" or
     // "even" for every other page, empty for all.
     int from = 0;
@@ -48,8 +48,8 @@ struct PrintSettings {
     QString pageSet;
 };
 
-// The printer's own settings (not its queue, which the printer does not
-// carry here), and the printer made to carry `settings`.
+// The printer's own settings, and the printer made to carry `settings`;
+// not the queue and its sides, which a PDF writer's settings do not carry.
 PrintSettings settingsOf(const QPrinter &printer);
 void applyTo(QPrinter &printer, const PrintSettings &settings);
 

@@ -30,7 +30,8 @@ namespace wprint {
 
 // A queue of the print server as the layer's own dialog chose it (Linux),
 // where the printer only carries the document's settings: the queue's name
-// and the job options the printer cannot carry ("page-set").
+// and the job options the printer cannot carry ("page-set", "sides"), which
+// replace the printer's own of the same name.
 struct QueueChoice {
     QString name;
     std::vector<std::pair<std::string, std::string>> options;
