@@ -132,7 +132,7 @@ QPrinter *WPrintDialog::Printer() const
         // PDF writer's settings, while the queues are asked for off this
         // thread. Relies on the toolkit's print support using the thread's
         // settings of the server's library (checked on Qt 6.4.2; tst_cups's
-        // stopped-server tests hang when it stops holding).
+        // pausedServerLeavesWindowResponsive fails when it stops holding).
         wprint::silenceServer();
 #endif
         d->printer.emplace(QPrinter::HighResolution);

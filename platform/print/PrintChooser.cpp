@@ -137,7 +137,9 @@ PrintChooser::PrintChooser(QWidget *parent, std::vector<Queue> queues, const Pri
     auto *fileRow = new QHBoxLayout;
     fileRow->addWidget(m_fileName, 1);
     fileRow->addWidget(m_browse);
-    printerForm->addRow(QStringLiteral("&File:"), fileRow);
+    auto *fileLabel = new QLabel(QStringLiteral("Fi&le:"));
+    fileLabel->setBuddy(m_fileName);
+    printerForm->addRow(fileLabel, fileRow);
 
     auto *pagesBox = new QGroupBox(QStringLiteral("Pages"));
     auto *pagesForm = new QFormLayout(pagesBox);
@@ -160,15 +162,15 @@ PrintChooser::PrintChooser(QWidget *parent, std::vector<Queue> queues, const Pri
     m_pageSet->addItem(QStringLiteral("All Pages"), QString());
     m_pageSet->addItem(QStringLiteral("Odd Pages"), QStringLiteral("odd"));
     m_pageSet->addItem(QStringLiteral("Even Pages"), QStringLiteral("even"));
-    pagesForm->addRow(QStringLiteral("&Print:"), m_pageSet);
+    pagesForm->addRow(QStringLiteral("P&rint:"), m_pageSet);
 
     auto *copiesBox = new QGroupBox(QStringLiteral("Copies"));
     auto *copiesForm = new QFormLayout(copiesBox);
     m_copies = spinBox("copies", 1, mostCopies);
-    copiesForm->addRow(QStringLiteral("Cop&ies:"), m_copies);
+    copiesForm->addRow(QStringLiteral("&Copies:"), m_copies);
     m_collate = new QCheckBox(QStringLiteral("C&ollate"));
     m_collate->setObjectName(QStringLiteral("collate"));
-    m_reverse = new QCheckBox(QStringLiteral("&Reverse"));
+    m_reverse = new QCheckBox(QStringLiteral("Re&verse"));
     m_reverse->setObjectName(QStringLiteral("reverse"));
     copiesForm->addRow(m_collate);
     copiesForm->addRow(m_reverse);
@@ -184,7 +186,7 @@ PrintChooser::PrintChooser(QWidget *parent, std::vector<Queue> queues, const Pri
     m_orientation->setObjectName(QStringLiteral("orientation"));
     m_orientation->addItem(QStringLiteral("Portrait"), int(QPageLayout::Portrait));
     m_orientation->addItem(QStringLiteral("Landscape"), int(QPageLayout::Landscape));
-    paperForm->addRow(QStringLiteral("Or&ientation:"), m_orientation);
+    paperForm->addRow(QStringLiteral("Orien&tation:"), m_orientation);
     m_duplex = new QComboBox;
     m_duplex->setObjectName(QStringLiteral("duplex"));
     m_duplex->addItem(QStringLiteral("One side"), int(QPrinter::DuplexNone));
