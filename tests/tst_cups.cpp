@@ -2,8 +2,10 @@
 // started by the test fixture): the job reaches the queue chosen in the real
 // dialog, titled "Document", with every page and line, and the next dialog
 // offers the same queue again; a file choice is offered again too, although
-// the server has a default queue. Skipped, saying why, where no private
-// server could be started.
+// the server has a default queue. The server stopped (SIGSTOP by its pid)
+// before or while the dialog is up never keeps the window from answering,
+// and nothing of the server's client library is mapped before the first
+// print. Skipped, saying why, where no private server could be started.
 #include "CalcForm.h"
 #include "CupsdState.h"
 #include "FormDriver.h"
@@ -447,8 +449,8 @@ void TestCups::dialogChoicesReachTheQueue()
     const QStringList before = jobs();
     bool chosen = false;
     QVERIFY(printPage(form, printOn("bwc-second", [&] {
-        // Copies are read from the printer; the set of pages only reaches
-        // the job through the dialog's own options kept in the printer.
+        // Copies are read from the printer; the set of pages is not a
+        // printer setting and reaches the job beside it.
         auto *dialog = asPrintDialog(QApplication::activeModalWidget());
         auto *copies = dialog ? dialog->findChild<QSpinBox *>("copies") : nullptr;
         auto *pageSet = dialog ? dialog->findChild<QComboBox *>("pageSetCombo") : nullptr;
