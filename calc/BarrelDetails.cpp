@@ -433,9 +433,12 @@ DetailsFigures barrelDetails(const DetailsInput &in) {
     const double muzR = in.taperLength > 0 ? in.muzDiameter / 2 : cylR;
     std::vector<OutlineStation> beamOutline{{0, cylR}, {in.cylLength, cylR}};
     std::vector<OutlineStation> solidOutline;
-    if (in.threadLength > 0)
-        solidOutline = {{0, in.threadDiameter / 2}, {in.threadLength, in.threadDiameter / 2}};
-    solidOutline.insert(solidOutline.end(), {{in.threadLength, cylR}, {in.cylLength, cylR}});
+    if (in.threadLength > 0) {
+        solidOutline.push_back({0, in.threadDiameter / 2});
+        solidOutline.push_back({in.threadLength, in.threadDiameter / 2});
+    }
+    solidOutline.push_back({in.threadLength, cylR});
+    solidOutline.push_back({in.cylLength, cylR});
     if (in.taperLength > 0) {
         beamOutline.push_back({L, muzR});
         solidOutline.push_back({L, muzR});
