@@ -3,6 +3,7 @@
 #include "DialogTemplate.h"
 #include "WButtons.h"
 #include "WListBox.h"
+#include "WPicture.h"
 #include "WStatics.h"
 #include "WTextBox.h"
 
@@ -25,6 +26,7 @@ constexpr ItemKind itemKinds[] = {
     {QLatin1StringView("CheckBox"), &WCheckBox::MakeWidget},
     {QLatin1StringView("RadioButton"), &WOptionButton::MakeWidget},
     {QLatin1StringView("ListBox"), &WListBox::MakeWidget},
+    {QLatin1StringView("Picture"), &WPicture::MakeWidget},
 };
 
 } // namespace

@@ -52,6 +52,9 @@ public:
 
     // Centres the window on the work area of its screen (or of the parent's).
     void Centre();
+    // Places the window beside `other`'s window, to its right where the work
+    // area has room, else to its left, tops aligned.
+    void PlaceBeside(const WWindow &other);
     // The tab order: the windows' widgets in the order given.
     void ArrangeTabOrder(const std::vector<WWindow *> &windows);
 

@@ -11,6 +11,7 @@ public:
     static QWidget *MakeWidget(const DialogItem &item, QWidget *parent);
 
     WString GetText() const;
+    void SetText(const WString &text);
     // The control this label names: assistive technology announces the
     // control by the label's text.
     void SetBuddy(WWindow *control);

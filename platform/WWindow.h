@@ -30,10 +30,15 @@ public:
     // What a screen reader announces for the control; the name property is
     // for the program, this one for the user.
     void SetAccessibleName(std::string_view name);
+    // The note shown when the pointer rests on the control.
+    void SetToolTip(const WString &text);
+    WString GetToolTip() const;
     void SetFont(const WFont &font);
     void SetBackColor(const WColor &color);
     void SetForeColor(const WColor &color);
     void Show();
+    // Shows the window, brings it to the front and gives it the focus.
+    void Activate();
 
     // Each control class also makes the widget of its kind of template item
     // (a static MakeWidget(const DialogItem &, QWidget *parent)), so that
