@@ -228,21 +228,35 @@ WPictureContent barrelDrawingContent(const calc::DetailsInput &in, const calc::D
         c.shapes.push_back({Ink::Dashed, false, {{0, -b}, {L, -b}}});
     }
     const double rmax = std::max({rc, rm, lt > 0 ? rt : 0.0});
-    // The flute facing the viewer: a band as wide as the cutter, round ended.
+    // The flutes where they run: cut into the outline to their depth, top
+    // and bottom, as the barrel's edge shows them.
     if (f.valid && in.fluted && in.numFlutes >= 1 && in.fluteLength > 0 && in.fluteWidth > 0) {
-        const double to = L - in.fluteEnd, from = std::max(0.0, to - in.fluteLength), r = in.fluteWidth / 2;
+        const double to = L - in.fluteEnd, from = std::max(0.0, to - in.fluteLength);
+        auto surface = [&](double z) {
+            if (z < lt)
+                return rt;
+            return z <= in.cylLength ? rc : rc + (rm - rc) * (z - in.cylLength) / in.taperLength;
+        };
         if (to > from) {
-            std::vector<WPicturePoint> band;
-            constexpr int steps = 12;
-            for (int i = 0; i <= steps; ++i) {
-                const double a = std::numbers::pi * (0.5 - double(i) / steps);
-                band.push_back({to - r + r * std::cos(a), r * std::sin(a)});
+            std::vector<double> at{from, to};
+            for (double z : {lt, in.cylLength})
+                if (z > from && z < to)
+                    at.insert(at.end() - 1, z);
+            for (double side : {1.0, -1.0}) {
+                std::vector<WPicturePoint> band;
+                for (double z : at)
+                    band.push_back({z, side * surface(z)});
+                for (auto z = at.rbegin(); z != at.rend(); ++z)
+                    band.push_back({*z, side * (surface(*z) - in.fluteDepth)});
+                c.shapes.push_back({Ink::Band, true, std::move(band)});
             }
-            for (int i = 0; i <= steps; ++i) {
-                const double a = std::numbers::pi * (0.5 + double(i) / steps);
-                band.push_back({from + r + r * std::cos(a), r * std::sin(a)});
+            // The surface's edge again over the bands, so the outline stays whole.
+            for (double side : {1.0, -1.0}) {
+                std::vector<WPicturePoint> edge;
+                for (double z : at)
+                    edge.push_back({z, side * surface(z)});
+                c.shapes.push_back({Ink::Line, false, std::move(edge)});
             }
-            c.shapes.push_back({Ink::Band, true, std::move(band)});
         }
     }
     // The clamp: a wall at the breech face, hatched behind it.
@@ -263,7 +277,7 @@ WPictureContent barrelDrawingContent(const calc::DetailsInput &in, const calc::D
     if (f.modeAt.size() == f.mode.size() && f.mode.size() > 1) {
         std::vector<WPicturePoint> mode;
         for (size_t i = 0; i < f.mode.size(); ++i)
-            mode.push_back({f.modeAt[i], f.mode[i] * rmax * 0.9});
+            mode.push_back({f.modeAt[i], f.mode[i] * rmax * 1.6});
         c.shapes.push_back({Ink::Faint, false, std::move(mode)});
     }
     return c;

@@ -213,8 +213,12 @@ void WModelessDialog::PlaceBeside(const WWindow &other)
     const int width = window->width() + margins.left() + margins.right();
     constexpr int gap = 8;
     int left = frame.right() + 1 + gap;
-    if (!area.isEmpty() && left + width > area.right() + 1 && frame.left() - gap - width >= area.left())
-        left = frame.left() - gap - width;
+    if (!area.isEmpty() && left + width > area.right() + 1) {
+        // No room to the right: to the left, else as far right as the
+        // work area allows, over the other window's edge.
+        left = frame.left() - gap - width >= area.left() ? frame.left() - gap - width
+                                                         : std::max(area.left(), area.right() + 1 - width);
+    }
     window->move(left, frame.top());
 }
 

@@ -55,6 +55,14 @@ double contrast(const QColor &a, const QColor &b)
 
 } // namespace
 
+// A failed open ends the test there.
+#define OPEN()                                                                                                         \
+    do {                                                                                                               \
+        open();                                                                                                        \
+        if (QTest::currentTestFailed())                                                                                \
+            return;                                                                                                    \
+    } while (false)
+
 class TestDetailsWindow : public QObject {
     Q_OBJECT
 
@@ -106,6 +114,8 @@ void TestDetailsWindow::open()
 {
     QLineEdit *start = box("textCylLength");
     form()->activateWindow();
+    // The keys belong to the form's window while it is the active one.
+    QVERIFY(QTest::qWaitForWindowActive(form()));
     start->setFocus();
     QTest::keyClick(start, Qt::Key_D, Qt::ControlModifier);
     QTRY_VERIFY(detailsWindow() != nullptr);
@@ -142,11 +152,18 @@ void TestDetailsWindow::clickIn(QWidget *root, const char *name)
 void TestDetailsWindow::ctrlDOpensOneWindowBesideTheForm()
 {
     QVERIFY(detailsWindow() == nullptr);
-    open();
+    OPEN();
     QWidget *details = detailsWindow();
     QCOMPARE(details->windowTitle(), QStringLiteral("Barrel Details"));
-    QVERIFY(!details->frameGeometry().intersects(form()->frameGeometry()));
-    QCOMPARE(details->frameGeometry().top(), form()->frameGeometry().top());
+    // Beside the form where the screen has room for both, and on the
+    // screen in any case.
+    const QRect area = form()->screen()->availableGeometry(), mine = details->frameGeometry(),
+                its = form()->frameGeometry();
+    const bool room = std::max(area.right() - its.right(), its.left() - area.left()) >= mine.width() + 8;
+    if (room)
+        QVERIFY(!mine.intersects(its));
+    QVERIFY(mine.left() >= area.left() && mine.right() <= area.right());
+    QCOMPARE(mine.top(), its.top());
     // Again from the form: the same window, not a second one.
     form()->activateWindow();
     QTest::keyClick(box("textBoreSize"), Qt::Key_D, Qt::ControlModifier);
@@ -188,14 +205,14 @@ void TestDetailsWindow::figuresOfTheStraightTube()
 {
     QFETCH(QString, name);
     QFETCH(QString, expected);
-    open();
+    OPEN();
     click("straightTaperOption");
     QTRY_COMPARE(figure(name.toLatin1())->text(), expected);
 }
 
 void TestDetailsWindow::followsTyping()
 {
-    open();
+    OPEN();
     click("straightTaperOption");
     QTRY_COMPARE(figure("tipDeflectionText")->text(), QStringLiteral("0.001895 in"));
     // A 1.000 in tube: A = 0.710892152 in^2, I = 0.048645639 in^4, so
@@ -207,7 +224,7 @@ void TestDetailsWindow::followsTyping()
 
 void TestDetailsWindow::flutesAndTheirEnd()
 {
-    open();
+    OPEN();
     const QString plain = figure("tipDeflectionText")->text();
     click("FlutingOnCheckBox");
     QTRY_VERIFY(figure("tipDeflectionText")->text() != plain);
@@ -240,7 +257,7 @@ void TestDetailsWindow::dashWhenTheBarrelCannotBe()
     QFETCH(QString, text);
     QFETCH(bool, fluted);
     QFETCH(QString, reason);
-    open();
+    OPEN();
     if (fluted)
         click("FlutingOnCheckBox");
     retype(box(boxName.toLatin1()), text);
@@ -259,7 +276,7 @@ void TestDetailsWindow::dashWhenTheBarrelCannotBe()
 
 void TestDetailsWindow::lengthNote()
 {
-    open();
+    OPEN();
     auto *note = detailsWindow()->findChild<QLabel *>("lengthNote");
     QVERIFY(note);
     // The form opens with 27.0 against 5.0 + 19.0.
@@ -281,7 +298,7 @@ void TestDetailsWindow::oneRefreshPerUserAction_data()
 void TestDetailsWindow::oneRefreshPerUserAction()
 {
     QFETCH(QString, action);
-    open();
+    OPEN();
     // Each refresh writes every figure once.
     EventSpy writes(m_form->Details()->firstFrequencyText.ChangeEvent);
     if (action == "key") {
@@ -328,7 +345,7 @@ void TestDetailsWindow::formUnchangedByTheWindow()
             s << QString::fromStdString(f.BarrelList->GetString(i).str());
         return s;
     };
-    open();
+    OPEN();
     act(*m_form);
     const QStringList withWindow = state(*m_form);
     m_form.reset();
@@ -340,7 +357,7 @@ void TestDetailsWindow::formUnchangedByTheWindow()
 
 void TestDetailsWindow::drawingFollowsAndSaves()
 {
-    open();
+    OPEN();
     QWidget *drawing = detailsWindow()->findChild<QWidget *>("barrelDrawing");
     QVERIFY(drawing);
     const QImage before = drawing->grab().toImage();
@@ -369,7 +386,7 @@ void TestDetailsWindow::drawingReadsInADarkLook()
     dark.setColor(QPalette::Highlight, QColor(42, 130, 218));
     const QPalette saved = QApplication::palette();
     QApplication::setPalette(dark);
-    open();
+    OPEN();
     QWidget *drawing = detailsWindow()->findChild<QWidget *>("barrelDrawing");
     const QImage image = drawing->grab().toImage();
     QApplication::setPalette(saved);
@@ -384,7 +401,7 @@ void TestDetailsWindow::drawingReadsInADarkLook()
 
 void TestDetailsWindow::closesWithTheForm()
 {
-    open();
+    OPEN();
     QPointer<QWidget> details = detailsWindow();
     m_form->Destroy();
     QVERIFY(details.isNull() || !details->isVisible());
@@ -401,7 +418,9 @@ void TestDetailsWindow::screenshot()
         QSKIP("BWC_DETAILS_SCREENSHOT not set");
     click("maxHeavyVarmitTaperOption");
     click("FlutingOnCheckBox");
-    open();
+    // The form at the screen's left edge, so that both fit side by side.
+    form()->move(form()->screen()->availableGeometry().topLeft());
+    OPEN();
     QTest::qWait(300);
     const QRect area = form()->frameGeometry() | detailsWindow()->frameGeometry();
     QVERIFY(form()->screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).save(file));
