@@ -65,15 +65,16 @@ struct RefSection {
 };
 
 // Removed part of the section summed over rays from the axis: along each ray
-// the cutters' chords are exact, the angle is summed by the midpoint rule.
-RefSection refSection(double R, double b, int n, double r, double depth)
+// the cutters' chords are exact, the angle is summed by the midpoint rule
+// (where a ray grazes a cutter its chord grows as a square root, so the
+// error falls only as rays^-1.5: about 1e-5 of a deep cut at 4096 rays).
+RefSection refSection(double R, double b, int n, double r, double depth, int rays = 4096)
 {
     const double area0 = pi * (R * R - b * b), inertia0 = pi * (std::pow(R, 4) - std::pow(b, 4)) / 4;
     if (n == 0)
         return {area0, inertia0};
     const double c = R - depth + r;
-    const int rays = 4096;
-    const double dt = 2 * pi / rays;
+        const double dt = 2 * pi / rays;
     double area = 0, mx = 0, my = 0, ixx = 0, iyy = 0, ixy = 0;
     for (int k = 0; k < rays; ++k) {
         const double t = (k + 0.5) * dt;
@@ -274,6 +275,8 @@ private slots:
     void closedForms();
     void steppedBeam();
     void flutedSectionAgainstLens();
+    void weakerAxis_data();
+    void weakerAxis();
     void flutesSoftenTheBarrel();
     void initialTaper();
     void groups_data();
@@ -349,9 +352,36 @@ void DetailsTest::flutedSectionAgainstLens()
     // A cut twice as deep as the cutter's radius keeps straight sides: the
     // half disc and a rectangle, less the sliver above the curved surface.
     const calc::FlutedSection slot = calc::flutedSection(0.6, 0.154, 1, 0.1, 0.3);
-    const RefSection ref = refSection(0.6, 0.154, 1, 0.1, 0.3);
+    const RefSection ref = refSection(0.6, 0.154, 1, 0.1, 0.3, 65536);
     QVERIFY2(near(slot.area, ref.area, 1e-5), pair(slot.area, ref.area));
     QVERIFY2(near(slot.inertia, ref.inertia, 1e-5), pair(slot.inertia, ref.inertia));
+}
+
+// One or two flutes leave a section that bends more easily one way; three
+// or more evenly spaced bend alike every way. The ray-summed reference finds
+// the weaker axis from the full second-moment tensor about the centroid.
+void DetailsTest::weakerAxis_data()
+{
+    QTest::addColumn<int>("flutes");
+    QTest::addColumn<double>("depth");
+    for (int n : {1, 2, 3, 4, 7})
+        for (double depth : {0.06, 0.2})
+            QTest::newRow(QByteArray::number(n)
+                              .append(n == 1 ? " flute, " : " flutes, ")
+                              .append(depth < 0.1 ? "shallow" : "deeper than the cutter's radius")
+                              .constData())
+                << n << depth;
+}
+
+void DetailsTest::weakerAxis()
+{
+    QFETCH(int, flutes);
+    QFETCH(double, depth);
+    const calc::FlutedSection s = calc::flutedSection(0.55, 0.154, flutes, 0.11, depth);
+    const RefSection ref = refSection(0.55, 0.154, flutes, 0.11, depth, 65536);
+    QVERIFY2(near(s.area, ref.area, 1e-5), pair(s.area, ref.area));
+    QVERIFY2(near(s.inertia, ref.inertia, 1e-5), pair(s.inertia, ref.inertia));
+    QVERIFY(s.inertia < pi * (std::pow(0.55, 4) - std::pow(0.154, 4)) / 4);
 }
 
 // The form's barrel: flutes make it less stiff and lighter.
