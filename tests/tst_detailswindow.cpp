@@ -4,12 +4,12 @@
 // reason, and the form behaves the same whether the window is open or not.
 #include "CalcForm.h"
 #include "EventSpy.h"
+#include "FormDriver.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QPointer>
-#include <QStyleOptionButton>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -137,15 +137,7 @@ void TestDetailsWindow::clickIn(QWidget *root, const char *name)
 {
     auto *w = root->findChild<QAbstractButton *>(name);
     QVERIFY(w);
-    if (qobject_cast<QCheckBox *>(w) || qobject_cast<QRadioButton *>(w)) {
-        QStyleOptionButton option;
-        option.initFrom(w);
-        const QRect indicator = w->style()->subElementRect(
-            qobject_cast<QCheckBox *>(w) ? QStyle::SE_CheckBoxIndicator : QStyle::SE_RadioButtonIndicator, &option, w);
-        QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, indicator.center());
-    } else {
-        QTest::mouseClick(w, Qt::LeftButton);
-    }
+    clickOn(w);
     QCoreApplication::processEvents();
 }
 
