@@ -213,7 +213,7 @@ double inverseIteration(const Cholesky &k, const Band &m, const Band &kb, std::v
 
 // The beam in `elements` cubic Hermite elements spread over the segments
 // between the break points (where the section changes kind), clamped at 0.
-BeamFigures solveBeam(const Profile &p, const FluteCut &f, double boreR, const DetailsMaterial &mat,
+BeamFigures solveBeam(const Profile &p, const FluteCut &f, double boreR, const Material &mat,
                       const std::vector<double> &breaks, int elements, std::vector<double> *modeAt,
                       std::vector<double> *modeShape) {
     const double L = p.length();
@@ -236,7 +236,7 @@ BeamFigures solveBeam(const Profile &p, const FluteCut &f, double boreR, const D
         for (int q = 0; q < 5; ++q) {
             const double xi = g.x[q], w = g.w[q] * h;
             const Section s = sectionAt(p, f, boreR, za + xi * h, fluted);
-            const double EI = mat.modulus * s.inertia, wA = mat.density * s.area;
+            const double EI = mat.youngsModulus * s.inertia, wA = mat.density * s.area;
             const double n[4] = {1 - 3 * xi * xi + 2 * xi * xi * xi, h * (xi - 2 * xi * xi + xi * xi * xi),
                                  3 * xi * xi - 2 * xi * xi * xi, h * (-xi * xi + xi * xi * xi)};
             const double b[4] = {(-6 + 12 * xi) / (h * h), (-4 + 6 * xi) / h, (6 - 12 * xi) / (h * h),
@@ -348,7 +348,7 @@ FlutedSection flutedSection(double R, double b, int n, double r, double depth) {
 }
 
 BeamDetails beamDetails(const std::vector<OutlineStation> &outline, double boreRadius, const FluteCut &flutes,
-                        const DetailsMaterial &material) {
+                        const Material &material) {
     BeamDetails out;
     const Profile beam{outline};
     const double L = beam.length();
@@ -406,7 +406,7 @@ DetailsFigures barrelDetails(const DetailsInput &in) {
         return out;
     };
     if (!finite({in.barrelLength, in.boreSize, in.threadLength, in.cylLength, in.taperLength, in.threadDiameter,
-                 in.cylDiameter, in.muzDiameter, in.material.density, in.material.modulus}))
+                 in.cylDiameter, in.muzDiameter, in.material.density, in.material.youngsModulus}))
         return invalid("A box holds a number too large to use.");
     if (!(in.cylLength > 0))
         return invalid("The cylinder length is not positive.");
@@ -424,7 +424,7 @@ DetailsFigures barrelDetails(const DetailsInput &in) {
         return invalid("The bore is as wide as the muzzle.");
     if (in.threadLength > 0 && !(in.threadDiameter > in.boreSize))
         return invalid("The bore is as wide as the tenon.");
-    if (!(in.material.density > 0) || !(in.material.modulus > 0))
+    if (!(in.material.density > 0) || !(in.material.youngsModulus > 0))
         return invalid("The material has no density or stiffness.");
 
     const double L = in.cylLength + in.taperLength;

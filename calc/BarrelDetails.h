@@ -15,19 +15,12 @@
 // two flutes bends about its weaker axis.
 #pragma once
 
+#include "material.h"
+
 #include <string>
 #include <vector>
 
 namespace calc {
-
-// Stands in for the program's material until the shared one exists; only the
-// two fields below are read.
-struct DetailsMaterial {
-    double density; // lb per cubic inch (a weight density: mass is density / g)
-    double modulus; // Young's modulus, psi
-};
-
-inline constexpr DetailsMaterial detailsSteel{0.276, 29.0e6};
 
 // Standard gravity in inches per second squared: turns the weight density
 // into a mass density for the frequencies.
@@ -39,7 +32,8 @@ struct DetailsInput {
     bool fluted = false;
     double numFlutes = 0, fluteWidth = 0, fluteDepth = 0, fluteLength = 0;
     double fluteEnd = 1.5; // from the muzzle, in
-    DetailsMaterial material = detailsSteel;
+    // Its density is a weight per volume: the mass is density / g.
+    Material material = steel;
 };
 
 struct DetailsFigures {
@@ -90,6 +84,6 @@ struct BeamDetails {
     std::vector<double> modeAt, mode;
 };
 BeamDetails beamDetails(const std::vector<OutlineStation> &outline, double boreRadius, const FluteCut &flutes,
-                        const DetailsMaterial &material);
+                        const Material &material);
 
 } // namespace calc

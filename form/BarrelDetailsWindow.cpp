@@ -23,11 +23,17 @@ struct Item {
 };
 
 // What every figure rests on, shown where the pointer rests on a figure.
-constexpr const char *modelNote =
-    "A beam clamped at the breech face: the whole cylinder length at the cylinder diameter, a straight taper "
-    "to the muzzle, the bore throughout, the flutes cut in where Flute on is checked. Euler-Bernoulli bending, "
-    "steel of 0.276 lb/in\u00b3 and 29.0e6 psi, g = 386.09 in/s\u00b2. The balance point takes the tenon, "
-    "cylinder and taper as turned, less the bore and the flutes.";
+WString modelNote(const calc::Material &m)
+{
+    return WString("A beam clamped at the breech face: the whole cylinder length at the cylinder diameter, a "
+                   "straight taper to the muzzle, the bore throughout, the flutes cut in where Flute on is "
+                   "checked. Euler-Bernoulli bending, ") +
+           WString(m.name) + WString::Format(" of %.3f lb/in\u00b3", m.density) +
+           WString::Format(" and %.1fe6 psi", m.youngsModulus / 1e6) +
+           WString::Format(", g = %.2f in/s\u00b2. The balance point takes the tenon, cylinder and taper as "
+                           "turned, less the bore and the flutes.",
+                           calc::gravityInches);
+}
 
 constexpr const char *noFigure = "\u2014";
 
@@ -102,7 +108,7 @@ bool BarrelDetailsWindow::Details_Create(WObject *, WEventData *event)
     sagLabel.SetBuddy(&sagText);
     balancePointLabel.SetBuddy(&balancePointText);
     fluteEndLabel.SetBuddy(&fluteEndText);
-    barrelDrawing.SetToolTip(modelNote);
+    barrelDrawing.SetToolTip(modelNote(calc::steel));
     m_saveDialog.SetOwner(this);
     ArrangeTabOrder({&firstFrequencyText, &secondFrequencyText, &tipDeflectionText, &sagText, &balancePointText,
                      &fluteEndText, &saveDrawing});
@@ -172,7 +178,7 @@ void BarrelDetailsWindow::Refresh()
     };
     for (const auto &figure : figures) {
         figure.box->SetText(f.valid ? WString::Format(figure.format, figure.value) : WString(noFigure));
-        figure.box->SetToolTip(f.valid ? WString(modelNote) : WString(f.reason));
+        figure.box->SetToolTip(f.valid ? modelNote(in.material) : WString(f.reason));
     }
     if (f.valid && f.lengthsDisagree)
         lengthNote.SetText(WString::Format("Barrel Length differs from Cylinder Length + Taper Length; the figures "

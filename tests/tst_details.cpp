@@ -211,7 +211,7 @@ RefFigures reference(const calc::DetailsInput &in)
         for (int k = 0; k < n; ++k) {
             const double z0 = a + (e - a) * k / n, z1 = a + (e - a) * (k + 1) / n, zm = (z0 + z1) / 2;
             const RefSection sb = sectionAt(beamR(zm), fluted(zm));
-            beam.push_back({z0, z1, in.material.modulus * sb.inertia, in.material.density * sb.area});
+            beam.push_back({z0, z1, in.material.youngsModulus * sb.inertia, in.material.density * sb.area});
             const RefSection ss = sectionAt(solidR(zm), fluted(zm));
             solid.push_back({z0, z1, 0, ss.area});
         }
@@ -327,7 +327,7 @@ void DetailsTest::closedForms()
 void DetailsTest::steppedBeam()
 {
     const calc::BeamDetails b =
-        calc::beamDetails({{0, 0.625}, {10, 0.625}, {10, 0.45}, {24, 0.45}}, 0.154, {}, calc::detailsSteel);
+        calc::beamDetails({{0, 0.625}, {10, 0.625}, {10, 0.45}, {24, 0.45}}, 0.154, {}, calc::steel);
     QVERIFY(b.ok);
     QVERIFY2(near(b.firstFrequency, 78.92110901, 1e-6), pair(b.firstFrequency, 78.92110901));
     QVERIFY2(near(b.secondFrequency, 337.8238809, 1e-6), pair(b.secondFrequency, 337.8238809));
