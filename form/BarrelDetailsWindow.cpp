@@ -1,12 +1,16 @@
 #include "BarrelDetailsWindow.h"
 
 #include "WMessageBox.h"
+#include "WPrinterCanvas.h"
 #include "WSaveFile.h"
+#include "page.h"
 
 #include "kernels.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <string>
 #include <numbers>
 
 namespace {
@@ -48,6 +52,7 @@ BarrelDetailsWindow::BarrelDetailsWindow(const Sources &sources) : m_sources(sou
     m_refresh.CallEvent.Connect(this, &W::Refresh_Call);
     fluteEndText.ChangeEvent.Connect(this, &W::fluteEndText_Change);
     saveDrawing.ClickEvent.Connect(this, &W::saveDrawing_Click);
+    printDetails.ClickEvent.Connect(this, &W::printDetails_Click);
 }
 
 BarrelDetailsWindow::~BarrelDetailsWindow()
@@ -87,6 +92,7 @@ bool BarrelDetailsWindow::Details_Create(WObject *, WEventData *event)
         {&lengthNote, 213, "lengthNote", nullptr},
         {&barrelDrawing, 214, "barrelDrawing", "Barrel Drawing"},
         {&saveDrawing, 215, "saveDrawing", nullptr},
+        {&printDetails, 216, "printDetails", nullptr},
     };
     for (const Item &item : items) {
         WWindow &control = *item.control;
@@ -111,7 +117,7 @@ bool BarrelDetailsWindow::Details_Create(WObject *, WEventData *event)
     barrelDrawing.SetToolTip(modelNote(calc::steel));
     m_saveDialog.SetOwner(this);
     ArrangeTabOrder({&firstFrequencyText, &secondFrequencyText, &tipDeflectionText, &sagText, &balancePointText,
-                     &fluteEndText, &saveDrawing});
+                     &fluteEndText, &saveDrawing, &printDetails});
     return false;
 }
 
@@ -208,6 +214,114 @@ bool BarrelDetailsWindow::SaveDrawingTo(const WString &name)
         return false;
     }
     return true;
+}
+
+bool BarrelDetailsWindow::printDetails_Click(WObject *, WEventData *)
+{
+    PrintDetails();
+    return false;
+}
+
+void BarrelDetailsWindow::PrintDetails()
+{
+    // As on the table's page: the moment of the click.
+    const std::string date = report::dateText(std::chrono::system_clock::now());
+    const Sources &s = m_sources;
+    auto text = [](const WTextBox *box) { return box ? box->GetText().str() : std::string(); };
+    const std::vector<std::pair<std::string, std::string>> boxes{
+        {"Barrel Length", text(s.barrelLength)},     {"Bore Size", text(s.boreSize)},
+        {"Thread Length", text(s.threadLength)},     {"Cylinder Length", text(s.cylLength)},
+        {"Taper Length", text(s.taperLength)},       {"Thread Diameter", text(s.threadDiameter)},
+        {"Cylinder Diameter", text(s.cylDiameter)},  {"Muzzle Diameter", text(s.muzDiameter)},
+        {"Number of Flutes", text(s.numFlutes)},     {"Flute Width", text(s.fluteWidth)},
+        {"Flute Depth", text(s.fluteDepth)},         {"Flute Length", text(s.fluteLength)},
+        {"Flute on", s.fluted && s.fluted->IsChecked() ? "checked" : "not checked"},
+        {"Flutes End From Muzzle", text(&fluteEndText)}};
+    Refresh();
+    const std::vector<std::pair<std::string, std::string>> figures{
+        {"First Natural Frequency", text(&firstFrequencyText)},
+        {"Second Natural Frequency", text(&secondFrequencyText)},
+        {"Muzzle Deflection Under 1 lb", text(&tipDeflectionText)},
+        {"Self-Weight Sag", text(&sagText)},
+        {"Balance Point (from breech face)", text(&balancePointText)}};
+    const std::vector<std::string> lines =
+        detailsPageLines(date, boxes, ReadInput().material, figures, lengthNote.GetText().str());
+
+    if (!s.printDialog || !s.printDialog->Show())
+        return;
+    WPrinterCanvas canvas;
+    canvas.Attach(*s.printDialog);
+    if (!canvas.StartDoc("Barrel Details")) {
+        WMessageBox::Show(this, "Print Details", canvas.ErrorText());
+        canvas.Release();
+        return;
+    }
+    const WPrinterCanvas::Sheet sheet = canvas.GetSheet();
+    const report::TextColumn column = report::textColumn(
+        {sheet.paperWidth, sheet.printableLeft, sheet.printableWidth,
+         static_cast<int>(std::ceil(report::leastMarginMm * sheet.dotsPerMm))});
+    // The widest line of the page fills the column at most at the table's
+    // largest type.
+    std::size_t widest = 80;
+    for (const std::string &line : lines)
+        widest = std::max(widest, line.size());
+    canvas.FitFont(static_cast<int>(widest), column.width, report::largestPoints, report::smallestPoints);
+    const WPrinterCanvas::Choice choice = canvas.GetChoice();
+    const std::vector<std::size_t> order =
+        report::printOrder(1, {choice.from, choice.to, choice.copies, choice.collate, choice.lastFirst});
+    bool drawn = !order.empty();
+    for (std::size_t copy = 0; copy < order.size() && drawn; ++copy) {
+        drawn = canvas.StartPage();
+        int y = 0;
+        for (const std::string &line : lines) {
+            drawn = drawn && canvas.DrawText(column.left, y, WString(line));
+            y += canvas.LineHeight();
+        }
+        // The drawing below the text, as wide as the column, a third as high.
+        drawn = drawn && canvas.DrawPicture(column.left, y + canvas.LineHeight(), column.width, column.width / 3,
+                                            barrelDrawing.Content());
+        drawn = canvas.EndPage() && drawn;
+    }
+    if (!drawn)
+        canvas.AbortDoc(); // a range beyond the one page prints nothing
+    else if (!canvas.EndDoc())
+        WMessageBox::Show(this, "Print Details", canvas.ErrorText());
+    canvas.Release();
+}
+
+std::vector<std::string> detailsPageLines(std::string_view date,
+                                          const std::vector<std::pair<std::string, std::string>> &boxes,
+                                          const calc::Material &material,
+                                          const std::vector<std::pair<std::string, std::string>> &figures,
+                                          const std::string &note)
+{
+    std::vector<std::string> lines;
+    std::string title(report::companyName);
+    title.append(std::max<std::size_t>(2, 50 - title.size()), ' ');
+    title += "Date: ";
+    title += std::string(date.substr(0, date.find('\n')));
+    lines.push_back(title);
+    lines.push_back("");
+    lines.push_back("Barrel Details");
+    lines.push_back("");
+    auto field = [](const std::string &name, const std::string &value) {
+        std::string line = name + ":";
+        line.append(std::max<std::size_t>(1, 36 - line.size()), ' ');
+        return line + value;
+    };
+    for (const auto &[name, value] : boxes)
+        lines.push_back(field(name, value));
+    lines.push_back(field("Material", std::string(material.name) +
+                                          WString::Format(", %.3f lb/in\u00b3", material.density).str() +
+                                          WString::Format(", %.1fe6 psi", material.youngsModulus / 1e6).str()));
+    lines.push_back("");
+    for (const auto &[name, value] : figures)
+        lines.push_back(field(name, value));
+    if (!note.empty()) {
+        lines.push_back("");
+        lines.push_back(note);
+    }
+    return lines;
 }
 
 WPictureContent barrelDrawingContent(const calc::DetailsInput &in, const calc::DetailsFigures &f)

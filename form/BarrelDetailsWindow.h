@@ -12,9 +12,15 @@
 #include "WFileDialog.h"
 #include "WModelessDialog.h"
 #include "WPicture.h"
+#include "WPrintDialog.h"
 #include "WPostedCall.h"
 #include "WStatics.h"
 #include "WTextBox.h"
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 class BarrelDetailsWindow : public WModelessDialog {
 public:
@@ -23,6 +29,8 @@ public:
         WTextBox *barrelLength, *boreSize, *threadLength, *cylLength, *taperLength, *threadDiameter, *cylDiameter,
             *muzDiameter, *numFlutes, *fluteWidth, *fluteDepth, *fluteLength;
         WCheckBox *fluted;
+        // The form's print dialog: one print path, one choice of printer.
+        WPrintDialog *printDialog;
     };
 
     explicit BarrelDetailsWindow(const Sources &sources);
@@ -37,19 +45,23 @@ public:
     // Writes the drawing as a PNG file, whole or not at all; a failure is
     // told to the user and gives false.
     bool SaveDrawingTo(const WString &name);
+    // The details as one printed page through the form's print dialog;
+    // a failure is told to the user as Print Page tells it.
+    void PrintDetails();
 
     // The controls, named as their objectName.
     WLabel firstFrequencyLabel, secondFrequencyLabel, tipDeflectionLabel, sagLabel, balancePointLabel,
         fluteEndLabel, lengthNote;
     WTextBox firstFrequencyText, secondFrequencyText, tipDeflectionText, sagText, balancePointText, fluteEndText;
     WPicture barrelDrawing;
-    WCommandButton saveDrawing;
+    WCommandButton saveDrawing, printDetails;
 
 private:
     bool Details_Create(WObject *source, WEventData *event);
     bool Details_Destroy(WObject *source, WEventData *event);
     bool fluteEndText_Change(WObject *source, WEventData *event);
     bool saveDrawing_Click(WObject *source, WEventData *event);
+    bool printDetails_Click(WObject *source, WEventData *event);
     bool Refresh_Call(WObject *source, WEventData *event);
     calc::DetailsInput ReadInput() const;
 
@@ -57,6 +69,14 @@ private:
     WPostedCall m_refresh;
     WFileDialog m_saveDialog;
 };
+
+// The printed page's lines above the drawing: the company and the date as on
+// the table's page, the boxes as typed, the material and the figures.
+std::vector<std::string> detailsPageLines(std::string_view date,
+                                          const std::vector<std::pair<std::string, std::string>> &boxes,
+                                          const calc::Material &material,
+                                          const std::vector<std::pair<std::string, std::string>> &figures,
+                                          const std::string &note);
 
 // The side view of the barrel for the drawing: x along the axis from the
 // breech face, y across it, in inches.

@@ -49,7 +49,7 @@ void CalcForm::ShowDetails()
                                                             textCylLength, textTaperLength, textThreadDiameter,
                                                             textCylDiameter, textMuzDiameter, textNumFlutes,
                                                             textFluteWidth, textFluteDepth, textFluteLength,
-                                                            FlutingOnCheckBox}));
+                                                            FlutingOnCheckBox, printDialog}));
     if (!m_details || !m_details->Open(this)) {
         m_details.reset();
         return;

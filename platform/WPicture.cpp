@@ -1,6 +1,7 @@
 #include "WPicture.h"
 
 #include "Contrast.h"
+#include "PicturePaint.h"
 #include "DialogTemplate.h"
 #include "QtSupport.h"
 
@@ -23,8 +24,10 @@ QColor mix(const QColor &a, const QColor &b, double t)
                             float(a.blueF() + (b.blueF() - a.blueF()) * t));
 }
 
-void paintContent(QPainter &p, const QRectF &area, const QPalette &palette, const QFont &font,
-                  const WPictureContent &content)
+} // namespace
+
+void paintPicture(QPainter &p, const QRectF &area, const QPalette &palette, const QFont &font,
+                  const WPictureContent &content, double unit)
 {
     const QColor back = palette.color(QPalette::Base), text = palette.color(QPalette::Text);
     p.fillRect(area, back);
@@ -40,9 +43,9 @@ void paintContent(QPainter &p, const QRectF &area, const QPalette &palette, cons
         }
     if (!(x1 > x0) || !(y1 >= y0))
         return;
-    const QFontMetricsF metrics(font);
+    const QFontMetricsF metrics(font, p.device());
     // Room round the drawing for the labels above and below it.
-    const double margin = 6, textRoom = content.labels.empty() ? 0 : metrics.height() + 2;
+    const double margin = 6 * unit, textRoom = content.labels.empty() ? 0 : metrics.height() + 2 * unit;
     const QRectF inner = area.adjusted(margin, margin + textRoom, -margin, -margin - textRoom);
     const double scale = std::min(inner.width() / (x1 - x0), inner.height() / std::max(y1 - y0, 1e-9));
     if (!(scale > 0) || !std::isfinite(scale))
@@ -60,7 +63,7 @@ void paintContent(QPainter &p, const QRectF &area, const QPalette &palette, cons
         QPolygonF poly;
         for (const auto &pt : s.points)
             poly << map(pt);
-        QPen pen(text, 1.0);
+        QPen pen(text, 1.0 * unit);
         QBrush brush(Qt::NoBrush);
         switch (s.ink) {
         case WPictureShape::Ink::Solid:
@@ -76,11 +79,11 @@ void paintContent(QPainter &p, const QRectF &area, const QPalette &palette, cons
             pen.setStyle(Qt::DashLine);
             break;
         case WPictureShape::Ink::Mark:
-            pen = QPen(accent, 2.0);
+            pen = QPen(accent, 2.0 * unit);
             brush = s.closed ? QBrush(accent) : QBrush(Qt::NoBrush);
             break;
         case WPictureShape::Ink::Faint:
-            pen = QPen(mix(back, text, 0.55), 1.5);
+            pen = QPen(mix(back, text, 0.55), 1.5 * unit);
             break;
         }
         p.setPen(pen);
@@ -96,11 +99,13 @@ void paintContent(QPainter &p, const QRectF &area, const QPalette &palette, cons
         const QString t = wqt::toQString(WString(l.text));
         const QPointF at = map(l.at);
         const double w = metrics.horizontalAdvance(t);
-        const double x = std::clamp(at.x() - w / 2, area.left() + 2, area.right() - 2 - w);
-        const double y = l.above ? at.y() - 3 - metrics.descent() : at.y() + 3 + metrics.ascent();
+        const double x = std::clamp(at.x() - w / 2, area.left() + 2 * unit, area.right() - 2 * unit - w);
+        const double y = l.above ? at.y() - 3 * unit - metrics.descent() : at.y() + 3 * unit + metrics.ascent();
         p.drawText(QPointF(x, y), t);
     }
 }
+
+namespace {
 
 class PictureWidget final : public QWidget {
 public:
@@ -112,7 +117,7 @@ protected:
     {
         QPainter p(this);
         if (content)
-            paintContent(p, rect(), palette(), font(), *content);
+            paintPicture(p, rect(), palette(), font(), *content);
     }
 };
 
@@ -157,7 +162,7 @@ std::string WPicture::PngBytes(double scale) const
     image.setDevicePixelRatio(scale);
     {
         QPainter p(&image);
-        paintContent(p, QRectF(QPointF(0, 0), QSizeF(w->size())), w->palette(), w->font(), m_content);
+        paintPicture(p, QRectF(QPointF(0, 0), QSizeF(w->size())), w->palette(), w->font(), m_content);
     }
     QByteArray bytes;
     QBuffer buffer(&bytes);

@@ -10,6 +10,9 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -82,6 +85,8 @@ private slots:
     void formUnchangedByTheWindow();
     void drawingFollowsAndSaves();
     void drawingReadsInADarkLook();
+    void printDetails();
+    void printDetailsCancelled();
     void closesWithTheForm();
     void screenshot();
 
@@ -389,6 +394,57 @@ void TestDetailsWindow::drawingReadsInADarkLook()
             best = std::max(best, contrast(image.pixelColor(x, y), back));
     QVERIFY2(contrast(back, QColor(30, 30, 30)) < 1.1, "the background is the look's");
     QVERIFY2(best >= 7.0, qPrintable(QString::number(best)));
+}
+
+// Print Details goes the way of Print Page: the form's print dialog, here
+// printing to a PDF file, which pdftotext reads back.
+void TestDetailsWindow::printDetails()
+{
+    OPEN();
+    click("FlutingOnCheckBox");
+    QTemporaryDir dir;
+    const QString path = dir.filePath("details.pdf");
+    QPrinter *printer = m_form->printDialog->Printer();
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(path);
+    const QString frequency = figure("firstFrequencyText")->text();
+    {
+        PrintDialogAnswer answer(acceptDialog);
+        clickIn(detailsWindow(), "printDetails");
+        QVERIFY2(answer.answered() && answer.fault().isEmpty(), qPrintable(answer.fault()));
+    }
+    QVERIFY(QFile::exists(path));
+    // BWC_DETAILS_PDF=<file.pdf> keeps the page, to be looked at.
+    if (const QString keep = qEnvironmentVariable("BWC_DETAILS_PDF"); !keep.isEmpty()) {
+        QFile::remove(keep);
+        QVERIFY(QFile::copy(path, keep));
+    }
+    QProcess pdftotext;
+    pdftotext.start("pdftotext", {"-layout", path, "-"});
+    QVERIFY(pdftotext.waitForFinished(30000));
+    const QString page = QString::fromUtf8(pdftotext.readAllStandardOutput()).simplified();
+    for (const QString &expected : {QStringLiteral("Quellmark"), QStringLiteral("Date:"), QStringLiteral("Barrel Details"),
+                                    QStringLiteral("Bore Size: .308"), QStringLiteral("Flute on: checked"),
+                                    QStringLiteral("Material: steel"), "First Natural Frequency: " + frequency,
+                                    QStringLiteral("Clamp"), QStringLiteral("Balance")})
+        QVERIFY2(page.contains(expected), qPrintable(expected + " not in: " + page));
+    QVERIFY(page.count("Hz") == 2);
+}
+
+void TestDetailsWindow::printDetailsCancelled()
+{
+    OPEN();
+    QTemporaryDir dir;
+    const QString path = dir.filePath("details.pdf");
+    QPrinter *printer = m_form->printDialog->Printer();
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(path);
+    {
+        PrintDialogAnswer answer(rejectDialog);
+        clickIn(detailsWindow(), "printDetails");
+        QVERIFY2(answer.answered() && answer.fault().isEmpty(), qPrintable(answer.fault()));
+    }
+    QVERIFY(!QFile::exists(path));
 }
 
 void TestDetailsWindow::closesWithTheForm()
