@@ -1,13 +1,13 @@
 // Painting a WPicture's content onto any painter: the widget, an image, a
-// printed page. Inside the platform layer only.
+// printed page (defined in WPicture.cpp). Inside the platform layer only.
 #pragma once
-
-#include "WPicture.h"
 
 #include <QFont>
 #include <QPainter>
 #include <QPalette>
 #include <QRectF>
+
+struct WPictureContent;
 
 // `unit` is the device's units per screen pixel: pens, margins and gaps grow
 // with it, so a page at printer resolution looks as the window does.
