@@ -1,6 +1,6 @@
 #include "WPrinterCanvas.h"
 
-#include "PicturePaint.h"
+#include "PictureWidget.h"
 #include "QtSupport.h"
 #include "VisibleText.h"
 #include "WPrintDialog.h"
@@ -224,8 +224,6 @@ double WPrinterCanvas::CellWidth() const
 int WPrinterCanvas::Ascent() const { return d->measure(&QFontMetrics::ascent); }
 
 int WPrinterCanvas::LineHeight() const { return d->measure(&QFontMetrics::height); }
-
-int WPrinterCanvas::PageHeight() const { return d->printer ? d->printer->height() : 0; }
 
 bool WPrinterCanvas::DrawPicture(int x, int y, int width, int height, const WPictureContent &content)
 {

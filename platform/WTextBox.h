@@ -14,9 +14,6 @@ class WTextBox : public WWindow {
 public:
     WEvent ChangeEvent;
 
-    // The widget of a template item of this kind.
-    static QWidget *MakeWidget(const DialogItem &item, QWidget *parent);
-
     WString GetText() const;
     void SetText(const WString &text);
     // A read-only box shows a result: it can be selected and copied, not typed into.
