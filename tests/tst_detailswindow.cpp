@@ -66,7 +66,7 @@ double contrast(const QColor &a, const QColor &b)
             return;                                                                                                    \
     } while (false)
 
-class TestDetailsWindow : public QObject {
+class TestDetailsWindow : public QObject, public FormFixture {
     Q_OBJECT
 
 private slots:
@@ -91,18 +91,18 @@ private slots:
     void screenshot();
 
 private:
+    CalcForm &drivenForm() const override { return *m_form; }
     QWidget *form() { return m_form->GetWidget(); }
-    QLineEdit *box(const char *name) { return form()->findChild<QLineEdit *>(name); }
     QLineEdit *figure(const char *name)
     {
         QWidget *w = detailsWindow();
         return w ? w->findChild<QLineEdit *>(name) : nullptr;
     }
     void open();
-    // Replaces the text of a box as a user does: select all, type.
-    void retype(QLineEdit *edit, const QString &text);
-    void click(const char *name) { clickIn(form(), name); }
-    static void clickIn(QWidget *root, const char *name);
+    // Types over a box of the details window as a user does.
+    static void typeInto(QLineEdit *edit, const QString &text);
+    // Clicks a button of the details window where a user does.
+    static void clickDetails(const char *name);
     std::unique_ptr<CalcForm> m_form;
 };
 
@@ -127,23 +127,19 @@ void TestDetailsWindow::open()
     QVERIFY(QTest::qWaitForWindowExposed(detailsWindow()));
 }
 
-void TestDetailsWindow::retype(QLineEdit *edit, const QString &text)
+void TestDetailsWindow::typeInto(QLineEdit *edit, const QString &text)
 {
-    edit->setFocus();
+    QVERIFY(edit);
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    if (text.isEmpty())
-        QTest::keyClick(edit, Qt::Key_Delete);
-    else
-        QTest::keyClicks(edit, text);
-    QCoreApplication::processEvents();
+    QTest::keyClicks(edit, text);
 }
 
-void TestDetailsWindow::clickIn(QWidget *root, const char *name)
+void TestDetailsWindow::clickDetails(const char *name)
 {
-    auto *w = root->findChild<QAbstractButton *>(name);
-    QVERIFY(w);
-    clickOn(w);
-    QCoreApplication::processEvents();
+    QWidget *details = detailsWindow();
+    QAbstractButton *button = details ? details->findChild<QAbstractButton *>(name) : nullptr;
+    QVERIFY2(button, name);
+    clickOn(button);
 }
 
 void TestDetailsWindow::ctrlDOpensOneWindowBesideTheForm()
@@ -214,7 +210,7 @@ void TestDetailsWindow::followsTyping()
     QTRY_COMPARE(figure("tipDeflectionText")->text(), QStringLiteral("0.001895 in"));
     // A 1.000 in tube: A = 0.710892152 in^2, I = 0.048645639 in^4, so
     // L^3 / 3EI = 0.004651 in and f1 = 40.44 Hz by the closed forms.
-    retype(box("textCylDiameter"), "1.000");
+    type("textCylDiameter", "1.000");
     QTRY_COMPARE(figure("tipDeflectionText")->text(), QStringLiteral("0.004651 in"));
     QCOMPARE(figure("firstFrequencyText")->text(), QStringLiteral("40.4 Hz"));
 }
@@ -230,7 +226,7 @@ void TestDetailsWindow::flutesAndTheirEnd()
     QVERIFY2(fluted.split(' ').first().toDouble() > plain.split(' ').first().toDouble(),
              qPrintable(fluted + " against " + plain));
     // Flutes that end further from the muzzle give other figures.
-    retype(figure("fluteEndText"), "6.00");
+    typeInto(figure("fluteEndText"), "6.00");
     QTRY_VERIFY(figure("tipDeflectionText")->text() != fluted);
     click("FlutingOnCheckBox");
     QTRY_COMPARE(figure("tipDeflectionText")->text(), plain);
@@ -257,14 +253,14 @@ void TestDetailsWindow::dashWhenTheBarrelCannotBe()
     OPEN();
     if (fluted)
         click("FlutingOnCheckBox");
-    retype(box(boxName.toLatin1()), text);
+    type(boxName, text);
     for (const char *name : {"firstFrequencyText", "secondFrequencyText", "tipDeflectionText", "sagText",
                              "balancePointText"}) {
         QTRY_COMPARE(figure(name)->text(), QString(dash));
         QVERIFY2(figure(name)->toolTip().contains(reason), qPrintable(figure(name)->toolTip()));
     }
     // Put right again, the figures come back.
-    retype(box(boxName.toLatin1()), boxName == "textBoreSize"    ? ".308"
+    type(boxName, boxName == "textBoreSize"    ? ".308"
                                     : boxName == "textCylLength" ? "5.0"
                                     : boxName == "textNumFlutes" ? "6"
                                                                  : ".125");
@@ -329,9 +325,8 @@ void TestDetailsWindow::formUnchangedByTheWindow()
         auto *flute = w->findChild<QLineEdit *>("textFluteLength");
         flute->selectAll();
         QTest::keyClicks(flute, "40");
-        clickIn(w, "ComputeBarrelWeight");
-        clickIn(w, "hunterTaperOption");
-        clickIn(w, "FlutingOnCheckBox");
+        for (const char *name : {"ComputeBarrelWeight", "hunterTaperOption", "FlutingOnCheckBox"})
+            QVERIFY(::click(f, name));
     };
     auto state = [](CalcForm &f) {
         QStringList s;
@@ -401,7 +396,9 @@ void TestDetailsWindow::drawingReadsInADarkLook()
 void TestDetailsWindow::printDetails()
 {
     OPEN();
+    const QString plain = figure("firstFrequencyText")->text();
     click("FlutingOnCheckBox");
+    QTRY_VERIFY(figure("firstFrequencyText")->text() != plain);
     QTemporaryDir dir;
     const QString path = dir.filePath("details.pdf");
     QPrinter *printer = m_form->printDialog->Printer();
@@ -410,7 +407,7 @@ void TestDetailsWindow::printDetails()
     const QString frequency = figure("firstFrequencyText")->text();
     {
         PrintDialogAnswer answer(acceptDialog);
-        clickIn(detailsWindow(), "printDetails");
+        clickDetails("printDetails");
         QVERIFY2(answer.answered() && answer.fault().isEmpty(), qPrintable(answer.fault()));
     }
     QVERIFY(QFile::exists(path));
@@ -441,7 +438,7 @@ void TestDetailsWindow::printDetailsCancelled()
     printer->setOutputFileName(path);
     {
         PrintDialogAnswer answer(rejectDialog);
-        clickIn(detailsWindow(), "printDetails");
+        clickDetails("printDetails");
         QVERIFY2(answer.answered() && answer.fault().isEmpty(), qPrintable(answer.fault()));
     }
     QVERIFY(!QFile::exists(path));
