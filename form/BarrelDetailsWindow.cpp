@@ -6,6 +6,7 @@
 #include "page.h"
 
 #include "kernels.h"
+#include "units.h"
 
 #include <algorithm>
 #include <chrono>
@@ -40,6 +41,8 @@ WString modelNote(const calc::Material &m)
 }
 
 constexpr const char *noFigure = "\u2014";
+
+constexpr const calc::Units &units = calc::inchesPounds;
 
 double read(const WTextBox *box) { return box ? calc::TextToNumber(box->GetText().str()) : 0.0; }
 
@@ -173,23 +176,27 @@ void BarrelDetailsWindow::Refresh()
     m_refresh.Cancel();
     const calc::DetailsInput in = ReadInput();
     const calc::DetailsFigures f = calc::barrelDetails(in);
+    // Frequencies are always Hz; lengths take the unit words of the results.
+    const std::string length = std::string(" ") + std::string(units.length);
     const struct {
         WTextBox *box;
         const char *format;
+        std::string unit;
         double value;
     } figures[] = {
-        {&firstFrequencyText, "%.1f Hz", f.firstFrequency}, {&secondFrequencyText, "%.1f Hz", f.secondFrequency},
-        {&tipDeflectionText, "%.6f in", f.tipDeflection},   {&sagText, "%.6f in", f.sag},
-        {&balancePointText, "%.2f in", f.balancePoint},
+        {&firstFrequencyText, "%.1f", " Hz", f.firstFrequency}, {&secondFrequencyText, "%.1f", " Hz", f.secondFrequency},
+        {&tipDeflectionText, "%.6f", length, f.tipDeflection},  {&sagText, "%.6f", length, f.sag},
+        {&balancePointText, "%.2f", length, f.balancePoint},
     };
     for (const auto &figure : figures) {
-        figure.box->SetText(f.valid ? WString::Format(figure.format, figure.value) : WString(noFigure));
+        figure.box->SetText(f.valid ? WString::Format(figure.format, figure.value) + WString(figure.unit) : WString(noFigure));
         figure.box->SetToolTip(f.valid ? modelNote(in.material) : WString(f.reason));
     }
     if (f.valid && f.lengthsDisagree)
         lengthNote.SetText(WString::Format("Barrel Length differs from Cylinder Length + Taper Length; the figures "
-                                           "take %.2f in.",
-                                           f.beamLength));
+                                           "take %.2f",
+                                           f.beamLength) +
+                           WString(length + "."));
     else
         lengthNote.SetText(f.valid ? "" : WString(f.reason));
     barrelDrawing.SetContent(barrelDrawingContent(in, f));
