@@ -88,6 +88,7 @@ private slots:
     void printDetails();
     void printDetailsCancelled();
     void closesWithTheForm();
+    void closedAndOpenedAgain();
     void screenshot();
 
 private:
@@ -452,6 +453,23 @@ void TestDetailsWindow::closesWithTheForm()
     QVERIFY(details.isNull() || !details->isVisible());
     QCoreApplication::processEvents();
     m_form.reset();
+}
+
+// Closed by its close box, the window is gone; the form types on as before
+// and Ctrl+D brings a fresh one with the figures of the boxes as they are.
+void TestDetailsWindow::closedAndOpenedAgain()
+{
+    OPEN();
+    QPointer<QWidget> first = detailsWindow();
+    first->close();
+    QTRY_VERIFY(first.isNull());
+    QVERIFY(m_form->Details() == nullptr);
+    click("straightTaperOption");
+    type("textCylDiameter", "1.000");
+    OPEN();
+    QCOMPARE(openDetailsWindows(), 1);
+    // The 1.000 in tube of followsTyping: L^3 / 3EI = 0.004651 in.
+    QTRY_COMPARE(figure("tipDeflectionText")->text(), QStringLiteral("0.004651 in"));
 }
 
 // With BWC_DETAILS_SCREENSHOT=<file.png> (under tests/x11-session.sh, for a
