@@ -19,17 +19,20 @@
 // returns, so the order of the steps inside a handler is behaviour.
 #pragma once
 
+#include "BarrelDetailsWindow.h"
 #include "RowRecords.h"
 #include "WButtons.h"
 #include "WFileDialog.h"
 #include "WListBox.h"
 #include "WModelessDialog.h"
 #include "WPrintDialog.h"
+#include "WShortcut.h"
 #include "WStatics.h"
 #include "WString.h"
 #include "WTextBox.h"
 
 #include <array>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -148,6 +151,15 @@ public:
     // The commands of the table's context menu.
     enum TableCommand { copyAllRows = 1, saveTableAs, undoClearTable };
 
+    // Barrel > Details... (CalcForm_Details.cpp): opens the details window
+    // beside the form, or brings it back to the front; Ctrl+D does the same.
+    void ShowDetails();
+    // The details window while it is open, else null.
+    BarrelDetailsWindow *Details() const;
+    bool detailsKey_Activate(WObject *source, WEventData *event);
+    // Any change of a box the details are read from.
+    bool Details_SourceChange(WObject *source, WEventData *event);
+
     // Numeric state: inches, pounds, cubic inches. Working copies of the
     // boxes, refreshed by every computation before use.
     double barrelLength = 0;
@@ -226,6 +238,10 @@ private:
     std::array<std::pair<const WTextBox *, WString>, inputBoxes> m_marked{};
     bool m_undoOffered = false;
     WFileDialog m_saveDialog;
+    std::unique_ptr<BarrelDetailsWindow> m_details;
+    WShortcut m_detailsKey;
+    void AddDetailsKey();
+    void CloseDetails();
 };
 
 // The main window's form; null whenever no form object exists.
