@@ -200,8 +200,11 @@ bool CalcForm::SaveTableTo(const WString &name)
                              WString("The table was not saved to \"") + name + "\": " + reason);
     };
     WSaveFile file;
+    file.SetOwner(this, "Save Table As");
     if (!file.Open(name)) {
-        refuse(file.ErrorText() + ".");
+        // A read-only file the user chose to keep needs no message.
+        if (!file.Declined())
+            refuse(file.ErrorText() + ".");
         return false;
     }
     const int rows = BarrelList->GetCount();
@@ -236,7 +239,7 @@ bool CalcForm::SaveTableTo(const WString &name)
         return false;
     }
     if (!file.Write(chunk) || !file.Commit()) {
-        refuse(file.ErrorText() + ".");
+        refuse(file.Cancelled() ? WString("saving was cancelled; no file was written.") : file.ErrorText() + ".");
         return false;
     }
     return true;

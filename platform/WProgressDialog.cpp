@@ -18,8 +18,9 @@
 #include <optional>
 
 namespace {
-// How long a task may take before its progress is shown.
-int showAfterMs = 1000;
+// How long a task may take before its progress is shown: longer than a
+// glance.
+int showAfterMs = 400;
 // How often a step lets the window answer: often enough for Cancel and a
 // repaint to feel immediate, seldom enough for steps of a few microseconds.
 constexpr int answerEveryMs = 20;
@@ -88,10 +89,11 @@ bool WProgressDialog::Step(int done)
         d->answeredAt = now;
         if (!d->dialog->isVisible() && now >= showAfterMs)
             d->dialog->show();
-        // Once the progress is on screen the event loop runs here, so Cancel,
-        // a repaint or a closing window are seen between two steps.
-        if (d->dialog->isVisible())
-            QCoreApplication::processEvents();
+        // The event loop runs here from the first step on, so a repaint, a
+        // timer or a closing window are seen between two steps; the user's
+        // input waits until the progress and its Cancel are on screen.
+        QCoreApplication::processEvents(d->dialog->isVisible() ? QEventLoop::AllEvents
+                                                               : QEventLoop::ExcludeUserInputEvents);
     }
     return d->dialog && !d->dialog->wasCanceled() && !d->run->Cancelled();
 }

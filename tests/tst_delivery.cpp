@@ -161,7 +161,7 @@ void TestDelivery::failureIsTold_data()
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("reason");
     QTest::newRow("full disk") << "full" << "the disk is full";
-    QTest::newRow("read-only folder") << "read-only" << "the folder cannot be written";
+    QTest::newRow("read-only disk") << "read-only" << "the disk is read-only";
     QTest::newRow("a folder chosen") << "folder" << "it is a folder";
     QTest::newRow("a fifo nobody reads") << "fifo" << "nothing is reading from it";
 }

@@ -865,8 +865,8 @@ void TestPrint::progressCaptionShownWhole()
     WProgressDialog progress;
     progress.SetOwner(&form);
     progress.Start("Printing...", 3);
-    // It comes up once a step is reported after about a second.
-    QTest::qWait(1100);
+    // It comes up once a step is reported after longer than a glance.
+    QTest::qWait(500);
     QVERIFY(progress.Step(1));
     auto *dialog = form.GetWidget()->findChild<QProgressDialog *>();
     QVERIFY(dialog);
@@ -883,7 +883,7 @@ void TestPrint::progressCaptionShownWhole()
 }
 
 // A task of one step that takes long, as one page of long rows does: its
-// progress comes up after about a second all the same, and Cancel is seen
+// progress comes up once it has taken longer than a glance all the same, and Cancel is seen
 // while the step number has not moved (the print asks between rows).
 void TestPrint::progressOfOneLongStep()
 {
@@ -904,7 +904,7 @@ void TestPrint::progressOfOneLongStep()
     QVERIFY(canceller.pressed());
     QVERIFY(!going);
     const qint64 shownAfter = canceller.pressedAfterMs();
-    QVERIFY2(shownAfter >= 900 && shownAfter < 5000, qPrintable(QString::number(shownAfter)));
+    QVERIFY2(shownAfter >= 300 && shownAfter < 5000, qPrintable(QString::number(shownAfter)));
 }
 
 // Where DejaVu Sans Mono is missing, the page takes another fixed-pitch

@@ -210,7 +210,7 @@ void TestTable::init()
 
 void TestTable::cleanup()
 {
-    WProgressDialog::SetShowDelay(1000);
+    WProgressDialog::SetShowDelay(400);
     m_form.reset();
 }
 
@@ -634,18 +634,13 @@ void TestTable::saveFailsInMounts()
     }
     const QString onFull = full + "/table.csv";
     const QString message = saveAs(onFull);
-    QVERIFY2(message.startsWith(u"The table was not saved to \"%1\": "_s.arg(onFull)), qPrintable(message));
-    // The reason in the system's own words, in the user's language (the
-    // toolkit words a full disk itself, in English).
-    QVERIFY2(message.contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))
-                 || message.contains("No space left on device"),
-             qPrintable(message));
+    // The reason in words, the same a print uses.
+    QCOMPARE(message, u"The table was not saved to \"%1\": the disk is full."_s.arg(onFull));
     QCOMPARE(entries(full), QStringList({"filler"}));
 
     const QString onReadOnly = readOnly + "/table.csv";
     const QString refused = saveAs(onReadOnly);
-    QVERIFY2(refused.startsWith(u"The table was not saved to \"%1\": "_s.arg(onReadOnly)), qPrintable(refused));
-    QVERIFY2(refused.contains(QString::fromLocal8Bit(std::strerror(EROFS))), qPrintable(refused));
+    QCOMPARE(refused, u"The table was not saved to \"%1\": the disk is read-only."_s.arg(onReadOnly));
     QCOMPARE(entries(readOnly), QStringList());
 }
 
