@@ -6,6 +6,7 @@
 #include "WClipboard.h"
 #include "WMessageBox.h"
 #include "WProgressDialog.h"
+#include "VisibleText.h"
 #include "WSaveFile.h"
 #include "reading.h"
 
@@ -38,9 +39,12 @@ std::string tabField(std::string_view text)
 
 // A field as RFC 4180 writes it. A text a spreadsheet would run as a formula
 // (it starts with =, +, -, @, a tab or a carriage return, and is no number)
-// gets a leading apostrophe, so that it stays text.
-std::string csvField(std::string_view text)
+// gets a leading apostrophe, so that it stays text. A pasted control other
+// than a tab or a line break is written as the picture the list shows.
+std::string csvField(std::string_view pasted)
 {
+    const std::string shown = wtext::controlPictures(pasted);
+    const std::string_view text = shown;
     std::string field;
     const std::size_t first = text.find_first_not_of(' ');
     if (first != std::string_view::npos && std::string_view("=+-@\t\r").find(text[first]) != std::string_view::npos

@@ -86,13 +86,45 @@ public:
         if (m_seen)
             m_seen(box);
         m_texts << box.text();
-        box.accept();
+        // A question `seen` answered itself stays answered.
+        if (box.isVisible())
+            box.accept();
     }
 
 private:
     std::function<void(QMessageBox &)> m_seen;
     QTimer m_timer;
     QStringList m_texts;
+};
+
+// The longest time the event loop went without turning while this lives,
+// up to the last call: a window frozen that long could not have answered.
+class LoopGaps {
+public:
+    LoopGaps()
+    {
+        m_timer.setInterval(1);
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] { turned(); });
+        m_clock.start();
+        m_timer.start();
+    }
+    qint64 longestMs()
+    {
+        turned();
+        return m_longest;
+    }
+
+private:
+    void turned()
+    {
+        const qint64 now = m_clock.elapsed();
+        m_longest = std::max(m_longest, now - m_last);
+        m_last = now;
+    }
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
 };
 
 // Presses Cancel on the progress of a print as soon as it shows, as a user
