@@ -159,6 +159,7 @@ private slots:
     void copyAllRowsGivesColumns();
     void savedCsvReadsBack();
     void formulaLookingTextsStayText();
+    void pastedControlsSavedAsPictures();
     void saveCancelledHalfWay();
     void saveIntoSpecialFile();
     void saveFailsInPrivateMounts();
@@ -485,6 +486,28 @@ void TestTable::formulaLookingTextsStayText()
     QVERIFY2(fields.value(14).startsWith('-'), qPrintable(fields.value(14)));
 }
 
+// A pasted NUL, BEL or ESC goes into the CSV as the picture the list shows
+// for it; tab, CR and LF stay as they are (quoted).
+void TestTable::pastedControlsSavedAsPictures()
+{
+    box("textThreadLength")->setText(u"1.0\u0007\u001b\u0000x"_s);
+    box("textFluteWidth")->setText(u"a\tb"_s);
+    click("ComputeBarrelWeight");
+    QTemporaryDir dir;
+    const QString path = dir.filePath("table.csv");
+    QCOMPARE(saveAs(path), QString());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray saved = file.readAll();
+    for (const char ch : saved)
+        QVERIFY2(static_cast<unsigned char>(ch) >= 0x20 || ch == '\t' || ch == '\r' || ch == '\n',
+                 qPrintable(QString::number(static_cast<unsigned char>(ch))));
+    const QStringList fields = QString::fromUtf8(saved).split("\r\n").value(1).split(',');
+    QCOMPARE(fields.value(inThreadLength), u"1.0\u2407\u241b\u2400x"_s);
+    QCOMPARE(fields.value(inFluteWidth), u"a\tb"_s);
+    QCOMPARE(list()->model()->index(0, 0).data().toString().contains(u"1.0\u2407\u241b\u2400x"_s), true);
+}
+
 // Cancel in the progress of a long save: a message, and no file at all.
 void TestTable::saveCancelledHalfWay()
 {
@@ -542,7 +565,7 @@ QByteArray readFifo(const QString &path)
 
 // A special file chosen as the target, here a fifo of the test's own, is
 // written into as it is: neither a finished nor a cancelled save renames
-// over it or removes it. The file is written as Save Table As writes it,
+// over it or removes it, and a cancelled one writes nothing into it. The file is written as Save Table As writes it,
 // without the dialog in front.
 void TestTable::saveIntoSpecialFile()
 {
@@ -573,15 +596,20 @@ void TestTable::saveIntoSpecialFile()
     QVERIFY(isFifo());
     QCOMPARE(entries(dir.path()), QStringList({"table.csv"}));
 
-    // Cancelled half-way: the fifo stays where it is.
-    std::thread drain([&path] { readFifo(path); });
+    // Cancelled half-way: nothing reaches a reader waiting at the fifo,
+    // which stays where it is.
+    const int waiting = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
+    QVERIFY(waiting >= 0);
     {
         WSaveFile file;
         QVERIFY(file.Open(path.toStdString()));
         QVERIFY(file.Write(text));
         file.Cancel();
     }
-    drain.join();
+    char got = 0;
+    const ssize_t arrived = ::read(waiting, &got, 1);
+    ::close(waiting);
+    QVERIFY(arrived <= 0);
     QVERIFY(isFifo());
     QCOMPARE(entries(dir.path()), QStringList({"table.csv"}));
 #endif
