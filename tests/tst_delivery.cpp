@@ -18,6 +18,7 @@
 #include <QProcess>
 #include <QPointer>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -262,6 +263,8 @@ void TestDelivery::failureIsTold()
         path = QDir(disk).filePath("gone/chosen.pdf");
     }
     const QStringList before = entries(disk);
+    // A failure the program expects leaves nothing on stderr.
+    QTest::failOnWarning(QRegularExpression("^QFile"));
 
     CalcForm form;
     QVERIFY(form.Create(nullptr));
