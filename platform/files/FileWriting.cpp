@@ -42,7 +42,7 @@ const std::time_t runStarted = std::time(nullptr);
 constexpr int mostLinks = 40;
 
 // How long one turn of a wait may take before the window answers again.
-constexpr int turnMs = 20;
+constexpr int turnMs = 10;
 
 QString draftTemplate(const QString &folder, const QString &stem)
 {
