@@ -130,9 +130,12 @@ QString failureText(const QString &how, const QString &path, const QString &reas
 // What a save or a print put into a file starts with.
 QByteArray headOf(const QString &how) { return how == "save" ? "Barrel Length (in)" : "%PDF-"; }
 
+// A table of the two ways to write a file, for a test that needs no more.
 void bothWays()
 {
     QTest::addColumn<QString>("how");
+    QTest::newRow("save") << "save";
+    QTest::newRow("print") << "print";
 }
 
 // The loop may wait this long between two turns while a file is written; a
@@ -177,6 +180,8 @@ private slots:
     void longWorkKeepsTheLoopTurning();
     void linkChainLeadsToTheFile_data();
     void linkChainLeadsToTheFile();
+    void hardLinkSplit_data();
+    void hardLinkSplit();
     void ownerAndModeKept_data();
     void ownerAndModeKept();
     void readOnlyFileAsked_data();
@@ -393,8 +398,6 @@ void TestDelivery::fifoWaitEnds()
 void TestDelivery::longWorkKeepsTheLoopTurning_data()
 {
     bothWays();
-    QTest::newRow("save") << "save";
-    QTest::newRow("print") << "print";
 }
 
 void TestDelivery::longWorkKeepsTheLoopTurning()
@@ -423,8 +426,6 @@ void TestDelivery::longWorkKeepsTheLoopTurning()
 void TestDelivery::linkChainLeadsToTheFile_data()
 {
     bothWays();
-    QTest::newRow("save") << "save";
-    QTest::newRow("print") << "print";
 }
 
 void TestDelivery::linkChainLeadsToTheFile()
@@ -516,6 +517,30 @@ void TestDelivery::fifoGetsTheWholeDocument()
             QString::fromStdString(form.BarrelList->GetString(i).str()).split(' ', Qt::SkipEmptyParts);
         QCOMPARE(fields, expected);
     }
+}
+
+// A file of two names: the chosen name gets the new file, the other keeps
+// the old contents (the draft is renamed over the name, as the README says).
+void TestDelivery::hardLinkSplit_data() { bothWays(); }
+
+void TestDelivery::hardLinkSplit()
+{
+    QFETCH(QString, how);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("chosen.x");
+    const QString other = dir.filePath("other.x");
+    QVERIFY(writeFile(path, earlier));
+    QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
+
+    CalcForm form;
+    QVERIFY(form.Create(nullptr));
+    numberedRows(form, 20);
+    MessageReader messages;
+    QVERIFY(deliver(form, how, path, messages));
+    QCOMPARE(messages.texts(), QStringList());
+    QVERIFY(contents(path).startsWith(headOf(how)));
+    QCOMPARE(contents(other), earlier);
 }
 
 // A replaced file keeps its owner, group and permission bits, and never a
@@ -620,8 +645,6 @@ void TestDelivery::readOnlyFileAsked()
 void TestDelivery::leftoversRemoved_data()
 {
     bothWays();
-    QTest::newRow("save") << "save";
-    QTest::newRow("print") << "print";
 }
 
 void TestDelivery::leftoversRemoved()
