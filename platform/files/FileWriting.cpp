@@ -110,7 +110,8 @@ bool deliverInto(int from, const Target &target, QWidget *parent, int &error)
         if (out < 0) {
             out = ::open(path.constData(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
             if (out < 0) {
-                if (errno == ENXIO && quiet.elapsed() < patienceMs) {
+                // Only a fifo's reader may still come; a socket never opens.
+                if (errno == ENXIO && target.fifo && quiet.elapsed() < patienceMs) {
                     ::poll(nullptr, 0, turnMs);
                     continue;
                 }
@@ -259,6 +260,7 @@ bool inspect(const QString &chosen, Target &target, int &error)
         return false;
     }
     target.special = !S_ISREG(status.st_mode);
+    target.fifo = S_ISFIFO(status.st_mode);
     target.owner = status.st_uid;
     target.group = status.st_gid;
     target.mode = status.st_mode & 07777;

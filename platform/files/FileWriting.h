@@ -44,6 +44,7 @@ struct Target {
     QString path;          // the file that is written in the end
     bool exists = false;
     bool special = false;  // a device, fifo or socket: written into
+    bool fifo = false;     // waited for a reader
     bool readOnly = false; // a regular file nobody may write
     unsigned owner = 0, group = 0, mode = 0;
 };
