@@ -380,6 +380,9 @@ bool Draft::open(const Target *target, const QString &stem, int &error)
     }
     d->path = d->file->fileName();
     d->fd = d->file->handle();
+    // The toolkit's descriptor is in text mode there, which would turn every
+    // LF written into CR LF.
+    ::_setmode(d->fd, _O_BINARY);
 #else
     QByteArray name = encoded(pattern);
     constexpr int suffix = sizeof(".unfinished") - 1;
