@@ -20,7 +20,7 @@
 namespace {
 // How long a task may take before its progress is shown: longer than a
 // glance.
-int showAfterMs = 400;
+int showAfterMs = WProgressDialog::defaultShowDelayMs;
 // How often a step lets the window answer: often enough for Cancel and a
 // repaint to feel immediate, seldom enough for steps of a few microseconds.
 constexpr int answerEveryMs = 20;

@@ -24,8 +24,10 @@ public:
     void Finish();
 
     // How long a task runs before its progress shows, for every dialog
-    // started from then on (400 ms unless set; 0 shows it at once).
+    // started from then on (defaultShowDelayMs unless set; 0 shows it at
+    // once).
     static void SetShowDelay(int milliseconds);
+    static constexpr int defaultShowDelayMs = 400;
 
 private:
     WWindow *m_owner = nullptr;
