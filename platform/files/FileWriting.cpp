@@ -26,6 +26,10 @@
 #include <sys/stat.h>
 #ifdef _WIN32
 #include <io.h>
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
 #else
 #include <poll.h>
 #include <unistd.h>
@@ -431,14 +435,22 @@ bool Draft::commit(QWidget *parent, int &error)
         return false;
     }
     d->close();
-    if (target.exists && !QFile::remove(target.path)) {
-        error = EACCES;
+    // Replaced in one step, so a failure keeps the earlier file; a
+    // read-only file (after the user's Yes) is made writable for that and
+    // read-only again after.
+    const QFileDevice::Permissions kept = target.exists ? QFile::permissions(target.path) : QFileDevice::Permissions();
+    if (target.readOnly)
+        QFile::setPermissions(target.path, kept | QFileDevice::WriteOwner);
+    if (!::MoveFileExW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(d->path).utf16()),
+                       reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(target.path).utf16()),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        error = ::GetLastError() == ERROR_DISK_FULL ? ENOSPC : EACCES;
+        if (target.readOnly)
+            QFile::setPermissions(target.path, kept);
         return false;
     }
-    if (!QFile::rename(d->path, target.path)) {
-        error = EACCES;
-        return false;
-    }
+    if (target.exists)
+        QFile::setPermissions(target.path, kept);
     d->forget();
     return true;
 #else
