@@ -246,8 +246,9 @@ bool CalcForm::SaveTableTo(const WString &name)
     WProgressDialog progress;
     progress.SetOwner(this);
     progress.Start("Saving the table...", rows);
-    // Written and asked for Cancel every few thousand rows.
-    constexpr int rowsPerStep = 4096;
+    // Written and asked for Cancel every thousand rows, a few milliseconds'
+    // work.
+    constexpr int rowsPerStep = 1024;
     bool cancelled = false;
     try {
         for (int i = 0; i < rows && !cancelled; ++i) {

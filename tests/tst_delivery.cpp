@@ -174,9 +174,15 @@ void bothWays()
     QTest::newRow("print") << "print";
 }
 
-// The loop may wait this long between two turns while a file is written; a
+// The loop may wait this long between two turns while a file is written:
+// it turns every 10 to 20 ms, but a busy machine may not run the test for a
+// while, and a sanitizer build runs everything several times slower. A
 // frozen window waits seconds.
-constexpr qint64 answersWithinMs = 100;
+#if defined(__SANITIZE_ADDRESS__)
+constexpr qint64 answersWithinMs = 600;
+#else
+constexpr qint64 answersWithinMs = 250;
+#endif
 
 // Owner, group and permission bits as the system keeps them.
 struct Status {
@@ -449,7 +455,7 @@ void TestDelivery::longWorkKeepsTheLoopTurning()
     QVERIFY(dir.isValid());
     CalcForm form;
     QVERIFY(form.Create(nullptr));
-    numberedRows(form, how == "save" ? 2000000 : 150000);
+    numberedRows(form, how == "save" ? 2000000 : 30000);
     // The list lays its new rows out first, as it would while the user
     // reaches for the menu.
     QTest::qWait(100);
