@@ -13,8 +13,8 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QProgressDialog>
+#include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QTemporaryFile>
 
 #include <cerrno>
 #include <csignal>
@@ -26,6 +26,7 @@
 #include <sys/stat.h>
 #ifdef _WIN32
 #include <io.h>
+#include <share.h>
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
@@ -333,15 +334,11 @@ struct Draft::Private {
     QString path;
     int fd = -1;
     int listed = -1;
-#ifdef _WIN32
-    std::unique_ptr<QTemporaryFile> file;
-#endif
-
     void close()
     {
 #ifdef _WIN32
-        if (file)
-            file->close();
+        if (fd >= 0)
+            ::_close(fd);
 #else
         if (fd >= 0)
             ::close(fd);
@@ -375,18 +372,26 @@ bool Draft::open(const Target *target, const QString &stem, int &error)
     removeLeftovers(folder);
     const QString pattern = draftTemplate(folder, beside ? QFileInfo(target->path).fileName() : stem);
 #ifdef _WIN32
-    d->file = std::make_unique<QTemporaryFile>(pattern);
-    d->file->setAutoRemove(false);
-    if (!d->file->open()) {
-        error = QFileInfo(folder).isDir() ? EACCES : ENOENT;
-        d->file.reset();
-        return false;
+    // A descriptor of the C library's own, in binary mode, that the program
+    // closes itself before the draft is moved (Windows moves no open file).
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; d->fd < 0; ++attempt) {
+        QString name = pattern;
+        const qsizetype at = name.lastIndexOf(QLatin1String("XXXXXX"));
+        for (int i = 0; i < 6; ++i)
+            name[at + i] = QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))]);
+        int fd = -1;
+        const errno_t failed =
+            ::_wsopen_s(&fd, reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(name).utf16()),
+                        _O_CREAT | _O_EXCL | _O_RDWR | _O_BINARY | _O_NOINHERIT, _SH_DENYNO, _S_IREAD | _S_IWRITE);
+        if (failed == 0) {
+            d->fd = fd;
+            d->path = name;
+        } else if (failed != EEXIST || attempt == 100) {
+            error = failed;
+            return false;
+        }
     }
-    d->path = d->file->fileName();
-    d->fd = d->file->handle();
-    // The toolkit's descriptor is in text mode there, which would turn every
-    // LF written into CR LF.
-    ::_setmode(d->fd, _O_BINARY);
 #else
     QByteArray name = encoded(pattern);
     constexpr int suffix = sizeof(".unfinished") - 1;
@@ -506,9 +511,6 @@ void Draft::discard()
 #endif
     }
     d->forget();
-#ifdef _WIN32
-    d->file.reset();
-#endif
 }
 
 } // namespace wfile
