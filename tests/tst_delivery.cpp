@@ -174,6 +174,18 @@ void bothWays()
     QTest::newRow("print") << "print";
 }
 
+// The two ways to write a file, each in the two cases of a yes-or-no
+// column: "<how>: <named yes>" and "<how>: <named no>".
+void bothWaysWith(const char *column, const char *yes, const char *no)
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>(column);
+    for (const QString how : {"save", "print"}) {
+        QTest::addRow("%s: %s", qPrintable(how), yes) << how << true;
+        QTest::addRow("%s: %s", qPrintable(how), no) << how << false;
+    }
+}
+
 // The loop may wait this long between two turns while a file is written:
 // it turns every 10 to 20 ms, but a busy machine may not run the test for a
 // while, and a sanitizer build runs everything several times slower. A
@@ -338,21 +350,14 @@ void TestDelivery::failureIsTold()
 // and the window answering all the while.
 void TestDelivery::fifoWithoutReaderIsTold_data()
 {
-    QTest::addColumn<QString>("how");
-    QTest::addColumn<bool>("opened");
-    QTest::addColumn<QString>("reason");
-    for (const QString how : {"save", "print"}) {
-        QTest::addRow("%s: nobody opens it", qPrintable(how)) << how << false << "nothing is reading from it";
-        QTest::addRow("%s: the reader never reads", qPrintable(how))
-            << how << true << "the program reading from it stopped reading";
-    }
+    bothWaysWith("opened", "the reader never reads", "nobody opens it");
 }
 
 void TestDelivery::fifoWithoutReaderIsTold()
 {
     QFETCH(QString, how);
     QFETCH(bool, opened);
-    QFETCH(QString, reason);
+    const QString reason = opened ? "the program reading from it stopped reading" : "nothing is reading from it";
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath("pipe");
@@ -385,15 +390,7 @@ void TestDelivery::fifoWithoutReaderIsTold()
 // The wait for a reader ends at once when the user cancels it or closes
 // the window: nothing reaches the fifo, and only a save says it was not
 // saved.
-void TestDelivery::fifoWaitEnds_data()
-{
-    QTest::addColumn<QString>("how");
-    QTest::addColumn<bool>("closing");
-    for (const QString how : {"save", "print"}) {
-        QTest::addRow("%s: Cancel pressed", qPrintable(how)) << how << false;
-        QTest::addRow("%s: the window closed", qPrintable(how)) << how << true;
-    }
-}
+void TestDelivery::fifoWaitEnds_data() { bothWaysWith("closing", "the window closed", "Cancel pressed"); }
 
 void TestDelivery::fifoWaitEnds()
 {
@@ -652,15 +649,7 @@ void TestDelivery::ownerAndModeKept()
 
 // A file nobody may write is replaced only after the user's Yes, and keeps
 // its mode then; a No leaves it as it was and says nothing more.
-void TestDelivery::readOnlyFileAsked_data()
-{
-    QTest::addColumn<QString>("how");
-    QTest::addColumn<bool>("yes");
-    for (const QString how : {"save", "print"}) {
-        QTest::addRow("%s: Yes", qPrintable(how)) << how << true;
-        QTest::addRow("%s: No", qPrintable(how)) << how << false;
-    }
-}
+void TestDelivery::readOnlyFileAsked_data() { bothWaysWith("yes", "Yes", "No"); }
 
 void TestDelivery::readOnlyFileAsked()
 {
