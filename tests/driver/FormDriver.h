@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -166,31 +167,26 @@ private:
     QStringList m_texts;
 };
 
-// The longest time the event loop went without turning while this lives,
-// up to the last call: a window frozen that long could not have answered.
+// The event loop's heartbeat while this lives: the longest time it went
+// without turning, up to now. A window frozen that long could not have
+// answered.
 class LoopGaps {
 public:
     LoopGaps()
     {
-        m_timer.setInterval(1);
-        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] { turned(); });
+        m_beat.setInterval(1);
+        QObject::connect(&m_beat, &QTimer::timeout, &m_beat, [this] {
+            const qint64 at = m_clock.elapsed();
+            m_longest = std::max(m_longest, at - m_last);
+            m_last = at;
+        });
         m_clock.start();
-        m_timer.start();
+        m_beat.start();
     }
-    qint64 longestMs()
-    {
-        turned();
-        return m_longest;
-    }
+    qint64 longestMs() const { return std::max(m_longest, m_clock.elapsed() - m_last); }
 
 private:
-    void turned()
-    {
-        const qint64 now = m_clock.elapsed();
-        m_longest = std::max(m_longest, now - m_last);
-        m_last = now;
-    }
-    QTimer m_timer;
+    QTimer m_beat;
     QElapsedTimer m_clock;
     qint64 m_last = 0;
     qint64 m_longest = 0;
@@ -221,6 +217,17 @@ private:
     bool m_pressed = false;
 };
 
+// The print dialog, when `modal` is one: the layer's own on Linux, found by
+// its object name, whose fields the tests fill in by theirs (see
+// platform/print/PrintChooser.h); the system's own on Windows.
+inline QDialog *asPrintDialog(QWidget *modal)
+{
+    if (auto *system = qobject_cast<QPrintDialog *>(modal))
+        return system;
+    auto *dialog = qobject_cast<QDialog *>(modal);
+    return dialog && dialog->objectName() == QLatin1String("printDialog") ? dialog : nullptr;
+}
+
 // Answers the print dialog the next Print Page opens, from inside the
 // dialog's own event loop. The progress of a long print is left alone; a
 // message box is read into `messages` when one is given; anything else that
@@ -228,7 +235,7 @@ private:
 // and reported, so a fault ends the test instead of hanging it.
 class PrintDialogAnswer {
 public:
-    explicit PrintDialogAnswer(std::function<void(QPrintDialog &)> answer, MessageReader *messages = nullptr)
+    explicit PrintDialogAnswer(std::function<void(QDialog &)> answer, MessageReader *messages = nullptr)
         : m_answer(std::move(answer)), m_messages(messages)
     {
         m_timer.setInterval(10);
@@ -254,7 +261,7 @@ private:
             m_messages->read(*box);
             return;
         }
-        auto *dialog = qobject_cast<QPrintDialog *>(modal);
+        QDialog *dialog = asPrintDialog(modal);
         if (dialog && !m_answered) {
             m_answered = true;
             m_answer(*dialog);
@@ -270,7 +277,7 @@ private:
             modal->close();
     }
 
-    std::function<void(QPrintDialog &)> m_answer;
+    std::function<void(QDialog &)> m_answer;
     MessageReader *m_messages;
     QTimer m_timer;
     // Only a safeguard against a nested event loop with nothing to answer;
@@ -280,13 +287,13 @@ private:
     QString m_fault;
 };
 
-inline void acceptDialog(QPrintDialog &dialog) { dialog.accept(); }
-inline void rejectDialog(QPrintDialog &dialog) { dialog.reject(); }
+inline void acceptDialog(QDialog &dialog) { dialog.accept(); }
+inline void rejectDialog(QDialog &dialog) { dialog.reject(); }
 
 // Clicks Print Page and answers its dialog; false (with the reason logged)
 // when the dialog did not come up or did not close as answered. Without
 // `messages`, a message box is a fault (a print that works says nothing).
-[[nodiscard]] inline bool printPage(CalcForm &form, std::function<void(QPrintDialog &)> answer,
+[[nodiscard]] inline bool printPage(CalcForm &form, std::function<void(QDialog &)> answer,
                                     MessageReader *messages = nullptr)
 {
     auto *button = form.GetWidget() ? form.GetWidget()->findChild<QPushButton *>(QStringLiteral("buttonPrint"))
