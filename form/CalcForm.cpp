@@ -210,6 +210,8 @@ bool CalcForm::Create(WWindow *parent) { return LoadWindow(WResourceID("ID_CalcF
 
 bool CalcForm::CalcForm_Create(WObject *source, WEventData *event)
 {
+    // The bar first: the window is centred with it.
+    AddMenuBar();
     Centre();
     const bool allocated = AllocateObjects();
     SetFont(*WFont::Parse("8.MS Sans Serif"));
@@ -302,6 +304,8 @@ bool CalcForm::CalcForm_Close(WObject *, WEventData *)
 bool CalcForm::CalcForm_Destroy(WObject *, WEventData *)
 {
     ConnectControlHandlers(false);
+    menuBar.ClickEvent.Disconnect(this, &CalcForm::menuBar_Click);
+    menuBar.OpenEvent.Disconnect(this, &CalcForm::menuBar_Open);
     // What belonged to the rows and boxes goes with them.
     rowRecords.ClearKeeping();
     m_marked = {};

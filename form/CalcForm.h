@@ -21,6 +21,7 @@
 #include "WButtons.h"
 #include "WFileDialog.h"
 #include "WListBox.h"
+#include "WMenuBar.h"
 #include "WModelessDialog.h"
 #include "WPrintDialog.h"
 #include "WStatics.h"
@@ -142,6 +143,25 @@ public:
     void UndoClearTable();
     // The commands of the table's context menu.
     enum TableCommand { copyAllRows = 1, saveTableAs, undoClearTable };
+
+    // The menu bar (CalcForm_Menu.cpp): its items, by number.
+    enum MenuItem {
+        menuOpenTable = 1,
+        menuSaveTableAs,
+        menuPrintPage,
+        menuQuit,
+        menuCopy,
+        menuCopyAllRows,
+        menuUndoClearTable,
+        menuClearTable,
+        menuAbout,
+    };
+    void AddMenuBar();
+    bool menuBar_Click(WObject *source, WEventData *event);
+    bool menuBar_Open(WObject *source, WEventData *event);
+    // The About box's text: version, toolkit, licences.
+    std::string AboutText() const;
+    WMenuBar menuBar;
 
     // Numeric state: inches, pounds, cubic inches. Working copies of the
     // boxes, refreshed by every computation before use.

@@ -146,6 +146,12 @@ bool WModelessDialog::Destroy()
     return true;
 }
 
+void WModelessDialog::RequestClose()
+{
+    if (QWidget *window = GetWidget())
+        QMetaObject::invokeMethod(window, &QWidget::close, Qt::QueuedConnection);
+}
+
 void WModelessDialog::CloseRequested(bool &accept)
 {
     // A modal run (the print dialog, a print in progress) may still use this

@@ -9,6 +9,7 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QAbstractItemView>
 #include <QPushButton>
 #include <QRadioButton>
@@ -56,6 +57,8 @@ private:
     {
         return m_window->findChild<W *>(QLatin1String(name));
     }
+    // The client area the controls are placed in, below the menu bar.
+    QWidget *client() const { return item("textBarrelLength")->parentWidget(); }
 };
 
 void TestLayout::initTestCase()
@@ -100,8 +103,14 @@ void TestLayout::controlsSitAtTheirTemplatePlaces()
 
 void TestLayout::clientAreaIsTheTemplateSize()
 {
-    // 435 x 253 dialog units.
-    QCOMPARE(m_window->size(), QSize(761, 411));
+    // 435 x 253 dialog units, below the menu bar; the window is the two.
+    QCOMPARE(client()->size(), QSize(761, 411));
+    auto *bar = m_window->findChild<QMenuBar *>();
+    QVERIFY(bar);
+    QVERIFY(bar->height() > 0);
+    QCOMPARE(client()->pos(), QPoint(0, bar->height()));
+    QCOMPARE(bar->geometry(), QRect(0, 0, 761, bar->height()));
+    QCOMPARE(m_window->size(), QSize(761, 411 + bar->height()));
     // The form font is the regular 8-point dialog font.
     QCOMPARE(m_window->font().pointSizeF(), 8.0);
     QVERIFY(!m_window->font().bold());
@@ -222,9 +231,10 @@ void TestLayout::formIsCentredOnTheWorkArea()
 void TestLayout::resizingMovesNoControl()
 {
     QHash<QWidget *, QRect> before;
-    for (QWidget *child : m_window->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+    for (QWidget *child : client()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
         before.insert(child, child->geometry());
     QCOMPARE(before.size(), 43);
+    before.insert(client(), client()->geometry());
     m_window->resize(m_window->width() * 2, m_window->height() + 300);
     QApplication::processEvents();
     m_window->showMaximized();
