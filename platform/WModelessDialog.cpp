@@ -146,6 +146,18 @@ bool WModelessDialog::Destroy()
     return true;
 }
 
+void WModelessDialog::SetCaption(const WString &caption)
+{
+    if (QWidget *window = GetWidget())
+        window->setWindowTitle(wqt::toQString(caption));
+}
+
+WString WModelessDialog::GetCaption() const
+{
+    const QWidget *window = GetWidget();
+    return window ? wqt::fromQString(window->windowTitle()) : WString();
+}
+
 void WModelessDialog::RequestClose()
 {
     if (QWidget *window = GetWidget())

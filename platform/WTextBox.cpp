@@ -123,12 +123,19 @@ WString WTextBox::GetText() const
 
 void WTextBox::SetText(const WString &text)
 {
+    if (!GetWidget())
+        return;
+    SetTextQuietly(text);
+    WEventData record;
+    ChangeEvent.Raise(this, &record);
+}
+
+void WTextBox::SetTextQuietly(const WString &text)
+{
     auto *edit = static_cast<QLineEdit *>(GetWidget());
     if (!edit)
         return;
     ++m_settingText;
     edit->setText(wqt::toQString(text));
     --m_settingText;
-    WEventData record;
-    ChangeEvent.Raise(this, &record);
 }

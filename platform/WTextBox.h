@@ -19,6 +19,9 @@ public:
 
     WString GetText() const;
     void SetText(const WString &text);
+    // Sets the text and raises no ChangeEvent: the same value shown another
+    // way (in other units), which no handler is to take as an edit.
+    void SetTextQuietly(const WString &text);
     // Marks the box with `note` as its tooltip; an empty note takes the mark
     // away. Setting the same note again costs nothing.
     void SetMark(const WString &note);
