@@ -4,23 +4,24 @@
 #include "kernels.h"
 #include "reading.h"
 
+#include <array>
+#include <charconv>
 #include <cmath>
 
 namespace calc {
 
-namespace {
-
-// A number as the menus and the dialog show it: no more digits than it has
-// ("0.276", "29.7", "0.01").
-std::string shortNumber(double value) { return WString::Format("%.10g", value).str(); }
-
-} // namespace
+std::string shortNumber(double value)
+{
+    std::array<char, 64> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    return std::string(buffer.data(), result.ptr);
+}
 
 std::string materialLabel(const Material &material)
 {
     const std::string density = shortNumber(material.density) + " lb/in\u00b3";
-    if (&material == &listedMaterials[0] || (material.name == steel.name && material.density == steel.density &&
-                                            material.youngsModulus == steel.youngsModulus))
+    if (material.name == steel.name && material.density == steel.density &&
+        material.youngsModulus == steel.youngsModulus)
         return "Steel (" + density + ")";
     return std::string(material.name) + " (" + density + ", E " +
            WString::Format("%.1f", material.youngsModulus / modulusUnit).str() + " \u00d7 10\u2076 psi)";

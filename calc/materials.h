@@ -48,6 +48,10 @@ std::string rangeReason(std::string_view text, Range range, std::string_view uni
 // already offered.
 std::string nameReason(std::string_view name, bool taken);
 
+// A number with no more digits than it needs to be read back exactly
+// ("0.276", "29.7", "0.01"), whatever the locale.
+std::string shortNumber(double value);
+
 // The text with each ',' read as the decimal point.
 std::string withDecimalPoint(std::string_view text);
 

@@ -210,7 +210,10 @@ bool CalcForm::Create(WWindow *parent) { return LoadWindow(WResourceID("ID_CalcF
 
 bool CalcForm::CalcForm_Create(WObject *source, WEventData *event)
 {
-    // The bar first: the window is centred with it.
+    // The settings and the bar first: the window is centred with the bar,
+    // whose items show the settings.
+    LoadSettings();
+    m_caption = GetCaption();
     AddMenuBar();
     Centre();
     const bool allocated = AllocateObjects();
@@ -228,6 +231,9 @@ bool CalcForm::CalcForm_Create(WObject *source, WEventData *event)
     AddTableCommands();
     SetTabOrder();
     const bool result = SetInitialValues(source, event);
+    // Kept choices shown without a change event, so nothing is computed.
+    ShowUnits(m_metricAtStart);
+    ShowMaterialInForce();
     Show();
     return result;
 }
@@ -287,6 +293,7 @@ bool CalcForm::CalcForm_Destroy(WObject *, WEventData *)
     // What belonged to the rows and boxes goes with them.
     rowRecords.ClearKeeping();
     m_marked = {};
+    m_unitTexts.clear();
     m_undoOffered = false;
     forEachRow([this](const auto &row) {
         auto *&object = this->*row.member;

@@ -32,6 +32,8 @@ void CalcForm::AddMenuBar()
     menuBar.AddItem(edit, menuUndoClearTable, "&Undo Clear Table", "Ctrl+Z", Kind::Plain, Keys::ShownOnly);
     menuBar.AddItem(edit, menuClearTable, "C&lear Table");
 
+    AddBarrelMenu();
+
     const int help = menuBar.AddMenu("&Help");
     menuBar.AddItem(help, menuAbout, "&About");
 
@@ -81,6 +83,7 @@ bool CalcForm::menuBar_Click(WObject *source, WEventData *event)
                           WMessageBox::Kind::Information);
         break;
     default:
+        BarrelMenuItem(static_cast<WMenuEventData *>(event)->item);
         break;
     }
     return false;

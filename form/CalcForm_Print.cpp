@@ -71,7 +71,7 @@ bool CalcForm::buttonPrint_Click(WObject *, WEventData *)
     try {
         page = report::buildPage(
             date, static_cast<std::size_t>(rowCount),
-            [this](std::size_t row) { return BarrelList->GetString(static_cast<int>(row)).str(); });
+            [this](std::size_t row) { return BarrelList->GetString(static_cast<int>(row)).str(); }, MaterialNote());
         pageText = std::move(page.text);
     } catch (const std::bad_alloc &) {
         WMessageBox::Show(this, "Print Page", noMemoryForPage);

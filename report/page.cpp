@@ -121,7 +121,7 @@ std::string dateText(std::chrono::system_clock::time_point now)
 }
 
 PageText buildPage(std::string_view date, std::size_t rowCount,
-                   const std::function<std::string(std::size_t)> &rowText)
+                   const std::function<std::string(std::size_t)> &rowText, std::string_view note)
 {
     static const std::string dateLineFormat = std::string(72, ' ') + "Date: %s\n";
     const WString dateLine = WString::Format(dateLineFormat, date);
@@ -129,6 +129,10 @@ PageText buildPage(std::string_view date, std::size_t rowCount,
     std::string text;
     text += lineBreak;
     text += companyName;
+    if (!note.empty()) {
+        text += ", ";
+        text += note;
+    }
     text += dateLine.str();
     text += lineBreak;
     text += headingLine1;

@@ -1,6 +1,12 @@
 // The menu bar as a user meets it: each menu opened by Alt and its letter,
 // each item chosen by its own letter, the keys shown beside the items still
-// doing one thing each, and the About box's versions and licences.
+// doing one thing each, and the About box's versions and licences; the
+// barrel's material and units chosen there, and the settings that keep them
+// between runs (in a config folder of the test's own).
+//
+// The figures are the hand model's (the same volume and the same deflection
+// sums in double arithmetic, with the density and 1/E of each material):
+// weight scales with the density, deflection with 1/E.
 #include "CalcForm.h"
 #include "FormDriver.h"
 
@@ -12,7 +18,19 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -39,6 +57,98 @@ QStringList shown(const QMenu &menu)
     return items;
 }
 
+// Works the modal dialog of a material of the user's own from inside its
+// own event loop; any other modal window is a fault and is closed.
+class FieldsDialogDriver {
+public:
+    explicit FieldsDialogDriver(std::function<void(QDialog &)> work) : m_work(std::move(work))
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal)
+                return;
+            auto *dialog = qobject_cast<QDialog *>(modal);
+            if (m_done || !dialog || dialog->objectName() != QLatin1String("fieldsDialog")) {
+                m_fault = QStringLiteral("unexpected modal ") + modal->windowTitle();
+                modal->close();
+                return;
+            }
+            m_done = true;
+            m_work(*dialog);
+        });
+        m_timer.start();
+    }
+    bool done() const { return m_done; }
+    const QString &fault() const { return m_fault; }
+
+private:
+    std::function<void(QDialog &)> m_work;
+    QTimer m_timer;
+    bool m_done = false;
+    QString m_fault;
+};
+
+// Replaces a field's text as the user types it.
+void typeInto(QDialog &dialog, const char *field, const QString &text)
+{
+    auto *edit = dialog.findChild<QLineEdit *>(QLatin1String(field));
+    QVERIFY(edit);
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+}
+
+QString reasonOf(QDialog &dialog, const char *field)
+{
+    auto *reason = dialog.findChild<QLabel *>(QLatin1String(field) + QStringLiteral("Reason"));
+    return reason ? reason->text() : QStringLiteral("(no reason label)");
+}
+
+QPushButton *okOf(QDialog &dialog)
+{
+    for (QPushButton *button : dialog.findChildren<QPushButton *>())
+        if (button->text().remove(QLatin1Char('&')) == QLatin1String("OK"))
+            return button;
+    return nullptr;
+}
+
+// What this process writes on stderr while it lives.
+class StderrCapture {
+public:
+    StderrCapture()
+    {
+        std::fflush(stderr);
+        m_saved = dup(2);
+        m_file = std::tmpfile();
+        dup2(fileno(m_file), 2);
+    }
+    ~StderrCapture() { restore(); }
+    QString text()
+    {
+        restore();
+        std::rewind(m_file);
+        QByteArray bytes;
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, m_file)) > 0;)
+            bytes.append(buffer, qsizetype(n));
+        return QString::fromUtf8(bytes);
+    }
+
+private:
+    void restore()
+    {
+        if (m_saved < 0)
+            return;
+        std::fflush(stderr);
+        dup2(m_saved, 2);
+        close(m_saved);
+        m_saved = -1;
+    }
+    int m_saved = -1;
+    std::FILE *m_file = nullptr;
+};
+
 } // namespace
 
 class TestMenus : public QObject {
@@ -56,8 +166,90 @@ private slots:
     void printPageFromTheFileMenuOpensThePrintDialog();
     void quitClosesTheWindow();
     void aboutNamesVersionsAndLicences();
+    void freshStartIsTheShopsSteelInInches();
+    void eachMaterialWeighsAndBends_data();
+    void eachMaterialWeighsAndBends();
+    void customMaterialRefusesWithItsReason_data();
+    void customMaterialRefusesWithItsReason();
+    void customMaterialIsUsedAndKept();
+    void metricShowsTheInitialFormInMillimetres();
+    void hundredRoundTripsLeaveEveryBoxAsItWas();
+    void metricBoxesAreReadInMillimetres();
+    void decimalCommaIsReadWhenTurnedOn();
+    void settingsSurviveARestart();
+    void damagedSettingsGiveTheDefaults_data();
+    void damagedSettingsGiveTheDefaults();
 
 private:
+    bool startForm()
+    {
+        m_form = new CalcForm;
+        return m_form->Create(nullptr) && showInFront(*m_form);
+    }
+    void restart()
+    {
+        delete m_form;
+        QVERIFY(startForm());
+    }
+    QString settingsFile() const
+    {
+        return m_config->path() + QStringLiteral("/quellmark/barrel-weight-calculator.ini");
+    }
+    QString text(const char *box) const { return item<QLineEdit>(box)->text(); }
+    // Opens Barrel, then its submenu `letter`, and returns that submenu.
+    QMenu *barrelSubmenu(Qt::Key letter)
+    {
+        // A dialog that just closed may have left the window inactive.
+        window()->activateWindow();
+        if (!QTest::qWaitForWindowActive(window()))
+            return nullptr;
+        QTest::keyClick(window(), Qt::Key_B, Qt::AltModifier);
+        QMenu *barrel = openMenu();
+        if (!barrel)
+            return nullptr;
+        QTest::keyClick(barrel, letter);
+        QMenu *sub = openMenu();
+        return sub == barrel ? nullptr : sub;
+    }
+    // Chooses the item that shows `shown` in Barrel's submenu `letter`, by
+    // the keyboard.
+    void chooseInBarrel(Qt::Key letter, const QString &shown)
+    {
+        QMenu *sub = barrelSubmenu(letter);
+        QVERIFY2(sub, "the submenu did not open");
+        QAction *target = nullptr;
+        for (QAction *action : sub->actions())
+            if (action->text().remove(QLatin1Char('&')) == QString(shown).remove(QLatin1Char('&')))
+                target = action;
+        QVERIFY2(target, qPrintable(shown));
+        sub->setActiveAction(target);
+        QTest::keyClick(sub, Qt::Key_Return);
+        QTRY_VERIFY(!openMenu());
+    }
+    QStringList checkedIn(Qt::Key letter)
+    {
+        QStringList checked;
+        if (QMenu *sub = barrelSubmenu(letter)) {
+            for (const QAction *action : sub->actions())
+                if (action->isChecked())
+                    checked << action->text();
+            while (openMenu())
+                openMenu()->close();
+        }
+        return checked;
+    }
+    QStringList boxTexts() const
+    {
+        QStringList texts;
+        for (const char *name : {"textBarrelLength", "textBoreSize", "textThreadLength", "textCylLength",
+                                 "textTaperLength", "textThreadDiameter", "textCylDiameter", "textMuzDiameter",
+                                 "textNumFlutes", "textFluteWidth", "textFluteDepth", "textFluteLength",
+                                 "BarrelWeightText", "FluteWeightText", "stiffnessText"})
+            texts << text(name);
+        return texts;
+    }
+
+    std::unique_ptr<QTemporaryDir> m_config;
     QWidget *window() const { return m_form->GetWidget(); }
     template <class W = QWidget>
     W *item(const char *name) const
@@ -79,9 +271,11 @@ private:
 
 void TestMenus::init()
 {
-    m_form = new CalcForm;
-    QVERIFY(m_form->Create(nullptr));
-    QVERIFY(showInFront(*m_form));
+    // Settings of the test's own, new for each test.
+    m_config = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_config->isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config->path()));
+    QVERIFY(startForm());
 }
 
 void TestMenus::cleanup()
@@ -90,6 +284,7 @@ void TestMenus::cleanup()
         menu->close();
     delete m_form;
     m_form = nullptr;
+    m_config.reset();
 }
 
 void TestMenus::altAndLetterOpensEachMenu_data()
@@ -103,6 +298,7 @@ void TestMenus::altAndLetterOpensEachMenu_data()
     QTest::newRow("Alt+E: Edit") << int(Qt::Key_E) << "&Edit"
                                  << QStringList{"&Copy\tCtrl+C (off)", "Copy &All Rows\tCtrl+Shift+C", "-",
                                                 "&Undo Clear Table\tCtrl+Z (off)", "C&lear Table"};
+    QTest::newRow("Alt+B: Barrel") << int(Qt::Key_B) << "&Barrel" << QStringList{"&Material", "&Units"};
     QTest::newRow("Alt+H: Help") << int(Qt::Key_H) << "&Help" << QStringList{"&About"};
 }
 
@@ -127,7 +323,7 @@ void TestMenus::barSitsAboveTheControls()
     QStringList titles;
     for (const QAction *menu : bar->actions())
         titles << menu->text();
-    QCOMPARE(titles, (QStringList{"&File", "&Edit", "&Help"}));
+    QCOMPARE(titles, (QStringList{"&File", "&Edit", "&Barrel", "&Help"}));
     // Nothing of the form is under the bar.
     const QRect under(bar->mapTo(window(), QPoint(0, 0)), bar->size());
     for (QWidget *control : item("textBarrelLength")->parentWidget()->findChildren<QWidget *>()) {
@@ -225,6 +421,311 @@ void TestMenus::aboutNamesVersionsAndLicences()
           "DejaVu fonts licence", "Unifont: GNU GPL version 2 or later with the GNU font embedding exception",
           "licences folder", "/usr/share/doc/"})
         QVERIFY2(about.contains(QLatin1String(licence)), licence);
+}
+
+void TestMenus::freshStartIsTheShopsSteelInInches()
+{
+    QCOMPARE(window()->windowTitle(), QStringLiteral("Barrel Weight Calculator                  Quellmark"));
+    QCOMPARE(checkedIn(Qt::Key_M), QStringList{"Steel (0.276 lb/in\u00b3)"});
+    QCOMPARE(checkedIn(Qt::Key_U), QStringList{"&Inches and pounds"});
+    clickOn(item("ComputeBarrelWeight"));
+    QCOMPARE(text("BarrelWeightText"), QStringLiteral(" 5.18 lbs."));
+    QCOMPARE(text("stiffnessText"), QStringLiteral(" 0.001924 in"));
+    // Nothing was chosen, so nothing was written.
+    QVERIFY(!QFile::exists(settingsFile()));
+}
+
+void TestMenus::eachMaterialWeighsAndBends_data()
+{
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("weight");
+    QTest::addColumn<QString>("deflection");
+    QTest::addColumn<QString>("groupWeight");
+    QTest::addColumn<QString>("groupDeflection");
+    // Initial form (tapered), then group 4 (straight, 27 in of 1.25 in).
+    QTest::newRow("steel") << "Steel (0.276 lb/in\u00b3)" << "" << " 5.18 lbs." << " 0.001924 in" << " 8.47 lbs."
+                           << " 0.001895 in";
+    QTest::newRow("416R") << "416R stainless (0.282 lb/in\u00b3, E 29.0 \u00d7 10\u2076 psi)" << "416R stainless"
+                          << " 5.29 lbs." << " 0.001924 in" << " 8.65 lbs." << " 0.001895 in";
+    QTest::newRow("4140") << "4140 chrome-moly (0.284 lb/in\u00b3, E 29.7 \u00d7 10\u2076 psi)" << "4140 chrome-moly"
+                          << " 5.33 lbs." << " 0.001879 in" << " 8.71 lbs." << " 0.001850 in";
+    QTest::newRow("4150") << "4150 chrome-moly (0.282 lb/in\u00b3, E 29.7 \u00d7 10\u2076 psi)" << "4150 chrome-moly"
+                          << " 5.29 lbs." << " 0.001879 in" << " 8.65 lbs." << " 0.001850 in";
+    QTest::newRow("17-4PH") << "17-4PH stainless (0.28 lb/in\u00b3, E 28.5 \u00d7 10\u2076 psi)" << "17-4PH stainless"
+                            << " 5.26 lbs." << " 0.001958 in" << " 8.59 lbs." << " 0.001928 in";
+    QTest::newRow("titanium") << "Ti-6Al-4V titanium (0.16 lb/in\u00b3, E 16.5 \u00d7 10\u2076 psi)"
+                              << "Ti-6Al-4V titanium" << " 3.00 lbs." << " 0.003382 in" << " 4.91 lbs."
+                              << " 0.003330 in";
+}
+
+void TestMenus::eachMaterialWeighsAndBends()
+{
+    QFETCH(QString, shown);
+    QFETCH(QString, name);
+    QFETCH(QString, weight);
+    QFETCH(QString, deflection);
+    QFETCH(QString, groupWeight);
+    QFETCH(QString, groupDeflection);
+    chooseInBarrel(Qt::Key_M, shown);
+    QCOMPARE(checkedIn(Qt::Key_M), QStringList{shown});
+    // Choosing computes nothing and adds no row.
+    QCOMPARE(m_form->BarrelList->GetCount(), 0);
+    const QString caption = QStringLiteral("Barrel Weight Calculator                  Quellmark");
+    QCOMPARE(window()->windowTitle(), name.isEmpty() ? caption : caption + QStringLiteral(" \u2014 ") + name);
+
+    clickOn(item("ComputeBarrelWeight"));
+    QCOMPARE(text("BarrelWeightText"), weight);
+    QCOMPARE(text("stiffnessText"), deflection);
+    clickOn(item("straightTaperOption"));
+    QCOMPARE(text("BarrelWeightText"), groupWeight);
+    QCOMPARE(text("stiffnessText"), groupDeflection);
+
+    // Each row's record carries its material.
+    const QString table = QString::fromStdString(m_form->TableText(true));
+    const QStringList lines = table.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 3);
+    QVERIFY2(lines[0].endsWith(QStringLiteral(",Material")), qPrintable(lines[0]));
+    const QString material = name.isEmpty() ? QStringLiteral("steel") : name;
+    QVERIFY2(lines[1].endsWith(QLatin1Char(',') + material), qPrintable(lines[1]));
+    QVERIFY2(lines[2].endsWith(QLatin1Char(',') + material), qPrintable(lines[2]));
+}
+
+void TestMenus::customMaterialRefusesWithItsReason_data()
+{
+    QTest::addColumn<QByteArray>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("reason");
+    const QString density = QStringLiteral(" Between 0.01 and 0.5 lb/in\u00b3.");
+    const QString modulus = QStringLiteral(" Between 1 and 60 \u00d7 10\u2076 psi.");
+    QTest::newRow("density 0") << QByteArray("materialDensity") << "0" << "Must be more than 0." + density;
+    QTest::newRow("negative density") << QByteArray("materialDensity") << "-0.28" << "Must be more than 0." + density;
+    QTest::newRow("density abc") << QByteArray("materialDensity") << "abc" << "\"abc\" is not a number.";
+    QTest::newRow("density 1e308") << QByteArray("materialDensity") << "1e308" << "Out of range." + density;
+    QTest::newRow("density 0.6") << QByteArray("materialDensity") << "0.6" << "Out of range." + density;
+    QTest::newRow("modulus 0") << QByteArray("materialModulus") << "0" << "Must be more than 0." + modulus;
+    QTest::newRow("negative modulus") << QByteArray("materialModulus") << "-29" << "Must be more than 0." + modulus;
+    QTest::newRow("modulus abc") << QByteArray("materialModulus") << "abc" << "\"abc\" is not a number.";
+    QTest::newRow("modulus 1e308") << QByteArray("materialModulus") << "1e308" << "Out of range." + modulus;
+    QTest::newRow("name of a listed one") << QByteArray("materialName") << "4140 CHROME-MOLY"
+                                          << "A material of this name is offered already.";
+}
+
+void TestMenus::customMaterialRefusesWithItsReason()
+{
+    QFETCH(QByteArray, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, reason);
+    const FormSnapshot before = FormSnapshot::of(*m_form);
+    FieldsDialogDriver driver([&](QDialog &dialog) {
+        typeInto(dialog, "materialName", QStringLiteral("Wrap"));
+        typeInto(dialog, "materialDensity", QStringLiteral("0.065"));
+        typeInto(dialog, "materialModulus", QStringLiteral("12"));
+        QVERIFY(okOf(dialog) && okOf(dialog)->isEnabled());
+        typeInto(dialog, field.constData(), typed);
+        QCOMPARE(reasonOf(dialog, field.constData()), reason);
+        // The other fields stay fine, and OK is not offered.
+        for (const char *other : {"materialName", "materialDensity", "materialModulus"})
+            if (field != other)
+                QCOMPARE(reasonOf(dialog, other), QString());
+        QVERIFY(!okOf(dialog)->isEnabled());
+        QTest::keyClick(&dialog, Qt::Key_Return);
+        QVERIFY(dialog.isVisible());
+        dialog.reject();
+    });
+    chooseInBarrel(Qt::Key_M, QStringLiteral("&Custom\u2026"));
+    QTRY_VERIFY(driver.done() || !driver.fault().isEmpty());
+    QVERIFY2(driver.fault().isEmpty(), qPrintable(driver.fault()));
+    QVERIFY(FormSnapshot::of(*m_form) == before);
+    QCOMPARE(checkedIn(Qt::Key_M), QStringList{"Steel (0.276 lb/in\u00b3)"});
+    QVERIFY(!QFile::exists(settingsFile()));
+}
+
+void TestMenus::customMaterialIsUsedAndKept()
+{
+    FieldsDialogDriver driver([](QDialog &dialog) {
+        typeInto(dialog, "materialName", QStringLiteral("Carbon wrap"));
+        typeInto(dialog, "materialDensity", QStringLiteral("0.065"));
+        typeInto(dialog, "materialModulus", QStringLiteral("12"));
+        QTest::mouseClick(okOf(dialog), Qt::LeftButton);
+    });
+    chooseInBarrel(Qt::Key_M, QStringLiteral("&Custom\u2026"));
+    QTRY_VERIFY(driver.done());
+    const QString shown = QStringLiteral("Carbon wrap (0.065 lb/in\u00b3, E 12.0 \u00d7 10\u2076 psi)");
+    QCOMPARE(checkedIn(Qt::Key_M), QStringList{shown});
+    QVERIFY(window()->windowTitle().endsWith(QStringLiteral("Quellmark \u2014 Carbon wrap")));
+    // 5.1806... lb of steel at 0.276 weighs 1.2201 lb at 0.065; 0.0019244 in
+    // at 29.0e6 psi bends 0.0046507 in at 12e6.
+    clickOn(item("ComputeBarrelWeight"));
+    QCOMPARE(text("BarrelWeightText"), QStringLiteral(" 1.22 lbs."));
+    QCOMPARE(text("stiffnessText"), QStringLiteral(" 0.004651 in"));
+
+    restart();
+    QCOMPARE(checkedIn(Qt::Key_M), QStringList{shown});
+    QVERIFY(window()->windowTitle().endsWith(QStringLiteral("Quellmark \u2014 Carbon wrap")));
+    clickOn(item("ComputeBarrelWeight"));
+    QCOMPARE(text("BarrelWeightText"), QStringLiteral(" 1.22 lbs."));
+}
+
+void TestMenus::metricShowsTheInitialFormInMillimetres()
+{
+    clickOn(item("ComputeBarrelWeight"));
+    QCOMPARE(m_form->BarrelList->GetCount(), 1);
+    const FormSnapshot before = FormSnapshot::of(*m_form);
+    chooseInBarrel(Qt::Key_U, QStringLiteral("&Millimetres and kilograms"));
+    // The same values shown in mm and kg: no chain ran, no row was added,
+    // no member changed.
+    const FormSnapshot after = FormSnapshot::of(*m_form);
+    QCOMPARE(after.rows, before.rows);
+    QVERIFY(after.numbers == before.numbers);
+    QCOMPARE(boxTexts(), (QStringList{"685.80", "7.82", "25.40", "127.00", "482.60", "25.40", "30.48", "20.95", "6",
+                                      "5.56", "3.17", "457.20", " 2.35 kg", "  0.30 kg", " 0.04888 mm"}));
+    QCOMPARE(window()->windowTitle(), QStringLiteral("Barrel Weight Calculator                  Quellmark"));
+
+    // Computed in mm from boxes nobody edited: the same barrel.
+    clickOn(item("ComputeBarrelWeight"));
+    QCOMPARE(text("BarrelWeightText"), QStringLiteral(" 2.35 kg"));
+    QCOMPARE(text("stiffnessText"), QStringLiteral(" 0.04888 mm"));
+    QCOMPARE(text("FluteWeightText"), QStringLiteral("  0.30 kg"));
+    QCOMPARE(QString::fromStdString(m_form->BarrelList->GetString(1).str()),
+             QStringLiteral("......Weight  =  2.35 kg........685.80     25.40       127.00        482.60"
+                            "                     25.40     30.48    20.95     457.20     5.56     3.17    0.04888"));
+    const QStringList csv = QString::fromStdString(m_form->TableText(true)).split(QStringLiteral("\r\n"));
+    QVERIFY2(csv[0].startsWith(QStringLiteral("Barrel Length (mm),Bore Size (mm),")), qPrintable(csv[0]));
+    QVERIFY2(csv[0].contains(QStringLiteral("Barrel Weight (kg),Flute Weight (kg),Deflection (mm)")), qPrintable(csv[0]));
+    // The row computed in inches is given in the table's units too.
+    QVERIFY2(csv[1].startsWith(QStringLiteral("685.80,7.82,25.40,127.00,482.60,")), qPrintable(csv[1]));
+    QVERIFY2(csv[1].contains(QStringLiteral(",no,2.35,0.00,0.04888,")), qPrintable(csv[1]));
+    QVERIFY2(csv[2].startsWith(QStringLiteral("685.80,7.82,25.40,127.00,482.60,")), qPrintable(csv[2]));
+}
+
+void TestMenus::hundredRoundTripsLeaveEveryBoxAsItWas()
+{
+    clickOn(item("hunterTaperOption"));
+    const QStringList inches = boxTexts();
+    const int rows = m_form->BarrelList->GetCount();
+    QStringList metric;
+    for (int trip = 0; trip < 100; ++trip) {
+        chooseInBarrel(Qt::Key_U, QStringLiteral("&Millimetres and kilograms"));
+        if (trip == 0)
+            metric = boxTexts();
+        QCOMPARE(boxTexts(), metric);
+        chooseInBarrel(Qt::Key_U, QStringLiteral("&Inches and pounds"));
+        QCOMPARE(boxTexts(), inches);
+    }
+    QCOMPARE(m_form->BarrelList->GetCount(), rows);
+
+    // A box typed in mm comes back to its own text after a trip through inches.
+    chooseInBarrel(Qt::Key_U, QStringLiteral("&Millimetres and kilograms"));
+    auto *bore = item<QLineEdit>("textBoreSize");
+    bore->selectAll();
+    QTest::keyClicks(bore, QStringLiteral("7.62"));
+    for (int trip = 0; trip < 100; ++trip) {
+        chooseInBarrel(Qt::Key_U, QStringLiteral("&Inches and pounds"));
+        QCOMPARE(text("textBoreSize"), QStringLiteral("0.3"));
+        chooseInBarrel(Qt::Key_U, QStringLiteral("&Millimetres and kilograms"));
+        QCOMPARE(text("textBoreSize"), QStringLiteral("7.62"));
+    }
+}
+
+void TestMenus::metricBoxesAreReadInMillimetres()
+{
+    chooseInBarrel(Qt::Key_U, QStringLiteral("&Millimetres and kilograms"));
+    // 127 mm of cylinder is the template's 5.0 in; a taper of 482.6 mm its
+    // 19.0 in; typed, they are read as millimetres.
+    for (const char *name : {"textCylLength", "textTaperLength"}) {
+        auto *box = item<QLineEdit>(name);
+        box->selectAll();
+        QTest::keyClicks(box, QString::fromLatin1(name) == QLatin1String("textCylLength") ? "127" : "482.6");
+    }
+    // The chains keep the barrel length in mm: 127 + 482.6 = 609.6 mm (24.0 in).
+    QCOMPARE(text("textBarrelLength"), QStringLiteral("609.60"));
+    QCOMPARE(text("textFluteLength"), QStringLiteral("609.60"));
+    // With no barrel group chosen the taper rate is 0, so the barrel-length
+    // chain gives the muzzle the cylinder's 1.20 in.
+    QCOMPARE(text("textMuzDiameter"), QStringLiteral("30.48"));
+    clickOn(item("ComputeBarrelWeight"));
+    // A 24 in barrel of 1.20 in throughout but its 1.00 in tenon, bored .308:
+    // 6.9027 lb, 3.1310 kg; it bends 0.001568 in, 0.03982 mm.
+    QCOMPARE(text("BarrelWeightText"), QStringLiteral(" 3.13 kg"));
+    QCOMPARE(text("stiffnessText"), QStringLiteral(" 0.03982 mm"));
+}
+
+void TestMenus::decimalCommaIsReadWhenTurnedOn()
+{
+    auto *thread = item<QLineEdit>("textThreadLength");
+    thread->selectAll();
+    QTest::keyClicks(thread, QStringLiteral("1,5"));
+    clickOn(item("ComputeBarrelWeight"));
+    // Read as 1, and marked for it.
+    QCOMPARE(text("BarrelWeightText"), QStringLiteral(" 5.18 lbs."));
+    QVERIFY(!thread->toolTip().isEmpty());
+
+    chooseInBarrel(Qt::Key_U, QStringLiteral("&Read ',' as decimal point"));
+    clickOn(item("ComputeBarrelWeight"));
+    // 1.5 in of tenon: half an inch of 1.20 in cylinder (0.5655 in^3) becomes
+    // 1.00 in thread (0.3927 in^3): 0.0477 lb less, 5.13 lb.
+    QCOMPARE(text("BarrelWeightText"), QStringLiteral(" 5.13 lbs."));
+    QVERIFY(thread->toolTip().isEmpty());
+    QCOMPARE(checkedIn(Qt::Key_U), (QStringList{"&Inches and pounds", "&Read ',' as decimal point"}));
+}
+
+void TestMenus::settingsSurviveARestart()
+{
+    chooseInBarrel(Qt::Key_M, QStringLiteral("4140 chrome-moly (0.284 lb/in\u00b3, E 29.7 \u00d7 10\u2076 psi)"));
+    chooseInBarrel(Qt::Key_U, QStringLiteral("&Millimetres and kilograms"));
+    chooseInBarrel(Qt::Key_U, QStringLiteral("&Read ',' as decimal point"));
+    QVERIFY(QFile::exists(settingsFile()));
+    restart();
+    QCOMPARE(checkedIn(Qt::Key_M), QStringList{"4140 chrome-moly (0.284 lb/in\u00b3, E 29.7 \u00d7 10\u2076 psi)"});
+    QCOMPARE(checkedIn(Qt::Key_U), (QStringList{"&Millimetres and kilograms", "&Read ',' as decimal point"}));
+    QVERIFY(window()->windowTitle().endsWith(QStringLiteral("Quellmark \u2014 4140 chrome-moly")));
+    QCOMPARE(text("textBarrelLength"), QStringLiteral("685.80"));
+    QCOMPARE(text("textNumFlutes"), QStringLiteral("6"));
+    clickOn(item("ComputeBarrelWeight"));
+    // 5.3308 lb, 0.001879 in: 2.42 kg, 0.04773 mm.
+    QCOMPARE(text("BarrelWeightText"), QStringLiteral(" 2.42 kg"));
+    QCOMPARE(text("stiffnessText"), QStringLiteral(" 0.04773 mm"));
+    // Back to inches: the template's texts, to the character.
+    chooseInBarrel(Qt::Key_U, QStringLiteral("&Inches and pounds"));
+    QCOMPARE(text("textBoreSize"), QStringLiteral(".308"));
+    QCOMPARE(text("textMuzDiameter"), QStringLiteral(".825"));
+}
+
+void TestMenus::damagedSettingsGiveTheDefaults_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe", 18);
+    QTest::newRow("unknown material") << QByteArray("[General]\nmaterial=unobtainium\nunits=millimetres-kilograms\n");
+    QTest::newRow("unknown units") << QByteArray("[General]\nunits=furlongs\n");
+    QTest::newRow("density out of range")
+        << QByteArray("[General]\nmaterial=Lead\n[materials]\n1\\name=Lead\n1\\density=0.41e3\n1\\modulus=2\n");
+    QTest::newRow("broken section") << QByteArray("[General\nmaterial=4140 chrome-moly\n");
+}
+
+void TestMenus::damagedSettingsGiveTheDefaults()
+{
+    QFETCH(QByteArray, content);
+    delete m_form;
+    m_form = nullptr;
+    QVERIFY(QDir().mkpath(QFileInfo(settingsFile()).absolutePath()));
+    QFile file(settingsFile());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+    StderrCapture err;
+    QVERIFY(startForm());
+    const QString said = err.text();
+    QCOMPARE(said.count(QLatin1Char('\n')), 1);
+    QVERIFY2(said.contains(QStringLiteral("could not be read; the defaults are used")), qPrintable(said));
+    QCOMPARE(window()->windowTitle(), QStringLiteral("Barrel Weight Calculator                  Quellmark"));
+    QCOMPARE(checkedIn(Qt::Key_M), QStringList{"Steel (0.276 lb/in\u00b3)"});
+    QCOMPARE(checkedIn(Qt::Key_U), QStringList{"&Inches and pounds"});
+    QCOMPARE(text("textBarrelLength"), QStringLiteral("27.0"));
+    // Left as it was until the user chooses something.
+    QFile again(settingsFile());
+    QVERIFY(again.open(QIODevice::ReadOnly));
+    QCOMPARE(again.readAll(), content);
 }
 
 QTEST_MAIN(TestMenus)
