@@ -23,6 +23,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -176,6 +177,7 @@ private slots:
     void hundredRoundTripsLeaveEveryBoxAsItWas();
     void metricBoxesAreReadInMillimetres();
     void decimalCommaIsReadWhenTurnedOn();
+    void pageTitleNamesMaterialAndUnits();
     void settingsSurviveARestart();
     void damagedSettingsGiveTheDefaults_data();
     void damagedSettingsGiveTheDefaults();
@@ -668,6 +670,27 @@ void TestMenus::decimalCommaIsReadWhenTurnedOn()
     QCOMPARE(text("BarrelWeightText"), QStringLiteral(" 5.13 lbs."));
     QVERIFY(thread->toolTip().isEmpty());
     QCOMPARE(checkedIn(Qt::Key_U), (QStringList{"&Inches and pounds", "&Read ',' as decimal point"}));
+}
+
+// The title line is page line 2: "Quellmark", then 72 spaces and the date;
+// a material and units other than the shop's steel in inches stand behind
+// the company name.
+void TestMenus::pageTitleNamesMaterialAndUnits()
+{
+    const auto title = [this] {
+        if (!printPage(*m_form, rejectDialog))
+            return QString();
+        const QStringList lines = QString::fromStdString(m_form->pageText.str()).split(QRegularExpression("\\r|\\n"));
+        return lines.value(2);
+    };
+    const QString date = QStringLiteral(" ").repeated(72) + QStringLiteral("Date: ");
+    QVERIFY(title().startsWith(QStringLiteral("Quellmark") + date));
+    chooseInBarrel(Qt::Key_M, QStringLiteral("4140 chrome-moly (0.284 lb/in\u00b3, E 29.7 \u00d7 10\u2076 psi)"));
+    QVERIFY(title().startsWith(QStringLiteral("Quellmark, 4140 chrome-moly") + date));
+    chooseInBarrel(Qt::Key_U, QStringLiteral("&Millimetres and kilograms"));
+    QVERIFY(title().startsWith(QStringLiteral("Quellmark, 4140 chrome-moly, millimetres and kilograms") + date));
+    chooseInBarrel(Qt::Key_M, QStringLiteral("Steel (0.276 lb/in\u00b3)"));
+    QVERIFY(title().startsWith(QStringLiteral("Quellmark, millimetres and kilograms") + date));
 }
 
 void TestMenus::settingsSurviveARestart()
