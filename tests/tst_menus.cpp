@@ -427,6 +427,12 @@ void TestMenus::aboutNamesVersionsAndLicences()
 
 void TestMenus::freshStartIsTheShopsSteelInInches()
 {
+    // No settings file: the defaults, and not a word about it.
+    {
+        StderrCapture err;
+        restart();
+        QCOMPARE(err.text(), QString());
+    }
     QCOMPARE(window()->windowTitle(), QStringLiteral("Barrel Weight Calculator                  Quellmark"));
     QCOMPARE(checkedIn(Qt::Key_M), QStringList{"Steel (0.276 lb/in\u00b3)"});
     QCOMPARE(checkedIn(Qt::Key_U), QStringList{"&Inches and pounds"});
