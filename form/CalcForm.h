@@ -4,7 +4,7 @@
 // event handler. Each object has one row in the control table of
 // CalcForm.cpp: its template item, name, look and handler.
 //
-// The handlers are spread over three files: the form's own
+// The handlers are spread over four files: the form's own
 // create/close/destroy handlers and the wiring in CalcForm.cpp, the barrel
 // computations in CalcForm_Compute.cpp, the results table and printing in
 // CalcForm_Print.cpp, the table as a work record (its context menu, copying,

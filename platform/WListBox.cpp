@@ -1,13 +1,12 @@
 #include "WListBox.h"
 
-#include "DialogTemplate.h"
 #include "ListBoxWidget.h"
 #include "QtSupport.h"
 #include "SignalConnections.h"
 #include "TextRowModel.h"
 
+#include <QAbstractItemView>
 #include <QAction>
-#include <QItemSelectionModel>
 
 #include <string_view>
 
@@ -22,8 +21,6 @@ TextRowModel *rows(QWidget *widget)
 // A command's action is named by its number.
 QString commandName(int command) { return QStringLiteral("command-%1").arg(command); }
 } // namespace
-
-QWidget *WListBox::MakeWidget(const DialogItem &, QWidget *parent) { return new ListBoxWidget(parent); }
 
 bool WListBox::Accepts(QWidget *widget) const { return rows(widget) != nullptr; }
 
@@ -59,15 +56,6 @@ bool WListBox::CanUndoClear() const
     return model && model->CanUndoClear();
 }
 
-int WListBox::GetSelectedIndex() const
-{
-    const auto *view = qobject_cast<const QAbstractItemView *>(GetWidget());
-    if (!view || !view->selectionModel())
-        return -1;
-    const QModelIndexList selected = view->selectionModel()->selectedRows();
-    return selected.isEmpty() ? -1 : selected.first().row();
-}
-
 void WListBox::AddCommand(int command, std::string_view text, std::string_view keys, bool windowWide)
 {
     auto *list = dynamic_cast<ListBoxWidget *>(GetWidget());
@@ -91,6 +79,15 @@ void WListBox::EnableCommand(int command, bool enabled)
     if (QWidget *list = GetWidget())
         if (auto *action = list->findChild<QAction *>(commandName(command), Qt::FindDirectChildrenOnly))
             action->setEnabled(enabled);
+}
+
+int WListBox::GetSelectedIndex() const
+{
+    const auto *view = qobject_cast<const QAbstractItemView *>(GetWidget());
+    if (!view || !view->selectionModel())
+        return -1;
+    const QModelIndexList selected = view->selectionModel()->selectedRows();
+    return selected.isEmpty() ? -1 : selected.first().row();
 }
 
 int WListBox::GetCount() const

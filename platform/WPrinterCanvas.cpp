@@ -224,8 +224,6 @@ int WPrinterCanvas::Ascent() const { return d->measure(&QFontMetrics::ascent); }
 
 int WPrinterCanvas::LineHeight() const { return d->measure(&QFontMetrics::height); }
 
-int WPrinterCanvas::PageHeight() const { return d->printer ? d->printer->height() : 0; }
-
 bool WPrinterCanvas::DrawText(int x, int y, const WString &text)
 {
     if (!d->pageOpen)

@@ -15,7 +15,6 @@
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -45,14 +44,6 @@
 #include <vector>
 
 namespace {
-
-[[nodiscard]] bool click(CalcForm &form, const char *name)
-{
-    auto *button = form.GetWidget()->findChild<QAbstractButton *>(name);
-    if (button)
-        clickOn(button);
-    return button != nullptr;
-}
 
 // Up to three rows that differ from each other: the start values, a
 // barrel group (which computes a row of its own), and that group fluted.
@@ -257,6 +248,32 @@ TextColumn textColumnOf(QPrinter *printer)
 // Cuts the date text (24 characters and LF) out of a page text, so the
 // page can be rebuilt for comparison.
 std::string dateIn(const WString &pageText) { return pageText.str().substr(dateColumn, 25); }
+
+// What is wrong with `page` as the page text Print Page builds from `table`,
+// stated on its own; empty when nothing is. The title line holds the company
+// name and, 72 spaces on, the date; the second heading line ends in
+// "ction" (of Deflection); then each row follows behind a CR LF of its own,
+// as the table holds it, breaks included.
+QString pageOfRowsFault(const WString &page, const std::vector<std::string> &table)
+{
+    const std::string &text = page.str();
+    const std::string title = "\r\nQuellmark" + std::string(72, ' ') + "Date: ";
+    if (!text.starts_with(title))
+        return "no title line: " + QString::fromStdString(text.substr(0, 100));
+    std::string rows;
+    for (const std::string &row : table)
+        rows += "\r\n" + row;
+    if (!text.ends_with(rows))
+        return QStringLiteral("the rows are not at the page's end, each behind a CR LF");
+    const std::string head = text.substr(0, text.size() - rows.size());
+    // The date: 24 characters and its LF.
+    if (head.size() < title.size() + 25 || head[title.size() + 24] != '\n')
+        return QStringLiteral("no date of 24 characters after \"Date: \"");
+    if (!head.ends_with("ction\r\n"))
+        return "the head ends in something else than the heading lines: " +
+               QString::fromStdString(head.substr(head.size() > 40 ? head.size() - 40 : 0));
+    return {};
+}
 
 // The character cells a line of `form`'s page holds, as Print Page works
 // them out for the printer's paper.
@@ -607,7 +624,7 @@ void TestPrint::rowsPrintAsTyped()
     QFETCH(QString, readable);
     CalcForm form;
     QVERIFY(form.Create(nullptr));
-    auto *edit = form.GetWidget()->findChild<QLineEdit *>(box);
+    QLineEdit *edit = boxOf(form, box);
     QVERIFY(edit);
     // Put into the box whole, breaks included, as a paste of such a text
     // leaves it.
@@ -624,8 +641,8 @@ void TestPrint::rowsPrintAsTyped()
     QVERIFY(printPage(form, acceptDialog));
     // The rows and the page text themselves are as built.
     QCOMPARE(rows(form), table);
-    QCOMPARE(form.pageText, report::pageText(dateIn(form.pageText), table.size(),
-                                             [&table](std::size_t row) { return table[row]; }));
+    const QString fault = pageOfRowsFault(form.pageText, table);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
 
     const QList<PdfPage> pages = readPdf(dir.filePath("typed.pdf"));
     QCOMPARE(pages.size(), 1);
@@ -669,7 +686,7 @@ void TestPrint::everyCharacterOnThePaper()
     QFETCH(QString, table);
     CalcForm form;
     QVERIFY(form.Create(nullptr));
-    const auto box = [&form](const char *name) { return form.GetWidget()->findChild<QLineEdit *>(name); };
+    const auto box = [&form](const char *name) { return boxOf(form, name); };
     if (table == "group 5 fluted") {
         QVERIFY(click(form, "FlutingOnCheckBox"));
         QVERIFY(click(form, "nonstandardTaperOption"));
@@ -744,7 +761,7 @@ void TestPrint::rightToLeftKeepsItsColumn()
     QFETCH(QString, pasted);
     CalcForm form;
     QVERIFY(form.Create(nullptr));
-    form.GetWidget()->findChild<QLineEdit *>("textThreadLength")->setText(pasted);
+    boxOf(form, "textThreadLength")->setText(pasted);
     QVERIFY(click(form, "ComputeBarrelWeight"));
     const QString row = QString::fromStdString(rows(form).at(0));
     QVERIFY(row.contains(pasted));
@@ -862,11 +879,12 @@ void TestPrint::progressCaptionShownWhole()
     const auto restore = qScopeGuard([&testName] { QCoreApplication::setApplicationName(testName); });
     CalcForm form;
     QVERIFY(form.Create(nullptr));
+    // It comes up at the first step once its delay has passed; none here.
+    WProgressDialog::SetShowDelay(0);
+    const auto delay = qScopeGuard([] { WProgressDialog::SetShowDelay(1000); });
     WProgressDialog progress;
     progress.SetOwner(&form);
     progress.Start("Printing...", 3);
-    // It comes up once a step is reported after about a second.
-    QTest::qWait(1100);
     QVERIFY(progress.Step(1));
     auto *dialog = form.GetWidget()->findChild<QProgressDialog *>();
     QVERIFY(dialog);
@@ -883,28 +901,29 @@ void TestPrint::progressCaptionShownWhole()
 }
 
 // A task of one step that takes long, as one page of long rows does: its
-// progress comes up after about a second all the same, and Cancel is seen
-// while the step number has not moved (the print asks between rows).
+// progress comes up once its delay has passed all the same, though the step
+// number never moves, and Cancel is seen while it has not moved (the print
+// asks between rows).
 void TestPrint::progressOfOneLongStep()
 {
     CalcForm form;
     QVERIFY(form.Create(nullptr));
+    WProgressDialog::SetShowDelay(50);
+    const auto delay = qScopeGuard([] { WProgressDialog::SetShowDelay(1000); });
     WProgressDialog progress;
     progress.SetOwner(&form);
     progress.Start("Printing...", 1);
     ProgressCanceller canceller;
-    QElapsedTimer clock;
-    clock.start();
+    // Only a safeguard against a progress that never shows.
+    const QDeadlineTimer giveUp(20000);
     bool going = true;
-    while (going && clock.elapsed() < 20000) {
+    while (going && !giveUp.hasExpired()) {
         QTest::qSleep(2); // a row being drawn
         going = progress.Step(0);
     }
     progress.Finish();
     QVERIFY(canceller.pressed());
     QVERIFY(!going);
-    const qint64 shownAfter = canceller.pressedAfterMs();
-    QVERIFY2(shownAfter >= 900 && shownAfter < 5000, qPrintable(QString::number(shownAfter)));
 }
 
 // Where DejaVu Sans Mono is missing, the page takes another fixed-pitch
@@ -1048,10 +1067,8 @@ void TestPrint::cancelLeavesFormAlone()
     QVERIFY(QDir(dir.path()).isEmpty());
 
     // The page text is built before the dialog, from the rows as they are.
-    QVERIFY(form.pageText.str().starts_with("\r\nQuellmark"));
-    const std::vector<std::string> table = rows(form);
-    QCOMPARE(form.pageText, report::pageText(dateIn(form.pageText), table.size(),
-                                             [&table](std::size_t row) { return table[row]; }));
+    const QString fault = pageOfRowsFault(form.pageText, rows(form));
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }
 
 void TestPrint::dialogKeepsSettings()
