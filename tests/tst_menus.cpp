@@ -152,7 +152,7 @@ private:
 
 } // namespace
 
-class TestMenus : public QObject {
+class TestMenus : public QObject, public FormFixture {
     Q_OBJECT
 
 private slots:
@@ -197,7 +197,6 @@ private:
     {
         return m_config->path() + QStringLiteral("/quellmark/barrel-weight-calculator.ini");
     }
-    QString text(const char *box) const { return item<QLineEdit>(box)->text(); }
     // Opens Barrel, then its submenu `letter`, and returns that submenu.
     QMenu *barrelSubmenu(Qt::Key letter)
     {
@@ -247,16 +246,16 @@ private:
                                  "textTaperLength", "textThreadDiameter", "textCylDiameter", "textMuzDiameter",
                                  "textNumFlutes", "textFluteWidth", "textFluteDepth", "textFluteLength",
                                  "BarrelWeightText", "FluteWeightText", "stiffnessText"})
-            texts << text(name);
+            texts << read(QLatin1String(name));
         return texts;
     }
 
     std::unique_ptr<QTemporaryDir> m_config;
-    QWidget *window() const { return m_form->GetWidget(); }
+    CalcForm &drivenForm() const override { return *m_form; }
     template <class W = QWidget>
     W *item(const char *name) const
     {
-        return window()->findChild<W *>(QLatin1String(name));
+        return qobject_cast<W *>(control(QLatin1String(name)));
     }
     // Opens menu `letter` with Alt and chooses its item `choice` by its letter.
     void choose(Qt::Key letter, Qt::Key choice)
@@ -336,8 +335,8 @@ void TestMenus::barSitsAboveTheControls()
 
 void TestMenus::clearAndUndoFromTheEditMenu()
 {
-    clickOn(item("ComputeBarrelWeight"));
-    clickOn(item("ComputeBarrelWeight"));
+    click("ComputeBarrelWeight");
+    click("ComputeBarrelWeight");
     const QString row = QString::fromStdString(m_form->BarrelList->GetString(0).str());
     QVERIFY(row.startsWith(QStringLiteral("......Weight  =  5.18 lbs.")));
 
@@ -361,7 +360,7 @@ void TestMenus::clearAndUndoFromTheEditMenu()
 
 void TestMenus::copyFromTheEditMenuIsTheRowAsItIs()
 {
-    clickOn(item("FlutingOnCheckBox"));
+    click("FlutingOnCheckBox");
     auto *list = item<QAbstractItemView>("BarrelList");
     list->setCurrentIndex(list->model()->index(0, 0));
     QApplication::clipboard()->clear();
@@ -373,7 +372,7 @@ void TestMenus::copyFromTheEditMenuIsTheRowAsItIs()
 
 void TestMenus::copyAllRowsKeysDoOneThingWithTheMenuThere()
 {
-    clickOn(item("ComputeBarrelWeight"));
+    click("ComputeBarrelWeight");
     // The menu shows the keys the table binds: they still reach it, and it
     // alone (two bindings of one key would both be refused).
     QApplication::clipboard()->clear();
@@ -392,7 +391,7 @@ void TestMenus::copyAllRowsKeysDoOneThingWithTheMenuThere()
 
 void TestMenus::printPageFromTheFileMenuOpensThePrintDialog()
 {
-    clickOn(item("ComputeBarrelWeight"));
+    click("ComputeBarrelWeight");
     const FormSnapshot before = FormSnapshot::of(*m_form);
     PrintDialogAnswer driver(rejectDialog);
     QTest::keyClick(window(), Qt::Key_F, Qt::AltModifier);
@@ -436,9 +435,9 @@ void TestMenus::freshStartIsTheShopsSteelInInches()
     QCOMPARE(window()->windowTitle(), QStringLiteral("Barrel Weight Calculator                  Quellmark"));
     QCOMPARE(checkedIn(Qt::Key_M), QStringList{"Steel (0.276 lb/in\u00b3)"});
     QCOMPARE(checkedIn(Qt::Key_U), QStringList{"&Inches and pounds"});
-    clickOn(item("ComputeBarrelWeight"));
-    QCOMPARE(text("BarrelWeightText"), QStringLiteral(" 5.18 lbs."));
-    QCOMPARE(text("stiffnessText"), QStringLiteral(" 0.001924 in"));
+    click("ComputeBarrelWeight");
+    QCOMPARE(read("BarrelWeightText"), QStringLiteral(" 5.18 lbs."));
+    QCOMPARE(read("stiffnessText"), QStringLiteral(" 0.001924 in"));
     // Nothing was chosen, so nothing was written.
     QVERIFY(!QFile::exists(settingsFile()));
 }
@@ -482,12 +481,12 @@ void TestMenus::eachMaterialWeighsAndBends()
     const QString caption = QStringLiteral("Barrel Weight Calculator                  Quellmark");
     QCOMPARE(window()->windowTitle(), name.isEmpty() ? caption : caption + QStringLiteral(" \u2014 ") + name);
 
-    clickOn(item("ComputeBarrelWeight"));
-    QCOMPARE(text("BarrelWeightText"), weight);
-    QCOMPARE(text("stiffnessText"), deflection);
-    clickOn(item("straightTaperOption"));
-    QCOMPARE(text("BarrelWeightText"), groupWeight);
-    QCOMPARE(text("stiffnessText"), groupDeflection);
+    click("ComputeBarrelWeight");
+    QCOMPARE(read("BarrelWeightText"), weight);
+    QCOMPARE(read("stiffnessText"), deflection);
+    click("straightTaperOption");
+    QCOMPARE(read("BarrelWeightText"), groupWeight);
+    QCOMPARE(read("stiffnessText"), groupDeflection);
 
     // Each row's record carries its material.
     const QString table = QString::fromStdString(m_form->TableText(true));
@@ -564,20 +563,20 @@ void TestMenus::customMaterialIsUsedAndKept()
     QVERIFY(window()->windowTitle().endsWith(QStringLiteral("Quellmark \u2014 Carbon wrap")));
     // 5.1806... lb of steel at 0.276 weighs 1.2201 lb at 0.065; 0.0019244 in
     // at 29.0e6 psi bends 0.0046507 in at 12e6.
-    clickOn(item("ComputeBarrelWeight"));
-    QCOMPARE(text("BarrelWeightText"), QStringLiteral(" 1.22 lbs."));
-    QCOMPARE(text("stiffnessText"), QStringLiteral(" 0.004651 in"));
+    click("ComputeBarrelWeight");
+    QCOMPARE(read("BarrelWeightText"), QStringLiteral(" 1.22 lbs."));
+    QCOMPARE(read("stiffnessText"), QStringLiteral(" 0.004651 in"));
 
     restart();
     QCOMPARE(checkedIn(Qt::Key_M), QStringList{shown});
     QVERIFY(window()->windowTitle().endsWith(QStringLiteral("Quellmark \u2014 Carbon wrap")));
-    clickOn(item("ComputeBarrelWeight"));
-    QCOMPARE(text("BarrelWeightText"), QStringLiteral(" 1.22 lbs."));
+    click("ComputeBarrelWeight");
+    QCOMPARE(read("BarrelWeightText"), QStringLiteral(" 1.22 lbs."));
 }
 
 void TestMenus::metricShowsTheInitialFormInMillimetres()
 {
-    clickOn(item("ComputeBarrelWeight"));
+    click("ComputeBarrelWeight");
     QCOMPARE(m_form->BarrelList->GetCount(), 1);
     const FormSnapshot before = FormSnapshot::of(*m_form);
     chooseInBarrel(Qt::Key_U, QStringLiteral("&Millimetres and kilograms"));
@@ -591,10 +590,10 @@ void TestMenus::metricShowsTheInitialFormInMillimetres()
     QCOMPARE(window()->windowTitle(), QStringLiteral("Barrel Weight Calculator                  Quellmark"));
 
     // Computed in mm from boxes nobody edited: the same barrel.
-    clickOn(item("ComputeBarrelWeight"));
-    QCOMPARE(text("BarrelWeightText"), QStringLiteral(" 2.35 kg"));
-    QCOMPARE(text("stiffnessText"), QStringLiteral(" 0.04888 mm"));
-    QCOMPARE(text("FluteWeightText"), QStringLiteral("  0.30 kg"));
+    click("ComputeBarrelWeight");
+    QCOMPARE(read("BarrelWeightText"), QStringLiteral(" 2.35 kg"));
+    QCOMPARE(read("stiffnessText"), QStringLiteral(" 0.04888 mm"));
+    QCOMPARE(read("FluteWeightText"), QStringLiteral("  0.30 kg"));
     QCOMPARE(QString::fromStdString(m_form->BarrelList->GetString(1).str()),
              QStringLiteral("......Weight  =  2.35 kg........685.80     25.40       127.00        482.60"
                             "                     25.40     30.48    20.95     457.20     5.56     3.17    0.04888"));
@@ -609,7 +608,7 @@ void TestMenus::metricShowsTheInitialFormInMillimetres()
 
 void TestMenus::hundredRoundTripsLeaveEveryBoxAsItWas()
 {
-    clickOn(item("hunterTaperOption"));
+    click("hunterTaperOption");
     const QStringList inches = boxTexts();
     const int rows = m_form->BarrelList->GetCount();
     QStringList metric;
@@ -630,9 +629,9 @@ void TestMenus::hundredRoundTripsLeaveEveryBoxAsItWas()
     QTest::keyClicks(bore, QStringLiteral("7.62"));
     for (int trip = 0; trip < 100; ++trip) {
         chooseInBarrel(Qt::Key_U, QStringLiteral("&Inches and pounds"));
-        QCOMPARE(text("textBoreSize"), QStringLiteral("0.3"));
+        QCOMPARE(read("textBoreSize"), QStringLiteral("0.3"));
         chooseInBarrel(Qt::Key_U, QStringLiteral("&Millimetres and kilograms"));
-        QCOMPARE(text("textBoreSize"), QStringLiteral("7.62"));
+        QCOMPARE(read("textBoreSize"), QStringLiteral("7.62"));
     }
 }
 
@@ -647,16 +646,16 @@ void TestMenus::metricBoxesAreReadInMillimetres()
         QTest::keyClicks(box, QString::fromLatin1(name) == QLatin1String("textCylLength") ? "127" : "482.6");
     }
     // The chains keep the barrel length in mm: 127 + 482.6 = 609.6 mm (24.0 in).
-    QCOMPARE(text("textBarrelLength"), QStringLiteral("609.60"));
-    QCOMPARE(text("textFluteLength"), QStringLiteral("609.60"));
+    QCOMPARE(read("textBarrelLength"), QStringLiteral("609.60"));
+    QCOMPARE(read("textFluteLength"), QStringLiteral("609.60"));
     // With no barrel group chosen the taper rate is 0, so the barrel-length
     // chain gives the muzzle the cylinder's 1.20 in.
-    QCOMPARE(text("textMuzDiameter"), QStringLiteral("30.48"));
-    clickOn(item("ComputeBarrelWeight"));
+    QCOMPARE(read("textMuzDiameter"), QStringLiteral("30.48"));
+    click("ComputeBarrelWeight");
     // A 24 in barrel of 1.20 in throughout but its 1.00 in tenon, bored .308:
     // 6.9027 lb, 3.1310 kg; it bends 0.001568 in, 0.03982 mm.
-    QCOMPARE(text("BarrelWeightText"), QStringLiteral(" 3.13 kg"));
-    QCOMPARE(text("stiffnessText"), QStringLiteral(" 0.03982 mm"));
+    QCOMPARE(read("BarrelWeightText"), QStringLiteral(" 3.13 kg"));
+    QCOMPARE(read("stiffnessText"), QStringLiteral(" 0.03982 mm"));
 }
 
 void TestMenus::decimalCommaIsReadWhenTurnedOn()
@@ -664,16 +663,16 @@ void TestMenus::decimalCommaIsReadWhenTurnedOn()
     auto *thread = item<QLineEdit>("textThreadLength");
     thread->selectAll();
     QTest::keyClicks(thread, QStringLiteral("1,5"));
-    clickOn(item("ComputeBarrelWeight"));
+    click("ComputeBarrelWeight");
     // Read as 1, and marked for it.
-    QCOMPARE(text("BarrelWeightText"), QStringLiteral(" 5.18 lbs."));
+    QCOMPARE(read("BarrelWeightText"), QStringLiteral(" 5.18 lbs."));
     QVERIFY(!thread->toolTip().isEmpty());
 
     chooseInBarrel(Qt::Key_U, QStringLiteral("&Read ',' as decimal point"));
-    clickOn(item("ComputeBarrelWeight"));
+    click("ComputeBarrelWeight");
     // 1.5 in of tenon: half an inch of 1.20 in cylinder (0.5655 in^3) becomes
     // 1.00 in thread (0.3927 in^3): 0.0477 lb less, 5.13 lb.
-    QCOMPARE(text("BarrelWeightText"), QStringLiteral(" 5.13 lbs."));
+    QCOMPARE(read("BarrelWeightText"), QStringLiteral(" 5.13 lbs."));
     QVERIFY(thread->toolTip().isEmpty());
     QCOMPARE(checkedIn(Qt::Key_U), (QStringList{"&Inches and pounds", "&Read ',' as decimal point"}));
 }
@@ -709,16 +708,16 @@ void TestMenus::settingsSurviveARestart()
     QCOMPARE(checkedIn(Qt::Key_M), QStringList{"4140 chrome-moly (0.284 lb/in\u00b3, E 29.7 \u00d7 10\u2076 psi)"});
     QCOMPARE(checkedIn(Qt::Key_U), (QStringList{"&Millimetres and kilograms", "&Read ',' as decimal point"}));
     QVERIFY(window()->windowTitle().endsWith(QStringLiteral("Quellmark \u2014 4140 chrome-moly")));
-    QCOMPARE(text("textBarrelLength"), QStringLiteral("685.80"));
-    QCOMPARE(text("textNumFlutes"), QStringLiteral("6"));
-    clickOn(item("ComputeBarrelWeight"));
+    QCOMPARE(read("textBarrelLength"), QStringLiteral("685.80"));
+    QCOMPARE(read("textNumFlutes"), QStringLiteral("6"));
+    click("ComputeBarrelWeight");
     // 5.3308 lb, 0.001879 in: 2.42 kg, 0.04773 mm.
-    QCOMPARE(text("BarrelWeightText"), QStringLiteral(" 2.42 kg"));
-    QCOMPARE(text("stiffnessText"), QStringLiteral(" 0.04773 mm"));
+    QCOMPARE(read("BarrelWeightText"), QStringLiteral(" 2.42 kg"));
+    QCOMPARE(read("stiffnessText"), QStringLiteral(" 0.04773 mm"));
     // Back to inches: the template's texts, to the character.
     chooseInBarrel(Qt::Key_U, QStringLiteral("&Inches and pounds"));
-    QCOMPARE(text("textBoreSize"), QStringLiteral(".308"));
-    QCOMPARE(text("textMuzDiameter"), QStringLiteral(".825"));
+    QCOMPARE(read("textBoreSize"), QStringLiteral(".308"));
+    QCOMPARE(read("textMuzDiameter"), QStringLiteral(".825"));
 }
 
 void TestMenus::damagedSettingsGiveTheDefaults_data()
@@ -750,7 +749,7 @@ void TestMenus::damagedSettingsGiveTheDefaults()
     QCOMPARE(window()->windowTitle(), QStringLiteral("Barrel Weight Calculator                  Quellmark"));
     QCOMPARE(checkedIn(Qt::Key_M), QStringList{"Steel (0.276 lb/in\u00b3)"});
     QCOMPARE(checkedIn(Qt::Key_U), QStringList{"&Inches and pounds"});
-    QCOMPARE(text("textBarrelLength"), QStringLiteral("27.0"));
+    QCOMPARE(read("textBarrelLength"), QStringLiteral("27.0"));
     // Left as it was until the user chooses something.
     QFile again(settingsFile());
     QVERIFY(again.open(QIODevice::ReadOnly));
