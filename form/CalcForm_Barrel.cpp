@@ -160,7 +160,7 @@ void CalcForm::AskOwnMaterial()
         case 0: {
             bool taken = false;
             for (std::size_t i = 0; i < MaterialCount(); ++i)
-                taken = taken || sameName(MaterialAt(i).name, text) || (i == 0 && sameName("Steel", text));
+                taken = taken || sameName(MaterialAt(i).name, text);
             return calc::nameReason(text, taken);
         }
         case 1:
@@ -304,6 +304,9 @@ void CalcForm::KeepUnitTexts(const WTextBox *box, const WString &inches, const W
 
 double CalcForm::BoxNumber(WTextBox *box, const WString &text)
 {
+    // The program as it always was reads the text as it stands.
+    if (!m_metric && !m_decimalComma)
+        return calc::TextToNumber(text.str());
     const bool length = box != textNumFlutes;
     if (!m_metric || !length)
         return calc::TextToNumber(ReadableText(text));

@@ -34,7 +34,7 @@ double CalcForm::Read(WTextBox *box, WString &text)
     auto slot = std::find_if(m_marked.begin(), m_marked.end(),
                              [box](const auto &marked) { return marked.first == box || marked.first == nullptr; });
     if (slot != m_marked.end() && (slot->first != box || !(slot->second == text))) {
-        box->SetMark(WString(calc::readNote(ReadableText(text))));
+        box->SetMark(WString(calc::readNote(m_decimalComma ? ReadableText(text) : text.str())));
         *slot = {box, text};
     }
     return BoxNumber(box, text);
