@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -193,10 +194,7 @@ private:
         delete m_form;
         QVERIFY(startForm());
     }
-    QString settingsFile() const
-    {
-        return m_config->path() + QStringLiteral("/quellmark/barrel-weight-calculator.ini");
-    }
+    QString settingsFile() const { return m_settingsDir + QStringLiteral("/barrel-weight-calculator.ini"); }
     // Opens Barrel, then its submenu `letter`, and returns that submenu.
     QMenu *barrelSubmenu(Qt::Key letter)
     {
@@ -251,6 +249,7 @@ private:
     }
 
     std::unique_ptr<QTemporaryDir> m_config;
+    QString m_settingsDir;
     CalcForm &drivenForm() const override { return *m_form; }
     template <class W = QWidget>
     W *item(const char *name) const
@@ -272,10 +271,17 @@ private:
 
 void TestMenus::init()
 {
-    // Settings of the test's own, new for each test.
+    // Settings of the test's own, new for each test: XDG_CONFIG_HOME on
+    // Linux; on Windows, which has none, the toolkit's test locations,
+    // emptied first.
+#ifdef Q_OS_WIN
+    QStandardPaths::setTestModeEnabled(true);
+#endif
     m_config = std::make_unique<QTemporaryDir>();
     QVERIFY(m_config->isValid());
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config->path()));
+    m_settingsDir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/quellmark";
+    QDir(m_settingsDir).removeRecursively();
     QVERIFY(startForm());
 }
 
