@@ -255,8 +255,6 @@ void CalcForm::SaveSettings()
     m_settings.Replace(std::move(values));
 }
 
-// ---- Units
-
 namespace {
 
 // The boxes whose texts change with the units besides the lengths: the
@@ -264,12 +262,12 @@ namespace {
 struct ResultBox {
     WTextBox *CalcForm_Base::*box;
     enum Kind { weight, deflection } kind;
-    const char *lead; // what comes before the number
+    const char *lead; // what comes before a weight's number (a deflection's is DeflectionText's)
 };
 constexpr ResultBox resultBoxes[] = {
     {&CalcForm_Base::BarrelWeightText, ResultBox::weight, ""},
     {&CalcForm_Base::FluteWeightText, ResultBox::weight, " "},
-    {&CalcForm_Base::stiffnessText, ResultBox::deflection, " "},
+    {&CalcForm_Base::stiffnessText, ResultBox::deflection, ""},
 };
 
 } // namespace
