@@ -17,11 +17,25 @@ std::string shortNumber(double value)
     return std::string(buffer.data(), result.ptr);
 }
 
+namespace {
+
+bool isShopSteel(const Material &material)
+{
+    return material.name == steel.name && material.density == steel.density &&
+           material.youngsModulus == steel.youngsModulus;
+}
+
+} // namespace
+
+std::string materialName(const Material &material)
+{
+    return isShopSteel(material) ? std::string("Steel") : std::string(material.name);
+}
+
 std::string materialLabel(const Material &material)
 {
     const std::string density = shortNumber(material.density) + " lb/in\u00b3";
-    if (material.name == steel.name && material.density == steel.density &&
-        material.youngsModulus == steel.youngsModulus)
+    if (isShopSteel(material))
         return "Steel (" + density + ")";
     return std::string(material.name) + " (" + density + ", E " +
            WString::Format("%.1f", material.youngsModulus / modulusUnit).str() + " \u00d7 10\u2076 psi)";

@@ -35,6 +35,10 @@ struct Range {
 inline constexpr Range densityRange{0.01, 0.5}; // lb per cubic inch
 inline constexpr Range modulusRange{1.0, 60.0}; // millions of psi
 
+// A material's name as the table and the page give it: "Steel" for the
+// shop's steel (whose settings name is calc::steel's), else its own.
+std::string materialName(const Material &material);
+
 // How a material is offered: "Steel (0.276 lb/in³)" for the shop's steel,
 // else its name with density and modulus, "4140 chrome-moly (0.284 lb/in³,
 // E 29.7 × 10⁶ psi)".

@@ -8,6 +8,7 @@
 #include "WMessageBox.h"
 #include "WProgressDialog.h"
 #include "WSaveFile.h"
+#include "materials.h"
 #include "metric.h"
 #include "reading.h"
 
@@ -167,7 +168,7 @@ const std::vector<CalcForm::ResultColumn> &CalcForm::ResultColumns()
          }},
         {"Material", ResultColumn::none,
          [](const CalcForm &form, const RowRecord &record, std::string_view) {
-             return record.material < form.MaterialCount() ? std::string(form.MaterialAt(record.material).name)
+             return record.material < form.MaterialCount() ? calc::materialName(form.MaterialAt(record.material))
                                                            : std::string();
          }},
     };

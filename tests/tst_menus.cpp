@@ -499,7 +499,7 @@ void TestMenus::eachMaterialWeighsAndBends()
     const QStringList lines = table.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 3);
     QVERIFY2(lines[0].endsWith(QStringLiteral(",Material")), qPrintable(lines[0]));
-    const QString material = name.isEmpty() ? QStringLiteral("steel") : name;
+    const QString material = name.isEmpty() ? QStringLiteral("Steel") : name;
     QVERIFY2(lines[1].endsWith(QLatin1Char(',') + material), qPrintable(lines[1]));
     QVERIFY2(lines[2].endsWith(QLatin1Char(',') + material), qPrintable(lines[2]));
 }

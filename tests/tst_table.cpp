@@ -221,7 +221,7 @@ void TestTable::expectRow(const QString &group, bool fluted)
     fields << group << (fluted ? "yes" : "no") << box("BarrelWeightText")->text().trimmed().remove(" lbs."_L1)
            << (fluted ? flute : "0.00") << box("stiffnessText")->text().trimmed().remove(" in"_L1)
            // The shop's steel, as nothing else was chosen.
-           << "steel";
+           << "Steel";
     m_expected << fields;
 }
 
