@@ -34,11 +34,17 @@ std::string materialName(const Material &material)
 
 std::string materialLabel(const Material &material)
 {
-    const std::string density = shortNumber(material.density) + " lb/in\u00b3";
-    if (isShopSteel(material))
-        return "Steel (" + density + ")";
-    return std::string(material.name) + " (" + density + ", E " +
-           WString::Format("%.1f", material.youngsModulus / modulusUnit).str() + " \u00d7 10\u2076 psi)";
+    std::string label = materialName(material);
+    label += " (";
+    label += shortNumber(material.density);
+    label += " lb/in\u00b3";
+    if (!isShopSteel(material)) {
+        label += ", E ";
+        label += WString::Format("%.1f", material.youngsModulus / modulusUnit).str();
+        label += " \u00d7 10\u2076 psi";
+    }
+    label += ')';
+    return label;
 }
 
 std::string withDecimalPoint(std::string_view text)
@@ -56,17 +62,29 @@ std::string rangeReason(std::string_view text, Range range, std::string_view uni
     const std::string read = decimalComma ? withDecimalPoint(text) : std::string(text);
     if (read.find_first_not_of(" \t") == std::string::npos)
         return "Type a number.";
-    if (!isNumberText(read))
-        return "\"" + std::string(text) + "\" is not a number.";
+    // Built by appending: GCC 12 at -O3 warns of an overlap that cannot
+    // happen in a literal + temporary string.
+    std::string reason;
+    if (!isNumberText(read)) {
+        reason += '"';
+        reason += text;
+        reason += "\" is not a number.";
+        return reason;
+    }
     const double number = TextToNumber(read);
-    const std::string between =
-        "Between " + shortNumber(range.low) + " and " + shortNumber(range.high) + " " + std::string(unit) + ".";
-    if (!(number > 0))
-        return "Must be more than 0. " + between;
-    if (!std::isfinite(number) || number < range.low || number > range.high)
-        return "Out of range. " + between;
-    value = number;
-    return {};
+    const bool positive = number > 0;
+    if (positive && std::isfinite(number) && number >= range.low && number <= range.high) {
+        value = number;
+        return {};
+    }
+    reason += positive ? "Out of range. Between " : "Must be more than 0. Between ";
+    reason += shortNumber(range.low);
+    reason += " and ";
+    reason += shortNumber(range.high);
+    reason += ' ';
+    reason += unit;
+    reason += '.';
+    return reason;
 }
 
 std::string nameReason(std::string_view name, bool taken)

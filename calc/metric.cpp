@@ -39,11 +39,15 @@ std::string sameDigits(double value, std::string_view shown)
         leading = false;
         ++digits;
     }
-    if (digits == 0 || value == 0 || !std::isfinite(value))
-        return WString::Format(("%." + std::to_string(decimals) + "f").c_str(), value).str();
-    const int magnitude = static_cast<int>(std::floor(std::log10(std::fabs(value))));
-    const int places = std::max(0, std::min(17, digits - 1 - magnitude));
-    return WString::Format(("%." + std::to_string(places) + "f").c_str(), value).str();
+    int places = decimals;
+    if (digits > 0 && value != 0 && std::isfinite(value)) {
+        const int magnitude = static_cast<int>(std::floor(std::log10(std::fabs(value))));
+        places = std::max(0, std::min(17, digits - 1 - magnitude));
+    }
+    std::string format = "%.";
+    format += std::to_string(places);
+    format += 'f';
+    return WString::Format(format, value).str();
 }
 
 } // namespace calc
