@@ -30,7 +30,12 @@ bool isText(const QByteArray &bytes)
 
 WSettings::WSettings(std::string_view organisation, std::string_view application)
 {
-    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    // On Linux the toolkit reads XDG_CONFIG_HOME itself; Windows knows no such
+    // variable, and the toolkit's folder there has no other way to be moved.
+    const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
+    const QString config = !xdg.isEmpty() && QDir::isAbsolutePath(xdg)
+                               ? QDir::cleanPath(xdg)
+                               : QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     m_fileName = (config + QLatin1Char('/') + toQ(organisation) + QLatin1Char('/') + toQ(application) +
                   QStringLiteral(".ini"))
                      .toStdString();

@@ -2,7 +2,9 @@
 // groups them), kept between runs in one INI file in the standard place for
 // settings: <config>/<organisation>/<application>.ini, where <config> is
 // $XDG_CONFIG_HOME (or ~/.config) on Linux and the local application data
-// folder on Windows; the registry is never used. Load reads the file once;
+// folder on Windows, unless XDG_CONFIG_HOME names a folder there too (so a
+// test can give the program a folder of its own on either system); the
+// registry is never used. Load reads the file once;
 // every change writes the whole file at once, so it always holds exactly
 // the settings in force. What the keys mean is the owner's business.
 #pragma once

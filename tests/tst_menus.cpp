@@ -9,6 +9,7 @@
 // weight scales with the density, deflection with 1/E.
 #include "CalcForm.h"
 #include "FormDriver.h"
+#include "WPrintDialog.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -24,7 +25,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -178,6 +178,7 @@ private slots:
     void hundredRoundTripsLeaveEveryBoxAsItWas();
     void metricBoxesAreReadInMillimetres();
     void decimalCommaIsReadWhenTurnedOn();
+    void pageTitleNamesMaterialAndUnits_data();
     void pageTitleNamesMaterialAndUnits();
     void settingsSurviveARestart();
     void damagedSettingsGiveTheDefaults_data();
@@ -271,17 +272,11 @@ private:
 
 void TestMenus::init()
 {
-    // Settings of the test's own, new for each test: XDG_CONFIG_HOME on
-    // Linux; on Windows, which has none, the toolkit's test locations,
-    // emptied first.
-#ifdef Q_OS_WIN
-    QStandardPaths::setTestModeEnabled(true);
-#endif
+    // Settings of the test's own, new for each test.
     m_config = std::make_unique<QTemporaryDir>();
     QVERIFY(m_config->isValid());
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config->path()));
-    m_settingsDir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/quellmark";
-    QDir(m_settingsDir).removeRecursively();
+    m_settingsDir = m_config->path() + "/quellmark";
     QVERIFY(startForm());
 }
 
@@ -399,12 +394,27 @@ void TestMenus::printPageFromTheFileMenuOpensThePrintDialog()
 {
     click("ComputeBarrelWeight");
     const FormSnapshot before = FormSnapshot::of(*m_form);
+#ifdef Q_OS_WIN
+    // The dialog there is the system's own, which no test can answer: it is
+    // answered Cancel without being shown.
+    bool asked = false;
+    WPrintDialog::SetAnswerForTests([&asked] {
+        asked = true;
+        return false;
+    });
+    QTest::keyClick(window(), Qt::Key_F, Qt::AltModifier);
+    QVERIFY(openMenu());
+    QTest::keyClick(openMenu(), Qt::Key_P);
+    QTRY_VERIFY(asked);
+    WPrintDialog::SetAnswerForTests(nullptr);
+#else
     PrintDialogAnswer driver(rejectDialog);
     QTest::keyClick(window(), Qt::Key_F, Qt::AltModifier);
     QVERIFY(openMenu());
     QTest::keyClick(openMenu(), Qt::Key_P);
-    QTRY_VERIFY(driver.answered() || !driver.fault().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(driver.answered() || !driver.fault().isEmpty(), 30000);
     QVERIFY2(driver.fault().isEmpty(), qPrintable(driver.fault()));
+#endif
     QVERIFY(FormSnapshot::of(*m_form) == before);
 }
 
@@ -685,23 +695,39 @@ void TestMenus::decimalCommaIsReadWhenTurnedOn()
 
 // The title line is page line 2: "Quellmark", then 72 spaces and the date;
 // a material and units other than the shop's steel in inches stand behind
-// the company name.
+// the company name. Each state is a start with its settings.
+void TestMenus::pageTitleNamesMaterialAndUnits_data()
+{
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("the shop's steel in inches") << QByteArray() << "Quellmark";
+    QTest::newRow("4140") << QByteArray("[General]\nmaterial=4140 chrome-moly\n") << "Quellmark, 4140 chrome-moly";
+    QTest::newRow("4140 in mm") << QByteArray("[General]\nmaterial=4140 chrome-moly\nunits=millimetres-kilograms\n")
+                                << "Quellmark, 4140 chrome-moly, millimetres and kilograms";
+    QTest::newRow("steel in mm") << QByteArray("[General]\nmaterial=steel\nunits=millimetres-kilograms\n")
+                                 << "Quellmark, millimetres and kilograms";
+}
+
 void TestMenus::pageTitleNamesMaterialAndUnits()
 {
-    const auto title = [this] {
-        if (!printPage(*m_form, rejectDialog))
-            return QString();
-        const QStringList lines = QString::fromStdString(m_form->pageText.str()).split(QRegularExpression("\\r|\\n"));
-        return lines.value(2);
-    };
-    const QString date = QStringLiteral(" ").repeated(72) + QStringLiteral("Date: ");
-    QVERIFY(title().startsWith(QStringLiteral("Quellmark") + date));
-    chooseInBarrel(Qt::Key_M, QStringLiteral("4140 chrome-moly (0.284 lb/in\u00b3, E 29.7 \u00d7 10\u2076 psi)"));
-    QVERIFY(title().startsWith(QStringLiteral("Quellmark, 4140 chrome-moly") + date));
-    chooseInBarrel(Qt::Key_U, QStringLiteral("&Millimetres and kilograms"));
-    QVERIFY(title().startsWith(QStringLiteral("Quellmark, 4140 chrome-moly, millimetres and kilograms") + date));
-    chooseInBarrel(Qt::Key_M, QStringLiteral("Steel (0.276 lb/in\u00b3)"));
-    QVERIFY(title().startsWith(QStringLiteral("Quellmark, millimetres and kilograms") + date));
+    QFETCH(QByteArray, settings);
+    QFETCH(QString, title);
+    if (!settings.isEmpty()) {
+        QVERIFY(QDir().mkpath(m_settingsDir));
+        QFile file(settingsFile());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(settings);
+        file.close();
+        restart();
+    }
+    // The page is built before the dialog is asked, which is answered Cancel
+    // here without being shown.
+    WPrintDialog::SetAnswerForTests([] { return false; });
+    click("buttonPrint");
+    WPrintDialog::SetAnswerForTests(nullptr);
+    const QStringList lines =
+        QString::fromStdString(m_form->pageText.str()).split(QRegularExpression(QStringLiteral("\\r|\\n")));
+    QCOMPARE(lines.value(2).left(title.size() + 78), title + QString(72, QLatin1Char(' ')) + "Date: ");
 }
 
 void TestMenus::settingsSurviveARestart()

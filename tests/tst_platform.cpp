@@ -25,7 +25,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -503,17 +502,11 @@ void TestPlatform::groupBoxIsDrawnWithoutImagePlugins()
 
 namespace {
 
-// A config folder of the test's own: XDG_CONFIG_HOME on Linux; on Windows,
-// which has none, the toolkit's test locations, emptied first.
+// A config folder of the test's own.
 QString privateConfig(const QTemporaryDir &dir)
 {
-#ifdef Q_OS_WIN
-    QStandardPaths::setTestModeEnabled(true);
-#endif
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.path()));
-    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    QDir(config + "/maker").removeRecursively();
-    return config;
+    return dir.path();
 }
 
 } // namespace
