@@ -23,10 +23,10 @@ struct Look {
 };
 
 // One row per control, in member order, which is also the order of
-// creation, binding, property setting, deletion and the tab chain: the
-// member, the template item it binds to, its name property, its look and the
-// one handler its event reaches (a text box's ChangeEvent, a button's
-// ClickEvent, the list's CommandEvent), if any.
+// creation, binding, property setting and deletion: the member, the
+// template item it binds to, its name property, its look and the one handler
+// its event reaches (a text box's ChangeEvent, a button's ClickEvent, the
+// list's CommandEvent), if any.
 template <class Control>
 struct ControlRow {
     Control *CalcForm_Base::*member;
@@ -185,8 +185,6 @@ std::vector<WWindow *> CalcForm_Base::Controls()
     return controls;
 }
 
-void CalcForm_Base::SetTabOrder() { ArrangeTabOrder(Controls()); }
-
 CalcForm::CalcForm()
 {
     // Connected before Create: CreateEvent is raised while the window is built.
@@ -229,6 +227,7 @@ bool CalcForm::CalcForm_Create(WObject *source, WEventData *event)
     NameForScreenReaders();
     ConnectControlHandlers(true);
     AddTableCommands();
+    AddDetailsKey();
     SetTabOrder();
     const bool result = SetInitialValues(source, event);
     // Kept choices shown without a change event, so nothing is computed.
@@ -287,6 +286,7 @@ bool CalcForm::CalcForm_Close(WObject *, WEventData *)
 
 bool CalcForm::CalcForm_Destroy(WObject *, WEventData *)
 {
+    CloseDetails();
     ConnectControlHandlers(false);
     menuBar.ClickEvent.Disconnect(this, &CalcForm::menuBar_Click);
     menuBar.OpenEvent.Disconnect(this, &CalcForm::menuBar_Open);

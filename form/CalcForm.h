@@ -19,6 +19,7 @@
 // returns, so the order of the steps inside a handler is behaviour.
 #pragma once
 
+#include "BarrelDetailsWindow.h"
 #include "RowRecords.h"
 #include "WButtons.h"
 #include "WFileDialog.h"
@@ -27,6 +28,7 @@
 #include "WModelessDialog.h"
 #include "WSettings.h"
 #include "WPrintDialog.h"
+#include "WShortcut.h"
 #include "WStatics.h"
 #include "WString.h"
 #include "WTextBox.h"
@@ -34,6 +36,7 @@
 #include "units.h"
 
 #include <array>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -41,7 +44,7 @@
 class CalcForm_Base : public WModelessDialog {
 public:
     ~CalcForm_Base() override;
-    // Puts the controls into the tab order, in member order.
+    // Makes the tab stops, in reading order, and the default button.
     virtual void SetTabOrder();
 
     // In member order, which is also the order of creation, binding,
@@ -134,6 +137,9 @@ public:
     // Results table and printing (CalcForm_Print.cpp).
     bool clearTable_Click(WObject *source, WEventData *event);
     bool buttonPrint_Click(WObject *source, WEventData *event);
+    // Row `row` as a line of the printed page, each field under its heading
+    // (report::tableRow); a row without a record as it is shown.
+    std::string PageRow(int row);
     // The table as a work record (CalcForm_Table.cpp).
     bool BarrelList_Command(WObject *source, WEventData *event);
     void AddTableCommands();
@@ -164,6 +170,7 @@ public:
         menuInches,
         menuMetric,
         menuDecimalComma,
+        menuDetails,
         // Then one per material offered, in menu order.
         menuMaterialFirst = 100,
     };
@@ -182,6 +189,14 @@ public:
     // when it is not the shop's steel, the units when they are not inches
     // and pounds; empty for the program as it always was.
     std::string MaterialNote() const;
+    // Barrel > Details... (CalcForm_Details.cpp): opens the details window
+    // beside the form, or brings it back to the front; Ctrl+D does the same.
+    void ShowDetails();
+    // The details window while it is open, else null.
+    BarrelDetailsWindow *Details() const;
+    bool detailsKey_Activate(WObject *source, WEventData *event);
+    // Any change of a box the details are read from.
+    bool Details_SourceChange(WObject *source, WEventData *event);
 
     // Numeric state: inches, pounds, cubic inches. Working copies of the
     // boxes, refreshed by every computation before use.
@@ -306,6 +321,10 @@ private:
     std::array<std::pair<const WTextBox *, WString>, inputBoxes> m_marked{};
     bool m_undoOffered = false;
     WFileDialog m_saveDialog;
+    std::unique_ptr<BarrelDetailsWindow> m_details;
+    WShortcut m_detailsKey;
+    void AddDetailsKey();
+    void CloseDetails();
 };
 
 // The main window's form; null whenever no form object exists.

@@ -83,6 +83,9 @@ void CalcForm::AddBarrelMenu()
     menuBar.AddItem(units, menuDecimalComma, "&Read ',' as decimal point", {}, Kind::Check);
     menuBar.CheckItem(m_metric ? menuMetric : menuInches, true);
     menuBar.CheckItem(menuDecimalComma, m_decimalComma);
+    menuBar.AddSeparator(barrel);
+    // Its keys are the window's own (CalcForm_Details.cpp).
+    menuBar.AddItem(barrel, menuDetails, "&Details\u2026", "Ctrl+D", Kind::Plain, WMenuBar::Keys::ShownOnly);
 }
 
 void CalcForm::FillMaterialMenu()
@@ -106,6 +109,9 @@ bool CalcForm::BarrelMenuItem(int item)
     switch (item) {
     case menuCustomMaterial:
         AskOwnMaterial();
+        return true;
+    case menuDetails:
+        ShowDetails();
         return true;
     case menuInches:
     case menuMetric:

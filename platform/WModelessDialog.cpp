@@ -12,6 +12,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
+#include <QPushButton>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
@@ -60,6 +62,28 @@ public:
     }
 
 protected:
+    // Enter presses the focused push button, or else the window's default
+    // button: the toolkit does either only inside a dialog of its own. A
+    // text box, the list and the other buttons leave Enter to the window.
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            auto *button = qobject_cast<QPushButton *>(focusWidget());
+            if (!button || !isAncestorOf(button)) {
+                button = nullptr;
+                for (QPushButton *candidate : findChildren<QPushButton *>())
+                    if (candidate->isDefault() && candidate->window() == this)
+                        button = candidate;
+            }
+            if (button && button->isEnabled() && button->isVisible()) {
+                button->click();
+                return;
+            }
+        }
+        QWidget::keyPressEvent(event);
+    }
+
     void closeEvent(QCloseEvent *event) override
     {
         // The window stays unless the W object destroys it.
@@ -215,6 +239,29 @@ void WModelessDialog::Centre()
         CentredIn({area.left(), area.top(), area.width(), area.height()}, size.width(), size.height());
     // move() places the frame's top-left corner.
     window->move(placed.left, placed.top);
+}
+
+void WModelessDialog::PlaceBeside(const WWindow &other)
+{
+    QWidget *window = GetWidget(), *beside = other.GetWidget();
+    if (!window || !beside)
+        return;
+    beside = beside->window();
+    QScreen *screen = beside->screen() ? beside->screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    const QRect frame = beside->frameGeometry();
+    window->winId();
+    const QMargins margins = window->windowHandle() ? window->windowHandle()->frameMargins() : QMargins();
+    const int width = window->width() + margins.left() + margins.right();
+    constexpr int gap = 8;
+    int left = frame.right() + 1 + gap;
+    if (!area.isEmpty() && left + width > area.right() + 1) {
+        // No room to the right: to the left, else as far right as the
+        // work area allows, over the other window's edge.
+        left = frame.left() - gap - width >= area.left() ? frame.left() - gap - width
+                                                         : std::max(area.left(), area.right() + 1 - width);
+    }
+    window->move(left, frame.top());
 }
 
 void WModelessDialog::ArrangeTabOrder(const std::vector<WWindow *> &windows)

@@ -5,6 +5,9 @@
 // so that control objects can bind to the items; a create handler may refuse
 // the window by setting the record's abort flag.
 //
+// Enter presses the focused push button, or else the default button
+// (WCommandButton::SetDefault), as in a dialog.
+//
 // The close box raises CloseEvent; when no handler reports it handled, the
 // window is destroyed. A close that comes while a modal run of the platform
 // is on the stack (the print dialog) ends that run as if cancelled and is
@@ -58,6 +61,10 @@ public:
 
     // Centres the window on the work area of its screen (or of the parent's).
     void Centre();
+    // Places the window beside `other`'s window, to its right where the work
+    // area has room, else to its left, tops aligned; on a screen too narrow
+    // for both, at the work area's right edge.
+    void PlaceBeside(const WWindow &other);
     // The tab order: the windows' widgets in the order given.
     void ArrangeTabOrder(const std::vector<WWindow *> &windows);
 

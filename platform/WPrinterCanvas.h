@@ -12,7 +12,10 @@
 // space-separated word at its own cell and reading in the direction of its
 // first strong letter (as a first-strong isolate reads), so a right-to-left
 // word keeps its place among the others and a word drawn wider or narrower
-// than its cells moves no other.
+// than its cells moves no other. A text between a first-strong isolate and
+// its pop (U+2068, U+2069: the page's fields that are not plain ASCII) is
+// one run from its first cell, read as a box of the window reads it, so a
+// run of right-to-left words keeps its reading order.
 //
 // The document is drawn into a file of the program's own and reaches the
 // queue or the chosen file only when EndDoc finds it complete
@@ -26,6 +29,7 @@
 
 class QPrinter;
 class WPrintDialog;
+struct WPictureContent;
 
 class WPrinterCanvas : public WObject {
 public:
@@ -72,6 +76,9 @@ public:
     // Draws `text` with the top-left corner of its first cell at (x, y), each
     // word at its cell (see above).
     bool DrawText(int x, int y, const WString &text);
+    // Draws a picture's content into the rectangle, in a paper look (black
+    // on white, an accent that prints dark), with the canvas's font.
+    bool DrawPicture(int x, int y, int width, int height, const WPictureContent &content);
     bool EndPage();
     bool EndDoc();
     // Ends the document as not to be printed (see above).

@@ -69,10 +69,32 @@ std::string WWindow::GetName() const
     return w ? w->objectName().toStdString() : std::string();
 }
 
+void WWindow::SetTabStop(bool stop)
+{
+    QWidget *w = GetWidget();
+    if (!w || w->focusPolicy() == Qt::NoFocus)
+        return;
+    w->setFocusPolicy(stop ? Qt::StrongFocus : Qt::ClickFocus);
+    // Read by the kinds with a rule of their own (an option button's group).
+    w->setProperty(wqt::tabStopProperty, stop);
+}
+
 void WWindow::SetAccessibleName(std::string_view name)
 {
     if (QWidget *w = GetWidget())
         w->setAccessibleName(QString::fromUtf8(name.data(), qsizetype(name.size())));
+}
+
+void WWindow::SetToolTip(const WString &text)
+{
+    if (QWidget *w = GetWidget())
+        w->setToolTip(wqt::toQString(text));
+}
+
+WString WWindow::GetToolTip() const
+{
+    QWidget *w = GetWidget();
+    return w ? wqt::fromQString(w->toolTip()) : WString();
 }
 
 void WWindow::SetFont(const WFont &font)
@@ -116,4 +138,13 @@ void WWindow::Show()
 {
     if (QWidget *w = GetWidget())
         w->show();
+}
+
+void WWindow::Activate()
+{
+    if (QWidget *w = GetWidget()) {
+        w->show();
+        w->raise();
+        w->activateWindow();
+    }
 }

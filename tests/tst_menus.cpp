@@ -166,6 +166,7 @@ private slots:
     void copyFromTheEditMenuIsTheRowAsItIs();
     void copyAllRowsKeysDoOneThingWithTheMenuThere();
     void printPageFromTheFileMenuOpensThePrintDialog();
+    void detailsFromTheBarrelMenu();
     void quitClosesTheWindow();
     void aboutNamesVersionsAndLicences();
     void freshStartIsTheShopsSteelInInches();
@@ -300,7 +301,8 @@ void TestMenus::altAndLetterOpensEachMenu_data()
     QTest::newRow("Alt+E: Edit") << int(Qt::Key_E) << "&Edit"
                                  << QStringList{"&Copy\tCtrl+C (off)", "Copy &All Rows\tCtrl+Shift+C", "-",
                                                 "&Undo Clear Table\tCtrl+Z (off)", "C&lear Table"};
-    QTest::newRow("Alt+B: Barrel") << int(Qt::Key_B) << "&Barrel" << QStringList{"&Material", "&Units"};
+    QTest::newRow("Alt+B: Barrel") << int(Qt::Key_B) << "&Barrel"
+                                   << QStringList{"&Material", "&Units", "-", "&Details\u2026\tCtrl+D"};
     QTest::newRow("Alt+H: Help") << int(Qt::Key_H) << "&Help" << QStringList{"&About"};
 }
 
@@ -416,6 +418,13 @@ void TestMenus::printPageFromTheFileMenuOpensThePrintDialog()
     QVERIFY2(driver.fault().isEmpty(), qPrintable(driver.fault()));
 #endif
     QVERIFY(FormSnapshot::of(*m_form) == before);
+}
+
+void TestMenus::detailsFromTheBarrelMenu()
+{
+    QVERIFY(!m_form->Details());
+    choose(Qt::Key_B, Qt::Key_D);
+    QTRY_VERIFY(m_form->Details());
 }
 
 void TestMenus::quitClosesTheWindow()
