@@ -172,7 +172,7 @@ void TestLayout::companyLabelIsCentredWithABorder()
 void TestLayout::tabStopsAreTheInputsGroupsButtonsAndList()
 {
     QStringList stops;
-    for (QWidget *control : m_window->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+    for (QWidget *control : client()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
         if ((control->focusPolicy() & Qt::TabFocus) == Qt::TabFocus)
             stops << control->objectName();
     stops.sort();
