@@ -281,7 +281,7 @@ bool CalcForm::CalcForm_Destroy(WObject *, WEventData *)
 {
     ConnectControlHandlers(false);
     // What belonged to the rows and boxes goes with them.
-    rowRecords.ClearKeeping();
+    rowRecords.Clear();
     m_marked = {};
     m_undoOffered = false;
     forEachRow([this](const auto &row) {

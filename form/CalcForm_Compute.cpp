@@ -76,7 +76,12 @@ public:
         const InputRow &input = inputTable[box];
         m_form.*input.value = m_form.Read(m_form.*input.box, m_form.*input.text);
     }
-    void WriteBox(InputBox box, const WString &text) override { (m_form.*inputTable[box].box)->SetText(text); }
+    void WriteBox(InputBox box, const WString &text) override
+    {
+        if (m_form.m_inGroupClick)
+            m_form.m_groupBoxes |= std::uint32_t(1) << box;
+        (m_form.*inputTable[box].box)->SetText(text);
+    }
     void ComputeFluteWeight() override { m_form.FluteWeight_Click(nullptr, nullptr); }
     void ComputeBarrelWeight() override { m_form.ComputeBarrelWeight_Click(nullptr, nullptr); }
     int &ClampingFluteLength() override { return m_form.m_clampingFluteLength; }
@@ -187,13 +192,35 @@ bool CalcForm::FlutingOnCheckBox_Click(WObject *source, WEventData *event)
 
 bool CalcForm::RunGroup(WOptionButton *CalcForm_Base::*option)
 {
-    for (const GroupRow &group : groupTable) {
-        if (group.option == option) {
-            Chains chains(*this);
-            calc::applyGroup(chains, group.preset);
-        }
+    for (std::size_t i = 0; i < groupTable.size(); ++i) {
+        if (groupTable[i].option != option)
+            continue;
+        // Every write of the click counts, the chains' own included.
+        m_group = static_cast<int>(i);
+        m_groupBoxes = 0;
+        m_inGroupClick = true;
+        Chains chains(*this);
+        calc::applyGroup(chains, groupTable[i].preset);
+        m_inGroupClick = false;
+        for (std::size_t box = 0; box < inputBoxes; ++box)
+            if (m_groupBoxes & (std::uint32_t(1) << box))
+                m_groupTexts[box] = (this->*inputTable[box].box)->GetText();
     }
     return false;
+}
+
+int CalcForm::NamedGroup() const
+{
+    const int checked = CheckedGroup();
+    if (checked < 0 || checked != m_group)
+        return -1;
+    if (m_inGroupClick)
+        return checked;
+    // The texts as this computation read them.
+    for (std::size_t box = 0; box < inputBoxes; ++box)
+        if ((m_groupBoxes & (std::uint32_t(1) << box)) && !(this->*inputTable[box].text == m_groupTexts[box]))
+            return -1;
+    return checked;
 }
 
 int CalcForm::CheckedGroup() const

@@ -22,10 +22,10 @@ public:
     // Returns the new row's index, or -1 when the row could not be added.
     int AddString(const WString &row);
     void Clear();
-    // Clear, and keep the rows for UndoClear until the next row is added.
+    // Clear, and keep the rows for UndoClear until the next clear.
     void ClearKeepingRows();
-    // Brings back the rows of the last ClearKeepingRows; false when there
-    // are none to bring back.
+    // Puts the rows of the last ClearKeepingRows back in front of the rows
+    // added since; false when there are none to bring back.
     bool UndoClear();
     bool CanUndoClear() const;
 

@@ -14,6 +14,7 @@
 
 #include "WWindow.h"
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -54,6 +55,10 @@ public:
     void Centre();
     // The tab order: the windows' widgets in the order given.
     void ArrangeTabOrder(const std::vector<WWindow *> &windows);
+    // Runs `then` once, from the message loop, after the window has first
+    // been painted (or after two seconds when it is not painted by then);
+    // not at all when the window goes first.
+    void AfterFirstPaint(std::function<void()> then);
 
 protected:
     bool Accepts(QWidget *) const override { return false; }
