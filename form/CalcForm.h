@@ -164,6 +164,8 @@ public:
     // written; on again, the whole table is written.
     void SetKeepTable(bool keep);
     bool KeepsTable() const { return m_keep; }
+    // True once the rows an earlier run kept are back (or were not there).
+    bool KeptTableRestored() const { return m_restored; }
 
     // Numeric state: inches, pounds, cubic inches. Working copies of the
     // boxes, refreshed by every computation before use.
