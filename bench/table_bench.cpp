@@ -91,6 +91,37 @@ void computeClickAtRows(benchmark::State &state)
     trimTable(rows);
 }
 
+// The same with the table kept between runs: each click also appends its
+// row's line to the kept file (in a data folder of the benchmark's own).
+void computeClickKept(benchmark::State &state)
+{
+    const int rows = static_cast<int>(state.range(0));
+    QTemporaryDir home;
+    const QByteArray before = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", home.path().toUtf8());
+    bench::fillTable(rows);
+    CalcForm &form = bench::form();
+    // Untimed: turning keeping on writes the whole table once.
+    form.SetKeepTable(true);
+    QWidget *button = bench::child("ComputeBarrelWeight");
+    std::vector<double> &clicks = bench::samples("table/computeClick/kept/rows:" + std::to_string(rows));
+    int added = 0;
+    for (auto _ : state) {
+        const double start = bench::now();
+        bench::click(button);
+        bench::settle();
+        clicks.push_back(bench::now() - start);
+        // The file keeps the dropped rows' lines: only the append is timed.
+        if (++added == batch) {
+            dropBatch(state, rows);
+            added = 0;
+        }
+    }
+    form.SetKeepTable(false);
+    trimTable(rows);
+    qputenv("XDG_DATA_HOME", before);
+}
+
 // From an empty table to 2^20 + 1 rows, one Compute Barrel Weight click per
 // row, each timed twice: its handlers alone, and with the repaint that
 // follows. BWC_BENCH_GROW_ROWS sets another end, BWC_BENCH_GROW_PAINT_EVERY
@@ -394,6 +425,12 @@ void bench::registerTable()
         ->ArgName("rows")
         ->Arg(1)
         ->Arg(1000)
+        ->Arg(1000000)
+        ->Iterations(1000)
+        ->UseRealTime()
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("table/computeClick/kept", computeClickKept)
+        ->ArgName("rows")
         ->Arg(1000000)
         ->Iterations(1000)
         ->UseRealTime()
