@@ -122,6 +122,46 @@ void computeClickKept(benchmark::State &state)
     qputenv("XDG_DATA_HOME", before);
 }
 
+// Open Table... of a saved table of 10^5 rows (one row, as a Compute click
+// makes it, 10^5 times), without the file dialog: what a start with that
+// many kept rows does once its window is painted. BWC_BENCH_TABLE_OUT, when
+// set, names where the file is left (for bwc_startup --kept-table).
+void openTable(benchmark::State &state)
+{
+    const int rows = static_cast<int>(state.range(0));
+    CalcForm &form = bench::form();
+    form.BarrelList->Clear();
+    bench::click(bench::child("ComputeBarrelWeight"));
+    const std::string one = form.TableText(true);
+    form.BarrelList->Clear();
+    const std::size_t headerEnd = one.find("\r\n") + 2;
+    std::string text = one.substr(0, headerEnd);
+    for (int i = 0; i < rows; ++i)
+        text += one.substr(headerEnd);
+    QTemporaryDir dir;
+    const char *out = std::getenv("BWC_BENCH_TABLE_OUT");
+    const QString path = out && *out ? QString::fromLocal8Bit(out) : dir.filePath("table.csv");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), qint64(text.size())) != qint64(text.size())) {
+        state.SkipWithError("cannot write the table file");
+        return;
+    }
+    file.close();
+    std::vector<double> &opened = bench::samples("table/openTable/rows:" + std::to_string(rows));
+    for (auto _ : state) {
+        const double start = bench::now();
+        form.OpenTableFrom(WString(path.toStdString()));
+        bench::settle();
+        opened.push_back(bench::now() - start);
+        state.PauseTiming();
+        if (form.BarrelList->GetCount() != rows)
+            state.SkipWithError("not every row was opened");
+        form.BarrelList->Clear();
+        bench::settle();
+        state.ResumeTiming();
+    }
+}
+
 // From an empty table to 2^20 + 1 rows, one Compute Barrel Weight click per
 // row, each timed twice: its handlers alone, and with the repaint that
 // follows. BWC_BENCH_GROW_ROWS sets another end, BWC_BENCH_GROW_PAINT_EVERY
@@ -429,6 +469,12 @@ void bench::registerTable()
         ->Iterations(1000)
         ->UseRealTime()
         ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("table/openTable", openTable)
+        ->ArgName("rows")
+        ->Arg(100000)
+        ->Iterations(3)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("table/computeClick/kept", computeClickKept)
         ->ArgName("rows")
         ->Arg(1000000)

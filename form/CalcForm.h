@@ -225,6 +225,9 @@ private:
     void KeepCleared();
     void KeepUndone(int clearedRows);
     bool RewriteKept();
+    // The kept lines of rows `first` to `end` (-1: the last) behind `lines`;
+    // false without memory.
+    bool KeptLines(int first, std::string &lines, int end = -1);
     void RestoreKept();
     void StopKeeping(const WString &why);
     // Adds the record of the row just added as list row `row`.

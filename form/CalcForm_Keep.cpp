@@ -13,6 +13,7 @@
 #include "kernels.h"
 #include "reading.h"
 
+#include <algorithm>
 #include <new>
 #include <string>
 #include <vector>
@@ -243,25 +244,37 @@ bool CalcForm::RewriteKept()
     }
     WSaveFile file;
     bool written = file.Open(m_keptPath);
-    try {
-        std::string chunk;
-        tablecsv::appendLine(chunk, HeaderFields(), true);
-        const int rows = BarrelList->GetCount();
-        for (int i = 0; i < rows && written; ++i) {
-            tablecsv::appendLine(chunk, RowFields(i), true);
-            if (chunk.size() >= (1u << 20)) {
-                written = file.Write(chunk);
-                chunk.clear();
-            }
+    std::string lines;
+    tablecsv::appendLine(lines, HeaderFields(), true);
+    // Written a few thousand rows at a time.
+    const int rows = BarrelList->GetCount();
+    constexpr int rowsPerWrite = 4096;
+    for (int i = 0; i < rows && written; i += rowsPerWrite) {
+        if (!KeptLines(i, lines, std::min(rows, i + rowsPerWrite))) {
+            file.Cancel();
+            StopKeeping("there is not enough memory");
+            return false;
         }
-        written = written && file.Write(chunk) && file.Commit();
-    } catch (const std::bad_alloc &) {
-        file.Cancel();
-        StopKeeping("there is not enough memory");
-        return false;
+        written = file.Write(lines);
+        lines.clear();
     }
+    written = written && file.Write(lines) && file.Commit();
     if (!written || !m_kept.Open(m_keptPath)) {
         StopKeeping(written ? m_kept.ErrorText() : file.ErrorText());
+        return false;
+    }
+    return true;
+}
+
+bool CalcForm::KeptLines(int first, std::string &lines, int end)
+{
+    try {
+        const int rows = end < 0 ? BarrelList->GetCount() : end;
+        for (int i = first; i < rows; ++i)
+            // A row that found no memory for its record is not kept.
+            if (rowRecords.Find(static_cast<std::size_t>(i)))
+                tablecsv::appendLine(lines, RowFields(i), true);
+    } catch (const std::bad_alloc &) {
         return false;
     }
     return true;
@@ -276,11 +289,7 @@ void CalcForm::KeepRows(int first)
         return;
     }
     std::string lines;
-    try {
-        const int rows = BarrelList->GetCount();
-        for (int i = first; i < rows; ++i)
-            tablecsv::appendLine(lines, RowFields(i), true);
-    } catch (const std::bad_alloc &) {
+    if (!KeptLines(first, lines)) {
         StopKeeping("there is not enough memory");
         return;
     }
@@ -314,15 +323,7 @@ void CalcForm::KeepUndone(int clearedRows)
     m_keptCleared = false;
     WAppendFile back;
     std::string lines;
-    try {
-        const int rows = BarrelList->GetCount();
-        for (int i = clearedRows; i < rows; ++i)
-            tablecsv::appendLine(lines, RowFields(i), true);
-    } catch (const std::bad_alloc &) {
-        RewriteKept();
-        return;
-    }
-    if (!back.Open(cleared) || !back.Write(lines)) {
+    if (!KeptLines(clearedRows, lines) || !back.Open(cleared) || !back.Write(lines)) {
         RewriteKept();
         return;
     }
