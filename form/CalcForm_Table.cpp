@@ -26,7 +26,7 @@ constexpr const calc::Units &units = calc::inchesPounds;
 
 void CalcForm::AddTableCommands()
 {
-    BarrelList->AddCommand(copyAllRows, "Copy All Rows", "Ctrl+Shift+C", false);
+    BarrelList->AddCommand(copyAllRows, "Copy All Rows", "Ctrl+Shift+C", true);
     BarrelList->AddCommand(saveTableAs, "Save Table As...", "Ctrl+Shift+S", true);
     // Anywhere but in a text box, which keeps its own undo.
     BarrelList->AddCommand(undoClearTable, "Undo Clear Table", "Ctrl+Z", true);
