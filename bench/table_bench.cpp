@@ -69,14 +69,12 @@ void appendRow(benchmark::State &state, bool painted)
     trimTable(rows);
 }
 
-// The whole user action on a long table, from the press until the list is
-// repainted: every chain of the computation and one new row, painted.
-void computeClickAtRows(benchmark::State &state)
+// Times each click of Compute Barrel Weight, press to repainted, keeping the
+// table at `rows` rows.
+void timeComputeClicks(benchmark::State &state, int rows, const std::string &figure)
 {
-    const int rows = static_cast<int>(state.range(0));
-    bench::fillTable(rows);
     QWidget *button = bench::child("ComputeBarrelWeight");
-    std::vector<double> &clicks = bench::samples("table/computeClick/rows:" + std::to_string(rows));
+    std::vector<double> &clicks = bench::samples(figure);
     int added = 0;
     for (auto _ : state) {
         const double start = bench::now();
@@ -91,8 +89,18 @@ void computeClickAtRows(benchmark::State &state)
     trimTable(rows);
 }
 
+// The whole user action on a long table, from the press until the list is
+// repainted: every chain of the computation and one new row, painted.
+void computeClickAtRows(benchmark::State &state)
+{
+    const int rows = static_cast<int>(state.range(0));
+    bench::fillTable(rows);
+    timeComputeClicks(state, rows, "table/computeClick/rows:" + std::to_string(rows));
+}
+
 // The same with the table kept between runs: each click also appends its
-// row's line to the kept file (in a data folder of the benchmark's own).
+// row's line to the kept file (in a data folder of the benchmark's own; the
+// file keeps the lines of the rows dropped between batches).
 void computeClickKept(benchmark::State &state)
 {
     const int rows = static_cast<int>(state.range(0));
@@ -103,22 +111,8 @@ void computeClickKept(benchmark::State &state)
     CalcForm &form = bench::form();
     // Untimed: turning keeping on writes the whole table once.
     form.SetKeepTable(true);
-    QWidget *button = bench::child("ComputeBarrelWeight");
-    std::vector<double> &clicks = bench::samples("table/computeClick/kept/rows:" + std::to_string(rows));
-    int added = 0;
-    for (auto _ : state) {
-        const double start = bench::now();
-        bench::click(button);
-        bench::settle();
-        clicks.push_back(bench::now() - start);
-        // The file keeps the dropped rows' lines: only the append is timed.
-        if (++added == batch) {
-            dropBatch(state, rows);
-            added = 0;
-        }
-    }
+    timeComputeClicks(state, rows, "table/computeClick/kept/rows:" + std::to_string(rows));
     form.SetKeepTable(false);
-    trimTable(rows);
     qputenv("XDG_DATA_HOME", before);
 }
 
