@@ -187,6 +187,8 @@ void CalcForm::RestoreKept()
     if (!m_keep || m_restored || !IsWindow())
         return;
     m_restored = true;
+    // The rows of a clear in the last run: its undo went with that run.
+    wfiles::Remove(m_keptPath + clearedSuffix);
     std::string text;
     WString error;
     const wfiles::ReadResult read = wfiles::ReadAll(m_keptPath, text, error);
@@ -196,9 +198,10 @@ void CalcForm::RestoreKept()
     if (read == wfiles::ReadResult::failed)
         why = error;
     else if (read == wfiles::ReadResult::read && !ReadRows(text, rows, badLine))
-        why = text.empty() ? WString("it is empty")
-                           : WString("line " + std::to_string(badLine)
-                                     + " is cut short, damaged or from a newer version of the program");
+        why = text.empty()     ? WString("it is empty")
+              : badLine == 1 ? WString("its first line is not the header of this version's table (a newer "
+                                       "version of the program wrote it, or it is another file)")
+                             : WString("line " + std::to_string(badLine) + " is cut short or damaged");
     if (!why.IsEmpty()) {
         rows.clear();
         WString aside;

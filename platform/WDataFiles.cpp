@@ -7,6 +7,9 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <filesystem>
+#include <system_error>
+
 namespace wfiles {
 
 ReadResult ReadAll(const WString &name, std::string &text, WString &error)
@@ -38,13 +41,27 @@ bool MakeFolderFor(const WString &name)
     return QDir().mkpath(QFileInfo(wqt::toQString(name)).absolutePath());
 }
 
+namespace {
+
+std::filesystem::path fsPath(const WString &name)
+{
+#ifdef Q_OS_WIN
+    return std::filesystem::path(wqt::toQString(name).toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(wqt::toQString(name)).toStdString());
+#endif
+}
+
+} // namespace
+
 bool Replace(const WString &from, const WString &to)
 {
-    const QString target = wqt::toQString(to);
-    // QFile::rename never replaces; a plain file of ours in the way goes.
-    if (QFileInfo(target).isFile() && !QFile::remove(target))
-        return false;
-    return QFile::rename(wqt::toQString(from), target);
+    // One rename that replaces the target (rename(2); MoveFileEx with
+    // replacing on Windows): there is no moment without a file of that name.
+    // QFile::rename would not replace it.
+    std::error_code error;
+    std::filesystem::rename(fsPath(from), fsPath(to), error);
+    return !error;
 }
 
 bool MoveAside(const WString &from, const WString &suffix, WString &aside)

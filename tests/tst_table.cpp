@@ -964,6 +964,21 @@ void TestTable::unreadableKeptTableIsKeptAside()
     QFile first(kept + ".unreadable");
     QVERIFY(first.open(QIODevice::ReadOnly));
     QCOMPARE(first.readAll(), cut);
+
+    // A newer version's file, with a column this one does not know.
+    m_form.reset();
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(whole.left(whole.indexOf("\r\n")) + ",Material\r\n");
+    file.close();
+    const QStringList messages = restart(home.path());
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages[0].contains("newer version") && messages[0].contains(QDir::toNativeSeparators(kept + ".unreadable-3")),
+             qPrintable(messages[0]));
+    // A missing file is an empty table and no message.
+    m_form.reset();
+    QVERIFY(QFile::remove(kept));
+    QCOMPARE(restart(home.path()), QStringList());
+    QCOMPARE(m_form->BarrelList->GetCount(), 0);
 }
 
 void TestTable::keepingTurnedOff()
