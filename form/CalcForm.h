@@ -216,12 +216,12 @@ private:
     double Read(WTextBox *box, WString &text);
     // A row read back from a CSV line, ready to be appended.
     struct ReadRow;
-    // The rows of `text`, a CSV this program wrote; false with the number of
-    // the first line that is not one of its lines.
-    bool ReadRows(std::string_view text, std::vector<ReadRow> &rows, std::size_t &badLine);
     bool RowFromFields(const std::vector<std::string> &fields, ReadRow &row);
-    // Appends the rows with their records; false when the list took not all.
-    bool AppendRows(const std::vector<ReadRow> &rows);
+    // Appends the rows of `text`, a CSV this program wrote, with their
+    // records: all of them; none, for a file with a line that is not one of
+    // its lines (`badLine`); or those before `badLine`, when the list is full.
+    enum class Appended { all, refused, full };
+    Appended AppendCsv(std::string_view text, std::size_t &badLine);
     // The kept file after a change: rows from `first` on appended, the
     // table cleared, a clear undone, or the whole table written again.
     void KeepRows(int first);

@@ -103,36 +103,34 @@ bool CalcForm::RowFromFields(const std::vector<std::string> &fields, ReadRow &ro
     return RecordFields(row.record, row.text.str(), row.bore, row.flutes) == fields;
 }
 
-bool CalcForm::ReadRows(std::string_view text, std::vector<ReadRow> &rows, std::size_t &badLine)
+CalcForm::Appended CalcForm::AppendCsv(std::string_view text, std::size_t &badLine)
 {
     std::size_t at = 0;
     std::size_t lines = 0;
     std::vector<std::string> fields;
     badLine = 1;
     if (!tablecsv::readLine(text, at, fields, lines) || fields != HeaderFields())
-        return false;
+        return Appended::refused;
+    // Each row goes in as soon as it is read, so that a long file costs no
+    // second copy of its rows; a bad line takes them all back.
+    const int first = BarrelList->GetCount();
+    ReadRow row;
     try {
         while (at < text.size()) {
             badLine = lines + 1;
-            ReadRow row;
-            if (!tablecsv::readLine(text, at, fields, lines) || !RowFromFields(fields, row))
-                return false;
-            rows.push_back(std::move(row));
+            if (!tablecsv::readLine(text, at, fields, lines) || !RowFromFields(fields, row)) {
+                BarrelList->RemoveFrom(first);
+                rowRecords.RemoveFrom(static_cast<std::size_t>(first));
+                return Appended::refused;
+            }
+            const int index = BarrelList->AddString(row.text);
+            if (index < 0 || !rowRecords.Add(static_cast<std::size_t>(index), row.record, row.bore, row.flutes))
+                return Appended::full;
         }
     } catch (const std::bad_alloc &) {
-        return false;
+        return Appended::full;
     }
-    return true;
-}
-
-bool CalcForm::AppendRows(const std::vector<ReadRow> &rows)
-{
-    for (const ReadRow &row : rows) {
-        const int index = BarrelList->AddString(row.text);
-        if (index < 0 || !rowRecords.Add(static_cast<std::size_t>(index), row.record, row.bore, row.flutes))
-            return false;
-    }
-    return true;
+    return Appended::all;
 }
 
 void CalcForm::OpenTable()
@@ -158,16 +156,16 @@ bool CalcForm::OpenTableFrom(const WString &name)
     case wfiles::ReadResult::read:
         break;
     }
-    std::vector<ReadRow> rows;
+    const int first = BarrelList->GetCount();
     std::size_t badLine = 0;
-    if (!ReadRows(text, rows, badLine))
+    const Appended appended = AppendCsv(text, badLine);
+    if (appended == Appended::refused)
         return refuse(WString("line " + std::to_string(badLine)
                               + " is not a line of a table this program saved; no row was added."));
-    const int first = BarrelList->GetCount();
-    const bool whole = AppendRows(rows);
     KeepRows(first);
-    if (!whole)
-        return refuse("the table is full: there is not enough memory for all of its rows; the rows before are added.");
+    if (appended == Appended::full)
+        return refuse(WString("the table is full: there is not enough memory for all of its rows; those before line "
+                              + std::to_string(badLine) + " were added."));
     return true;
 }
 
@@ -192,18 +190,19 @@ void CalcForm::RestoreKept()
     std::string text;
     WString error;
     const wfiles::ReadResult read = wfiles::ReadAll(m_keptPath, text, error);
-    std::vector<ReadRow> rows;
+    // Rows computed before the kept ones came back would stand in front of
+    // them in the file.
+    const bool before = BarrelList->GetCount() > 0;
     std::size_t badLine = 0;
     WString why;
     if (read == wfiles::ReadResult::failed)
         why = error;
-    else if (read == wfiles::ReadResult::read && !ReadRows(text, rows, badLine))
+    else if (read == wfiles::ReadResult::read && AppendCsv(text, badLine) == Appended::refused)
         why = text.empty()     ? WString("it is empty")
               : badLine == 1 ? WString("its first line is not the header of this version's table (a newer "
                                        "version of the program wrote it, or it is another file)")
                              : WString("line " + std::to_string(badLine) + " is cut short or damaged");
     if (!why.IsEmpty()) {
-        rows.clear();
         WString aside;
         const WString where = wfiles::MoveAside(m_keptPath, unreadableSuffix, aside)
                                   ? WString(" It was kept as \"") + aside + "\"."
@@ -216,10 +215,6 @@ void CalcForm::RestoreKept()
         if (!m_keep)
             return;
     }
-    const bool before = BarrelList->GetCount() > 0;
-    AppendRows(rows);
-    // Rows computed before the kept ones came back would stand in front of
-    // them in the file.
     if (before || read != wfiles::ReadResult::read || !why.IsEmpty())
         RewriteKept();
     else if (!m_kept.Open(m_keptPath))

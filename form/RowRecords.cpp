@@ -45,10 +45,7 @@ bool RowRecords::Add(std::size_t row, const RowRecord &record, std::string_view 
         m_chunk = 0;
         m_used = 0;
     } else if (row < m_first + m_count) {
-        const RowRecord &dropped = *Find(row);
-        m_chunk = dropped.asideChunk;
-        m_used = dropped.asideOffset;
-        m_count = row - m_first;
+        RemoveFrom(row);
     }
     try {
         if (m_count / pageRecords == m_pages.size())
@@ -90,6 +87,23 @@ void RowRecords::Clear()
     m_pages.clear();
     m_chunks.clear();
     m_first = m_count = m_chunk = m_used = 0;
+}
+
+void RowRecords::RemoveFrom(std::size_t row)
+{
+    if (row >= m_first + m_count)
+        return;
+    if (row <= m_first) {
+        m_count = 0;
+        m_chunk = 0;
+        m_used = 0;
+        return;
+    }
+    // The texts set aside for the first dropped record are the next to fill.
+    const RowRecord &dropped = *Find(row);
+    m_chunk = dropped.asideChunk;
+    m_used = dropped.asideOffset;
+    m_count = row - m_first;
 }
 
 void RowRecords::ClearKeeping()

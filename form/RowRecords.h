@@ -60,6 +60,8 @@ public:
 
     // Drops every record, and those set aside.
     void Clear();
+    // Drops the records of the list rows from `row` on.
+    void RemoveFrom(std::size_t row);
     void ClearKeeping();
     // Puts the records set aside by ClearKeeping back in front of those
     // added since; false when there are none.

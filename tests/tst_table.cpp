@@ -876,6 +876,7 @@ void TestTable::openTableRefuses()
     click("ComputeBarrelWeight");
     click("ComputeBarrelWeight");
     const QStringList rows = listRows(window());
+    const QStringList copied = copiedRows();
     QByteArray text = QByteArray::fromStdString(m_form->TableText(true));
     if (change == "header")
         text.replace("Bore Size (in)", "Bore (in)");
@@ -895,7 +896,11 @@ void TestTable::openTableRefuses()
     QVERIFY2(message.startsWith(u"The table was not opened from \""_s + QDir::toNativeSeparators(path) + "\": "
                                 + line),
              qPrintable(message));
+    // Rows read before the bad line are taken back, records and all.
     QCOMPARE(listRows(window()), rows);
+    QCOMPARE(copiedRows(), copied);
+    click("ComputeBarrelWeight");
+    QCOMPARE(copiedRows().mid(0, 4), copied.mid(0, 4));
 }
 
 // Rows, records and a clear's undo kept across a restart of the window.
