@@ -215,9 +215,11 @@ void CalcForm::RestoreKept()
         if (!m_keep)
             return;
     }
-    if (before || read != wfiles::ReadResult::read || !why.IsEmpty())
+    // Without kept rows the file is written with the first change, so that
+    // a start alone writes nothing.
+    if (before)
         RewriteKept();
-    else if (!m_kept.Open(m_keptPath))
+    else if (read == wfiles::ReadResult::read && why.IsEmpty() && !m_kept.Open(m_keptPath))
         StopKeeping(m_kept.ErrorText());
 }
 

@@ -910,6 +910,8 @@ void TestTable::tableSurvivesRestart()
     QVERIFY(home.isValid());
     QCOMPARE(restart(home.path()), QStringList());
     QCOMPARE(m_form->BarrelList->GetCount(), 0);
+    // A start on a fresh home writes nothing.
+    QCOMPARE(entries(home.path()), QStringList());
     threeRows();
     click("clearTable");
     box("textCylDiameter")->setText("1,5");
@@ -979,9 +981,10 @@ void TestTable::unreadableKeptTableIsKeptAside()
     QCOMPARE(messages.size(), 1);
     QVERIFY2(messages[0].contains("newer version") && messages[0].contains(QDir::toNativeSeparators(kept + ".unreadable-3")),
              qPrintable(messages[0]));
-    // A missing file is an empty table and no message.
+    // The file went aside and no new one was written: a missing file is an
+    // empty table and no message.
     m_form.reset();
-    QVERIFY(QFile::remove(kept));
+    QVERIFY(!QFile::exists(kept));
     QCOMPARE(restart(home.path()), QStringList());
     QCOMPARE(m_form->BarrelList->GetCount(), 0);
 }
