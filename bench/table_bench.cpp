@@ -91,11 +91,19 @@ void timeComputeClicks(benchmark::State &state, int rows, const std::string &fig
 
 // The whole user action on a long table, from the press until the list is
 // repainted: every chain of the computation and one new row, painted.
-void computeClickAtRows(benchmark::State &state)
+void computeClickAtRows(benchmark::State &state, bool detailsOpen)
 {
     const int rows = static_cast<int>(state.range(0));
     bench::fillTable(rows);
-    timeComputeClicks(state, rows, "table/computeClick/rows:" + std::to_string(rows));
+    // The details window beside the form: it reads no box the click writes,
+    // so the click should cost the same.
+    if (detailsOpen)
+        bench::form().ShowDetails();
+    timeComputeClicks(state, rows,
+                      std::string("table/computeClick/") + (detailsOpen ? "detailsOpen/" : "") + "rows:"
+                          + std::to_string(rows));
+    if (BarrelDetailsWindow *details = bench::form().Details())
+        details->Destroy();
 }
 
 // The same with the table kept between runs: each click also appends its
@@ -455,10 +463,16 @@ void bench::registerTable()
             ->Iterations(painted ? 300 : 2000)
             ->UseRealTime()
             ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("table/computeClick/painted", computeClickAtRows)
+    benchmark::RegisterBenchmark("table/computeClick/painted", computeClickAtRows, false)
         ->ArgName("rows")
         ->Arg(1)
         ->Arg(1000)
+        ->Arg(1000000)
+        ->Iterations(1000)
+        ->UseRealTime()
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("table/computeClick/painted/detailsOpen", computeClickAtRows, true)
+        ->ArgName("rows")
         ->Arg(1000000)
         ->Iterations(1000)
         ->UseRealTime()
