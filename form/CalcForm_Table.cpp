@@ -217,8 +217,11 @@ bool CalcForm::SaveTableTo(const WString &name)
                              WString("The table was not saved to \"") + name + "\": " + reason);
     };
     WSaveFile file;
+    file.SetOwner(this, "Save Table As");
     if (!file.Open(name)) {
-        refuse(file.ErrorText() + ".");
+        // A read-only file the user chose to keep needs no message.
+        if (!file.Declined())
+            refuse(file.ErrorText() + ".");
         return false;
     }
     const int rows = BarrelList->GetCount();
@@ -227,8 +230,9 @@ bool CalcForm::SaveTableTo(const WString &name)
     WProgressDialog progress;
     progress.SetOwner(this);
     progress.Start("Saving the table...", rows);
-    // Written and asked for Cancel every few thousand rows.
-    constexpr int rowsPerStep = 4096;
+    // Written and asked for Cancel every thousand rows, a few milliseconds'
+    // work.
+    constexpr int rowsPerStep = 1024;
     bool cancelled = false;
     try {
         for (int i = 0; i < rows && !cancelled; ++i) {
@@ -253,7 +257,7 @@ bool CalcForm::SaveTableTo(const WString &name)
         return false;
     }
     if (!file.Write(chunk) || !file.Commit()) {
-        refuse(file.ErrorText() + ".");
+        refuse(file.Cancelled() ? WString("saving was cancelled; no file was written.") : file.ErrorText() + ".");
         return false;
     }
     return true;

@@ -1,5 +1,6 @@
 #include "TableCsv.h"
 
+#include "VisibleText.h"
 #include "reading.h"
 
 namespace tablecsv {
@@ -21,8 +22,12 @@ std::string tabField(std::string_view text)
 // (it starts with =, +, -, @, a tab or a carriage return, and is no number)
 // gets a leading apostrophe, so that it stays text; so does a text that
 // starts with an apostrophe itself, so that reading takes exactly one off.
-std::string csvField(std::string_view text)
+// A pasted control other than a tab or a line break is written as the
+// picture the list shows.
+std::string csvField(std::string_view pasted)
 {
+    const std::string shown = wtext::controlPictures(pasted);
+    const std::string_view text = shown;
     std::string field;
     const std::size_t first = text.find_first_not_of(' ');
     if ((!text.empty() && text[0] == '\'')
@@ -129,10 +134,11 @@ bool readLine(std::string_view text, std::size_t &at, std::vector<std::string> &
         }
         if (!isUtf8(field))
             return false;
-        // The apostrophe csvField put in front.
+        // The apostrophe csvField put in front, and the controls it wrote
+        // as pictures.
         if (!field.empty() && field[0] == '\'')
             field.erase(0, 1);
-        fields.push_back(std::move(field));
+        fields.push_back(wtext::picturesToControls(field));
         if (i == text.size())
             return false;
         if (text[i] == ',') {

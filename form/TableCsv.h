@@ -16,7 +16,8 @@ void appendLine(std::string &out, std::span<const std::string> fields, bool csv)
 
 // Reads the CSV line at `at` of `text` into `fields` and moves `at` behind
 // it; `lines` counts the line breaks read, quoted ones included. A field is
-// given back as it was before appendLine wrote it. False for a line this
+// given back as it was before appendLine wrote it (a control picture typed
+// as such comes back as its control). False for a line this
 // program would not have written: a quote out of place, a line not ended by
 // a line break, text that is not UTF-8.
 bool readLine(std::string_view text, std::size_t &at, std::vector<std::string> &fields, std::size_t &lines);

@@ -84,7 +84,8 @@ public:
     // Ends the document as not to be printed (see above).
     bool AbortDoc();
     // Why the last StartDoc or EndDoc failed, as a message for the user;
-    // empty after success.
+    // empty after success, and when the user declined to replace a
+    // read-only file or cancelled the wait for a fifo's reader.
     WString ErrorText() const;
     void Release();
 
