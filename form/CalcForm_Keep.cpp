@@ -173,6 +173,9 @@ void CalcForm::StartKeepingTable() { StartKeepingTable(wfiles::DataPath(keptName
 
 void CalcForm::StartKeepingTable(const WString &path)
 {
+    // Without a data folder the table is not kept, as before.
+    if (path.IsEmpty())
+        return;
     m_keptPath = path;
     m_keep = true;
     m_restored = false;
@@ -338,6 +341,8 @@ void CalcForm::SetKeepTable(bool keep)
         return;
     if (m_keptPath.IsEmpty())
         m_keptPath = wfiles::DataPath(keptName);
+    if (m_keptPath.IsEmpty())
+        return;
     m_keep = keep;
     if (!keep) {
         m_kept.Close();

@@ -33,6 +33,8 @@ ReadResult ReadAll(const WString &name, std::string &text, WString &error)
 WString DataPath(const WString &relative)
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (folder.isEmpty())
+        return {};
     return wqt::fromQString(QDir::toNativeSeparators(folder + QLatin1Char('/') + wqt::toQString(relative)));
 }
 
