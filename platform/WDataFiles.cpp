@@ -32,7 +32,14 @@ ReadResult ReadAll(const WString &name, std::string &text, WString &error)
 
 WString DataPath(const WString &relative)
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+#ifdef Q_OS_WIN
+    // Windows has no variable for it; XDG_DATA_HOME, when set, is honoured
+    // there too, so that a test (or a user) can point the program elsewhere.
+    const QString named = qEnvironmentVariable("XDG_DATA_HOME");
+    if (!named.isEmpty() && QDir::isAbsolutePath(named))
+        folder = named;
+#endif
     if (folder.isEmpty())
         return {};
     return wqt::fromQString(QDir::toNativeSeparators(folder + QLatin1Char('/') + wqt::toQString(relative)));

@@ -15,7 +15,7 @@ enum class ReadResult { read, missing, failed };
 // The whole file in `text`; `error` in the system's words when it fails.
 ReadResult ReadAll(const WString &name, std::string &text, WString &error);
 // `relative` inside the user's data folder; empty when there is none (no
-// home folder).
+// home folder). XDG_DATA_HOME, when set, names the folder on Windows too.
 WString DataPath(const WString &relative);
 // Makes the folder `name` lies in, with its parents.
 bool MakeFolderFor(const WString &name);
