@@ -11,6 +11,8 @@
 #include "WMessageBox.h"
 #include "WSaveFile.h"
 #include "kernels.h"
+#include "materials.h"
+#include "metric.h"
 #include "reading.h"
 
 #include <algorithm>
@@ -36,9 +38,9 @@ struct CalcForm::ReadRow {
 
 bool CalcForm::RowFromFields(const std::vector<std::string> &fields, ReadRow &row)
 {
-    // Group, Flute on, the weights and the deflection at least; the last
-    // comparison checks the whole line.
-    if (fields.size() < inputBoxes + 5)
+    // Group, Flute on, the weights, the deflection and the material at
+    // least; the last comparison checks the whole line.
+    if (fields.size() < inputBoxes + 6)
         return false;
     const std::string &flute = fields[inputBoxes + 1];
     if (flute != "yes" && flute != "no")
@@ -52,15 +54,29 @@ bool CalcForm::RowFromFields(const std::vector<std::string> &fields, ReadRow &ro
         if (group < 0)
             return false;
     }
+    // The material by the name its column gives; the table's own steel
+    // unless named.
+    std::size_t material = MaterialCount();
+    const std::string &materialName = fields[inputBoxes + 5];
+    for (std::size_t i = 0; i < MaterialCount(); ++i)
+        if (calc::materialName(MaterialAt(i)) == materialName)
+            material = i;
+    if (material == MaterialCount())
+        return false;
+    const calc::Material made = MaterialAt(material);
+    // The texts are in the table's units, read as the boxes read them.
     std::array<double, inputBoxes> values{};
-    for (std::size_t i = 0; i < inputBoxes; ++i)
-        values[i] = calc::TextToNumber(fields[i]);
+    for (std::size_t i = 0; i < inputBoxes; ++i) {
+        values[i] = calc::TextToNumber(ReadableText(WString(fields[i])));
+        if (m_metric && inputTable[i].unit == calc::UnitKind::length)
+            values[i] /= calc::mmPerInch;
+    }
     // The results again from the numbers, as the computation made them: the
     // file has them only as shown.
     const double volume =
         fluted ? calc::fluteVolume(values[inNumFlutes], values[inFluteWidth], values[inFluteDepth], values[inFluteLength])
                : 0.0;
-    const double removed = volume * calc::steel.density;
+    const double removed = volume * made.density;
     const double weight = calc::barrelWeight({.barrelLength = values[inBarrelLength],
                                               .boreSize = values[inBoreSize],
                                               .threadLength = values[inThreadLength],
@@ -69,21 +85,21 @@ bool CalcForm::RowFromFields(const std::vector<std::string> &fields, ReadRow &ro
                                               .threadDiameter = values[inThreadDiameter],
                                               .cylDiameter = values[inCylDiameter],
                                               .muzDiameter = values[inMuzDiameter]},
-                                             volume, calc::steel);
+                                             volume, made);
     // Which formula gave the deflection is not in the file; the one whose
     // figure it holds is.
     const std::string &shown = fields[inputBoxes + 4];
     double deflection = calc::taperedDeflection(values[inTaperLength], values[inCylLength], values[inCylDiameter],
-                                                values[inMuzDiameter], values[inBoreSize]);
-    if (WString::Format("%6.6f", deflection).str() != shown)
-        deflection = calc::straightDeflection(values[inCylLength], values[inCylDiameter], values[inBoreSize]);
+                                                values[inMuzDiameter], values[inBoreSize], made);
+    if (DeflectionNumber(deflection, m_metric).str() != shown)
+        deflection = calc::straightDeflection(values[inCylLength], values[inCylDiameter], values[inBoreSize], made);
 
     calc::RowTexts texts;
     for (const InputRow &input : inputTable)
         if (input.slot != calc::rowSlots)
             texts.*calc::rowLayout[input.slot].text = WString(fields[&input - inputTable.data()]);
     texts.deflection = WString(shown);
-    row.text = calc::resultRow(weight, fluted, texts);
+    row.text = calc::resultRow(m_metric ? weight * calc::kgPerLb : weight, fluted, texts, UnitsInForce());
     row.bore = fields[inBoreSize];
     row.flutes = fluted ? std::string() : fields[inNumFlutes];
     row.record = RowRecord{
@@ -95,6 +111,8 @@ bool CalcForm::RowFromFields(const std::vector<std::string> &fields, ReadRow &ro
         .asideChunk = 0,
         .asideOffset = 0,
         .boreLength = 0,
+        .material = static_cast<std::uint32_t>(material),
+        .metric = m_metric,
         .flutesLength = 0,
         .groupPlusOne = static_cast<std::uint32_t>(group + 1),
         .fluted = fluted,
@@ -169,7 +187,12 @@ bool CalcForm::OpenTableFrom(const WString &name)
     return true;
 }
 
-void CalcForm::StartKeepingTable() { StartKeepingTable(wfiles::DataPath(keptName)); }
+void CalcForm::StartKeepingTable()
+{
+    // Turned off in an earlier run: nothing is read or kept until turned on.
+    if (m_keepWanted)
+        StartKeepingTable(wfiles::DataPath(keptName));
+}
 
 void CalcForm::StartKeepingTable(const WString &path)
 {

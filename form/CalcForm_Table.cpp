@@ -9,6 +9,8 @@
 #include "WMessageBox.h"
 #include "WProgressDialog.h"
 #include "WSaveFile.h"
+#include "materials.h"
+#include "metric.h"
 #include "reading.h"
 
 #include <new>
@@ -16,13 +18,6 @@
 #include <string_view>
 #include <utility>
 #include <vector>
-
-namespace {
-
-// How the table's headers name the units.
-constexpr const calc::Units &units = calc::inchesPounds;
-
-} // namespace
 
 void CalcForm::AddTableCommands()
 {
@@ -78,6 +73,8 @@ void CalcForm::RecordRow(int row, const WString &rowText, const calc::RowTexts &
         .asideChunk = 0,
         .asideOffset = 0,
         .boreLength = 0,
+        .material = static_cast<std::uint32_t>(m_material),
+        .metric = m_metric,
         .flutesLength = 0,
         .groupPlusOne = static_cast<std::uint32_t>(NamedGroup() + 1),
         .fluted = fluted,
@@ -111,17 +108,26 @@ const std::vector<CalcForm::ResultColumn> &CalcForm::ResultColumns()
          [](const CalcForm &, const RowRecord &record, std::string_view, std::span<const std::string>) {
              return std::string(record.fluted ? "yes" : "no");
          }},
+        // The weights and the deflection in the table's units, whatever
+        // units the row was computed in.
         {"Barrel Weight", ResultColumn::weight,
-         [](const CalcForm &, const RowRecord &record, std::string_view, std::span<const std::string>) {
-             return WString::Format("%.2f", record.weight).str();
+         [](const CalcForm &form, const RowRecord &record, std::string_view, std::span<const std::string>) {
+             return WString::Format("%.2f", record.weight * (form.m_metric ? calc::kgPerLb : 1.0)).str();
          }},
         {"Flute Weight", ResultColumn::weight,
-         [](const CalcForm &, const RowRecord &record, std::string_view, std::span<const std::string>) {
-             return WString::Format("%.2f", record.fluteWeight).str();
+         [](const CalcForm &form, const RowRecord &record, std::string_view, std::span<const std::string>) {
+             return WString::Format("%.2f", record.fluteWeight * (form.m_metric ? calc::kgPerLb : 1.0)).str();
          }},
         {"Deflection", ResultColumn::length,
-         [](const CalcForm &, const RowRecord &record, std::string_view row, std::span<const std::string>) {
+         [](const CalcForm &form, const RowRecord &record, std::string_view row, std::span<const std::string>) {
+             if ((record.metric != 0) != form.m_metric)
+                 return form.DeflectionNumber(record.deflection, form.m_metric).str();
              return std::string(calc::rowText(row, record.fluted, record.starts, calc::slotDeflection));
+         }},
+        {"Material", ResultColumn::none,
+         [](const CalcForm &form, const RowRecord &record, std::string_view, std::span<const std::string>) {
+             return record.material < form.MaterialCount() ? calc::materialName(form.MaterialAt(record.material))
+                                                           : std::string();
          }},
         // Each box read only in part, and the number the row was computed
         // from: the row's text alone would pass "1,5" off as 1.5.
@@ -129,7 +135,7 @@ const std::vector<CalcForm::ResultColumn> &CalcForm::ResultColumns()
          [](const CalcForm &form, const RowRecord &, std::string_view, std::span<const std::string> inputs) {
              std::string readAs;
              for (std::size_t i = 0; i < inputBoxes; ++i) {
-                 const std::string used = calc::readAs(inputs[i]);
+                 const std::string used = calc::readAs(form.ReadableText(WString(inputs[i])));
                  if (used.empty())
                      continue;
                  if (!readAs.empty())
@@ -148,6 +154,7 @@ const std::vector<CalcForm::ResultColumn> &CalcForm::ResultColumns()
 
 std::vector<std::string> CalcForm::HeaderFields()
 {
+    const calc::Units &units = UnitsInForce();
     std::vector<std::string> fields;
     for (const InputRow &input : inputTable)
         fields.push_back((this->*input.label)->GetText().str() + calc::headerUnit(units, input.unit));
@@ -178,8 +185,13 @@ std::vector<std::string> CalcForm::RecordFields(const RowRecord &record, std::st
                                                 std::string_view bore, std::string_view flutes)
 {
     std::vector<std::string> fields(inputBoxes + ResultColumns().size());
+    // A row computed in the other units is given in the table's, from the
+    // numbers it was computed from.
+    const bool converted = (record.metric != 0) != m_metric;
     for (std::size_t i = 0; i < inputBoxes; ++i) {
-        if (i == inBoreSize)
+        if (converted && inputTable[i].unit == calc::UnitKind::length)
+            fields[i] = m_metric ? calc::millimetresText(record.values[i]) : calc::inchesText(record.values[i]);
+        else if (i == inBoreSize)
             fields[i] = bore;
         else if (i == inNumFlutes && !record.fluted)
             fields[i] = flutes;

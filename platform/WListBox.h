@@ -31,6 +31,8 @@ public:
     // added since; false when there are none to bring back.
     bool UndoClear();
     bool CanUndoClear() const;
+    // The selected row, or -1 (Edit > Copy copies it).
+    int GetSelectedIndex() const;
 
     // Adds a command to the context menu. `keys` ("Ctrl+Shift+C") work while
     // the list has the focus, or with `windowWide` anywhere in its window,

@@ -58,7 +58,7 @@ const QStringList header = {
     "Taper Length (in)",    "Thread Diameter (in)", "Cylinder Diameter (in)", "Muzzle Diameter (in)",
     "Number of Flutes",     "Flute Width (in)",     "Flute Depth (in)",   "Flute Length (in)",
     "Group",                "Flute on",             "Barrel Weight (lb)", "Flute Weight (lb)",
-    "Deflection (in)",      "Read As"};
+    "Deflection (in)",      "Material",             "Read As"};
 
 // The input boxes in the order of their labels, the header's order.
 const char *const inputBoxes[] = {"textBarrelLength", "textBoreSize",   "textThreadLength", "textCylLength",
@@ -236,7 +236,9 @@ void TestTable::expectRow(const QString &group, bool fluted, const QString &read
         fields << box(name)->text();
     const QString flute = box("FluteWeightText")->text().trimmed().remove(" lbs."_L1);
     fields << group << (fluted ? "yes" : "no") << box("BarrelWeightText")->text().trimmed().remove(" lbs."_L1)
-           << (fluted ? flute : "0.00") << box("stiffnessText")->text().trimmed().remove(" in"_L1) << readAs;
+           << (fluted ? flute : "0.00") << box("stiffnessText")->text().trimmed().remove(" in"_L1)
+           // The shop's steel, as nothing else was chosen.
+           << "Steel" << readAs;
     m_expected << fields;
 }
 
@@ -472,7 +474,7 @@ void TestTable::copyAllRowsGivesColumns()
     QCOMPARE(lines.takeFirst().split('\t'), header);
     Table expected = m_expected;
     expected[2][2] = "1.0 x  y";
-    expected[2][17] = "Thread Length: 1.0 x  y read as 1.0; Flute Depth: .125, read as .125";
+    expected[2][18] = "Thread Length: 1.0 x  y read as 1.0; Flute Depth: .125, read as .125";
     for (int i = 0; i < 3; ++i)
         QCOMPARE(lines[i].split('\t'), expected[i]);
     // The fields are the rows' own: the row text holds each box text as typed.
@@ -835,8 +837,8 @@ void TestTable::readAsNamesTheValueUsed()
     type("textFluteWidth", ".219");
     click("ComputeBarrelWeight");
     const QStringList lines = copiedRows();
-    QCOMPARE(lines.value(1).split('\t').value(17), "Cylinder Diameter: 1,5 read as 1; Flute Width: (empty) read as 0");
-    QCOMPARE(lines.value(2).split('\t').value(17), QString());
+    QCOMPARE(lines.value(1).split('\t').value(18), "Cylinder Diameter: 1,5 read as 1; Flute Width: (empty) read as 0");
+    QCOMPARE(lines.value(2).split('\t').value(18), QString());
     // The weight beside it is that of a 1.0 in cylinder: less than with 1.5.
     QVERIFY(lines.value(1).split('\t').value(14).toDouble() < lines.value(2).split('\t').value(14).toDouble());
 }
