@@ -24,10 +24,6 @@ jobs=${BWC_JOBS:-8}
 toolchain=$root/cmake/mingw-w64-x86_64.cmake
 build=$root/build/windows
 
-# The Windows Qt is the host's own Qt version: a cross build of Qt runs the
-# host's moc, rcc and uic, which must match it.
-qt_deb_version=$(dpkg-query -W -f='${Version}' qt6-base-dev 2>/dev/null || true)
-qt_version=${qt_deb_version%%+*}
 # Vulkan, OpenGL and D-Bus are not needed and would look for the build
 # machine's headers; the image and text libraries come from Qt's own copies,
 # as the MinGW sysroot has none. The tablet support of the windows platform
@@ -36,12 +32,38 @@ qt_options=(-release -shared -nomake examples -nomake tests
             -no-feature-vulkan -no-opengl -no-dbus -no-icu
             -qt-zlib -qt-libpng -qt-libjpeg -qt-freetype -qt-harfbuzz -qt-pcre
             -no-feature-sql -no-feature-tabletevent)
-qt_key=$(printf '%s\n' "$qt_deb_version" "${qt_options[@]}" | cat - "$toolchain" | sha256sum | cut -c1-12)
-qt_dir=$cache/qt-$qt_version-$qt_key
-qt_prefix=$qt_dir/install
+
+# The Windows Qt is the host's own Qt version: a cross build of Qt runs the
+# host's moc, rcc and uic, which must match it. Read only once the packages
+# are installed: on a fresh machine the host's Qt comes with them.
+qt_locate() {
+  qt_deb_version=$(dpkg-query -W -f='${Version}' qt6-base-dev 2>/dev/null || true)
+  qt_version=${qt_deb_version%%+*}
+  qt_key=$(printf '%s\n' "$qt_deb_version" "${qt_options[@]}" | cat - "$toolchain" | sha256sum | cut -c1-12)
+  qt_dir=$cache/qt-$qt_version-$qt_key
+  qt_prefix=$qt_dir/install
+}
 
 need_packages() {
   bash scripts/deps.sh "${WINDOWS_PACKAGES[@]}" "${WINDOWS_SHOW_PACKAGES[@]}"
+  qt_locate
+}
+
+# Configures a build folder. A folder left by a configure that did not
+# finish (an earlier run stopped, a compiler was missing) holds a cache that
+# a new configure trips over: it is made anew. One that configured before
+# and fails now (the machine changed under it) is made anew once.
+configure() {
+  local dir=$1
+  shift
+  [ -f "$dir/.bwc-configured" ] || rm -rf "$dir"
+  if ! "$@" -B "$dir"; then
+    [ -d "$dir" ] || return 1
+    echo "configure of $dir failed: making it anew" >&2
+    rm -rf "$dir"
+    "$@" -B "$dir"
+  fi
+  touch "$dir/.bwc-configured"
 }
 
 # Debian's source of qtbase, fetched with a deb-src line made from the
@@ -66,7 +88,9 @@ fetch_qt_source() {
              -o Dir::Cache="$apt_dir/cache" -o Debug::NoLocking=1
              -o APT::Sandbox::User=root)
   "${apt[@]}" update -qq
+  rm -rf "$qt_dir/src" && mkdir -p "$qt_dir/src"
   (cd "$qt_dir/src" && "${apt[@]}" source -qq --only-source "qt6-base=$qt_deb_version")
+  touch "$qt_dir/src/.bwc-fetched"
 }
 
 build_qt() {
@@ -77,7 +101,8 @@ build_qt() {
   [ -n "$qt_version" ] || { echo "qt6-base-dev is not installed" >&2; exit 1; }
   local start=$SECONDS
   rm -rf "$qt_dir/build" "$qt_prefix"
-  [ -d "$qt_dir/src" ] && ls -d "$qt_dir"/src/qt6-base-*/ >/dev/null 2>&1 || fetch_qt_source
+  # A fetch or an unpacking that stopped half-way is fetched again.
+  [ -f "$qt_dir/src/.bwc-fetched" ] || fetch_qt_source
   local src
   src=$(ls -d "$qt_dir"/src/qt6-base-*/ | head -n1)
   mkdir -p "$qt_dir/build"
@@ -116,9 +141,9 @@ wine_environment() {
 build_program() {
   local start=$SECONDS
   # The icon tool runs during the build, on this machine: a native build of it.
-  cmake -S . -B "$build-host" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+  configure "$build-host" cmake -S . -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
   cmake --build "$build-host" --target bwc_icon_pixels --parallel "$jobs"
-  "$qt_prefix/bin/qt-cmake" -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBWC_WERROR=ON \
+  configure "$build" "$qt_prefix/bin/qt-cmake" -S . -G Ninja -DCMAKE_BUILD_TYPE=Release -DBWC_WERROR=ON \
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$toolchain" \
     -DBWC_HOST_ICON_PIXELS="$build-host/platform/bwc_icon_pixels" \
     -DCMAKE_CROSSCOMPILING_EMULATOR="$root/scripts/wine-run.sh"
@@ -312,7 +337,7 @@ show_zip() {
 
 case $stage in
   # Whether the Windows Qt of this version and these options is built already.
-  cached) [ -f "$qt_prefix/.complete" ] ;;
+  cached) qt_locate; [ -f "$qt_prefix/.complete" ] ;;
   qt) need_packages; build_qt ;;
   build) need_packages; build_qt; build_program ;;
   test) need_packages; build_qt; run_suite ;;
