@@ -1,6 +1,7 @@
 #include "WPrintDialog.h"
 
 #include "ModalRun.h"
+#include "NoPrinter.h"
 #include "OffThread.h"
 #include "PrintQueue.h"
 #include "WMessageBox.h"
@@ -94,6 +95,8 @@ struct WPrintDialog::Private {
     // is gone.
     QPointer<QPrintDialog> running;
     bool *destroyed = nullptr;
+    // A Windows system without printers prints to a PDF file instead.
+    wprint::PdfWithoutPrinter withoutPrinter;
 };
 
 WPrintDialog::WPrintDialog() : d(new Private) {}
@@ -125,6 +128,11 @@ std::function<bool()> &answerForTests()
 
 void WPrintDialog::SetAnswerForTests(std::function<bool()> answer) { answerForTests() = std::move(answer); }
 
+void WPrintDialog::SetSystemHasPrinterForTests(std::function<bool()> answer)
+{
+    wprint::setSystemHasPrinterForTests(std::move(answer));
+}
+
 bool WPrintDialog::Show()
 {
     if (d->running)
@@ -144,6 +152,11 @@ bool WPrintDialog::Show()
                           "The document can still be printed to a file.");
     QWidget *parent = m_owner ? m_owner->GetWidget() : nullptr;
     QPrinter *printer = Printer();
+#ifdef _WIN32
+    const bool printers = wprint::systemHasPrinter();
+    if (printers)
+        d->withoutPrinter.giveBack(*printer);
+#endif
     if (d->last)
         applyToPrinter(*printer, *d->last);
     if (const std::function<bool()> &answer = answerForTests()) {
@@ -152,6 +165,10 @@ bool WPrintDialog::Show()
             d->last = choiceOf(*printer);
         return accepted;
     }
+#ifdef _WIN32
+    if (!printers)
+        return d->withoutPrinter.ask(m_owner, *printer);
+#endif
 
     // On the heap and watched: the window it belongs to may go while it runs.
     QPointer<QPrintDialog> dialog = new QPrintDialog(printer, parent);
