@@ -82,15 +82,19 @@ fetch_qt_source() {
   else
     : > "$apt_dir/sources.list"
   fi
-  local apt=(apt-get -o Dir::State::Lists="$apt_dir/lists"
-             -o Dir::Etc::SourceList="$apt_dir/sources.list"
-             -o Dir::Etc::SourceParts="$apt_dir/sources.list.d"
-             -o Dir::Cache="$apt_dir/cache" -o Debug::NoLocking=1
-             -o APT::Sandbox::User=root)
-  "${apt[@]}" update -qq
+  qt_apt update -qq
   rm -rf "$qt_dir/src" && mkdir -p "$qt_dir/src"
-  (cd "$qt_dir/src" && "${apt[@]}" source -qq --only-source "qt6-base=$qt_deb_version")
+  (cd "$qt_dir/src" && qt_apt source -qq --only-source "qt6-base=$qt_deb_version")
+  qt_apt source --print-uris -qq --only-source "qt6-base=$qt_deb_version" > "$qt_dir/src/uris.txt"
   touch "$qt_dir/src/.bwc-fetched"
+}
+
+# apt-get on the private apt state of the Qt source.
+qt_apt() {
+  local apt_dir=$qt_dir/apt
+  apt-get -o Dir::State::Lists="$apt_dir/lists" -o Dir::Etc::SourceList="$apt_dir/sources.list" \
+    -o Dir::Etc::SourceParts="$apt_dir/sources.list.d" -o Dir::Cache="$apt_dir/cache" \
+    -o Debug::NoLocking=1 -o APT::Sandbox::User=root "$@"
 }
 
 build_qt() {
@@ -217,6 +221,102 @@ loaded_dlls() {
   done
 }
 
+# The third-party parts that the Qt libraries of this build carry, by the id
+# of their attribution file in Qt's source, for each library: what the
+# options above build in on Windows (no OpenGL, Vulkan, D-Bus, network or
+# ICU; Qt's own copies of the image, font and compression libraries).
+qt_parts=(
+  "Qt6Core.dll doubleconversion easing pcre2 pcre2-sljit zlib tinycbor unicode-character-database unicode-cldr
+               siphash blake2 md4 md5 sha1 sha3_endian sha3_keccak rfc6234"
+  "Qt6Gui.dll freetype freetype-zlib freetype-bdf freetype-pcf harfbuzz-ng libpng md4c icc-sRGB-color-profile
+              grayraster smooth-scaling-algorithm xserverhelper aglfn"
+  "qjpeg.dll libjpeg"
+)
+
+# A Debian copyright file made whole for Windows: its pointers into
+# /usr/share/common-licenses become pointers into the zip's own
+# common-licences folder, which gets each text pointed at.
+debian_copyright() {
+  local from=$1 to=$2 licences=$3 name
+  mkdir -p "$licences/common-licences"
+  for name in $(grep -oE '/usr/share/common-licenses/[A-Za-z0-9+_-]+(\.[0-9]+)*' "$from" | sed 's|.*/||' | sort -u); do
+    cp -L "/usr/share/common-licenses/$name" "$licences/common-licences/$name.txt"
+  done
+  sed -E 's#/usr/share/common-licenses/([A-Za-z0-9+_-]+(\.[0-9]+)*)#common-licences\\\1.txt#g' "$from" > "$licences/$to"
+}
+
+# licences/: the texts, and LIST.txt naming for every shipped file the
+# components it carries and the text of each (file, component, text; one
+# line each), which scripts/check-licences.sh checks against the files.
+write_licences() {
+  local stage=$1 src=$2 licences=$1/licences file
+  local list=$licences/LIST.txt
+  : > "$list"
+  part() { printf '%s\t%s\t%s\n' "$1" "$2" "$3" >> "$list"; }
+  cp LICENSE "$licences/Barrel-Weight-Calculator.txt"
+  cp "$src/LICENSES/LGPL-3.0-only.txt" "$licences/Qt-LGPL-3.0.txt"
+  cp "$src/LICENSES/GPL-3.0-only.txt" "$licences/GPL-3.0.txt"
+  cp "$src/LICENSES/GPL-2.0-only.txt" "$licences/GPL-2.0.txt"
+  debian_copyright /usr/share/doc/gcc-mingw-w64-base/copyright GCC-runtime-and-exception.txt "$licences"
+  debian_copyright /usr/share/doc/mingw-w64-x86-64-dev/copyright MinGW-w64-runtime.txt "$licences"
+  debian_copyright /usr/share/doc/fonts-dejavu-core/copyright DejaVu-fonts.txt "$licences"
+  debian_copyright /usr/share/doc/fonts-unifont/copyright Unifont.txt "$licences"
+  write_qt_build "$licences/Qt-source-and-build.txt" "$src"
+
+  part barrel-weight-calculator.exe "Barrel Weight Calculator" Barrel-Weight-Calculator.txt
+  part barrel-weight-calculator.exe "MinGW-w64 run-time (start-up code)" MinGW-w64-runtime.txt
+  part barrel-weight-calculator.exe "GCC run-time (C++ library headers)" GCC-runtime-and-exception.txt
+  local ids=() entry dll
+  while read -r file; do
+    case $file in
+      Qt6*.dll | */q*.dll)
+        part "$file" "Qt $qt_version" Qt-LGPL-3.0.txt
+        part "$file" "Qt $qt_version: its source and build" Qt-source-and-build.txt
+        for entry in "${qt_parts[@]}"; do
+          read -r dll rest <<<"$(echo $entry)"
+          [ "$dll" = "$(basename "$file")" ] || continue
+          for id in $rest; do
+            part "$file" "$id" "qt-third-party/$id.txt"
+            ids+=("$id")
+          done
+        done ;;
+      libstdc++-6.dll | libgcc_s_seh-1.dll) part "$file" "GCC run-time" GCC-runtime-and-exception.txt ;;
+      libwinpthread-1.dll) part "$file" "MinGW-w64 run-time (winpthreads)" MinGW-w64-runtime.txt ;;
+      fonts/DejaVu*) part "$file" "DejaVu fonts" DejaVu-fonts.txt ;;
+      fonts/unifont*) part "$file" "GNU Unifont" Unifont.txt ;;
+      *) echo "no licence known for $file" >&2; return 1 ;;
+    esac
+  done < <(cd "$stage" && find . -type f \( -iname '*.dll' -o -iname '*.ttf' -o -iname '*.otf' \) | sed 's|^\./||' | sort)
+  local joined
+  joined=$(IFS=';'; echo "${ids[*]}")
+  cmake -DSRC="$src" -DOUT="$licences/qt-third-party" -DIDS="$joined" -P scripts/qt-notices.cmake
+}
+
+# What the LGPL asks to be told of the Qt libraries: which source, with
+# which changes, built how.
+write_qt_build() {
+  local out=$1 src=$2
+  [ -s "$qt_dir/src/uris.txt" ] || qt_apt source --print-uris -qq --only-source "qt6-base=$qt_deb_version" > "$qt_dir/src/uris.txt"
+  {
+    echo "Qt $qt_version, its base module (qtbase), as Debian packages it"
+    echo
+    echo "Source: Debian's source package qt6-base, version $qt_deb_version: Qt's"
+    echo "own source release with Debian's changes below. On Debian:"
+    echo "    apt-get source qt6-base=$qt_deb_version"
+    echo "The files of that source package, as fetched for this build:"
+    sed "s/^'\([^']*\)'.*/    \1/" "$qt_dir/src/uris.txt"
+    echo
+    echo "Debian's changes, applied in this order (debian/patches in the source):"
+    grep -v '^#' "$src/debian/patches/series" | sed '/^$/d; s/^/    /'
+    echo
+    echo "Built for 64-bit Windows with $(x86_64-w64-mingw32-g++-posix --version | head -n1)"
+    echo "and MinGW-w64 $(dpkg-query -W -f='${Version}' mingw-w64-x86-64-dev), with Qt's configure options:"
+    echo "    -xplatform win32-g++ ${qt_options[*]}"
+    echo
+    echo "The Qt libraries may be replaced by other builds of the same version."
+  } | sed 's/$/\r/' > "$out"
+}
+
 pack_zip() {
   local name=barrel-weight-calculator-$(version)-windows-x86_64
   local stage=$build/zip/$name src
@@ -234,20 +334,10 @@ pack_zip() {
   # Symbols are of no use to the shop and make the folder three times larger.
   x86_64-w64-mingw32-strip --strip-unneeded "$stage"/*.exe "$stage"/*.dll "$stage"/*/*.dll
   cp "$build"/fonts/* "$stage/fonts/"
-  cp "$src/LICENSES/LGPL-3.0-only.txt" "$stage/licences/Qt-LGPL-3.0.txt"
-  cp "$src/LICENSES/GPL-3.0-only.txt" "$stage/licences/GPL-3.0.txt"
-  cp /usr/share/doc/gcc-mingw-w64-base/copyright "$stage/licences/GCC-runtime-and-exception.txt"
-  cp /usr/share/doc/mingw-w64-x86-64-dev/copyright "$stage/licences/MinGW-w64-runtime.txt"
-  cp /usr/share/doc/fonts-dejavu-core/copyright "$stage/licences/DejaVu-fonts.txt"
-  cp /usr/share/doc/fonts-unifont/copyright "$stage/licences/Unifont.txt"
-  # The libraries Qt carries in its own DLLs, each with its licence file.
-  local third licence
-  for third in freetype harfbuzz-ng libpng libjpeg zlib pcre2 md4c double-conversion tinycbor; do
-    licence=$(find "$src/src/3rdparty/$third" -maxdepth 2 -type f \( -iname 'LICENSE*' -o -iname 'COPYING*' -o -iname 'LICENCE*' -o -iname 'FTL.TXT' \) 2>/dev/null | sort | head -n1)
-    if [ -n "$licence" ]; then cp "$licence" "$stage/licences/Qt-3rdparty-$third.txt"; fi
-  done
-  sed "s/@VERSION@/$(version)/; s/@QT_VERSION@/$qt_version/" scripts/windows-README.txt |
+  write_licences "$stage" "$src"
+  sed "s/@VERSION@/$(version)/; s/@QT_VERSION@/$qt_version/; s/@QT_DEB_VERSION@/$qt_deb_version/" scripts/windows-README.txt |
     sed 's/$/\r/' > "$stage/README.txt"
+  bash scripts/check-licences.sh "$stage"
   rm -f "$build/$name.zip"
   (cd "$build/zip" && zip -q -r -9 "$build/$name.zip" "$name")
   echo "Packed $name.zip:"

@@ -120,9 +120,10 @@ void TestFaces::windowsOfTheirOwn()
         auto *target = qobject_cast<QAbstractScrollArea *>(list) ? static_cast<QAbstractScrollArea *>(list)->viewport()
                                                                  : list;
         family = familyOfPopup<QMenu>(
-            [list, target] {
+            [target] {
+                // To the list's viewport, where a right click lands.
                 QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), target->mapToGlobal(QPoint(5, 5)));
-                QApplication::sendEvent(list, &event);
+                QApplication::sendEvent(target, &event);
             },
             [](QMenu &menu) { menu.close(); });
     } else if (kind == "message") {

@@ -190,14 +190,14 @@ void TestNoPrinter::printerSetUpLaterIsOffered()
     }
 
     // A printer is set up: the system's dialog is offered, for the system's
-    // printers, not the file of the print before. Cancel there.
+    // printers, not the file of the print before. Cancel there. (Where the
+    // system has no printer at all, as here, the toolkit keeps its printer
+    // on PDF whatever it is told; the file name is what tells.)
     WPrintDialog::SetSystemHasPrinterForTests([] { return true; });
     int offered = 0;
-    QPrinter::OutputFormat format = QPrinter::PdfFormat;
-    QString fileName;
+    QString fileName = QStringLiteral("(not offered)");
     WPrintDialog::SetAnswerForTests([&] {
         ++offered;
-        format = form.printDialog->Printer()->outputFormat();
         fileName = form.printDialog->Printer()->outputFileName();
         return false;
     });
@@ -205,7 +205,6 @@ void TestNoPrinter::printerSetUpLaterIsOffered()
     clickPrint(form);
     QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
     QCOMPARE(offered, 1);
-    QCOMPARE(format, QPrinter::NativeFormat);
     QCOMPARE(fileName, QString());
     QCOMPARE(answerer.messages(), QStringList());
     QCOMPARE(answerer.fileDialogs(), QStringList());
