@@ -6,10 +6,12 @@
 #        same (BWC_WINDOWS_CACHE, default /var/cache/bwc-windows);
 # build: cross-compiles the program and its tests (build/windows);
 # test:  runs the suite under Wine, in a private Wine prefix on a private X
-#        display;
-# page:  the page the Windows build prints against the Linux build's;
+#        display, and the faces test again on the windows platform;
+# page:  the page the Windows build prints (behind the system's dialog, and
+#        to a PDF file without a printer) against the Linux build's;
 # zip:   packs build/windows/barrel-weight-calculator-<version>-windows-x86_64.zip
-#        and starts it unpacked in an empty Wine prefix;
+#        with its licences (checked against the files shipped), and starts it
+#        unpacked in an empty Wine prefix;
 # all:   all of these;
 # cached: exits 0 when the Windows Qt is built already, and builds nothing.
 set -euo pipefail
@@ -351,28 +353,72 @@ compare_page() {
   local out=$build/page-check test='printedPage:three rows'
   rm -rf "$out" && mkdir -p "$out/home"
   cmake --build "$build-host" --target tst_print --parallel "$jobs" >/dev/null
-  local linux windows
+  local linux
   linux=$(env -u DISPLAY QT_QPA_PLATFORM=offscreen HOME="$out/home" CUPS_SERVER="$out/no-server.sock" \
             CUPS_SERVERROOT="$out" PRINTER= LPDEST= BWC_KEEP_PDF=1 \
             "$build-host/tests/tst_print" "$test" | sed -n 's/.*printed page: //p')
+  [ -f "$linux" ] || { echo "page check: the Linux page is missing" >&2; return 1; }
+  cp "$linux" "$out/linux.pdf"
+  pdf_lines "$out/linux.pdf" > "$out/linux.txt"
   wine_environment
-  windows=$(with_xvfb env QT_QPA_PLATFORM=offscreen QT_FORCE_STDERR_LOGGING=1 QT_QPA_FONTDIR="$build/fonts" \
-              BWC_PDF_DIR="$out" BWC_KEEP_PDF=1 "$root/scripts/wine-run.sh" "$build/tests/tst_print.exe" "$test" |
-              tr -d '\r' | sed -n 's/.*printed page: //p')
-  # Wine's drive Z: is the Linux root.
-  windows=${windows#[Zz]:}
-  [ -f "$linux" ] && [ -f "$windows" ] || { echo "page check: a printed page is missing" >&2; return 1; }
-  cp "$linux" "$out/linux.pdf" && cp "$windows" "$out/windows.pdf"
-  local side
-  for side in linux windows; do
-    pdftotext -layout "$out/$side.pdf" - | sed 's/Date: .*/Date: (the moment of printing)/' > "$out/$side.txt"
+  # Printed behind the system's dialog, and to a PDF file where the system
+  # has no printer: the same page either way.
+  local side status=0
+  for side in "printed:tst_print:printedPage:three rows" "no-printer:tst_noprinter:pageGoesToTheChosenFile:three rows, a file chosen"; do
+    local name=${side%%:*} rest=${side#*:}
+    local exe=${rest%%:*} function=${rest#*:}
+    local windows
+    windows=$(with_xvfb env QT_QPA_PLATFORM=offscreen QT_FORCE_STDERR_LOGGING=1 QT_QPA_FONTDIR="$build/fonts" \
+                BWC_PDF_DIR="$out" BWC_KEEP_PDF=1 "$root/scripts/wine-run.sh" "$build/tests/$exe.exe" "$function" |
+                tr -d '\r' | sed -n 's/.*printed page: //p')
+    # Wine's drive Z: is the Linux root.
+    windows=${windows#[Zz]:}
+    if [ ! -f "$windows" ]; then
+      echo "page check: the Windows page ($name) is missing" >&2
+      status=1
+      continue
+    fi
+    cp "$windows" "$out/windows-$name.pdf"
+    pdf_lines "$out/windows-$name.pdf" > "$out/windows-$name.txt"
+    if diff -u "$out/linux.txt" "$out/windows-$name.txt"; then
+      echo "Printed page ($name): the Windows build's PDF has the same $(grep -c . "$out/linux.txt") text lines as the Linux build's ($out)"
+    else
+      echo "Printed page ($name): the Windows build's PDF differs from the Linux build's" >&2
+      status=1
+    fi
   done
-  if diff -u "$out/linux.txt" "$out/windows.txt"; then
-    echo "Printed page: the Windows build's PDF has the same $(grep -c . "$out/linux.txt") text lines as the Linux build's ($out)"
-  else
-    echo "Printed page: the Windows build's PDF differs from the Linux build's" >&2
-    return 1
-  fi
+  wineserver -k 2>/dev/null || true
+  return $status
+}
+
+# A printed page's text lines as pdftotext lays them out; only the date line
+# may differ between two prints.
+pdf_lines() { pdftotext -layout "$1" - | sed 's/Date: .*/Date: (the moment of printing)/'; }
+
+# The faces of the form's controls and of its menus and dialogs on the
+# windows platform itself (not the offscreen one of the suite), as Windows
+# resolves them: once with the Linux fonts offered to Wine, once without.
+check_faces() {
+  local start=$SECONDS status=0 dir
+  dir=$(mktemp -d)
+  printf '<fontconfig><cachedir>%s/fontconfig</cachedir></fontconfig>\n' "$dir" > "$dir/none.conf"
+  wine_environment
+  local run
+  for run in "with the Linux fonts" "without the Linux fonts"; do
+    (
+      [ "$run" = "with the Linux fonts" ] || export FONTCONFIG_FILE=$dir/none.conf
+      wineserver -k 2>/dev/null || true
+      with_xvfb env QT_QPA_PLATFORM=windows QT_FORCE_STDERR_LOGGING=1 HOME="$dir" \
+        "$root/scripts/wine-run.sh" "$build/tests/tst_faces.exe" > "$dir/faces.log" 2>&1
+    ) || { status=1; tr -d '\r' < "$dir/faces.log" | grep -E 'FAIL|Totals' >&2; }
+    wineserver -k 2>/dev/null || true
+    local families
+    families=$(tr -d '\r' < "$dir/faces.log" | sed -n 's/^QINFO  : TestFaces::[^)]*) [^:]*: //p' | sort | uniq -c | sed 's/^ *//' | tr '\n' ';')
+    echo "Faces on the windows platform, $run: ${families:-none read}"
+  done
+  rm -rf "$dir"
+  echo "Faces checked in $((SECONDS - start)) s"
+  return $status
 }
 
 # The packed zip, unpacked into an empty folder and started in an empty Wine
@@ -430,9 +476,9 @@ case $stage in
   cached) qt_locate; [ -f "$qt_prefix/.complete" ] ;;
   qt) need_packages; build_qt ;;
   build) need_packages; build_qt; build_program ;;
-  test) need_packages; build_qt; run_suite ;;
+  test) need_packages; build_qt; run_suite; check_faces ;;
   page) need_packages; build_qt; compare_page ;;
   zip) need_packages; build_qt; pack_zip; show_zip ;;
-  all) need_packages; build_qt; build_program; run_suite; compare_page; pack_zip; show_zip ;;
+  all) need_packages; build_qt; build_program; run_suite; check_faces; compare_page; pack_zip; show_zip ;;
   *) echo "usage: $0 [cached|qt|build|test|page|zip|all]" >&2; exit 2 ;;
 esac
