@@ -397,7 +397,9 @@ pdf_lines() { pdftotext -layout "$1" - | sed 's/Date: .*/Date: (the moment of pr
 
 # The faces of the form's controls and of its menus and dialogs on the
 # windows platform itself (not the offscreen one of the suite), as Windows
-# resolves them: once with the Linux fonts offered to Wine, once without.
+# resolves them: once in the build's prefix, where Wine offers the Linux
+# fonts, and once in a new prefix without them (Wine keeps the fonts it has
+# seen in its prefix, so hiding them needs a prefix of its own).
 check_faces() {
   local start=$SECONDS status=0 dir
   dir=$(mktemp -d)
@@ -406,12 +408,17 @@ check_faces() {
   local run
   for run in "with the Linux fonts" "without the Linux fonts"; do
     (
-      [ "$run" = "with the Linux fonts" ] || export FONTCONFIG_FILE=$dir/none.conf
-      wineserver -k 2>/dev/null || true
+      if [ "$run" = "without the Linux fonts" ]; then
+        export FONTCONFIG_FILE=$dir/none.conf WINEPREFIX=$dir/prefix
+        "$wine" wineboot --init >/dev/null 2>&1
+        wineserver -w
+      fi
       with_xvfb env QT_QPA_PLATFORM=windows QT_FORCE_STDERR_LOGGING=1 HOME="$dir" \
         "$root/scripts/wine-run.sh" "$build/tests/tst_faces.exe" > "$dir/faces.log" 2>&1
-    ) || { status=1; tr -d '\r' < "$dir/faces.log" | grep -E 'FAIL|Totals' >&2; }
-    wineserver -k 2>/dev/null || true
+      status=$?
+      wineserver -k 2>/dev/null || true
+      exit $status
+    ) || { status=1; tr -d '\r' < "$dir/faces.log" | grep -E -A2 'FAIL|Totals' >&2; }
     local families
     families=$(tr -d '\r' < "$dir/faces.log" | sed -n 's/^QINFO  : TestFaces::[^)]*) [^:]*: //p' | sort | uniq -c | sed 's/^ *//' | tr '\n' ';')
     echo "Faces on the windows platform, $run: ${families:-none read}"
@@ -425,6 +432,50 @@ check_faces() {
 # prefix with nothing else on its path, on a private X display: its window
 # comes up, and Compute Barrel Weight puts the weight in its box and a row in
 # the list. Screenshots of both go to build/windows/show/.
+# The first visible window whose title is the given pattern, waited for up
+# to 30 seconds; nothing when none came.
+wait_for_window() {
+  local found= i
+  for i in $(seq 60); do
+    found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1) && [ -n "$found" ] && break
+    sleep 0.5
+  done
+  echo "$found"
+}
+
+# Print Page in the new prefix, which has no printer: the line that says so,
+# then the system's file dialog, answered with a name in the screenshots'
+# folder as a user types it; the page must arrive there as a PDF with the
+# row on it.
+print_without_printer() {
+  local window=$1 width=$2 height=$3 shots=$4 pdf=$4/page.pdf
+  rm -f "$pdf"
+  # Print Page's centre at (262, 210) dialog units.
+  xdotool mousemove --window "$window" $((width * 262 / 435)) $((height * 210 / 253)) click 1
+  local message dialog
+  message=$(wait_for_window "^Print$")
+  [ -n "$message" ] || { echo "Print Page showed no message about the missing printer" >&2; return 1; }
+  sleep 1
+  xwd -silent -id "$message" | xwdtopnm 2>/dev/null | pnmtopng > "$shots/no-printer.png"
+  xdotool key --window "$message" Return
+  dialog=$(wait_for_window "^Print to PDF File$")
+  [ -n "$dialog" ] || { echo "no file dialog for the PDF came up" >&2; return 1; }
+  sleep 2
+  xwd -silent -id "$dialog" | xwdtopnm 2>/dev/null | pnmtopng > "$shots/pdf-dialog.png"
+  xdotool type --delay 30 "$(windows_path "$pdf")"
+  xdotool key Return
+  local i
+  for i in $(seq 40); do
+    [ -s "$pdf" ] && break
+    sleep 0.5
+  done
+  sleep 1
+  [ -s "$pdf" ] || { echo "the page printed without a printer did not arrive at $pdf" >&2; return 1; }
+  pdftotext -layout "$pdf" "$shots/page.txt"
+  grep -q "5\.18" "$shots/page.txt" || { echo "the PDF printed without a printer lacks the row" >&2; return 1; }
+  echo "Print Page without a printer: the message, the file dialog, and the page in $pdf"
+}
+
 show_window() {
   local exe=$1 shots=$2
   "$wine" "$exe" >/dev/null 2>&1 &
@@ -444,6 +495,7 @@ show_window() {
   xdotool mousemove --window "$window" $((width * 185 / 435)) $((height * 15 / 253)) click 1
   sleep 2
   xwd -silent -id "$window" | xwdtopnm 2>/dev/null | pnmtopng > "$shots/computed.png"
+  print_without_printer "$window" "$width" "$height" "$shots" || { kill "$pid" 2>/dev/null; return 1; }
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
 }
