@@ -41,7 +41,9 @@ while read -r name; do
 done < <(grep -rhoa 'common-licences\\[A-Za-z0-9.+_-]*\.txt' "$dir/licences" | sed 's/.*\\//' | sort -u)
 
 # What the libraries show of the parts they carry: a string of the part's
-# own in a shipped file means the part must be listed for that file.
+# own in a shipped file means the part must be listed for that file. (The
+# names of the run-time libraries are in every file that imports them, so
+# those are known by their file names above.)
 signatures=(
   "deflate 1.|zlib"
   "PCRE2_|pcre2"
@@ -50,9 +52,6 @@ signatures=(
   "harfbuzz|harfbuzz-ng"
   "md4c.c|md4c"
   "libjpeg-turbo version|libjpeg"
-  "qt_version_tag|Qt"
-  "libstdc++|GCC run-time"
-  "winpthread|MinGW-w64 run-time"
 )
 while read -r file; do
   for signature in "${signatures[@]}"; do
