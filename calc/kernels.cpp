@@ -1,8 +1,9 @@
 #include "kernels.h"
 
+#include "scanner.h"
+
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -12,32 +13,6 @@
 namespace calc {
 
 namespace {
-
-bool isDigit(char ch) { return ch >= '0' && ch <= '9'; }
-
-// A box holds up to 32,767 characters, and every computation reads all
-// twelve boxes three times: the runs of digits are scanned eight bytes at a
-// time.
-
-// Whether the eight bytes at p are all decimal digits: a byte b is one when
-// neither b - '0' nor b + 0x46 reaches into the top bit.
-bool eightDigits(const char *p)
-{
-    std::uint64_t v;
-    std::memcpy(&v, p, sizeof v);
-    return (((v + 0x4646464646464646u) | (v - 0x3030303030303030u)) & 0x8080808080808080u) == 0;
-}
-
-// The length of the run of digits at the start of `text`.
-std::size_t digitRunLength(std::string_view text)
-{
-    std::size_t n = 0;
-    while (n + 8 <= text.size() && eightDigits(text.data() + n))
-        n += 8;
-    while (n < text.size() && isDigit(text[n]))
-        ++n;
-    return n;
-}
 
 // Where the first digit other than '0' is, in a run of digits.
 std::size_t firstNonZero(std::string_view digits)
@@ -51,10 +26,6 @@ std::size_t firstNonZero(std::string_view digits)
             return i;
     return std::string_view::npos;
 }
-
-// Space, and tab through carriage return: the white space of the "C" locale,
-// whatever locale the toolkit has switched the process to.
-bool isBlank(char ch) { return ch == ' ' || (ch >= '\t' && ch <= '\r'); }
 
 // The toolkit sets the process locale from the environment, where the decimal
 // point may be ','; the conversion always uses one "C" locale instead,
@@ -82,40 +53,13 @@ double fourth(double x) { return x * x * x * x; }
 
 double TextToNumber(std::string_view text)
 {
-    std::size_t i = 0;
-    while (i < text.size() && isBlank(text[i]))
-        ++i;
-    const bool negative = i < text.size() && text[i] == '-';
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        ++i;
-    const auto digitRun = [&text](std::size_t from) {
-        const std::string_view rest = text.substr(std::min(from, text.size()));
-        return rest.substr(0, digitRunLength(rest));
-    };
-    std::string_view whole = digitRun(i);
-    i += whole.size();
-    std::string_view fraction;
-    if (i < text.size() && text[i] == '.') {
-        fraction = digitRun(i + 1);
-        i += 1 + fraction.size();
-    }
-    if (whole.empty() && fraction.empty())
+    const ScannedNumber number = scanNumber(text);
+    if (number.begin == number.end)
         return 0.0;
-    // An exponent counts only with at least one digit: "1e" and "1e+" read 1.
-    long long exponent = 0;
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        std::size_t j = i + 1;
-        const bool negativeExponent = j < text.size() && text[j] == '-';
-        if (j < text.size() && (text[j] == '+' || text[j] == '-'))
-            ++j;
-        // Far beyond any double's range the exponent only needs to stay
-        // there; it is held at a bound instead of overflowing.
-        constexpr long long bound = 1'000'000'000;
-        for (; j < text.size() && isDigit(text[j]); ++j)
-            exponent = std::min(bound, exponent * 10 + (text[j] - '0'));
-        if (negativeExponent)
-            exponent = -exponent;
-    }
+    const bool negative = number.negative;
+    std::string_view whole = number.whole;
+    std::string_view fraction = number.fraction;
+    const long long exponent = number.exponent;
 
     // The value is the digits of both parts read as one integer, times
     // 10^(exponent - fraction digits). Leading zeros do not count, and only
@@ -188,15 +132,15 @@ double fluteVolume(double numFlutes, double fluteWidth, double fluteDepth, doubl
     return one * numFlutes;
 }
 
-double straightDeflection(double cylLength, double cylDiameter, double boreSize)
+double straightDeflection(double cylLength, double cylDiameter, double boreSize, const Material &material)
 {
-    // P L^3 / (3 E I) with P = 1 lb, 3E = 87e6 psi, I = pi (D^4 - b^4) / 64.
-    const double i = (fourth(cylDiameter) - fourth(boreSize)) * 3.14159265358979 * 0.015625;
-    return (cube(cylLength) * 1.0) / (i * 87000000.0);
+    // P L^3 / (3 E I) with P = 1 lb, I = pi (D^4 - b^4) / 64.
+    const double i = (fourth(cylDiameter) - fourth(boreSize)) * stiffnessPi * 0.015625;
+    return (cube(cylLength) * 1.0) / (i * threeE(material));
 }
 
 double taperedDeflection(double taperLength, double cylLength, double cylDiameter, double muzDiameter,
-                         double boreSize)
+                         double boreSize, const Material &material)
 {
     const double rb4 = fourth(boreSize * 0.5);
     const double rm = muzDiameter * 0.5;
@@ -216,8 +160,7 @@ double taperedDeflection(double taperLength, double cylLength, double cylDiamete
         double last = 0.0;
         for (int sample = 0; sample <= 100; ++sample) {
             const double r = (drop * x) / taperLength + rm;
-            // 91106186.95410392 is E * pi.
-            const double q = (x * 4.0 * x) / ((fourth(r) - rb4) * 91106186.95410392);
+            const double q = (x * 4.0 * x) / ((fourth(r) - rb4) * ePi(material));
             sum = q * 2.0 + sum;
             if (sample == 0)
                 first = q;
@@ -228,14 +171,13 @@ double taperedDeflection(double taperLength, double cylLength, double cylDiamete
         taper = (sum - first - last) * dx * 0.5;
     }
 
-    // The cylinder in closed form from taperLength to the clamp; 273318560.8623117
-    // is 3E * pi.
+    // The cylinder in closed form from taperLength to the clamp.
     const double cylinder = ((cube(taperLength + cylLength) - cube(taperLength)) * 4.0)
-                            / ((fourth(rc) - rb4) * 273318560.8623117);
+                            / ((fourth(rc) - rb4) * threeEPi(material));
     return taper + cylinder;
 }
 
-double barrelWeight(const BarrelDimensions &d, double fluteVolume)
+double barrelWeight(const BarrelDimensions &d, double fluteVolume, const Material &material)
 {
     // 0.7854 and 0.2618 are the shop's circle and frustum factors, used as
     // written rather than derived from pi.
@@ -244,44 +186,7 @@ double barrelWeight(const BarrelDimensions &d, double fluteVolume)
                      * (d.taperLength * 0.2618);
     const double c = d.threadDiameter * 0.7854 * d.threadDiameter * d.threadLength;
     const double bore = d.boreSize * 0.7854 * d.boreSize * d.barrelLength;
-    return (((a + b) + c) - bore - fluteVolume) * steelDensity;
-}
-
-WString resultRow(double weight, bool fluted, const RowTexts &t)
-{
-    const auto spaces = [](std::size_t n) { return WString(std::string(n, ' ')); };
-    // The texts go in as typed, so the columns line up only as far as the
-    // texts have the same widths.
-    WString row = WString::Format(fluted ? "..*...Weight  = %5.2f lbs." : "......Weight  = %5.2f lbs.", weight);
-    row += "........";
-    row += t.barrelLength;
-    row += spaces(5);
-    row += t.threadLength;
-    row += spaces(7);
-    row += t.cylLength;
-    row += spaces(8);
-    row += t.taperLength;
-    if (fluted) {
-        row += spaces(7);
-        row += t.numFlutes;
-        row += spaces(11);
-    } else {
-        row += spaces(21);
-    }
-    row += t.threadDiameter;
-    row += spaces(5);
-    row += t.cylDiameter;
-    row += spaces(4);
-    row += t.muzDiameter;
-    row += spaces(5);
-    row += t.fluteLength;
-    row += spaces(5);
-    row += t.fluteWidth;
-    row += spaces(5);
-    row += t.fluteDepth;
-    row += spaces(4);
-    row += t.deflection;
-    return row;
+    return (((a + b) + c) - bore - fluteVolume) * material.density;
 }
 
 } // namespace calc

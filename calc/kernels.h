@@ -10,13 +10,14 @@
 // and sometimes a printed digit.
 #pragma once
 
-#include "WString.h"
+#include "material.h"
+#include "row.h"
 
 #include <string_view>
 
 namespace calc {
 
-inline constexpr double steelDensity = 0.276; // lb per cubic inch
+inline constexpr double steelDensity = steel.density; // lb per cubic inch
 
 // The longest decimal prefix of the text, after leading white space: sign,
 // digits with at most one '.', optional exponent. No inf, nan or hex forms.
@@ -32,13 +33,13 @@ double fluteVolume(double numFlutes, double fluteWidth, double fluteDepth, doubl
 
 // Muzzle deflection in inches under a 1 lb load of a tube of constant outside
 // diameter clamped cylLength from the muzzle.
-double straightDeflection(double cylLength, double cylDiameter, double boreSize);
+double straightDeflection(double cylLength, double cylDiameter, double boreSize, const Material &material = steel);
 
 // The same for a barrel that tapers over taperLength from muzDiameter to
 // cylDiameter and then runs cylLength at cylDiameter to the clamp. With no
 // taper (taperLength == 0) only the cylinder part remains.
 double taperedDeflection(double taperLength, double cylLength, double cylDiameter, double muzDiameter,
-                         double boreSize);
+                         double boreSize, const Material &material = steel);
 
 struct BarrelDimensions {
     double barrelLength, boreSize, threadLength, cylLength, taperLength, threadDiameter, cylDiameter, muzDiameter;
@@ -46,17 +47,6 @@ struct BarrelDimensions {
 
 // Weight in pounds of tenon + cylinder + taper, less the bore and fluteVolume
 // (pass 0 when the barrel is not fluted).
-double barrelWeight(const BarrelDimensions &d, double fluteVolume);
-
-// The box texts exactly as read, and the deflection as already formatted.
-struct RowTexts {
-    WString barrelLength, threadLength, cylLength, taperLength, numFlutes, threadDiameter, cylDiameter,
-        muzDiameter, fluteLength, fluteWidth, fluteDepth, deflection;
-};
-
-// One line of the results table. The first six characters mark a fluted
-// weight ("..*...") or a plain one ("......"); only a fluted row carries the
-// number of flutes.
-WString resultRow(double weight, bool fluted, const RowTexts &texts);
+double barrelWeight(const BarrelDimensions &d, double fluteVolume, const Material &material = steel);
 
 } // namespace calc

@@ -1,5 +1,7 @@
 #include "reading.h"
 
+#include "scanner.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -18,10 +20,6 @@ std::string joined(std::initializer_list<std::string_view> pieces)
         text.append(piece);
     return text;
 }
-
-bool isDigit(char ch) { return ch >= '0' && ch <= '9'; }
-// The white space TextToNumber skips in front of a number.
-bool isBlank(char ch) { return ch == ' ' || (ch >= '\t' && ch <= '\r'); }
 
 // The code point of the UTF-8 sequence at text[at], and its length in bytes;
 // a byte that starts no valid sequence stands for itself.
@@ -85,32 +83,8 @@ std::string quoted(std::string_view number)
 
 NumberSpan numberIn(std::string_view text)
 {
-    std::size_t i = 0;
-    while (i < text.size() && isBlank(text[i]))
-        ++i;
-    const std::size_t begin = i;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        ++i;
-    std::size_t digits = 0;
-    for (; i < text.size() && isDigit(text[i]); ++i)
-        ++digits;
-    if (i < text.size() && text[i] == '.')
-        for (++i; i < text.size() && isDigit(text[i]); ++i)
-            ++digits;
-    if (digits == 0)
-        return {begin, begin};
-    // An exponent counts only with at least one digit.
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        std::size_t j = i + 1;
-        if (j < text.size() && (text[j] == '+' || text[j] == '-'))
-            ++j;
-        if (j < text.size() && isDigit(text[j])) {
-            while (j < text.size() && isDigit(text[j]))
-                ++j;
-            i = j;
-        }
-    }
-    return {begin, i};
+    const ScannedNumber number = scanNumber(text);
+    return {number.begin, number.end};
 }
 
 bool isNumberText(std::string_view text)
@@ -169,56 +143,6 @@ std::string deflectionNote(double deflection)
     if (deflection < 0)
         return "a negative deflection: the bore is wider than the barrel";
     return {};
-}
-
-namespace {
-
-// The spaces resultRow puts behind each slot's text (none behind the last).
-constexpr std::array<std::uint32_t, rowSlots> flutedGaps = {5, 7, 8, 7, 11, 5, 4, 5, 5, 5, 4, 0};
-constexpr std::array<std::uint32_t, rowSlots> plainGaps = {5, 7, 8, 21, 0, 5, 4, 5, 5, 5, 4, 0};
-
-std::string_view slotText(const RowTexts &t, std::size_t slot)
-{
-    const WString *const texts[rowSlots] = {&t.barrelLength,   &t.threadLength, &t.cylLength,   &t.taperLength,
-                                            &t.numFlutes,      &t.threadDiameter, &t.cylDiameter, &t.muzDiameter,
-                                            &t.fluteLength,    &t.fluteWidth,   &t.fluteDepth,  &t.deflection};
-    return texts[slot]->str();
-}
-
-} // namespace
-
-RowStarts rowStarts(std::string_view row, bool fluted, const RowTexts &texts)
-{
-    // From the row's end back: the weight in front may have any width.
-    const auto &gaps = fluted ? flutedGaps : plainGaps;
-    RowStarts starts{};
-    std::size_t end = row.size();
-    for (std::size_t slot = rowSlots; slot-- > 0;) {
-        if (!fluted && slot == slotNumFlutes) {
-            starts[slot] = static_cast<std::uint32_t>(end);
-            continue;
-        }
-        end -= gaps[slot];
-        end -= slotText(texts, slot).size();
-        starts[slot] = static_cast<std::uint32_t>(end);
-    }
-    return starts;
-}
-
-std::string_view rowText(std::string_view row, bool fluted, const RowStarts &starts, RowSlot slot)
-{
-    if (!fluted && slot == slotNumFlutes)
-        return {};
-    const auto &gaps = fluted ? flutedGaps : plainGaps;
-    std::size_t end = row.size();
-    for (std::size_t next = slot + 1; next < rowSlots; ++next) {
-        if (!fluted && next == slotNumFlutes)
-            continue;
-        end = starts[next] - gaps[slot];
-        break;
-    }
-    const std::size_t begin = std::min<std::size_t>(starts[slot], row.size());
-    return row.substr(begin, std::max(end, begin) - begin);
 }
 
 } // namespace calc

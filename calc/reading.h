@@ -6,9 +6,7 @@
 
 #include "kernels.h"
 
-#include <array>
 #include <cstddef>
-#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -33,30 +31,5 @@ bool isNumberText(std::string_view text);
 // Empty for a result a barrel can have; otherwise why it cannot.
 std::string weightNote(double weight);
 std::string deflectionNote(double deflection);
-
-// The slots of a result row's texts, in the order of RowTexts. A plain row
-// has no number of flutes; its slot is then empty.
-enum RowSlot : std::size_t {
-    slotBarrelLength,
-    slotThreadLength,
-    slotCylLength,
-    slotTaperLength,
-    slotNumFlutes,
-    slotThreadDiameter,
-    slotCylDiameter,
-    slotMuzDiameter,
-    slotFluteLength,
-    slotFluteWidth,
-    slotFluteDepth,
-    slotDeflection,
-    rowSlots
-};
-
-// Where each text starts in `row`, the row resultRow built from `texts`.
-using RowStarts = std::array<std::uint32_t, rowSlots>;
-RowStarts rowStarts(std::string_view row, bool fluted, const RowTexts &texts);
-
-// The text of one slot, from the row and its starts alone.
-std::string_view rowText(std::string_view row, bool fluted, const RowStarts &starts, RowSlot slot);
 
 } // namespace calc

@@ -270,28 +270,6 @@ void CalcForm::SetControlProperties()
     });
 }
 
-void CalcForm::NameForScreenReaders()
-{
-    // An input box is announced by the label that captions it, a result box
-    // by the result it shows.
-    const std::pair<WLabel *, WWindow *> captions[] = {
-        {label_1, textBarrelLength}, {label_2, textBoreSize},       {label_3, textThreadLength},
-        {label_4, textCylLength},    {label_5, textTaperLength},    {label_6, textThreadDiameter},
-        {label_7, textCylDiameter},  {label_8, textMuzDiameter},    {label_9, textNumFlutes},
-        {label_10, textFluteWidth},  {label_11, textFluteDepth},    {label_12, textFluteLength},
-    };
-    for (const auto &[label, box] : captions)
-        label->SetBuddy(box);
-    const std::pair<WWindow *, const char *> spokenNames[] = {
-        {BarrelWeightText, "Barrel weight"},
-        {FluteWeightText, "Flute weight"},
-        {stiffnessText, "Barrel stiffness"},
-        {BarrelList, "Results"},
-    };
-    for (const auto &[control, spoken] : spokenNames)
-        control->SetAccessibleName(spoken);
-}
-
 bool CalcForm::CalcForm_Close(WObject *, WEventData *)
 {
     if (Destroy() && mainForm == this)

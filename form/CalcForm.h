@@ -4,11 +4,13 @@
 // event handler. Each object has one row in the control table of
 // CalcForm.cpp: its template item, name, look and handler.
 //
-// The handlers are spread over three files: the form's own
+// The handlers are spread over four files: the form's own
 // create/close/destroy handlers and the wiring in CalcForm.cpp, the barrel
 // computations in CalcForm_Compute.cpp, the results table and printing in
 // CalcForm_Print.cpp, the table as a work record (its context menu, copying,
-// saving, undoing a clear, and the marks on boxes) in CalcForm_Table.cpp.
+// saving, undoing a clear) in CalcForm_Table.cpp; the marks on boxes are set
+// where the boxes are read, in CalcForm_Compute.cpp. The boxes and groups as
+// data are in InputTable.h, their change chains in calc/chains.h.
 // Every handler takes the event's source and
 // record and returns whether it handled the event; the control handlers all
 // return false.
@@ -190,21 +192,29 @@ private:
     // Adds the record of the row just added as list row `row`.
     void RecordRow(int row, const WString &rowText, const calc::RowTexts &texts, double weight, bool fluted);
     // The header line's fields and one row's, in column order.
+    struct ResultColumn;
+    static const std::vector<ResultColumn> &ResultColumns();
     std::vector<std::string> HeaderFields();
     std::vector<std::string> RowFields(int row);
-    void ReadLengths();
-    bool RunTaperedPreset(double presetCylDiameter, double presetMuzDiameter, double presetCylLength,
-                          WObject *source, WEventData *event);
-    bool RunStraightPreset(double presetCylDiameter, double presetMuzDiameter, double presetCylLength,
-                           double presetBarrelLength, WObject *source, WEventData *event);
+    // The boxes' change chains run on the window's own boxes through this.
+    class Chains;
+    friend class Chains;
+    // Runs a change chain on the window's boxes.
+    bool RunChain(void (*chain)(calc::ChainHost &));
+    // Writes the group's preset into the boxes and computes.
+    bool RunGroup(WOptionButton *CalcForm_Base::*option);
+    // The checked group's place in the group table, or -1.
+    int CheckedGroup() const;
 
     // The steps of CalcForm_Create, each one job.
     bool AllocateObjects();
     bool BindControls();
     void SetControlProperties();
+    // With the input rules, in CalcForm_Compute.cpp: the captions are the
+    // input table's.
     void NameForScreenReaders();
 
-    // Re-entry of the flute length handler by its own clamping write.
+    // Re-entry of the flute-length chain by its own clamping write.
     int m_clampingFluteLength = 0;
     // The user has been told that the table takes no more rows, and no row
     // has been added since.

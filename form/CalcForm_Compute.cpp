@@ -1,13 +1,16 @@
 // The barrel computations of the form: input rules, the change handlers that
 // keep the length boxes consistent, the three computations and the barrel
-// group presets. The arithmetic lives in calc/kernels.cpp; these handlers read
-// the boxes, call the kernels and write the boxes, in a fixed order: every write
-// into a box with a change handler runs that handler before the next step.
+// group presets. The arithmetic lives in calc/kernels.cpp and the change
+// chains in calc/chains.cpp; these handlers read the boxes, call them and
+// write the boxes, in a fixed order: every write into a box with a change
+// handler runs that handler before the next step.
 #include "CalcForm.h"
 
+#include "InputTable.h"
 #include "WMessageBox.h"
 #include "kernels.h"
 #include "reading.h"
+#include "units.h"
 
 #include <algorithm>
 
@@ -15,11 +18,8 @@
 
 namespace {
 
-// Number formats of the boxes.
-constexpr const char *lengthFormat = "%5.1f";       // lengths kept consistent by the change handlers
-constexpr const char *diameterFormat = "%4.3f";     // muzzle diameter, preset diameters
-constexpr const char *presetLengthFormat = "%3.1f"; // preset lengths
-constexpr const char *clampFormat = "%5.2f";        // flute length held to the barrel length
+// How the boxes show their numbers.
+constexpr const calc::Units &units = calc::inchesPounds;
 
 constexpr const char *tableFullMessage =
     "The results table is full: there is not enough memory for another row. "
@@ -42,97 +42,76 @@ double CalcForm::Read(WTextBox *box, WString &text)
     return TextToNumber(text);
 }
 
+void CalcForm::NameForScreenReaders()
+{
+    // An input box is announced by the label that captions it, a result box
+    // by the result it shows.
+    for (const InputRow &input : inputTable)
+        (this->*input.label)->SetBuddy(this->*input.box);
+    const std::pair<WWindow *, const char *> spokenNames[] = {
+        {BarrelWeightText, "Barrel weight"},
+        {FluteWeightText, "Flute weight"},
+        {stiffnessText, "Barrel stiffness"},
+        {BarrelList, "Results"},
+    };
+    for (const auto &[control, spoken] : spokenNames)
+        control->SetAccessibleName(spoken);
+}
+
 void CalcForm::ReadAllInputs()
 {
-    barrelLength = Read(textBarrelLength, barrelLengthStr);
-    cylDiameter = Read(textCylDiameter, cylDiameterStr);
-    threadLength = Read(textThreadLength, threadLengthStr);
-    cylLength = Read(textCylLength, cylLengthStr);
-    fluteDepth = Read(textFluteDepth, fluteDepthStr);
-    numFlutes = Read(textNumFlutes, numFlutesStr);
-    fluteLength = Read(textFluteLength, fluteLengthStr);
-    fluteWidth = Read(textFluteWidth, fluteWidthStr);
-    taperLength = Read(textTaperLength, taperLengthStr);
-    boreSize = Read(textBoreSize, boreSizeStr);
-    muzDiameter = Read(textMuzDiameter, muzDiameterStr);
-    threadDiameter = Read(textThreadDiameter, threadDiameterStr);
+    for (const InputRow &input : inputTable)
+        this->*input.value = Read(this->*input.box, this->*input.text);
 }
 
-// The three length handlers read the four lengths of the barrel; the barrel
-// length handler the flute length as well.
-void CalcForm::ReadLengths()
-{
-    barrelLength = Read(textBarrelLength, barrelLengthStr);
-    taperLength = Read(textTaperLength, taperLengthStr);
-    threadLength = Read(textThreadLength, threadLengthStr);
-    cylLength = Read(textCylLength, cylLengthStr);
-}
-
-bool CalcForm::textBarrelLength_Change(WObject *, WEventData *)
-{
-    ReadLengths();
-    fluteLength = Read(textFluteLength, fluteLengthStr);
-
-    // Not written back into the taper box: its handler would write this box
-    // again, without end.
-    taperLength = barrelLength - cylLength;
-
-    // The flute length handler re-reads every box, so the muzzle diameter
-    // below uses the taper length and cylinder diameter as the boxes hold them.
-    if (fluteLength > barrelLength)
-        textFluteLength->SetText(WString::Format(lengthFormat, barrelLength));
-
-    muzDiameter = cylDiameter - taperRate * taperLength;
-    textMuzDiameter->SetText(WString::Format(diameterFormat, muzDiameter));
-    return false;
-}
-
-bool CalcForm::textCylLength_Change(WObject *, WEventData *)
-{
-    ReadLengths();
-    taperLength = barrelLength - cylLength;
-    textTaperLength->SetText(WString::Format(lengthFormat, taperLength));
-    return false;
-}
-
-bool CalcForm::textTaperLength_Change(WObject *, WEventData *)
-{
-    ReadLengths();
-    barrelLength = cylLength + taperLength;
-    const WString text = WString::Format(lengthFormat, barrelLength);
-    textFluteLength->SetText(text);
-    textBarrelLength->SetText(text);
-    return false;
-}
-
-bool CalcForm::textNumFlutes_Change(WObject *source, WEventData *event) { return FluteWeight_Click(source, event); }
-
-bool CalcForm::textFluteWidth_Change(WObject *source, WEventData *event) { return FluteWeight_Click(source, event); }
-
-bool CalcForm::textFluteDepth_Change(WObject *source, WEventData *event) { return FluteWeight_Click(source, event); }
-
-bool CalcForm::textFluteLength_Change(WObject *source, WEventData *event)
-{
-    fluteLength = Read(textFluteLength, fluteLengthStr);
-    // The clamping write re-enters this handler. It must not clamp again: a
-    // barrel length whose two-decimal text rounds up (27.006 -> "27.01")
-    // would otherwise be clamped for ever.
-    if (m_clampingFluteLength == 0 && fluteLength > barrelLength) {
-        fluteLength = barrelLength;
-        ++m_clampingFluteLength;
-        textFluteLength->SetText(WString::Format(clampFormat, barrelLength));
-        --m_clampingFluteLength;
+// The window's boxes as the change chains see them: a write is a real
+// set-text, whose change event runs the box's handler and so its chain.
+class CalcForm::Chains final : public calc::ChainHost {
+public:
+    explicit Chains(CalcForm &form) : m_form(form) {}
+    double &Number(InputBox box) override { return m_form.*inputTable[box].value; }
+    double &TaperRate() override { return m_form.taperRate; }
+    void ReadBox(InputBox box) override
+    {
+        const InputRow &input = inputTable[box];
+        m_form.*input.value = m_form.Read(m_form.*input.box, m_form.*input.text);
     }
-    FluteWeight_Click(source, event);
+    void WriteBox(InputBox box, const WString &text) override { (m_form.*inputTable[box].box)->SetText(text); }
+    void ComputeFluteWeight() override { m_form.FluteWeight_Click(nullptr, nullptr); }
+    void ComputeBarrelWeight() override { m_form.ComputeBarrelWeight_Click(nullptr, nullptr); }
+    int &ClampingFluteLength() override { return m_form.m_clampingFluteLength; }
+
+private:
+    CalcForm &m_form;
+};
+
+bool CalcForm::RunChain(void (*chain)(calc::ChainHost &))
+{
+    Chains chains(*this);
+    chain(chains);
     return false;
 }
+
+bool CalcForm::textBarrelLength_Change(WObject *, WEventData *) { return RunChain(calc::barrelLengthChanged); }
+
+bool CalcForm::textCylLength_Change(WObject *, WEventData *) { return RunChain(calc::cylLengthChanged); }
+
+bool CalcForm::textTaperLength_Change(WObject *, WEventData *) { return RunChain(calc::taperLengthChanged); }
+
+bool CalcForm::textNumFlutes_Change(WObject *, WEventData *) { return RunChain(calc::fluteShapeChanged); }
+
+bool CalcForm::textFluteWidth_Change(WObject *, WEventData *) { return RunChain(calc::fluteShapeChanged); }
+
+bool CalcForm::textFluteDepth_Change(WObject *, WEventData *) { return RunChain(calc::fluteShapeChanged); }
+
+bool CalcForm::textFluteLength_Change(WObject *, WEventData *) { return RunChain(calc::fluteLengthChanged); }
 
 bool CalcForm::FluteWeight_Click(WObject *, WEventData *)
 {
     ReadAllInputs();
     fluteVolume = calc::fluteVolume(numFlutes, fluteWidth, fluteDepth, fluteLength);
-    fluteWeight = fluteVolume * calc::steelDensity;
-    FluteWeightText->SetText(WString::Format(" %5.2f lbs.", fluteWeight));
+    fluteWeight = fluteVolume * calc::steel.density;
+    FluteWeightText->SetText(WString::Format(" %5.2f ", fluteWeight) + units.weightShown);
     return false;
 }
 
@@ -143,7 +122,7 @@ bool CalcForm::computeStiffness_Click(WObject *, WEventData *)
     deflection = straightTaperOption->IsChecked()
                      ? calc::straightDeflection(cylLength, cylDiameter, boreSize)
                      : calc::taperedDeflection(taperLength, cylLength, cylDiameter, muzDiameter, boreSize);
-    stiffnessText->SetText(WString::Format(" %6.6f in", deflection));
+    stiffnessText->SetText(WString::Format(" %6.6f ", deflection) + units.length);
     stiffnessText->SetMark(WString(calc::deflectionNote(deflection)));
     deflectionStr = WString::Format("%6.6f", deflection);
     return false;
@@ -169,22 +148,15 @@ bool CalcForm::ComputeBarrelWeight_Click(WObject *source, WEventData *event)
                                               .threadDiameter = threadDiameter,
                                               .cylDiameter = cylDiameter,
                                               .muzDiameter = muzDiameter},
-                                             fluteVolume);
-    BarrelWeightText->SetText(WString::Format("%5.2f lbs.", weight));
+                                             fluteVolume, calc::steel);
+    BarrelWeightText->SetText(WString::Format("%5.2f ", weight) + units.weightShown);
     BarrelWeightText->SetMark(WString(calc::weightNote(weight)));
 
-    const calc::RowTexts texts{.barrelLength = barrelLengthStr,
-                               .threadLength = threadLengthStr,
-                               .cylLength = cylLengthStr,
-                               .taperLength = taperLengthStr,
-                               .numFlutes = numFlutesStr,
-                               .threadDiameter = threadDiameterStr,
-                               .cylDiameter = cylDiameterStr,
-                               .muzDiameter = muzDiameterStr,
-                               .fluteLength = fluteLengthStr,
-                               .fluteWidth = fluteWidthStr,
-                               .fluteDepth = fluteDepthStr,
-                               .deflection = deflectionStr};
+    calc::RowTexts texts;
+    for (const InputRow &input : inputTable)
+        if (input.slot != calc::rowSlots)
+            texts.*calc::rowLayout[input.slot].text = this->*input.text;
+    texts.deflection = deflectionStr;
     // A row that finds no memory, here or in the list, is refused like a row
     // of a full list; the weight box keeps the new weight.
     bool added = false;
@@ -213,67 +185,41 @@ bool CalcForm::FlutingOnCheckBox_Click(WObject *source, WEventData *event)
     return false;
 }
 
-// Barrel groups 1 to 3: the members are set first and the taper derived from
-// them before any box is written; each write then sets off its change chain,
-// so the later writes format whatever the members hold by then.
-bool CalcForm::RunTaperedPreset(double presetCylDiameter, double presetMuzDiameter, double presetCylLength,
-                                WObject *source, WEventData *event)
+bool CalcForm::RunGroup(WOptionButton *CalcForm_Base::*option)
 {
-    cylDiameter = presetCylDiameter;
-    textCylDiameter->SetText(WString::Format(diameterFormat, cylDiameter));
-    muzDiameter = presetMuzDiameter;
-    textMuzDiameter->SetText(WString::Format(diameterFormat, muzDiameter));
-    cylLength = presetCylLength;
-    barrelLength = 27.0;
-    taperLength = barrelLength - cylLength;
-    taperRate = (cylDiameter - muzDiameter) / taperLength;
-    textCylLength->SetText(WString::Format(presetLengthFormat, cylLength));
-    textTaperLength->SetText(WString::Format(presetLengthFormat, taperLength));
-    textBarrelLength->SetText(WString::Format(presetLengthFormat, barrelLength));
-    ComputeBarrelWeight_Click(source, event);
+    for (const GroupRow &group : groupTable) {
+        if (group.option == option) {
+            Chains chains(*this);
+            calc::applyGroup(chains, group.preset);
+        }
+    }
     return false;
 }
 
-// Groups 4 and 5 keep the taper rate and write the boxes in another order:
-// cylinder, barrel, then the taper derived from the members as they stand.
-bool CalcForm::RunStraightPreset(double presetCylDiameter, double presetMuzDiameter, double presetCylLength,
-                                 double presetBarrelLength, WObject *source, WEventData *event)
+int CalcForm::CheckedGroup() const
 {
-    cylDiameter = presetCylDiameter;
-    textCylDiameter->SetText(WString::Format(diameterFormat, cylDiameter));
-    muzDiameter = presetMuzDiameter;
-    textMuzDiameter->SetText(WString::Format(diameterFormat, muzDiameter));
-    cylLength = presetCylLength;
-    textCylLength->SetText(WString::Format(presetLengthFormat, cylLength));
-    barrelLength = presetBarrelLength;
-    textBarrelLength->SetText(WString::Format(presetLengthFormat, barrelLength));
-    taperLength = barrelLength - cylLength;
-    textTaperLength->SetText(WString::Format(presetLengthFormat, taperLength));
-    ComputeBarrelWeight_Click(source, event);
-    return false;
+    int checked = -1;
+    for (std::size_t i = 0; i < groupTable.size(); ++i)
+        if ((this->*groupTable[i].option)->IsChecked())
+            checked = static_cast<int>(i);
+    return checked;
 }
 
-bool CalcForm::maxHeavyVarmitTaperOption_Click(WObject *source, WEventData *event)
+bool CalcForm::maxHeavyVarmitTaperOption_Click(WObject *, WEventData *)
 {
-    return RunTaperedPreset(1.25, 0.925, 5.0, source, event);
+    return RunGroup(&CalcForm_Base::maxHeavyVarmitTaperOption);
 }
 
-bool CalcForm::varmitTaperOption_Click(WObject *source, WEventData *event)
+bool CalcForm::varmitTaperOption_Click(WObject *, WEventData *) { return RunGroup(&CalcForm_Base::varmitTaperOption); }
+
+bool CalcForm::hunterTaperOption_Click(WObject *, WEventData *) { return RunGroup(&CalcForm_Base::hunterTaperOption); }
+
+bool CalcForm::straightTaperOption_Click(WObject *, WEventData *)
 {
-    return RunTaperedPreset(1.2, 0.875, 5.0, source, event);
+    return RunGroup(&CalcForm_Base::straightTaperOption);
 }
 
-bool CalcForm::hunterTaperOption_Click(WObject *source, WEventData *event)
+bool CalcForm::nonstandardTaperOption_Click(WObject *, WEventData *)
 {
-    return RunTaperedPreset(1.25, 0.725, 4.0, source, event);
-}
-
-bool CalcForm::straightTaperOption_Click(WObject *source, WEventData *event)
-{
-    return RunStraightPreset(1.25, 1.25, 27.0, 27.0, source, event);
-}
-
-bool CalcForm::nonstandardTaperOption_Click(WObject *source, WEventData *event)
-{
-    return RunStraightPreset(2.25, 1.25, 11.0, 34.0, source, event);
+    return RunGroup(&CalcForm_Base::nonstandardTaperOption);
 }

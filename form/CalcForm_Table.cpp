@@ -3,6 +3,7 @@
 // Table), and Print Page on Ctrl+P. Nothing is written unless the user saves.
 #include "CalcForm.h"
 
+#include "InputTable.h"
 #include "WClipboard.h"
 #include "WMessageBox.h"
 #include "WProgressDialog.h"
@@ -11,19 +12,13 @@
 
 #include <new>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace {
 
-// The unit of each input box's number, in label order.
-constexpr const char *inputUnits[inputBoxes] = {" (in)", " (in)", " (in)", " (in)", " (in)", " (in)",
-                                                " (in)", " (in)", "",      " (in)", " (in)", " (in)"};
-
-// The slot of the row text where each input box's text is, in label order;
-// the bore size is never in the row, the number of flutes only in a fluted one.
-constexpr calc::RowSlot inputSlots[inputBoxes] = {
-    calc::slotBarrelLength, calc::rowSlots,         calc::slotThreadLength,  calc::slotCylLength,
-    calc::slotTaperLength,  calc::slotThreadDiameter, calc::slotCylDiameter, calc::slotMuzDiameter,
-    calc::slotNumFlutes,    calc::slotFluteWidth,   calc::slotFluteDepth,    calc::slotFluteLength};
+// How the table's headers name the units.
+constexpr const calc::Units &units = calc::inchesPounds;
 
 // A pasted tab or line break would start a new column or row in a
 // spreadsheet.
@@ -112,15 +107,11 @@ void CalcForm::RecordRow(int row, const WString &rowText, const calc::RowTexts &
     }
     if (row < 0)
         return;
-    WOptionButton *const groups[] = {maxHeavyVarmitTaperOption, varmitTaperOption, hunterTaperOption,
-                                     straightTaperOption, nonstandardTaperOption};
-    std::uint32_t groupPlusOne = 0;
-    for (std::uint32_t i = 0; i < 5; ++i)
-        if (groups[i]->IsChecked())
-            groupPlusOne = i + 1;
+    std::array<double, inputBoxes> values{};
+    for (std::size_t i = 0; i < inputBoxes; ++i)
+        values[i] = this->*inputTable[i].value;
     const RowRecord record{
-        .values = {barrelLength, boreSize, threadLength, cylLength, taperLength, threadDiameter, cylDiameter,
-                   muzDiameter, numFlutes, fluteWidth, fluteDepth, fluteLength},
+        .values = values,
         .weight = weight,
         .fluteWeight = fluteWeight,
         .deflection = deflection,
@@ -129,28 +120,71 @@ void CalcForm::RecordRow(int row, const WString &rowText, const calc::RowTexts &
         .asideOffset = 0,
         .boreLength = 0,
         .flutesLength = 0,
-        .groupPlusOne = groupPlusOne,
+        .groupPlusOne = static_cast<std::uint32_t>(CheckedGroup() + 1),
         .fluted = fluted,
     };
     rowRecords.Add(static_cast<std::size_t>(row), record, boreSizeStr.str(),
                    fluted ? std::string_view() : std::string_view(numFlutesStr.str()));
 }
 
+// The columns behind the input boxes': each one's header, the unit its
+// header names, and its field of a row.
+struct CalcForm::ResultColumn {
+    const char *name;
+    enum Unit { none, weight, length } unit;
+    std::string (*field)(const CalcForm &form, const RowRecord &record, std::string_view row);
+};
+
+const std::vector<CalcForm::ResultColumn> &CalcForm::ResultColumns()
+{
+    static const std::vector<ResultColumn> columns = {
+        {"Group", ResultColumn::none,
+         [](const CalcForm &form, const RowRecord &record, std::string_view) {
+             const int group = record.Group();
+             if (group < 0 || static_cast<std::size_t>(group) >= groupTable.size())
+                 return std::string();
+             return (form.*groupTable[static_cast<std::size_t>(group)].option)->GetText().str();
+         }},
+        {"Flute on", ResultColumn::none,
+         [](const CalcForm &, const RowRecord &record, std::string_view) {
+             return std::string(record.fluted ? "yes" : "no");
+         }},
+        {"Barrel Weight", ResultColumn::weight,
+         [](const CalcForm &, const RowRecord &record, std::string_view) {
+             return WString::Format("%.2f", record.weight).str();
+         }},
+        {"Flute Weight", ResultColumn::weight,
+         [](const CalcForm &, const RowRecord &record, std::string_view) {
+             return WString::Format("%.2f", record.fluteWeight).str();
+         }},
+        {"Deflection", ResultColumn::length,
+         [](const CalcForm &, const RowRecord &record, std::string_view row) {
+             return std::string(calc::rowText(row, record.fluted, record.starts, calc::slotDeflection));
+         }},
+    };
+    return columns;
+}
+
 std::vector<std::string> CalcForm::HeaderFields()
 {
-    WLabel *const labels[inputBoxes] = {label_1, label_2, label_3, label_4,  label_5,  label_6,
-                                        label_7, label_8, label_9, label_10, label_11, label_12};
     std::vector<std::string> fields;
-    for (std::size_t i = 0; i < inputBoxes; ++i)
-        fields.push_back(labels[i]->GetText().str() + inputUnits[i]);
-    for (const char *name : {"Group", "Flute on", "Barrel Weight (lb)", "Flute Weight (lb)", "Deflection (in)"})
-        fields.emplace_back(name);
+    for (const InputRow &input : inputTable)
+        fields.push_back((this->*input.label)->GetText().str() + calc::headerUnit(units, input.unit));
+    for (const ResultColumn &column : ResultColumns()) {
+        std::string field = column.name;
+        if (column.unit != ResultColumn::none) {
+            field += " (";
+            field += column.unit == ResultColumn::weight ? units.weight : units.length;
+            field += ')';
+        }
+        fields.push_back(std::move(field));
+    }
     return fields;
 }
 
 std::vector<std::string> CalcForm::RowFields(int row)
 {
-    std::vector<std::string> fields(inputBoxes + 5);
+    std::vector<std::string> fields(inputBoxes + ResultColumns().size());
     const RowRecord *record = rowRecords.Find(static_cast<std::size_t>(row));
     // Only the form adds rows, each with its record; a row without one shows
     // empty fields.
@@ -163,16 +197,11 @@ std::vector<std::string> CalcForm::RowFields(int row)
         else if (i == inNumFlutes && !record->fluted)
             fields[i] = rowRecords.Flutes(*record);
         else
-            fields[i] = calc::rowText(text.str(), record->fluted, record->starts, inputSlots[i]);
+            fields[i] = calc::rowText(text.str(), record->fluted, record->starts, inputTable[i].slot);
     }
-    WOptionButton *const groups[] = {maxHeavyVarmitTaperOption, varmitTaperOption, hunterTaperOption,
-                                     straightTaperOption, nonstandardTaperOption};
-    if (record->Group() >= 0)
-        fields[inputBoxes] = groups[record->Group()]->GetText().str();
-    fields[inputBoxes + 1] = record->fluted ? "yes" : "no";
-    fields[inputBoxes + 2] = WString::Format("%.2f", record->weight).str();
-    fields[inputBoxes + 3] = WString::Format("%.2f", record->fluteWeight).str();
-    fields[inputBoxes + 4] = calc::rowText(text.str(), record->fluted, record->starts, calc::slotDeflection);
+    std::size_t i = inputBoxes;
+    for (const ResultColumn &column : ResultColumns())
+        fields[i++] = column.field(*this, *record, text.str());
     return fields;
 }
 

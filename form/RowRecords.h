@@ -9,6 +9,7 @@
 // undone until the next row is added.
 #pragma once
 
+#include "chains.h"
 #include "reading.h"
 
 #include <array>
@@ -19,22 +20,9 @@
 #include <string_view>
 #include <vector>
 
-// The twelve input boxes, in the order of their labels.
-enum InputBox : std::size_t {
-    inBarrelLength,
-    inBoreSize,
-    inThreadLength,
-    inCylLength,
-    inTaperLength,
-    inThreadDiameter,
-    inCylDiameter,
-    inMuzDiameter,
-    inNumFlutes,
-    inFluteWidth,
-    inFluteDepth,
-    inFluteLength,
-    inputBoxes
-};
+// The input boxes, in the order of their labels, as the form names them.
+using calc::InputBox;
+using enum calc::InputBox;
 
 struct RowRecord {
     std::array<double, inputBoxes> values; // the numbers read from the boxes

@@ -23,18 +23,12 @@ protected:
 
 class WCommandButton : public WButtonBase {
 public:
-    // The widget of a template item of this kind.
-    static QWidget *MakeWidget(const DialogItem &item, QWidget *parent);
-
 protected:
     bool Accepts(QWidget *widget) const override;
 };
 
 class WCheckBox : public WButtonBase {
 public:
-    // The widget of a template item of this kind.
-    static QWidget *MakeWidget(const DialogItem &item, QWidget *parent);
-
     bool IsChecked() const;
 
 protected:
@@ -43,9 +37,6 @@ protected:
 
 class WOptionButton : public WButtonBase {
 public:
-    // The widget of a template item of this kind.
-    static QWidget *MakeWidget(const DialogItem &item, QWidget *parent);
-
     bool IsChecked() const;
 
 protected:

@@ -1,13 +1,11 @@
 #include "WListBox.h"
 
-#include "DialogTemplate.h"
 #include "ListBoxWidget.h"
 #include "QtSupport.h"
 #include "SignalConnections.h"
 #include "TextRowModel.h"
 
 #include <QAction>
-#include <QItemSelectionModel>
 
 #include <string_view>
 
@@ -22,8 +20,6 @@ TextRowModel *rows(QWidget *widget)
 // A command's action is named by its number.
 QString commandName(int command) { return QStringLiteral("command-%1").arg(command); }
 } // namespace
-
-QWidget *WListBox::MakeWidget(const DialogItem &, QWidget *parent) { return new ListBoxWidget(parent); }
 
 bool WListBox::Accepts(QWidget *widget) const { return rows(widget) != nullptr; }
 
@@ -57,15 +53,6 @@ bool WListBox::CanUndoClear() const
 {
     const TextRowModel *model = rows(GetWidget());
     return model && model->CanUndoClear();
-}
-
-int WListBox::GetSelectedIndex() const
-{
-    const auto *view = qobject_cast<const QAbstractItemView *>(GetWidget());
-    if (!view || !view->selectionModel())
-        return -1;
-    const QModelIndexList selected = view->selectionModel()->selectedRows();
-    return selected.isEmpty() ? -1 : selected.first().row();
 }
 
 void WListBox::AddCommand(int command, std::string_view text, std::string_view keys, bool windowWide)

@@ -19,9 +19,6 @@ public:
     // A menu item was chosen or its keys pressed (a WCommandEventData).
     WEvent CommandEvent;
 
-    // The widget of a template item of this kind.
-    static QWidget *MakeWidget(const DialogItem &item, QWidget *parent);
-
     // Returns the new row's index, or -1 when the row could not be added.
     int AddString(const WString &row);
     void Clear();
@@ -31,8 +28,6 @@ public:
     // are none to bring back.
     bool UndoClear();
     bool CanUndoClear() const;
-    // The selected row, or -1.
-    int GetSelectedIndex() const;
 
     // Adds a command to the context menu. `keys` ("Ctrl+Shift+C") work while
     // the list has the focus, or with `windowWide` anywhere in its window,

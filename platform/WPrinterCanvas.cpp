@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <memory>
 #include <iterator>
+#include <optional>
 #include <string_view>
 
 namespace {
@@ -91,6 +92,9 @@ struct WPrinterCanvas::Private {
     QFont font = pageFont();
     QPainter painter;
     std::unique_ptr<wprint::PrintOutput> output; // while a document is open
+    // The print server's queue the dialog chose, where the printer carries
+    // only the document's settings (Linux).
+    std::optional<wprint::QueueChoice> queue;
     QString error;
     // Taken when attached, from the dialog's choice: a file holds what is
     // drawn, a queue's server makes the copies itself.
@@ -119,12 +123,21 @@ WPrinterCanvas::~WPrinterCanvas()
     delete d;
 }
 
-bool WPrinterCanvas::Attach(const WPrintDialog &dialog) { return Attach(dialog.Printer()); }
+bool WPrinterCanvas::Attach(const WPrintDialog &dialog)
+{
+    const bool attached = Attach(dialog.Printer());
+    if (const wprint::QueueChoice *queue = dialog.ChosenQueue()) {
+        d->queue = *queue;
+        d->toFile = false;
+    }
+    return attached;
+}
 
 bool WPrinterCanvas::Attach(QPrinter *printer)
 {
     Release();
     d->printer = printer;
+    d->queue.reset();
     d->toFile = printer && printer->outputFormat() == QPrinter::PdfFormat;
     return printer != nullptr;
 }
@@ -136,7 +149,7 @@ bool WPrinterCanvas::StartDoc(const WString &name)
     d->printer->setDocName(wqt::toQString(name));
     d->printer->setFullPage(false);
     d->error.clear();
-    d->output = wprint::PrintOutput::open(*d->printer, wqt::toQString(name), d->error);
+    d->output = wprint::PrintOutput::open(*d->printer, wqt::toQString(name), d->error, d->queue ? &*d->queue : nullptr);
     if (!d->output)
         return false;
     if (!d->painter.begin(d->output->device())) {
@@ -223,8 +236,6 @@ double WPrinterCanvas::CellWidth() const
 int WPrinterCanvas::Ascent() const { return d->measure(&QFontMetrics::ascent); }
 
 int WPrinterCanvas::LineHeight() const { return d->measure(&QFontMetrics::height); }
-
-int WPrinterCanvas::PageHeight() const { return d->printer ? d->printer->height() : 0; }
 
 bool WPrinterCanvas::DrawText(int x, int y, const WString &text)
 {

@@ -69,8 +69,6 @@ public:
     int Ascent() const;
     // The full height of a character cell (ascent and descent), device units.
     int LineHeight() const;
-    // Height of the printable area, device units; 0 when not attached.
-    int PageHeight() const;
     // Draws `text` with the top-left corner of its first cell at (x, y), each
     // word at its cell (see above).
     bool DrawText(int x, int y, const WString &text);

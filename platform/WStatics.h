@@ -7,9 +7,6 @@
 
 class WLabel : public WWindow {
 public:
-    // The widget of a template item of this kind.
-    static QWidget *MakeWidget(const DialogItem &item, QWidget *parent);
-
     WString GetText() const;
     // The control this label names: assistive technology announces the
     // control by the label's text.
@@ -21,9 +18,6 @@ protected:
 
 class WGroupBox : public WWindow {
 public:
-    // The widget of a template item of this kind.
-    static QWidget *MakeWidget(const DialogItem &item, QWidget *parent);
-
     WString GetText() const;
 
 protected:

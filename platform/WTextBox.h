@@ -14,9 +14,6 @@ class WTextBox : public WWindow {
 public:
     WEvent ChangeEvent;
 
-    // The widget of a template item of this kind.
-    static QWidget *MakeWidget(const DialogItem &item, QWidget *parent);
-
     WString GetText() const;
     void SetText(const WString &text);
     // Marks the box with `note` as its tooltip; an empty note takes the mark

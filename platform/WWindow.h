@@ -14,7 +14,6 @@
 
 class QWidget;
 class SignalConnections;
-struct DialogItem;
 
 class WWindow : public WObject {
 public:
@@ -34,10 +33,6 @@ public:
     void SetBackColor(const WColor &color);
     void SetForeColor(const WColor &color);
     void Show();
-
-    // Each control class also makes the widget of its kind of template item
-    // (a static MakeWidget(const DialogItem &, QWidget *parent)), so that
-    // what a control is, is said in one place.
 
     // Takes over the widget the template made for item `id` of `dialog`.
     // Fails when there is no such item or it is of another kind.

@@ -4,6 +4,7 @@
 // and icon the running application presents while its caption stays its own.
 #include "ApplicationClass.h"
 #include "CalcForm.h"
+#include "FormDriver.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -56,7 +57,7 @@ struct RunObserver : WObject {
 
 } // namespace
 
-class TestAccessibility : public QObject {
+class TestAccessibility : public QObject, public FormFixture {
     Q_OBJECT
 
 private slots:
@@ -70,6 +71,7 @@ private slots:
     void theRunningProgramPresentsItselfToTheDesktop();
 
 private:
+    CalcForm &drivenForm() const override { return *m_form; }
     std::unique_ptr<CalcForm> m_form;
 };
 
@@ -163,13 +165,12 @@ void TestAccessibility::resultsAreReadRowByRow()
 {
     QWidget *window = m_form->GetWidget();
     QVERIFY(QTest::qWaitForWindowExposed(window));
-    auto *list = window->findChild<QAbstractItemView *>(QStringLiteral("BarrelList"));
-    auto *threadLength = window->findChild<QLineEdit *>(QStringLiteral("textThreadLength"));
-    auto *compute = window->findChild<QWidget *>(QStringLiteral("ComputeBarrelWeight"));
-    QVERIFY(list && threadLength && compute);
+    auto *list = qobject_cast<QAbstractItemView *>(control("BarrelList"));
+    QLineEdit *threadLength = box("textThreadLength");
+    QVERIFY(list && threadLength);
     for (const char *length : {"1.0", "2.0"}) {
         threadLength->setText(QLatin1String(length));
-        QTest::mouseClick(compute, Qt::LeftButton);
+        click("ComputeBarrelWeight");
     }
     QCoreApplication::processEvents();
 

@@ -54,15 +54,10 @@ Step paste(const char *box, const QString &text) { return {Act::Paste, box, text
 Step selectAll(const char *box) { return {Act::SelectAll, box, {}}; }
 Step click(const char *button) { return {Act::Click, button, {}}; }
 
-QLineEdit *box(CalcForm &form, const char *name) { return form.GetWidget()->findChild<QLineEdit *>(name); }
-QAbstractButton *button(CalcForm &form, const char *name)
-{
-    return form.GetWidget()->findChild<QAbstractButton *>(name);
-}
 
 QString text(CalcForm &form, const char *name)
 {
-    const QLineEdit *edit = box(form, name);
+    const QLineEdit *edit = boxOf(form, name);
     return edit ? edit->text() : QStringLiteral("<no box %1>").arg(QLatin1String(name));
 }
 
@@ -71,12 +66,10 @@ QString qs(const WString &text) { return QString::fromStdString(text.str()); }
 void perform(CalcForm &form, const Step &step)
 {
     if (step.act == Act::Click) {
-        QAbstractButton *b = button(form, step.target);
-        QVERIFY2(b, step.target);
-        clickOn(b);
+        QVERIFY2(click(form, step.target), step.target);
         return;
     }
-    QLineEdit *edit = box(form, step.target);
+    QLineEdit *edit = boxOf(form, step.target);
     QVERIFY2(edit, step.target);
     switch (step.act) {
     case Act::TypeOver:
@@ -409,7 +402,7 @@ void TestCalculator::fluteWeightFollowsEachKeystroke()
     CalcForm form;
     QVERIFY(form.Create(nullptr));
     EventSpy writes(form.FluteWeightText->ChangeEvent);
-    QLineEdit *edit = box(form, boxName.constData());
+    QLineEdit *edit = boxOf(form, boxName.constData());
     QVERIFY(edit);
 
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
@@ -649,7 +642,7 @@ void TestCalculator::barrelGroups()
 
     for (const char *name : {"maxHeavyVarmitTaperOption", "varmitTaperOption", "hunterTaperOption",
                              "straightTaperOption", "nonstandardTaperOption"}) {
-        QAbstractButton *option = button(form, name);
+        QAbstractButton *option = buttonOf(form, name);
         QVERIFY2(option, name);
         QVERIFY2(option->isChecked() == (checked == name), name);
     }
@@ -701,7 +694,7 @@ void TestCalculator::fluteOnTogglesRowKind()
     QFETCH(double, removed);
     CalcForm form;
     QVERIFY(form.Create(nullptr));
-    QAbstractButton *fluteOn = button(form, "FlutingOnCheckBox");
+    QAbstractButton *fluteOn = buttonOf(form, "FlutingOnCheckBox");
     QVERIFY(fluteOn);
     QVERIFY(!fluteOn->isChecked());
     RowTexts texts = templateTexts();

@@ -3,10 +3,11 @@
 // and an end of the program leave an earlier file as it was, a special file
 // is written into and never removed, and every failure is told in one
 // message. Full and read-only disks are small file systems of the test's
-// own, mounted in a mount namespace of its own (skipped where it may not
-// mount); a pipe is a fifo of its own.
+// own, mounted by a child process in a mount namespace of the child's own
+// (skipped where it may not mount); a pipe is a fifo of its own.
 #include "CalcForm.h"
 #include "FormDriver.h"
+#include "WProgressDialog.h"
 
 #include <QApplication>
 #include <QDir>
@@ -32,8 +33,39 @@
 
 namespace {
 
-// Whether this process has mounts of its own, invisible to the machine.
+// Whether this process was started to run one row with mounts of its own,
+// and whether it has them, invisible to the machine. Only such a child
+// leaves the mount namespace it was started in: after that, the path of the
+// running program may name nothing here (in a chroot), so no further process
+// could be started from it.
+const char *const mountChildVariable = "BWC_DELIVERY_OWN_MOUNTS";
+bool inMountChild = false;
 bool ownMounts = false;
+
+// Runs the current row again in a child process of its own that makes its
+// mounts in a mount namespace of its own; its failures and skips are this
+// row's.
+void inChildWithOwnMounts()
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(mountChildVariable, "1");
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    const QString row = QString::fromLatin1(QTest::currentTestFunction()) + ':' + QTest::currentDataTag();
+    child.start(QCoreApplication::applicationFilePath(), {"-nocrashhandler", row});
+    QVERIFY(child.waitForStarted());
+    QVERIFY(child.waitForFinished(120000));
+    const QString said = QString::fromLocal8Bit(child.readAll());
+    if (child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0) {
+        // The child's line names the row, then gives its reason.
+        const QString skipped = QString("::%1(%2) ").arg(row.section(':', 0, 0), QTest::currentDataTag());
+        const qsizetype skip = said.indexOf(skipped);
+        if (skip >= 0)
+            QSKIP(qPrintable(said.mid(skip + skipped.size()).section('\n', 0, 0).simplified()));
+    }
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(said));
+}
 
 // Rows with a number and fields that tell one row from the next.
 void numberedRows(CalcForm &form, int count)
@@ -139,9 +171,11 @@ void TestDelivery::cancelLeavesEverythingAsItWas()
         QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
     const QStringList before = entries(dir.path());
 
+    // The progress up at the first page, while the print has long to go.
+    WProgressDialog::SetShowDelay(0);
+    const auto delay = qScopeGuard([] { WProgressDialog::SetShowDelay(1000); });
     CalcForm form;
     QVERIFY(form.Create(nullptr));
-    // Long enough for the progress to come up (after about a second).
     numberedRows(form, 150000);
     chooseFile(form, path);
     ProgressCanceller canceller;
@@ -177,6 +211,10 @@ void TestDelivery::failureIsTold()
     QString path = QDir(disk).filePath("chosen.pdf");
     std::unique_ptr<SmallDisk> mounted;
     if (fault == "full" || fault == "read-only") {
+        if (!inMountChild) {
+            inChildWithOwnMounts();
+            return;
+        }
         if (!ownMounts)
             QSKIP("no mount namespace of the test's own here (needs root)");
         mounted = std::make_unique<SmallDisk>(disk, fault == "full" ? "12k" : "64k", fault == "read-only",
@@ -214,6 +252,11 @@ void TestDelivery::fifoGetsTheWholeDocument()
     const QString path = dir.filePath("pipe");
     QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
 
+    // A read end held open from the start, so that the print finds the fifo
+    // read from however late the reader below comes to open its own.
+    const int held = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
+    QVERIFY(held >= 0);
+    const auto release = qScopeGuard([&] { ::close(held); });
     // The reader waits for a writer, as a program at the far end would.
     QByteArray received;
     std::atomic<bool> done = false;
@@ -241,8 +284,6 @@ void TestDelivery::fifoGetsTheWholeDocument()
     numberedRows(form, 120);
     chooseFile(form, path);
     MessageReader messages;
-    // The reader opens its end in its own time.
-    QTest::qWait(100);
     QVERIFY(printPage(form, acceptDialog, &messages));
     QCOMPARE(messages.texts(), QStringList());
     QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
@@ -339,6 +380,7 @@ void TestDelivery::childPrintsLong()
     if (path.isEmpty())
         QSKIP("run by endDuringPrintLeavesEarlierFile only");
     const bool exits = qEnvironmentVariable("BWC_DELIVERY_END") == "exit";
+    WProgressDialog::SetShowDelay(0);
     CalcForm form;
     QVERIFY(form.Create(nullptr));
     numberedRows(form, 100000);
@@ -365,9 +407,10 @@ void TestDelivery::childPrintsLong()
 
 int main(int argc, char **argv)
 {
-    // Mounts of the test's own, gone with the process; only possible before
+    // Mounts of the child's own, gone with the process; only possible before
     // any thread starts.
-    if (::geteuid() == 0 && ::unshare(CLONE_NEWNS) == 0)
+    inMountChild = qEnvironmentVariableIsSet(mountChildVariable);
+    if (inMountChild && ::geteuid() == 0 && ::unshare(CLONE_NEWNS) == 0)
         ownMounts = ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
     QApplication app(argc, argv);
     TestDelivery test;

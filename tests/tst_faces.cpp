@@ -115,7 +115,7 @@ void TestFaces::windowsOfTheirOwn()
     QFETCH(QString, kind);
     QString family;
     if (kind == "menu") {
-        QWidget *list = m_form->GetWidget()->findChild<QWidget *>(QStringLiteral("BarrelList"));
+        QWidget *list = controlOf(*m_form, QStringLiteral("BarrelList"));
         QVERIFY(list);
         auto *target = qobject_cast<QAbstractScrollArea *>(list) ? static_cast<QAbstractScrollArea *>(list)->viewport()
                                                                  : list;

@@ -29,7 +29,7 @@ QStringList focusWalk(Qt::KeyboardModifiers modifiers, int steps)
 
 } // namespace
 
-class TestLayout : public QObject {
+class TestLayout : public QObject, public FormFixture {
     Q_OBJECT
 
 private slots:
@@ -49,13 +49,15 @@ private slots:
     void resizingMovesNoControl();
 
 private:
-    CalcForm *m_form = nullptr;
-    QWidget *m_window = nullptr;
+    CalcForm &drivenForm() const override { return *m_form; }
     template <class W = QWidget>
     W *item(const char *name) const
     {
-        return m_window->findChild<W *>(QLatin1String(name));
+        return qobject_cast<W *>(control(QLatin1String(name)));
     }
+
+    CalcForm *m_form = nullptr;
+    QWidget *m_window = nullptr;
 };
 
 void TestLayout::initTestCase()
@@ -93,9 +95,9 @@ void TestLayout::controlsSitAtTheirTemplatePlaces()
     QFETCH(QString, name);
     QFETCH(QRect, pixels);
     QCOMPARE(QFontInfo(m_window->font()).family(), QStringLiteral("DejaVu Sans"));
-    QWidget *control = m_window->findChild<QWidget *>(name);
-    QVERIFY(control);
-    QCOMPARE(control->geometry(), pixels);
+    QWidget *placed = control(name);
+    QVERIFY(placed);
+    QCOMPARE(placed->geometry(), pixels);
 }
 
 void TestLayout::clientAreaIsTheTemplateSize()
@@ -134,13 +136,13 @@ void TestLayout::fontsAndColoursPerControl()
     QFETCH(bool, bold);
     QFETCH(QColor, text);
     QFETCH(bool, infoBackground);
-    QWidget *control = m_window->findChild<QWidget *>(name);
-    QVERIFY(control);
-    QCOMPARE(control->font().pointSizeF(), points);
-    QCOMPARE(control->font().bold(), bold);
-    QCOMPARE(control->palette().color(QPalette::Text), text);
+    QWidget *styled = control(name);
+    QVERIFY(styled);
+    QCOMPARE(styled->font().pointSizeF(), points);
+    QCOMPARE(styled->font().bold(), bold);
+    QCOMPARE(styled->palette().color(QPalette::Text), text);
     const QColor tooltip = QApplication::palette().color(QPalette::ToolTipBase);
-    QCOMPARE(control->palette().color(QPalette::Base) == tooltip, infoBackground);
+    QCOMPARE(styled->palette().color(QPalette::Base) == tooltip, infoBackground);
 }
 
 void TestLayout::companyLabelIsCentredWithABorder()
@@ -168,10 +170,10 @@ void TestLayout::tabCyclesThroughTheSixStopsOnly()
 void TestLayout::clickedBoxesStillTakeFocus()
 {
     for (const char *name : {"textBoreSize", "BarrelWeightText", "BarrelList", "varmitTaperOption"}) {
-        QWidget *control = item(name);
-        QVERIFY(!(control->focusPolicy() & Qt::TabFocus));
-        QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(5, 5));
-        QCOMPARE(QApplication::focusWidget(), control);
+        QWidget *clicked = item(name);
+        QVERIFY(!(clicked->focusPolicy() & Qt::TabFocus));
+        click(name);
+        QCOMPARE(QApplication::focusWidget(), clicked);
     }
     // From a clicked box, Tab goes on to the next stop after it.
     item("textFluteDepth")->setFocus();
@@ -184,7 +186,7 @@ void TestLayout::optionButtonsAreOneGroup()
     const char *names[] = {"maxHeavyVarmitTaperOption", "varmitTaperOption", "hunterTaperOption",
                            "straightTaperOption", "nonstandardTaperOption"};
     for (const char *clicked : names) {
-        QTest::mouseClick(item(clicked), Qt::LeftButton, {}, QPoint(5, 5));
+        click(clicked);
         for (const char *name : names)
             QCOMPARE(item<QRadioButton>(name)->isChecked(), qstrcmp(name, clicked) == 0);
     }

@@ -165,7 +165,7 @@ QString describe(const QColor &c) { return c.name(); }
 
 } // namespace
 
-class TestLooks : public QObject {
+class TestLooks : public QObject, public FormFixture {
     Q_OBJECT
 
 private slots:
@@ -180,8 +180,7 @@ private slots:
     void everyTextIsWhole();
 
 private:
-    QWidget *control(const QString &name) const { return m_window->findChild<QWidget *>(name); }
-    void click(const char *name);
+    CalcForm &drivenForm() const override { return *m_form; }
     // The window as the X server shows it, once everything is painted.
     QImage seen() const;
     SeenColours seenIn(const QImage &window, QWidget *control, const QRect &place) const;
@@ -238,13 +237,6 @@ void TestLooks::initTestCase()
 }
 
 void TestLooks::cleanupTestCase() { delete m_form; }
-
-void TestLooks::click(const char *name)
-{
-    QWidget *target = control(QLatin1String(name));
-    QVERIFY2(target, name);
-    QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(4, target->height() / 2));
-}
 
 QImage TestLooks::seen() const
 {

@@ -73,7 +73,7 @@ void operator delete[](void *block) noexcept { std::free(block); }
 void operator delete(void *block, std::size_t) noexcept { std::free(block); }
 void operator delete[](void *block, std::size_t) noexcept { std::free(block); }
 
-class TestMemory : public QObject {
+class TestMemory : public QObject, public FormFixture {
     Q_OBJECT
 
 private slots:
@@ -86,8 +86,7 @@ private slots:
     void childFillsAddressSpace();
 
 private:
-    // Clicks a control of the form by name.
-    void click(const char *name);
+    CalcForm &drivenForm() const override { return *m_form; }
     CalcForm *m_form = nullptr;
 };
 
@@ -104,13 +103,6 @@ void TestMemory::cleanup()
 {
     delete m_form;
     m_form = nullptr;
-}
-
-void TestMemory::click(const char *name)
-{
-    auto *button = m_form->GetWidget()->findChild<QWidget *>(name);
-    QVERIFY(button);
-    clickOn(button);
 }
 
 void TestMemory::refusedRowIsToldOnce()
@@ -174,7 +166,7 @@ void TestMemory::pageWithoutMemoryIsTold()
     {
         const NoLargeBlocks armed(refusedSize);
         PrintDialogAnswer answer(
-            [&](QPrintDialog &dialog) {
+            [&](QDialog &dialog) {
                 dialogShown = true;
                 dialog.reject();
             },

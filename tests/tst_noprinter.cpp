@@ -63,15 +63,13 @@ private:
 
 const QString noPrinterLine = QStringLiteral("No printer is set up on this computer, so the page is printed to a PDF file.");
 
+// `count` rows, as the page the Linux build prints for the comparison has.
 bool addRows(CalcForm &form, int count)
 {
     const char *const buttons[] = {"ComputeBarrelWeight", "varmitTaperOption", "FlutingOnCheckBox"};
-    for (int i = 0; i < count; ++i) {
-        auto *widget = form.GetWidget()->findChild<QWidget *>(QLatin1String(buttons[i]));
-        if (!widget)
+    for (int i = 0; i < count; ++i)
+        if (!click(form, QLatin1String(buttons[i])))
             return false;
-        clickOn(widget);
-    }
     return form.BarrelList->GetCount() == count;
 }
 
@@ -83,12 +81,7 @@ QString pdfFolder()
     return (base.isEmpty() ? QDir::tempPath() : base) + QStringLiteral("/tst_noprinter-XXXXXX");
 }
 
-void clickPrint(CalcForm &form)
-{
-    auto *button = form.GetWidget()->findChild<QPushButton *>(QStringLiteral("buttonPrint"));
-    QVERIFY(button);
-    QTest::mouseClick(button, Qt::LeftButton);
-}
+void clickPrint(CalcForm &form) { QVERIFY(click(form, QStringLiteral("buttonPrint"))); }
 
 } // namespace
 

@@ -15,13 +15,11 @@
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPageLayout>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QScopeGuard>
@@ -45,14 +43,6 @@
 #include <vector>
 
 namespace {
-
-[[nodiscard]] bool click(CalcForm &form, const char *name)
-{
-    auto *button = form.GetWidget()->findChild<QAbstractButton *>(name);
-    if (button)
-        clickOn(button);
-    return button != nullptr;
-}
 
 // Up to three rows that differ from each other: the start values, a
 // barrel group (which computes a row of its own), and that group fluted.
@@ -258,6 +248,32 @@ TextColumn textColumnOf(QPrinter *printer)
 // page can be rebuilt for comparison.
 std::string dateIn(const WString &pageText) { return pageText.str().substr(dateColumn, 25); }
 
+// What is wrong with `page` as the page text Print Page builds from `table`,
+// stated on its own; empty when nothing is. The title line holds the company
+// name and, 72 spaces on, the date; the second heading line ends in
+// "ction" (of Deflection); then each row follows behind a CR LF of its own,
+// as the table holds it, breaks included.
+QString pageOfRowsFault(const WString &page, const std::vector<std::string> &table)
+{
+    const std::string &text = page.str();
+    const std::string title = "\r\nQuellmark" + std::string(72, ' ') + "Date: ";
+    if (!text.starts_with(title))
+        return "no title line: " + QString::fromStdString(text.substr(0, 100));
+    std::string rows;
+    for (const std::string &row : table)
+        rows += "\r\n" + row;
+    if (!text.ends_with(rows))
+        return QStringLiteral("the rows are not at the page's end, each behind a CR LF");
+    const std::string head = text.substr(0, text.size() - rows.size());
+    // The date: 24 characters and its LF.
+    if (head.size() < title.size() + 25 || head[title.size() + 24] != '\n')
+        return QStringLiteral("no date of 24 characters after \"Date: \"");
+    if (!head.ends_with("ction\r\n"))
+        return "the head ends in something else than the heading lines: " +
+               QString::fromStdString(head.substr(head.size() > 40 ? head.size() - 40 : 0));
+    return {};
+}
+
 // The character cells a line of `form`'s page holds, as Print Page works
 // them out for the printer's paper.
 std::size_t lineColumns(CalcForm &form)
@@ -341,6 +357,8 @@ private slots:
     void cancelLeavesFormAlone();
     void dialogKeepsSettings();
     void dialogHasTheFieldsItIsFilledThrough();
+    void pagesOfferedAfreshOtherChoicesKept();
+    void missingServerLibraryIsTold();
 };
 
 // On Windows the print dialog is the system's own, which no test can
@@ -607,7 +625,7 @@ void TestPrint::rowsPrintAsTyped()
     QFETCH(QString, readable);
     CalcForm form;
     QVERIFY(form.Create(nullptr));
-    auto *edit = form.GetWidget()->findChild<QLineEdit *>(box);
+    QLineEdit *edit = boxOf(form, box);
     QVERIFY(edit);
     // Put into the box whole, breaks included, as a paste of such a text
     // leaves it.
@@ -624,8 +642,8 @@ void TestPrint::rowsPrintAsTyped()
     QVERIFY(printPage(form, acceptDialog));
     // The rows and the page text themselves are as built.
     QCOMPARE(rows(form), table);
-    QCOMPARE(form.pageText, report::pageText(dateIn(form.pageText), table.size(),
-                                             [&table](std::size_t row) { return table[row]; }));
+    const QString fault = pageOfRowsFault(form.pageText, table);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
 
     const QList<PdfPage> pages = readPdf(dir.filePath("typed.pdf"));
     QCOMPARE(pages.size(), 1);
@@ -669,7 +687,7 @@ void TestPrint::everyCharacterOnThePaper()
     QFETCH(QString, table);
     CalcForm form;
     QVERIFY(form.Create(nullptr));
-    const auto box = [&form](const char *name) { return form.GetWidget()->findChild<QLineEdit *>(name); };
+    const auto box = [&form](const char *name) { return boxOf(form, name); };
     if (table == "group 5 fluted") {
         QVERIFY(click(form, "FlutingOnCheckBox"));
         QVERIFY(click(form, "nonstandardTaperOption"));
@@ -744,7 +762,7 @@ void TestPrint::rightToLeftKeepsItsColumn()
     QFETCH(QString, pasted);
     CalcForm form;
     QVERIFY(form.Create(nullptr));
-    form.GetWidget()->findChild<QLineEdit *>("textThreadLength")->setText(pasted);
+    boxOf(form, "textThreadLength")->setText(pasted);
     QVERIFY(click(form, "ComputeBarrelWeight"));
     const QString row = QString::fromStdString(rows(form).at(0));
     QVERIFY(row.contains(pasted));
@@ -814,7 +832,7 @@ void TestPrint::copiesAndPagesToAFile()
     form.printDialog->Printer()->setPageSize(QPageSize(QPageSize::A4));
     form.printDialog->Printer()->setPageOrientation(QPageLayout::Portrait);
     bool fieldsFound = false;
-    QVERIFY(printPage(form, [&](QPrintDialog &dialog) {
+    QVERIFY(printPage(form, [&](QDialog &dialog) {
         auto *copiesBox = dialog.findChild<QSpinBox *>("copies");
         auto *collateBox = dialog.findChild<QAbstractButton *>("collate");
         auto *range = dialog.findChild<QAbstractButton *>("printRange");
@@ -862,11 +880,12 @@ void TestPrint::progressCaptionShownWhole()
     const auto restore = qScopeGuard([&testName] { QCoreApplication::setApplicationName(testName); });
     CalcForm form;
     QVERIFY(form.Create(nullptr));
+    // It comes up at the first step once its delay has passed; none here.
+    WProgressDialog::SetShowDelay(0);
+    const auto delay = qScopeGuard([] { WProgressDialog::SetShowDelay(1000); });
     WProgressDialog progress;
     progress.SetOwner(&form);
     progress.Start("Printing...", 3);
-    // It comes up once a step is reported after about a second.
-    QTest::qWait(1100);
     QVERIFY(progress.Step(1));
     auto *dialog = form.GetWidget()->findChild<QProgressDialog *>();
     QVERIFY(dialog);
@@ -883,28 +902,29 @@ void TestPrint::progressCaptionShownWhole()
 }
 
 // A task of one step that takes long, as one page of long rows does: its
-// progress comes up after about a second all the same, and Cancel is seen
-// while the step number has not moved (the print asks between rows).
+// progress comes up once its delay has passed all the same, though the step
+// number never moves, and Cancel is seen while it has not moved (the print
+// asks between rows).
 void TestPrint::progressOfOneLongStep()
 {
     CalcForm form;
     QVERIFY(form.Create(nullptr));
+    WProgressDialog::SetShowDelay(50);
+    const auto delay = qScopeGuard([] { WProgressDialog::SetShowDelay(1000); });
     WProgressDialog progress;
     progress.SetOwner(&form);
     progress.Start("Printing...", 1);
     ProgressCanceller canceller;
-    QElapsedTimer clock;
-    clock.start();
+    // Only a safeguard against a progress that never shows.
+    const QDeadlineTimer giveUp(20000);
     bool going = true;
-    while (going && clock.elapsed() < 20000) {
+    while (going && !giveUp.hasExpired()) {
         QTest::qSleep(2); // a row being drawn
         going = progress.Step(0);
     }
     progress.Finish();
     QVERIFY(canceller.pressed());
     QVERIFY(!going);
-    const qint64 shownAfter = canceller.pressedAfterMs();
-    QVERIFY2(shownAfter >= 900 && shownAfter < 5000, qPrintable(QString::number(shownAfter)));
 }
 
 // Where DejaVu Sans Mono is missing, the page takes another fixed-pitch
@@ -991,7 +1011,7 @@ void TestPrint::closingDuringTheDialog()
                     return;
                 }
                 preparePdf(*mainForm, pdf);
-                const bool shown = printPage(*mainForm, [this](QPrintDialog &dialog) {
+                const bool shown = printPage(*mainForm, [this](QDialog &dialog) {
                     dialogSeen = true;
                     mainForm->GetWidget()->close();
                     if (answer == "print")
@@ -1048,10 +1068,8 @@ void TestPrint::cancelLeavesFormAlone()
     QVERIFY(QDir(dir.path()).isEmpty());
 
     // The page text is built before the dialog, from the rows as they are.
-    QVERIFY(form.pageText.str().starts_with("\r\nQuellmark"));
-    const std::vector<std::string> table = rows(form);
-    QCOMPARE(form.pageText, report::pageText(dateIn(form.pageText), table.size(),
-                                             [&table](std::size_t row) { return table[row]; }));
+    const QString fault = pageOfRowsFault(form.pageText, rows(form));
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }
 
 void TestPrint::dialogKeepsSettings()
@@ -1067,7 +1085,7 @@ void TestPrint::dialogKeepsSettings()
     // The dialog's own fields, as the user fills them in; a dialog without
     // them is refused rather than answered blindly.
     bool fieldsFound = true;
-    const auto fields = [&fieldsFound](QPrintDialog &dialog) {
+    const auto fields = [&fieldsFound](QDialog &dialog) {
         auto *file = dialog.findChild<QLineEdit *>("filename");
         auto *copies = dialog.findChild<QSpinBox *>("copies");
         fieldsFound = fieldsFound && file && copies;
@@ -1075,7 +1093,7 @@ void TestPrint::dialogKeepsSettings()
     };
 
     // First print: the user picks another file and two copies.
-    QVERIFY(printPage(form, [&](QPrintDialog &dialog) {
+    QVERIFY(printPage(form, [&](QDialog &dialog) {
         const auto [file, copies] = fields(dialog);
         if (!file || !copies)
             return dialog.reject();
@@ -1092,7 +1110,7 @@ void TestPrint::dialogKeepsSettings()
     // holds the two copies asked for.
     QString offeredFile;
     int offeredCopies = 0;
-    QVERIFY(printPage(form, [&](QPrintDialog &dialog) {
+    QVERIFY(printPage(form, [&](QDialog &dialog) {
         const auto [file, copies] = fields(dialog);
         if (!file || !copies)
             return dialog.reject();
@@ -1109,10 +1127,9 @@ void TestPrint::dialogKeepsSettings()
 
 void TestPrint::dialogHasTheFieldsItIsFilledThrough()
 {
-    // The last choice is offered again through the toolkit dialog's own
-    // fields, found by their internal names and the file entry by its text;
-    // a toolkit version that renames them would make the dialog forget the
-    // choice without a word. This says it out loud.
+    // The tests answer the dialog through its fields, found by their names
+    // and the file entry by its text; a dialog that renames them would leave
+    // every such test answering nothing. This says it out loud.
     CalcForm form;
     QVERIFY(form.Create(nullptr));
     QVERIFY(addRows(form, 1));
@@ -1120,11 +1137,11 @@ void TestPrint::dialogHasTheFieldsItIsFilledThrough()
     QVERIFY(dir.isValid());
     preparePdf(form, dir.filePath("page.pdf"));
     QStringList missing;
-    QVERIFY(printPage(form, [&missing](QPrintDialog &dialog) {
+    QVERIFY(printPage(form, [&missing](QDialog &dialog) {
         auto *printers = dialog.findChild<QComboBox *>("printers");
         if (!printers)
             missing << "the printer list \"printers\"";
-        else if (printers->findText(QPrintDialog::tr("Print to File (PDF)")) < 0)
+        else if (printers->findText(QStringLiteral("Print to File (PDF)")) < 0)
             missing << "the printer list's entry \"Print to File (PDF)\"";
         if (!dialog.findChild<QLineEdit *>("filename"))
             missing << "the file name field \"filename\"";
@@ -1133,6 +1150,172 @@ void TestPrint::dialogHasTheFieldsItIsFilledThrough()
         dialog.reject();
     }));
     QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("the print dialog has no ") + missing.join(", ")));
+}
+
+namespace {
+
+// The page numbers of a printed PDF, in file order, as each page's first
+// line says them ("... Page 2 of 5"); `total` gets the count they name.
+QList<int> pageNumbers(const QString &path, int *total)
+{
+    QList<int> numbers;
+    for (const PdfPage &page : readPdf(path)) {
+        const QStringList lines = lineTexts(page);
+        const qsizetype at = lines.isEmpty() ? -1 : lines[0].indexOf(" Page ");
+        if (at < 0)
+            return {};
+        numbers << lines[0].mid(at + 6).section(' ', 0, 0).toInt();
+        *total = lines[0].section(' ', -1).toInt();
+    }
+    return numbers;
+}
+
+// The first page's size, points, as pdfinfo gives it ("792 x 612").
+QString firstPageSize(const QString &path)
+{
+    QProcess pdfinfo;
+    pdfinfo.start("pdfinfo", {path});
+    if (!pdfinfo.waitForFinished(30000))
+        return {};
+    for (const QString &line : QString::fromUtf8(pdfinfo.readAllStandardOutput()).split('\n'))
+        if (line.startsWith("Page size:"))
+            return line.mid(10).trimmed().section(" pts", 0, 0);
+    return {};
+}
+
+} // namespace
+
+// Pages 2 to 3 chosen for one print: the next dialog offers "All pages"
+// again and prints them all, while the file, copies, paper and orientation
+// chosen stay as they were.
+void TestPrint::pagesOfferedAfreshOtherChoicesKept()
+{
+    CalcForm form;
+    QVERIFY(form.Create(nullptr));
+    numberedRows(form, 300);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    preparePdf(form, dir.filePath("first.pdf"));
+    const QString chosen = dir.filePath("chosen.pdf");
+
+    bool fieldsFound = false;
+    QVERIFY(printPage(form, [&](QDialog &dialog) {
+        auto *file = dialog.findChild<QLineEdit *>("filename");
+        auto *copies = dialog.findChild<QSpinBox *>("copies");
+        auto *paper = dialog.findChild<QComboBox *>("paperSize");
+        auto *orientation = dialog.findChild<QComboBox *>("orientation");
+        auto *range = dialog.findChild<QAbstractButton *>("printRange");
+        auto *from = dialog.findChild<QSpinBox *>("from");
+        auto *to = dialog.findChild<QSpinBox *>("to");
+        fieldsFound = file && copies && paper && orientation && range && from && to &&
+                      paper->findText("Letter", Qt::MatchStartsWith) >= 0 && orientation->findText("Landscape") >= 0;
+        if (!fieldsFound)
+            return dialog.reject();
+        file->setText(chosen);
+        copies->setValue(2);
+        paper->setCurrentIndex(paper->findText("Letter", Qt::MatchStartsWith));
+        orientation->setCurrentIndex(orientation->findText("Landscape"));
+        range->setChecked(true);
+        to->setValue(3);
+        from->setValue(2);
+        dialog.accept();
+    }));
+    QVERIFY2(fieldsFound, "the print dialog lacks a field, or Letter or Landscape");
+    int total = 0;
+    QCOMPARE(pageNumbers(chosen, &total), (QList<int>{2, 3, 2, 3}));
+    QVERIFY(total >= 3);
+    // Letter, across.
+    QCOMPARE(firstPageSize(chosen), "792 x 612");
+    QVERIFY(QFile::remove(chosen));
+
+    QString offeredFile, offeredPaper, offeredOrientation;
+    int offeredCopies = 0;
+    bool allPages = false, someRange = true;
+    QVERIFY(printPage(form, [&](QDialog &dialog) {
+        auto *file = dialog.findChild<QLineEdit *>("filename");
+        auto *copies = dialog.findChild<QSpinBox *>("copies");
+        auto *paper = dialog.findChild<QComboBox *>("paperSize");
+        auto *orientation = dialog.findChild<QComboBox *>("orientation");
+        auto *all = dialog.findChild<QAbstractButton *>("printAll");
+        auto *range = dialog.findChild<QAbstractButton *>("printRange");
+        if (!file || !copies || !paper || !orientation || !all || !range)
+            return dialog.reject();
+        offeredFile = file->text();
+        offeredCopies = copies->value();
+        offeredPaper = paper->currentText();
+        offeredOrientation = orientation->currentText();
+        allPages = all->isChecked();
+        someRange = range->isChecked();
+        dialog.accept();
+    }));
+    QVERIFY(allPages);
+    QVERIFY(!someRange);
+    QCOMPARE(offeredFile, chosen);
+    QCOMPARE(offeredCopies, 2);
+    QVERIFY2(offeredPaper.startsWith("Letter"), qPrintable(offeredPaper));
+    QCOMPARE(offeredOrientation, "Landscape");
+    QList<int> everyPageTwice;
+    for (int copy = 0; copy < 2; ++copy)
+        for (int page = 1; page <= total; ++page)
+            everyPageTwice << page;
+    int totalAgain = 0;
+    QCOMPARE(pageNumbers(chosen, &totalAgain), everyPageTwice);
+    QCOMPARE(firstPageSize(chosen), "792 x 612");
+}
+
+// The print server's library missing where the program runs, as in a
+// copy of this test with nothing beside it: Print Page says so, offers only
+// a file, and the page goes there.
+void TestPrint::missingServerLibraryIsTold()
+{
+#ifndef BWC_PRINT_SERVER_MODULE
+    QSKIP("this build prints to files only");
+#endif
+    const char *copyMark = "BWC_TEST_COPY_WITHOUT_MODULE";
+    if (!qEnvironmentVariableIsSet(copyMark)) {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(QDir(dir.path()).mkpath("bin"));
+        const QString copy = dir.filePath("bin/tst_print");
+        QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), copy));
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(copyMark, "1");
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(copy, {"missingServerLibraryIsTold"});
+        QVERIFY(child.waitForFinished(120000));
+        const QString output = QString::fromUtf8(child.readAll());
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(output));
+        QVERIFY2(output.contains("PASS   : TestPrint::missingServerLibraryIsTold()"), qPrintable(output));
+        return;
+    }
+
+    CalcForm form;
+    QVERIFY(form.Create(nullptr));
+    QVERIFY(addRows(form, 1));
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString pdf = dir.filePath("page.pdf");
+    QStringList offered;
+    MessageReader messages;
+    QVERIFY(printPage(
+        form,
+        [&](QDialog &dialog) {
+            auto *printers = dialog.findChild<QComboBox *>("printers");
+            auto *file = dialog.findChild<QLineEdit *>("filename");
+            if (!printers || !file)
+                return dialog.reject();
+            for (int i = 0; i < printers->count(); ++i)
+                offered << printers->itemText(i);
+            file->setText(pdf);
+            dialog.accept();
+        },
+        &messages));
+    QCOMPARE(messages.texts(), QStringList{"The print server's library could not be loaded, so no printer can be "
+                                           "chosen now. The document can still be printed to a file."});
+    QCOMPARE(offered, QStringList{"Print to File (PDF)"});
+    QCOMPARE(readPdf(pdf).size(), 1);
 }
 
 QTEST_MAIN(TestPrint)

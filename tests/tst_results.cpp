@@ -2,6 +2,7 @@
 // after typing or pasting into the boxes, read back from what the list draws,
 // what its tooltip shows and what Ctrl+C copies, and where it scrolls.
 #include "CalcForm.h"
+#include "FormDriver.h"
 #include "ListRows.h"
 
 #include <QApplication>
@@ -23,7 +24,7 @@ using namespace Qt::StringLiterals;
 
 QString qs(const WString &text) { return QString::fromStdString(text.str()); }
 
-class TestResults : public QObject {
+class TestResults : public QObject, public FormFixture {
     Q_OBJECT
 
 private slots:
@@ -44,7 +45,7 @@ private slots:
     void appendRepaintsItsOwnLine();
 
 private:
-    QLineEdit *box(const char *name) { return m_form->GetWidget()->findChild<QLineEdit *>(name); }
+    CalcForm &drivenForm() const override { return *m_form; }
     QAbstractItemView *list() { return resultsList(m_form->GetWidget()); }
     void paste(const char *name, const QString &text);
     void compute(int times = 1);
@@ -81,10 +82,8 @@ void TestResults::paste(const char *name, const QString &text)
 
 void TestResults::compute(int times)
 {
-    auto *button = m_form->GetWidget()->findChild<QWidget *>("ComputeBarrelWeight");
-    QVERIFY(button);
     for (int i = 0; i < times; ++i) {
-        QTest::mouseClick(button, Qt::LeftButton);
+        click("ComputeBarrelWeight");
         QCoreApplication::processEvents();
     }
 }

@@ -450,7 +450,7 @@ private:
 #endif
         const std::vector<std::string> before = texts();
         PrintDialogAnswer answer(rejectDialog);
-        QTest::mouseClick(button(printIndex()), Qt::LeftButton);
+        clickOn(button(printIndex()));
         if (!m_fault.isEmpty())
             return;
         if (!answer.fault().isEmpty())

@@ -144,7 +144,7 @@ QStringList entries(const QString &dir)
     return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
-class TestTable : public QObject {
+class TestTable : public QObject, public FormFixture {
     Q_OBJECT
 
 private slots:
@@ -176,10 +176,8 @@ private slots:
     void ctrlPPrints();
 
 private:
-    QWidget *window() { return m_form->GetWidget(); }
-    QLineEdit *box(const char *name) { return window()->findChild<QLineEdit *>(name); }
+    CalcForm &drivenForm() const override { return *m_form; }
     QAbstractItemView *list() { return resultsList(window()); }
-    void click(const char *name);
     // The three rows of the table, one per kind of computation.
     void threeRows();
     // The inputs and results of each row, as the window showed them when
@@ -212,14 +210,6 @@ void TestTable::cleanup()
 {
     WProgressDialog::SetShowDelay(1000);
     m_form.reset();
-}
-
-void TestTable::click(const char *name)
-{
-    auto *widget = window()->findChild<QWidget *>(name);
-    QVERIFY2(widget, name);
-    clickOn(widget);
-    QCoreApplication::processEvents();
 }
 
 void TestTable::expectRow(const QString &group, bool fluted)

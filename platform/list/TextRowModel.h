@@ -37,7 +37,6 @@ public:
     std::string_view Row(int row) const;
 
     void SetDisplayChars(int chars);
-    int DisplayChars() const { return m_displayChars; }
     // True when the display role leaves characters of the row out.
     bool Shortened(int row) const;
 

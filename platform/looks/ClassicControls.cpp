@@ -1,7 +1,10 @@
 #include "ClassicControls.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QPalette>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 namespace wlooks {
 
@@ -28,6 +31,34 @@ QMargins classicTextMargins(const QRect &contents, const QMargins &current, cons
         margins.setBottom(margins.bottom() - (more - more / 2));
     }
     return margins;
+}
+
+void keepClassicTextRoom(QLineEdit *box)
+{
+    if (!box->testAttribute(Qt::WA_WState_Polished))
+        return;
+    // The box's own style option, as it draws its frame with it.
+    QStyleOptionFrame option;
+    option.initFrom(box);
+    option.rect = box->contentsRect();
+    option.lineWidth = box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box) : 0;
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    if (box->isReadOnly())
+        option.state |= QStyle::State_ReadOnly;
+    option.features = QStyleOptionFrame::None;
+    const QRect contents = box->style()->subElementRect(QStyle::SE_LineEditContents, &option, box);
+    const QMargins margins = classicTextMargins(contents, box->textMargins(), box->size());
+    if (margins != box->textMargins())
+        box->setTextMargins(margins);
+}
+
+void keepClassicLook(QWidget *widget)
+{
+    if (auto *box = qobject_cast<QLineEdit *>(widget))
+        keepClassicTextRoom(box);
+    else if (auto *check = qobject_cast<QCheckBox *>(widget))
+        hideCaptionLineBehind(check);
 }
 
 void hideCaptionLineBehind(QCheckBox *box)

@@ -1,13 +1,16 @@
 // What the tests and benchmarks do to the calculator form as a user or an
-// observer would, written once: reading its members, clicking its controls.
+// observer would, written once: reading its members, finding its controls
+// by name, clicking them, typing into them (FormFixture for a test class
+// that drives a form of its own).
 #pragma once
 
 #include "CalcForm.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QProgressDialog>
@@ -55,6 +58,72 @@ inline QPoint clickPoint(const QWidget *widget)
 }
 
 inline void clickOn(QWidget *widget) { QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, clickPoint(widget)); }
+
+// The control of `form` named `name` (its objectName), or null.
+inline QWidget *controlOf(CalcForm &form, const QString &name)
+{
+    return form.GetWidget() ? form.GetWidget()->findChild<QWidget *>(name) : nullptr;
+}
+
+// The text box of `form` named `name`, or null.
+inline QLineEdit *boxOf(CalcForm &form, const QString &name) { return qobject_cast<QLineEdit *>(controlOf(form, name)); }
+
+// The button, check box or option button of `form` named `name`, or null.
+inline QAbstractButton *buttonOf(CalcForm &form, const QString &name)
+{
+    return qobject_cast<QAbstractButton *>(controlOf(form, name));
+}
+
+// Clicks the control named `name` where a user would; false when there is
+// none.
+[[nodiscard]] inline bool click(CalcForm &form, const QString &name)
+{
+    QWidget *control = controlOf(form, name);
+    if (control)
+        clickOn(control);
+    return control != nullptr;
+}
+
+// Types `text` over the whole text of the box named `name`, key by key, as
+// a user selecting all and typing would; false when there is no such box.
+[[nodiscard]] inline bool typeOver(CalcForm &form, const QString &name, const QString &text)
+{
+    QLineEdit *edit = boxOf(form, name);
+    if (!edit)
+        return false;
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    if (text.isEmpty())
+        QTest::keyClick(edit, Qt::Key_Backspace);
+    else
+        QTest::keyClicks(edit, text);
+    return true;
+}
+
+// The base of a test class that drives one form of its own: its controls
+// by name, clicked, typed into and read as the window shows them. The class
+// says which form that is; a missing control fails the test.
+class FormFixture {
+public:
+    virtual ~FormFixture() = default;
+
+protected:
+    virtual CalcForm &drivenForm() const = 0;
+
+    QWidget *window() const { return drivenForm().GetWidget(); }
+    QWidget *control(const QString &name) const { return controlOf(drivenForm(), name); }
+    QLineEdit *box(const QString &name) const { return boxOf(drivenForm(), name); }
+    void click(const QString &name) const { QVERIFY2(::click(drivenForm(), name), qPrintable(name)); }
+    void type(const QString &name, const QString &text) const
+    {
+        QVERIFY2(typeOver(drivenForm(), name, text), qPrintable(name));
+    }
+    // The text the named box shows.
+    QString read(const QString &name) const
+    {
+        const QLineEdit *edit = box(name);
+        return edit ? edit->text() : QString();
+    }
+};
 
 // True when none of the form's objects exists: before creation, after
 // destruction, after a refused creation.
@@ -108,23 +177,28 @@ public:
                 return;
             if (auto *cancel = progress->findChild<QPushButton *>()) {
                 m_pressed = true;
-                m_pressedAfterMs = m_clock.elapsed();
                 QTest::mouseClick(cancel, Qt::LeftButton);
             }
         });
         m_timer.start();
-        m_clock.start();
     }
     bool pressed() const { return m_pressed; }
-    // How long after this object was made the progress came up.
-    qint64 pressedAfterMs() const { return m_pressedAfterMs; }
 
 private:
     QTimer m_timer;
-    QElapsedTimer m_clock;
     bool m_pressed = false;
-    qint64 m_pressedAfterMs = -1;
 };
+
+// The print dialog, when `modal` is one: the layer's own on Linux, found by
+// its object name, whose fields the tests fill in by theirs (see
+// platform/print/PrintChooser.h); the system's own on Windows.
+inline QDialog *asPrintDialog(QWidget *modal)
+{
+    if (auto *system = qobject_cast<QPrintDialog *>(modal))
+        return system;
+    auto *dialog = qobject_cast<QDialog *>(modal);
+    return dialog && dialog->objectName() == QLatin1String("printDialog") ? dialog : nullptr;
+}
 
 // Answers the print dialog the next Print Page opens, from inside the
 // dialog's own event loop. The progress of a long print is left alone; a
@@ -133,7 +207,7 @@ private:
 // and reported, so a fault ends the test instead of hanging it.
 class PrintDialogAnswer {
 public:
-    explicit PrintDialogAnswer(std::function<void(QPrintDialog &)> answer, MessageReader *messages = nullptr)
+    explicit PrintDialogAnswer(std::function<void(QDialog &)> answer, MessageReader *messages = nullptr)
         : m_answer(std::move(answer)), m_messages(messages)
     {
         m_timer.setInterval(10);
@@ -159,7 +233,7 @@ private:
             m_messages->read(*box);
             return;
         }
-        auto *dialog = qobject_cast<QPrintDialog *>(modal);
+        QDialog *dialog = asPrintDialog(modal);
         if (dialog && !m_answered) {
             m_answered = true;
             m_answer(*dialog);
@@ -175,7 +249,7 @@ private:
             modal->close();
     }
 
-    std::function<void(QPrintDialog &)> m_answer;
+    std::function<void(QDialog &)> m_answer;
     MessageReader *m_messages;
     QTimer m_timer;
     // Only a safeguard against a nested event loop with nothing to answer;
@@ -185,13 +259,13 @@ private:
     QString m_fault;
 };
 
-inline void acceptDialog(QPrintDialog &dialog) { dialog.accept(); }
-inline void rejectDialog(QPrintDialog &dialog) { dialog.reject(); }
+inline void acceptDialog(QDialog &dialog) { dialog.accept(); }
+inline void rejectDialog(QDialog &dialog) { dialog.reject(); }
 
 // Clicks Print Page and answers its dialog; false (with the reason logged)
 // when the dialog did not come up or did not close as answered. Without
 // `messages`, a message box is a fault (a print that works says nothing).
-[[nodiscard]] inline bool printPage(CalcForm &form, std::function<void(QPrintDialog &)> answer,
+[[nodiscard]] inline bool printPage(CalcForm &form, std::function<void(QDialog &)> answer,
                                     MessageReader *messages = nullptr)
 {
     auto *button = form.GetWidget() ? form.GetWidget()->findChild<QPushButton *>(QStringLiteral("buttonPrint"))

@@ -1,0 +1,111 @@
+// How the input boxes keep each other consistent: the barrel-length,
+// cylinder-length and taper-length chains, the flute-length clamp and the
+// barrel group presets, as plain functions over a host that holds the boxes.
+//
+// A write into a box runs that box's own change chain before the write
+// returns, so the order of the steps below is behaviour: the window's host
+// writes its real boxes (whose change events come back here), and BoxModel
+// runs the same chains on a copy of the boxes with no window at all.
+#pragma once
+
+#include "WString.h"
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace calc {
+
+// The input boxes, in the order of their labels.
+enum InputBox : std::size_t {
+    inBarrelLength,
+    inBoreSize,
+    inThreadLength,
+    inCylLength,
+    inTaperLength,
+    inThreadDiameter,
+    inCylDiameter,
+    inMuzDiameter,
+    inNumFlutes,
+    inFluteWidth,
+    inFluteDepth,
+    inFluteLength,
+    inputBoxes
+};
+
+// A barrel group's dimensions. A tapered group sets the taper rate from them
+// and writes the taper before the barrel length; a straight group keeps the
+// taper rate and writes the barrel length first.
+struct GroupPreset {
+    double cylDiameter, muzDiameter, cylLength, barrelLength;
+    enum Kind { tapered, straight } kind;
+};
+
+// What the chains work on.
+class ChainHost {
+public:
+    // The number the box's text was last read as (the form's working copy).
+    virtual double &Number(InputBox box) = 0;
+    virtual double &TaperRate() = 0;
+    // Reads the box's text into its number.
+    virtual void ReadBox(InputBox box) = 0;
+    // Sets the box's text; the box's change chain has run when this returns.
+    virtual void WriteBox(InputBox box, const WString &text) = 0;
+    // The flute weight and the whole computation, each reading every box.
+    virtual void ComputeFluteWeight() = 0;
+    virtual void ComputeBarrelWeight() = 0;
+    // Re-entry of the flute-length chain by its own clamping write.
+    virtual int &ClampingFluteLength() = 0;
+
+protected:
+    ~ChainHost() = default;
+};
+
+void barrelLengthChanged(ChainHost &host);
+void cylLengthChanged(ChainHost &host);
+void taperLengthChanged(ChainHost &host);
+// The number, width or depth of the flutes.
+void fluteShapeChanged(ChainHost &host);
+void fluteLengthChanged(ChainHost &host);
+void applyGroup(ChainHost &host, const GroupPreset &preset);
+
+// The chain that a change of the box sets off, if it has one.
+void boxChanged(ChainHost &host, InputBox box);
+
+// The boxes as plain values: the same chains, with no window. Every write is
+// logged; the computations only read the boxes and count themselves.
+class BoxModel final : public ChainHost {
+public:
+    explicit BoxModel(const std::array<std::string, inputBoxes> &texts, double taperRate = 0.0);
+
+    struct Write {
+        InputBox box;
+        std::string text;
+    };
+    const std::vector<Write> &Writes() const { return m_writes; }
+    const std::string &Text(InputBox box) const { return m_texts[box]; }
+    int FluteWeightRuns() const { return m_fluteWeightRuns; }
+    int BarrelWeightRuns() const { return m_barrelWeightRuns; }
+
+    double &Number(InputBox box) override { return m_numbers[box]; }
+    double &TaperRate() override { return m_taperRate; }
+    void ReadBox(InputBox box) override;
+    void WriteBox(InputBox box, const WString &text) override;
+    void ComputeFluteWeight() override;
+    void ComputeBarrelWeight() override;
+    int &ClampingFluteLength() override { return m_clamping; }
+
+private:
+    void readAll();
+
+    std::array<std::string, inputBoxes> m_texts;
+    std::array<double, inputBoxes> m_numbers{};
+    double m_taperRate;
+    int m_clamping = 0;
+    int m_fluteWeightRuns = 0;
+    int m_barrelWeightRuns = 0;
+    std::vector<Write> m_writes;
+};
+
+} // namespace calc
