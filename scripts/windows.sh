@@ -1,10 +1,9 @@
 #!/usr/bin/env bash
 # Builds the program for 64-bit Windows on Debian and checks it under Wine.
 #   scripts/windows.sh [cached|qt|build|test|page|zip|all]   (default: all)
-# qt:    builds Qt's base module for Windows from Debian 13's source package
-#        (Qt 6.8 LTS), after its tools for this machine, once, into a cache
-#        folder kept while its version and options stay the same
-#        (BWC_WINDOWS_CACHE, default /var/cache/bwc-windows);
+# qt:    builds Qt's base module for Windows from Debian's own source package,
+#        once, into a cache folder kept while its version and options stay the
+#        same (BWC_WINDOWS_CACHE, default /var/cache/bwc-windows);
 # build: cross-compiles the program and its tests (build/windows);
 # test:  runs the suite under Wine, in a private Wine prefix on a private X
 #        display, and the faces test again on the windows platform;
@@ -27,51 +26,24 @@ jobs=${BWC_JOBS:-8}
 toolchain=$root/cmake/mingw-w64-x86_64.cmake
 build=$root/build/windows
 
-# The Windows Qt is Qt's base module from Debian 13's source package of
-# qt6-base (Qt 6.8 LTS with Debian's patches), the newest version the
-# release's archive serves. A cross build of Qt runs Qt tools of its own
-# version on this machine (moc, rcc, uic, ...), which Debian 12 does not
-# have: they are built first from the same source, tools only, and kept
-# beside it.
-qt_release=${BWC_QT_RELEASE:-trixie}
 # Vulkan, OpenGL and D-Bus are not needed and would look for the build
 # machine's headers; the image and text libraries come from Qt's own copies,
 # as the MinGW sysroot has none. The tablet support of the windows platform
-# plugin needs a header Debian's source leaves out. Debian 12's MinGW cannot
-# take two of Qt's hardening flags: GCC 12 fails on -fstack-clash-protection
-# with Windows' unwind tables, and MinGW-w64 10 has no __stack_chk_fail for
-# -fstack-protector-strong (Windows probes the stack of large frames anyway).
+# plugin needs a header Debian's source leaves out.
 qt_options=(-release -shared -nomake examples -nomake tests
             -no-feature-vulkan -no-opengl -no-dbus -no-icu
             -qt-zlib -qt-libpng -qt-libjpeg -qt-freetype -qt-harfbuzz -qt-pcre
-            -no-feature-sql -no-feature-tabletevent
-            -no-feature-stack_clash_protection -no-feature-stack_protector)
-qt_host_options=(-release -nomake examples -nomake tests -no-gui -no-widgets
-                 -no-dbus -no-icu -no-opengl -qt-zlib -qt-pcre
-                 -no-feature-sql -no-feature-network)
-qt_key=$(printf '%s\n' "$qt_release" "${qt_options[@]}" "${qt_host_options[@]}" | cat - "$toolchain" | sha256sum | cut -c1-12)
-# The private apt state the source is fetched through (see fetch_qt_source).
-qt_apt_dir=$cache/apt-$qt_release
+            -no-feature-sql -no-feature-tabletevent)
 
-# The version of the source to build: the newest the release's archive
-# serves, or, where the archive cannot be reached, the newest already built.
+# The Windows Qt is the host's own Qt version: a cross build of Qt runs the
+# host's moc, rcc and uic, which must match it. Read only once the packages
+# are installed: on a fresh machine the host's Qt comes with them.
 qt_locate() {
-  qt_apt_sources
-  qt_apt update -qq || echo "windows.sh: the archive of $qt_release did not answer; using what was fetched before" >&2
-  qt_deb_version=$(qt_apt source --print-uris -qq --only-source qt6-base 2>/dev/null |
-                   awk '$2 ~ /\.dsc$/ { sub(/^qt6-base_/, "", $2); sub(/\.dsc$/, "", $2); print $2; exit }')
-  if [ -z "$qt_deb_version" ]; then
-    local built
-    built=$(ls -d "$cache"/qt-*-"$qt_key"/install/.complete 2>/dev/null | sort -V | tail -n1)
-    [ -n "$built" ] || { echo "windows.sh: no qt6-base source in $qt_release's archive, and no Windows Qt built" >&2; exit 1; }
-    qt_deb_version=$(basename "$(dirname "$(dirname "$built")")")
-    qt_deb_version=${qt_deb_version#qt-}
-    qt_deb_version=${qt_deb_version%-"$qt_key"}
-  fi
+  qt_deb_version=$(dpkg-query -W -f='${Version}' qt6-base-dev 2>/dev/null || true)
   qt_version=${qt_deb_version%%+*}
-  qt_dir=$cache/qt-$qt_deb_version-$qt_key
+  qt_key=$(printf '%s\n' "$qt_deb_version" "${qt_options[@]}" | cat - "$toolchain" | sha256sum | cut -c1-12)
+  qt_dir=$cache/qt-$qt_version-$qt_key
   qt_prefix=$qt_dir/install
-  qt_host=$qt_dir/host
 }
 
 need_packages() {
@@ -96,39 +68,35 @@ configure() {
   touch "$dir/.bwc-configured"
 }
 
-# Debian's source of qtbase, fetched with deb-src lines made from the
-# machine's own package sources, renamed to the release, into a private apt
-# state, so the machine's apt configuration stays as it is.
-qt_apt_sources() {
-  mkdir -p "$qt_apt_dir/lists/partial" "$qt_apt_dir/sources.list.d"
-  local host sources
-  host=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
-  [ -n "$host" ] || { echo "windows.sh: this machine names no release in /etc/os-release" >&2; exit 1; }
-  rm -f "$qt_apt_dir"/sources.list.d/*
+# Debian's source of qtbase, fetched with a deb-src line made from the
+# machine's own package sources into a private apt state, so the machine's
+# apt configuration stays as it is.
+fetch_qt_source() {
+  local apt_dir=$qt_dir/apt
+  mkdir -p "$apt_dir/lists/partial" "$apt_dir/sources.list.d" "$qt_dir/src"
+  local sources
   for sources in /etc/apt/sources.list.d/*.sources; do
     [ -e "$sources" ] || continue
-    sed "s/^Types:.*/Types: deb-src/; /^Suites:/s/\b$host\b/$qt_release/g" "$sources" \
-      > "$qt_apt_dir/sources.list.d/$(basename "$sources")"
+    sed 's/^Types:.*/Types: deb-src/' "$sources" > "$apt_dir/sources.list.d/$(basename "$sources")"
   done
   if [ -f /etc/apt/sources.list ]; then
-    sed -n "s/^deb \(.*\)/deb-src \1/p" /etc/apt/sources.list | sed "s/ $host\b/ $qt_release/" > "$qt_apt_dir/sources.list"
+    sed -n 's/^deb /deb-src /p' /etc/apt/sources.list > "$apt_dir/sources.list"
   else
-    : > "$qt_apt_dir/sources.list"
+    : > "$apt_dir/sources.list"
   fi
-}
-
-# apt-get on the private apt state of the Qt source.
-qt_apt() {
-  apt-get -o Dir::State::Lists="$qt_apt_dir/lists" -o Dir::Etc::SourceList="$qt_apt_dir/sources.list" \
-    -o Dir::Etc::SourceParts="$qt_apt_dir/sources.list.d" -o Dir::Cache="$qt_apt_dir/cache" \
-    -o Debug::NoLocking=1 -o APT::Sandbox::User=root "$@"
-}
-
-fetch_qt_source() {
+  qt_apt update -qq
   rm -rf "$qt_dir/src" && mkdir -p "$qt_dir/src"
   (cd "$qt_dir/src" && qt_apt source -qq --only-source "qt6-base=$qt_deb_version")
   qt_apt source --print-uris -qq --only-source "qt6-base=$qt_deb_version" > "$qt_dir/src/uris.txt"
   touch "$qt_dir/src/.bwc-fetched"
+}
+
+# apt-get on the private apt state of the Qt source.
+qt_apt() {
+  local apt_dir=$qt_dir/apt
+  apt-get -o Dir::State::Lists="$apt_dir/lists" -o Dir::Etc::SourceList="$apt_dir/sources.list" \
+    -o Dir::Etc::SourceParts="$apt_dir/sources.list.d" -o Dir::Cache="$apt_dir/cache" \
+    -o Debug::NoLocking=1 -o APT::Sandbox::User=root "$@"
 }
 
 build_qt() {
@@ -136,31 +104,21 @@ build_qt() {
     echo "Windows Qt $qt_version: cached in $qt_dir"
     return
   fi
+  [ -n "$qt_version" ] || { echo "qt6-base-dev is not installed" >&2; exit 1; }
   local start=$SECONDS
   rm -rf "$qt_dir/build" "$qt_prefix"
   # A fetch or an unpacking that stopped half-way is fetched again.
   [ -f "$qt_dir/src/.bwc-fetched" ] || fetch_qt_source
   local src
   src=$(ls -d "$qt_dir"/src/qt6-base-*/ | head -n1)
-  if [ ! -f "$qt_host/.complete" ]; then
-    rm -rf "$qt_dir/host-build" "$qt_host"
-    mkdir -p "$qt_dir/host-build"
-    (cd "$qt_dir/host-build" &&
-     "$src/configure" -prefix "$qt_host" "${qt_host_options[@]}" -- -G Ninja &&
-     cmake --build . --parallel "$qt_jobs" &&
-     cmake --install .)
-    touch "$qt_host/.complete"
-    rm -rf "$qt_dir/host-build"
-    echo "Qt $qt_version's tools for this machine built in $((SECONDS - start)) s into $qt_host"
-  fi
   mkdir -p "$qt_dir/build"
   (cd "$qt_dir/build" &&
-   "$src/configure" -prefix "$qt_prefix" -xplatform win32-g++ -qt-host-path "$qt_host" \
-     "${qt_options[@]}" -- -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" &&
+   "$src/configure" -prefix "$qt_prefix" -xplatform win32-g++ -qt-host-path /usr \
+     "${qt_options[@]}" -- -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+     -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake &&
    cmake --build . --parallel "$qt_jobs" &&
    cmake --install .)
   touch "$qt_prefix/.complete"
-  rm -rf "$qt_dir/build"
   echo "Windows Qt $qt_version built in $((SECONDS - start)) s into $qt_dir"
 }
 
@@ -567,7 +525,7 @@ show_zip() {
 
 case $stage in
   # Whether the Windows Qt of this version and these options is built already.
-  cached) ls "$cache"/qt-*-"$qt_key"/install/.complete >/dev/null 2>&1 ;;
+  cached) qt_locate; [ -f "$qt_prefix/.complete" ] ;;
   qt) need_packages; build_qt ;;
   build) need_packages; build_qt; build_program ;;
   test) need_packages; build_qt; run_suite; check_faces ;;
