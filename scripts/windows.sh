@@ -49,6 +49,10 @@ qt_locate() {
 need_packages() {
   bash scripts/deps.sh "${WINDOWS_PACKAGES[@]}" "${WINDOWS_SHOW_PACKAGES[@]}"
   qt_locate
+  # The folders of the MinGW run-time DLLs, which exist only once the
+  # compilers are installed.
+  mingw_runtime_dirs=(/usr/lib/gcc/x86_64-w64-mingw32/*-posix /usr/x86_64-w64-mingw32/lib)
+  [ -d "${mingw_runtime_dirs[0]}" ] || { echo "windows.sh: no MinGW run-time under /usr/lib/gcc/x86_64-w64-mingw32" >&2; exit 1; }
 }
 
 # Configures a build folder. A folder left by a configure that did not
@@ -122,7 +126,6 @@ build_qt() {
   echo "Windows Qt $qt_version built in $((SECONDS - start)) s into $qt_dir"
 }
 
-mingw_runtime_dirs=(/usr/lib/gcc/x86_64-w64-mingw32/*-posix /usr/x86_64-w64-mingw32/lib)
 wine=/usr/lib/wine/wine64
 
 # A Windows path on Wine's drive Z:, which is the Linux root.
