@@ -7,7 +7,10 @@
 #include "WClipboard.h"
 #include "WMessageBox.h"
 #include "WProgressDialog.h"
+#include "VisibleText.h"
 #include "WSaveFile.h"
+#include "materials.h"
+#include "metric.h"
 #include "reading.h"
 
 #include <new>
@@ -16,9 +19,6 @@
 #include <vector>
 
 namespace {
-
-// How the table's headers name the units.
-constexpr const calc::Units &units = calc::inchesPounds;
 
 // A pasted tab or line break would start a new column or row in a
 // spreadsheet.
@@ -33,9 +33,12 @@ std::string tabField(std::string_view text)
 
 // A field as RFC 4180 writes it. A text a spreadsheet would run as a formula
 // (it starts with =, +, -, @, a tab or a carriage return, and is no number)
-// gets a leading apostrophe, so that it stays text.
-std::string csvField(std::string_view text)
+// gets a leading apostrophe, so that it stays text. A pasted control other
+// than a tab or a line break is written as the picture the list shows.
+std::string csvField(std::string_view pasted)
 {
+    const std::string shown = wtext::controlPictures(pasted);
+    const std::string_view text = shown;
     std::string field;
     const std::size_t first = text.find_first_not_of(' ');
     if (first != std::string_view::npos && std::string_view("=+-@\t\r").find(text[first]) != std::string_view::npos
@@ -119,6 +122,8 @@ void CalcForm::RecordRow(int row, const WString &rowText, const calc::RowTexts &
         .asideChunk = 0,
         .asideOffset = 0,
         .boreLength = 0,
+        .material = static_cast<std::uint32_t>(m_material),
+        .metric = m_metric,
         .flutesLength = 0,
         .groupPlusOne = static_cast<std::uint32_t>(CheckedGroup() + 1),
         .fluted = fluted,
@@ -149,17 +154,26 @@ const std::vector<CalcForm::ResultColumn> &CalcForm::ResultColumns()
          [](const CalcForm &, const RowRecord &record, std::string_view) {
              return std::string(record.fluted ? "yes" : "no");
          }},
+        // The weights and the deflection in the table's units, whatever
+        // units the row was computed in.
         {"Barrel Weight", ResultColumn::weight,
-         [](const CalcForm &, const RowRecord &record, std::string_view) {
-             return WString::Format("%.2f", record.weight).str();
+         [](const CalcForm &form, const RowRecord &record, std::string_view) {
+             return WString::Format("%.2f", record.weight * (form.m_metric ? calc::kgPerLb : 1.0)).str();
          }},
         {"Flute Weight", ResultColumn::weight,
-         [](const CalcForm &, const RowRecord &record, std::string_view) {
-             return WString::Format("%.2f", record.fluteWeight).str();
+         [](const CalcForm &form, const RowRecord &record, std::string_view) {
+             return WString::Format("%.2f", record.fluteWeight * (form.m_metric ? calc::kgPerLb : 1.0)).str();
          }},
         {"Deflection", ResultColumn::length,
-         [](const CalcForm &, const RowRecord &record, std::string_view row) {
+         [](const CalcForm &form, const RowRecord &record, std::string_view row) {
+             if ((record.metric != 0) != form.m_metric)
+                 return form.DeflectionNumber(record.deflection, form.m_metric).str();
              return std::string(calc::rowText(row, record.fluted, record.starts, calc::slotDeflection));
+         }},
+        {"Material", ResultColumn::none,
+         [](const CalcForm &form, const RowRecord &record, std::string_view) {
+             return record.material < form.MaterialCount() ? calc::materialName(form.MaterialAt(record.material))
+                                                           : std::string();
          }},
     };
     return columns;
@@ -167,6 +181,7 @@ const std::vector<CalcForm::ResultColumn> &CalcForm::ResultColumns()
 
 std::vector<std::string> CalcForm::HeaderFields()
 {
+    const calc::Units &units = UnitsInForce();
     std::vector<std::string> fields;
     for (const InputRow &input : inputTable)
         fields.push_back((this->*input.label)->GetText().str() + calc::headerUnit(units, input.unit));
@@ -191,8 +206,13 @@ std::vector<std::string> CalcForm::RowFields(int row)
     if (!record)
         return fields;
     const WString text = BarrelList->GetString(row);
+    // A row computed in the other units is given in the table's, from the
+    // numbers it was computed from.
+    const bool converted = (record->metric != 0) != m_metric;
     for (std::size_t i = 0; i < inputBoxes; ++i) {
-        if (i == inBoreSize)
+        if (converted && inputTable[i].unit == calc::UnitKind::length)
+            fields[i] = m_metric ? calc::millimetresText(record->values[i]) : calc::inchesText(record->values[i]);
+        else if (i == inBoreSize)
             fields[i] = rowRecords.Bore(*record);
         else if (i == inNumFlutes && !record->fluted)
             fields[i] = rowRecords.Flutes(*record);
@@ -229,8 +249,11 @@ bool CalcForm::SaveTableTo(const WString &name)
                              WString("The table was not saved to \"") + name + "\": " + reason);
     };
     WSaveFile file;
+    file.SetOwner(this, "Save Table As");
     if (!file.Open(name)) {
-        refuse(file.ErrorText() + ".");
+        // A read-only file the user chose to keep needs no message.
+        if (!file.Declined())
+            refuse(file.ErrorText() + ".");
         return false;
     }
     const int rows = BarrelList->GetCount();
@@ -239,8 +262,9 @@ bool CalcForm::SaveTableTo(const WString &name)
     WProgressDialog progress;
     progress.SetOwner(this);
     progress.Start("Saving the table...", rows);
-    // Written and asked for Cancel every few thousand rows.
-    constexpr int rowsPerStep = 4096;
+    // Written and asked for Cancel every thousand rows, a few milliseconds'
+    // work.
+    constexpr int rowsPerStep = 1024;
     bool cancelled = false;
     try {
         for (int i = 0; i < rows && !cancelled; ++i) {
@@ -265,7 +289,7 @@ bool CalcForm::SaveTableTo(const WString &name)
         return false;
     }
     if (!file.Write(chunk) || !file.Commit()) {
-        refuse(file.ErrorText() + ".");
+        refuse(file.Cancelled() ? WString("saving was cancelled; no file was written.") : file.ErrorText() + ".");
         return false;
     }
     return true;

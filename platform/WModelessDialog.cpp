@@ -170,6 +170,24 @@ bool WModelessDialog::Destroy()
     return true;
 }
 
+void WModelessDialog::SetCaption(const WString &caption)
+{
+    if (QWidget *window = GetWidget())
+        window->setWindowTitle(wqt::toQString(caption));
+}
+
+WString WModelessDialog::GetCaption() const
+{
+    const QWidget *window = GetWidget();
+    return window ? wqt::fromQString(window->windowTitle()) : WString();
+}
+
+void WModelessDialog::RequestClose()
+{
+    if (QWidget *window = GetWidget())
+        QMetaObject::invokeMethod(window, &QWidget::close, Qt::QueuedConnection);
+}
+
 void WModelessDialog::CloseRequested(bool &accept)
 {
     // A modal run (the print dialog, a print in progress) may still use this
@@ -221,6 +239,29 @@ void WModelessDialog::Centre()
         CentredIn({area.left(), area.top(), area.width(), area.height()}, size.width(), size.height());
     // move() places the frame's top-left corner.
     window->move(placed.left, placed.top);
+}
+
+void WModelessDialog::PlaceBeside(const WWindow &other)
+{
+    QWidget *window = GetWidget(), *beside = other.GetWidget();
+    if (!window || !beside)
+        return;
+    beside = beside->window();
+    QScreen *screen = beside->screen() ? beside->screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    const QRect frame = beside->frameGeometry();
+    window->winId();
+    const QMargins margins = window->windowHandle() ? window->windowHandle()->frameMargins() : QMargins();
+    const int width = window->width() + margins.left() + margins.right();
+    constexpr int gap = 8;
+    int left = frame.right() + 1 + gap;
+    if (!area.isEmpty() && left + width > area.right() + 1) {
+        // No room to the right: to the left, else as far right as the
+        // work area allows, over the other window's edge.
+        left = frame.left() - gap - width >= area.left() ? frame.left() - gap - width
+                                                         : std::max(area.left(), area.right() + 1 - width);
+    }
+    window->move(left, frame.top());
 }
 
 void WModelessDialog::ArrangeTabOrder(const std::vector<WWindow *> &windows)

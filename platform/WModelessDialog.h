@@ -49,12 +49,22 @@ public:
     bool LoadWindow(const WResourceID &id, WWindow *parent = nullptr);
     // Raises DestroyEvent and removes the window; false when there is none.
     bool Destroy();
+    // The caption (the window's title).
+    void SetCaption(const WString &caption);
+    WString GetCaption() const;
+    // Closes the window as its close box does, once control is back in the
+    // message loop (so that a menu item can close the window it is on).
+    void RequestClose();
 
     // The widget the template made for item `id`, or null.
     QWidget *FindItem(int id) const override;
 
     // Centres the window on the work area of its screen (or of the parent's).
     void Centre();
+    // Places the window beside `other`'s window, to its right where the work
+    // area has room, else to its left, tops aligned; on a screen too narrow
+    // for both, at the work area's right edge.
+    void PlaceBeside(const WWindow &other);
     // The tab order: the windows' widgets in the order given.
     void ArrangeTabOrder(const std::vector<WWindow *> &windows);
 

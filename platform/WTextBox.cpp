@@ -47,7 +47,22 @@ WString WTextBox::GetText() const
     return *m_text;
 }
 
+void WTextBox::SetReadOnly(bool readOnly)
+{
+    if (auto *edit = static_cast<QLineEdit *>(GetWidget()))
+        edit->setReadOnly(readOnly);
+}
+
 void WTextBox::SetText(const WString &text)
+{
+    if (!GetWidget())
+        return;
+    SetTextQuietly(text);
+    WEventData record;
+    ChangeEvent.Raise(this, &record);
+}
+
+void WTextBox::SetTextQuietly(const WString &text)
 {
     auto *edit = static_cast<QLineEdit *>(GetWidget());
     if (!edit)
@@ -55,6 +70,4 @@ void WTextBox::SetText(const WString &text)
     ++m_settingText;
     edit->setText(wqt::toQString(text));
     --m_settingText;
-    WEventData record;
-    ChangeEvent.Raise(this, &record);
 }
