@@ -201,7 +201,7 @@ void printClickGoals()
          budget, 0, frame},
         {"table/computeClick/kept/rows:1000000", "Compute click, kept, 10^6 rows", budget, 0, frame},
         {"table/grow/handlers", "every click to 2^20+1 rows, handlers", 0, budget, 0},
-        {"table/grow/painted", "every click to 2^20+1 rows, painted", 0, 0, frame},
+        {"table/grow/painted", "every click to 2^20+1 rows, painted", budget, 0, frame},
         {"table/fullBoxes/computeClick/handlers", "full boxes: Compute click, handlers", 0,
          budget, 0},
         {"table/fullBoxes/computeClick/painted", "full boxes: Compute click, painted", 0, 0,

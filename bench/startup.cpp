@@ -283,6 +283,7 @@ private:
 
 struct Run {
     double mapMs = 0, paintedMs = 0, exitMs = 0;
+    double cpuMs = 0; // user and system time of the whole run, start to exit
     long maxRssKiB = 0;
     int width = 0, height = 0;
     int exitCode = -1;
@@ -464,6 +465,8 @@ public:
                 if (wait4(pid, &status, WNOHANG, &usage) == pid) {
                     run.exitMs = msSince(start, Clock::now());
                     run.maxRssKiB = usage.ru_maxrss;
+                    run.cpuMs = (double(usage.ru_utime.tv_sec) + double(usage.ru_stime.tv_sec)) * 1000.0 +
+                                (double(usage.ru_utime.tv_usec) + double(usage.ru_stime.tv_usec)) / 1000.0;
                     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
                     exited = true;
                 }
@@ -555,10 +558,11 @@ double median(std::vector<double> v)
 }
 
 struct Series {
-    std::vector<double> map, painted, exit, rssMiB;
+    std::vector<double> map, painted, exit, cpu, rssMiB;
     void add(const Run &r)
     {
         map.push_back(r.mapMs);
+        cpu.push_back(r.cpuMs);
         painted.push_back(r.paintedMs);
         exit.push_back(r.exitMs);
         rssMiB.push_back(double(r.maxRssKiB) / 1024.0);
@@ -646,15 +650,15 @@ int main(int argc, char **argv)
     int nameWidth = 16;
     for (const Program &program : programs)
         nameWidth = std::max(nameWidth, int(program.name.size()));
-    std::printf("%-*s %11s %9s %9s %9s %9s %9s %10s\n", nameWidth, "", "window", "mapped", "painted", "exit",
-                "peak RSS", "painted /", "painted /");
-    std::printf("%-*s %11s %9s %9s %9s %9s %9s %10s\n", nameWidth, "", "", "ms", "ms", "ms", "MiB", "bare",
+    std::printf("%-*s %11s %9s %9s %9s %9s %9s %9s %10s\n", nameWidth, "", "window", "mapped", "painted", "exit",
+                "CPU", "peak RSS", "painted /", "painted /");
+    std::printf("%-*s %11s %9s %9s %9s %9s %9s %9s %10s\n", nameWidth, "", "", "ms", "ms", "ms", "ms", "MiB", "bare",
                 "bare+text");
     for (const Program &program : programs) {
         const Series &s = program.series;
         const std::string size = std::to_string(program.width) + "x" + std::to_string(program.height);
-        std::printf("%-*s %11s %9.2f %9.2f %9.2f %9.2f %9.3f %10.3f\n", nameWidth, program.name.c_str(), size.c_str(),
-                    median(s.map), median(s.painted), median(s.exit), median(s.rssMiB),
+        std::printf("%-*s %11s %9.2f %9.2f %9.2f %9.2f %9.2f %9.3f %10.3f\n", nameWidth, program.name.c_str(),
+                    size.c_str(), median(s.map), median(s.painted), median(s.exit), median(s.cpu), median(s.rssMiB),
                     median(s.painted) / median(b.painted), median(s.painted) / median(t.painted));
     }
     std::printf("painted, min .. max: product %.2f .. %.2f ms, bare window %.2f .. %.2f ms\n",
@@ -691,13 +695,18 @@ int main(int argc, char **argv)
     std::printf("%-34s %13ld %13ld\n", "context switches, all threads", ip.contextSwitches, ib.contextSwitches);
     std::printf("%-34s %9.1f MiB %9.1f MiB\n", "resident memory", double(ip.rssKiB) / 1024, double(ib.rssKiB) / 1024);
 
+    // Every goal is set against the bare window with one line of text of
+    // the same run: what any window that shows text pays.
     const double startRatio = median(p.painted) / median(t.painted);
-    const double memoryDelta = median(p.rssMiB) - median(b.rssMiB);
+    const double cpuRatio = median(p.cpu) / median(t.cpu);
+    const double memoryDelta = median(p.rssMiB) - median(t.rssMiB);
     std::printf("\nGoals\n");
     std::printf("%-52s %10.3f  %s (<= 1.20)\n", "start-up to painted, product / bare window with text", startRatio,
                 startRatio <= 1.2 ? "met" : "MISSED");
-    std::printf("%-52s %7.2f MiB  %s (<= 5 MiB)\n", "peak memory, product - bare window", memoryDelta,
-                memoryDelta <= 5 ? "met" : "MISSED");
+    std::printf("%-52s %10.3f  %s (<= 1.20)\n", "CPU start to exit, product / bare window with text", cpuRatio,
+                cpuRatio <= 1.2 ? "met" : "MISSED");
+    std::printf("%-52s %7.2f MiB  %s (<= 2 MiB)\n", "peak memory, product - bare window with text", memoryDelta,
+                memoryDelta <= 2 ? "met" : "MISSED");
     std::printf("%-52s %7.3f ms  %s (no timers, no polling)\n", "idle CPU over the idle period (schedstat)",
                 ip.schedMs, ip.contextSwitches == 0 ? "met: not woken once" : "woken");
     close(logFd);

@@ -23,9 +23,13 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <ctime>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -175,6 +179,44 @@ int envInt(const char *name, int fallback)
     return value && *value ? std::atoi(value) : fallback;
 }
 
+// What the benchmark thread spent on one click: CPU time, page faults and
+// how often it gave up the processor (waiting) or was made to (preempted).
+struct Usage {
+    double cpu = 0;
+    long minorFaults = 0, waits = 0, preemptions = 0;
+    Usage operator-(const Usage &o) const
+    {
+        return {cpu - o.cpu, minorFaults - o.minorFaults, waits - o.waits, preemptions - o.preemptions};
+    }
+};
+
+Usage usageNow()
+{
+    rusage u{};
+    getrusage(RUSAGE_THREAD, &u);
+    timespec cpu{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+    return {double(cpu.tv_sec) + double(cpu.tv_nsec) * 1e-9, u.ru_minflt, u.ru_nvcsw, u.ru_nivcsw};
+}
+
+struct TracedClick {
+    int row;
+    double handlers, painted;
+    Usage spent;
+};
+
+void writeTrace(const char *file, const std::vector<TracedClick> &trace)
+{
+    FILE *out = std::fopen(file, "w");
+    if (!out)
+        return;
+    std::fprintf(out, "row handlers_us painted_us cpu_us minor_faults waits preemptions\n");
+    for (const TracedClick &c : trace)
+        std::fprintf(out, "%d %.2f %.2f %.2f %ld %ld %ld\n", c.row, c.handlers * 1e6, c.painted * 1e6, c.spent.cpu * 1e6,
+                     c.spent.minorFaults, c.spent.waits, c.spent.preemptions);
+    std::fclose(out);
+}
+
 void growByClicks(benchmark::State &state)
 {
     const int rows = envInt("BWC_BENCH_GROW_ROWS", (1 << 20) + 1);
@@ -183,10 +225,22 @@ void growByClicks(benchmark::State &state)
     QWidget *button = bench::child("ComputeBarrelWeight");
     std::vector<double> &handlers = bench::samples("table/grow/handlers");
     std::vector<double> &painted = bench::samples("table/grow/painted");
+    // BWC_BENCH_GROW_TRACE=FILE writes every click there: its row, times,
+    // and what the thread spent, to find what the slow clicks share.
+    const char *traceFile = std::getenv("BWC_BENCH_GROW_TRACE");
+    const bool tracing = traceFile != nullptr;
+    std::vector<TracedClick> trace;
     for (auto _ : state) {
         form.BarrelList->Clear();
+        // Room for every click's figures first: a vector doubling inside a
+        // timed click (16 MB at 2^20 clicks) would be timed as the click.
+        handlers.reserve(handlers.size() + static_cast<std::size_t>(rows));
+        painted.reserve(painted.size() + static_cast<std::size_t>(rows / paintEvery + 1));
+        if (tracing)
+            trace.reserve(trace.size() + static_cast<std::size_t>(rows));
         bench::settle();
         for (int i = 0; i < rows; ++i) {
+            const Usage before = tracing ? usageNow() : Usage{};
             const double start = bench::now();
             bench::click(button);
             const double clicked = bench::now();
@@ -195,10 +249,14 @@ void growByClicks(benchmark::State &state)
                 bench::settle();
                 painted.push_back(bench::now() - start);
             }
+            if (tracing)
+                trace.push_back({i, clicked - start, bench::now() - start, usageNow() - before});
         }
     }
     if (form.BarrelList->GetCount() != rows)
         state.SkipWithError("a click did not add its row");
+    if (tracing)
+        writeTrace(traceFile, trace);
     form.BarrelList->Clear();
     bench::settle();
 }

@@ -150,13 +150,15 @@ QString queueFailure(const QString &queue, const QString &reason)
 }
 
 // The libraries of the print server's client side mapped into this process
-// now: the library itself and the TLS and Kerberos libraries it brings.
+// now: the library itself and the TLS, Kerberos and service-discovery
+// libraries it brings.
 QStringList serverLibrariesMapped()
 {
     std::ifstream maps("/proc/self/maps");
     QStringList found;
     for (std::string line; std::getline(maps, line);)
-        for (const char *name : {"/libcups.so", "/libgnutls.so", "/libkrb5.so"})
+        for (const char *name : {"/libcups.so", "/libgnutls.so", "/libkrb5.so", "/libgssapi_krb5.so",
+                                 "/libavahi-client.so"})
             if (line.find(name) != std::string::npos && !found.contains(QLatin1String(name + 1)))
                 found << QLatin1String(name + 1);
     found.sort();

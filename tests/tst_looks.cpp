@@ -4,10 +4,12 @@
 // X server of its own; the registration names the look (BWC_LOOK) and the
 // scale (BWC_SCALE) and sets them up, one run per look and scale. With
 // BWC_LOOKS_SCREENSHOT=file.png it also saves the window after one
-// computation, as the pictures in docs/ are made.
+// computation, as the pictures in docs/ are made. The results list's rows are
+// checked against the style's own drawing of them, to the pixel.
 #include "CalcForm.h"
 #include "Contrast.h"
 #include "FormDriver.h"
+#include "VisibleText.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -25,6 +27,7 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
 #include <QStyleOptionGroupBox>
+#include <QStyledItemDelegate>
 #include <QTest>
 
 #include <cmath>
@@ -178,6 +181,8 @@ private slots:
     void companyLabelKeepsTheHueOfItsColour();
     void everyTextIsWhole_data();
     void everyTextIsWhole();
+    void rowsDrawnAsTheStyleDraws_data();
+    void rowsDrawnAsTheStyleDraws();
 
 private:
     CalcForm &drivenForm() const override { return *m_form; }
@@ -381,6 +386,70 @@ void TestLooks::everyTextIsWhole()
     }
     QCOMPARE(measured, 42);
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1String("; "))));
+}
+
+namespace {
+
+// How the style itself draws a row: the toolkit's own item delegate, given
+// the text the list draws (each word isolated, left to right).
+class StyleDrawnRows final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->text = QString::fromStdString(wtext::isolatedWords(option->text.toStdString()));
+        option->direction = Qt::LeftToRight;
+    }
+};
+
+} // namespace
+
+void TestLooks::rowsDrawnAsTheStyleDraws_data()
+{
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<bool>("selected");
+    QTest::addColumn<bool>("focused");
+    const QString computed = QString::fromStdString(m_form->BarrelList->GetString(0).str());
+    QTest::newRow("computed") << computed << false << false;
+    QTest::newRow("selected") << computed << true << false;
+    QTest::newRow("selected, list focused") << computed << true << true;
+    QTest::newRow("right-to-left word") << QStringLiteral("27.0 \u05D0\u05D1\u05D2 1.00 | 5.18") << false << true;
+    QTest::newRow("short") << QStringLiteral("1") << true << true;
+}
+
+// The list draws its rows faster than the style would, but not otherwise:
+// each row the same to the pixel as the style's own drawing of it.
+void TestLooks::rowsDrawnAsTheStyleDraws()
+{
+    QFETCH(QString, row);
+    QFETCH(bool, selected);
+    QFETCH(bool, focused);
+    auto *list = qobject_cast<QAbstractItemView *>(control("BarrelList"));
+    QVERIFY(list);
+    m_form->BarrelList->Clear();
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(m_form->BarrelList->AddString(WString(row.toStdString())) >= 0);
+    if (selected)
+        list->setCurrentIndex(list->model()->index(1, 0));
+    if (focused)
+        list->setFocus();
+    else
+        m_window->setFocus();
+    QCoreApplication::processEvents();
+    const QImage drawn = list->viewport()->grab().toImage();
+
+    QAbstractItemDelegate *own = list->itemDelegate();
+    StyleDrawnRows style;
+    list->setItemDelegate(&style);
+    const QImage byStyle = list->viewport()->grab().toImage();
+    list->setItemDelegate(own);
+    list->clearSelection();
+    m_window->setFocus();
+    QVERIFY(!drawn.isNull());
+    QCOMPARE(drawn, byStyle);
 }
 
 QTEST_MAIN(TestLooks)

@@ -12,7 +12,10 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QScreen>
+#include <QPainter>
+#include <QStyle>
 #include <QStyledItemDelegate>
+#include <QTextLayout>
 #include <QToolTip>
 
 #include <algorithm>
@@ -34,6 +37,73 @@ QString isolated(const QString &row)
 class RowDelegate final : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+
+    // Drawn as the style draws a view item, with its text laid out once: the
+    // style itself lays a row's text out six times (three of them only to
+    // size it), which made that most of a Compute click's repaint.
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem item = option;
+        initStyleOption(&item, index);
+        const QWidget *widget = item.widget;
+        const QStyle *style = widget ? widget->style() : QApplication::style();
+        QString text;
+        text.swap(item.text);
+        const bool focused = item.state & QStyle::State_HasFocus;
+        // The background and the selection first, the focus frame last, over
+        // the text, as the style draws them.
+        item.state &= ~QStyle::State_HasFocus;
+        style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
+        if (!text.isEmpty())
+            drawText(painter, item, text, style);
+        if (focused) {
+            item.state |= QStyle::State_HasFocus;
+            QStyleOptionFocusRect frame;
+            frame.QStyleOption::operator=(item);
+            frame.rect = style->subElementRect(QStyle::SE_ItemViewItemFocusRect, &item, widget);
+            frame.state |= QStyle::State_KeyboardFocusChange | QStyle::State_Item;
+            const QPalette::ColorGroup group = item.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+            frame.backgroundColor = item.palette.color(
+                group, item.state & QStyle::State_Selected ? QPalette::Highlight : QPalette::Window);
+            // Inside the row, as the style clips it.
+            painter->save();
+            painter->setClipRect(item.rect);
+            style->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, painter, widget);
+            painter->restore();
+        }
+    }
+
+private:
+    // One line, laid out once, where and in the colour the style puts it.
+    static void drawText(QPainter *painter, const QStyleOptionViewItem &item, const QString &text, const QStyle *style)
+    {
+        const QWidget *widget = item.widget;
+        const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &item, widget);
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        const QRect room = textRect.adjusted(margin, 0, -margin, 0);
+        QPalette::ColorGroup group = item.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+        if (group == QPalette::Normal && !(item.state & QStyle::State_Active))
+            group = QPalette::Inactive;
+        QTextOption textOption;
+        textOption.setWrapMode(QTextOption::ManualWrap);
+        textOption.setTextDirection(item.direction);
+        textOption.setAlignment(QStyle::visualAlignment(item.direction, item.displayAlignment));
+        QTextLayout layout(text, item.font);
+        layout.setTextOption(textOption);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(room.width());
+        line.setPosition(QPointF(0, 0));
+        layout.endLayout();
+        const QRect placed = QStyle::alignedRect(Qt::LayoutDirectionAuto, item.displayAlignment,
+                                                 layout.boundingRect().size().toSize(), room);
+        painter->save();
+        painter->setClipRect(item.rect);
+        painter->setPen(item.palette.color(group, item.state & QStyle::State_Selected ? QPalette::HighlightedText
+                                                                                    : QPalette::Text));
+        layout.draw(painter, QPointF(room.x(), placed.top()));
+        painter->restore();
+    }
 
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
