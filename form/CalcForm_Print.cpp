@@ -21,8 +21,11 @@
 
 bool CalcForm::clearTable_Click(WObject *, WEventData *)
 {
-    // Kept for Undo Clear Table until the next row is added.
+    // Kept for Undo Clear Table until the next clear.
+    const bool rows = BarrelList->GetCount() > 0;
     BarrelList->ClearKeepingRows();
+    if (rows)
+        KeepCleared();
     if (BarrelList->CanUndoClear()) {
         rowRecords.ClearKeeping();
         m_undoOffered = true;
@@ -91,7 +94,7 @@ bool CalcForm::buttonPrint_Click(WObject *, WEventData *)
     try {
         page = report::buildPage(
             date, static_cast<std::size_t>(rowCount),
-            [this](std::size_t row) { return PageRow(static_cast<int>(row)); });
+            [this](std::size_t row) { return PageRow(static_cast<int>(row)); }, MaterialNote());
         pageText = std::move(page.text);
     } catch (const std::bad_alloc &) {
         WMessageBox::Show(this, "Print Page", noMemoryForPage);

@@ -49,6 +49,8 @@ public:
     // Fetches and dispatches messages until a quit request arrives; returns
     // the code given with it.
     static int RunMessageLoop();
+    // The version of the toolkit the program runs on ("6.4.2").
+    static std::string ToolkitVersion();
     // Asks the application's thread to leave its message loop with `code`.
     // Posted, so it takes effect when the loop next looks for messages.
     static void Quit(int code = 0);
@@ -58,6 +60,13 @@ public:
     // toolkit reads the locale from; every other category keeps the locale
     // the environment gave it. Run() does this before the toolkit starts.
     static void UseUtf8CharacterType();
+
+    // The faces that travel with the program in a "fonts" folder beside it
+    // (the Windows zip's), made known to the toolkit; on Windows the window's
+    // menus, message boxes and the toolkit's own dialogs are then drawn in
+    // the same face as the form, the one its layout was measured with. Run()
+    // does this once the toolkit has started; once per process.
+    static void UseOwnFaces();
 
 private:
     void ApplyDesktopIdentity() const;

@@ -170,6 +170,24 @@ bool WModelessDialog::Destroy()
     return true;
 }
 
+void WModelessDialog::SetCaption(const WString &caption)
+{
+    if (QWidget *window = GetWidget())
+        window->setWindowTitle(wqt::toQString(caption));
+}
+
+WString WModelessDialog::GetCaption() const
+{
+    const QWidget *window = GetWidget();
+    return window ? wqt::fromQString(window->windowTitle()) : WString();
+}
+
+void WModelessDialog::RequestClose()
+{
+    if (QWidget *window = GetWidget())
+        QMetaObject::invokeMethod(window, &QWidget::close, Qt::QueuedConnection);
+}
+
 void WModelessDialog::CloseRequested(bool &accept)
 {
     // A modal run (the print dialog, a print in progress) may still use this
@@ -259,4 +277,45 @@ void WModelessDialog::ArrangeTabOrder(const std::vector<WWindow *> &windows)
             QWidget::setTabOrder(previous, widget);
         previous = widget;
     }
+}
+
+namespace {
+
+// Watches a window for its first paint, then hands over to the message loop
+// so that the painted window reaches the screen before `then` runs.
+class FirstPaint final : public QObject {
+public:
+    FirstPaint(QWidget *window, std::function<void()> then) : QObject(window), m_then(std::move(then))
+    {
+        window->installEventFilter(this);
+        QTimer::singleShot(2000, this, [this] { fire(); });
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            QTimer::singleShot(0, this, [this] { fire(); });
+        return false;
+    }
+
+private:
+    void fire()
+    {
+        if (!m_then)
+            return;
+        const std::function<void()> then = std::move(m_then);
+        m_then = nullptr;
+        deleteLater();
+        then();
+    }
+    std::function<void()> m_then;
+};
+
+} // namespace
+
+void WModelessDialog::AfterFirstPaint(std::function<void()> then)
+{
+    if (QWidget *window = GetWidget())
+        new FirstPaint(window, std::move(then));
 }

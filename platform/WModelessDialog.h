@@ -17,6 +17,7 @@
 
 #include "WWindow.h"
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -49,6 +50,12 @@ public:
     bool LoadWindow(const WResourceID &id, WWindow *parent = nullptr);
     // Raises DestroyEvent and removes the window; false when there is none.
     bool Destroy();
+    // The caption (the window's title).
+    void SetCaption(const WString &caption);
+    WString GetCaption() const;
+    // Closes the window as its close box does, once control is back in the
+    // message loop (so that a menu item can close the window it is on).
+    void RequestClose();
 
     // The widget the template made for item `id`, or null.
     QWidget *FindItem(int id) const override;
@@ -61,6 +68,10 @@ public:
     void PlaceBeside(const WWindow &other);
     // The tab order: the windows' widgets in the order given.
     void ArrangeTabOrder(const std::vector<WWindow *> &windows);
+    // Runs `then` once, from the message loop, after the window has first
+    // been painted (or after two seconds when it is not painted by then);
+    // not at all when the window goes first.
+    void AfterFirstPaint(std::function<void()> then);
 
 protected:
     bool Accepts(QWidget *) const override { return false; }
