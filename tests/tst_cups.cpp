@@ -84,6 +84,16 @@ bool waitForJob(const QDir &spool, const QStringList &before, QString *control)
     return false;
 }
 
+// The server's list of jobs not yet done, as lpstat gives it.
+QByteArray unfinishedJobs()
+{
+    QProcess lpstat;
+    lpstat.start("lpstat", {"-o"});
+    if (!lpstat.waitForFinished(30000))
+        return "lpstat did not finish";
+    return lpstat.readAllStandardOutput();
+}
+
 QByteArray fileContents(const QString &path)
 {
     QFile file(path);
@@ -416,8 +426,16 @@ void TestCups::fileChoiceOfferedAgain()
     QCOMPARE(offeredFile, chosen);
 }
 
-// The jobs the server has had, as their control files.
-QStringList TestCups::jobs() const { return QDir(m_state.at("SPOOL")).entryList({"c*"}, QDir::Files, QDir::Name); }
+// The jobs the server has had, as their control files; not the scheduler's
+// "c<job>.N", which it writes whenever a job's state changes (an earlier
+// job finishing, say) and renames over the control file: it comes and goes
+// on its own.
+QStringList TestCups::jobs() const
+{
+    QStringList found = QDir(m_state.at("SPOOL")).entryList({"c*"}, QDir::Files, QDir::Name);
+    found.removeIf([](const QString &name) { return name.contains('.'); });
+    return found;
+}
 
 void TestCups::dialogChoicesReachTheQueue()
 {
@@ -488,6 +506,9 @@ void TestCups::cancelSendsNoJob()
     // Long enough for the progress to come up (after about a second).
     for (int i = 0; i < 150000; ++i)
         form.BarrelList->AddString(WString("row" + std::to_string(i)));
+    // The jobs of the tests before have left the server's list of jobs not
+    // yet done, which a busy machine may take a while over.
+    QTRY_COMPARE_WITH_TIMEOUT(unfinishedJobs(), QByteArray(), 30000);
     const QStringList before = jobs();
     ProgressCanceller canceller;
     MessageReader messages;
@@ -496,10 +517,7 @@ void TestCups::cancelSendsNoJob()
     QCOMPARE(messages.texts(), QStringList());
     QCOMPARE(jobs(), before);
     // Nor is one on its way: the server's list of jobs not yet done is empty.
-    QProcess lpstat;
-    lpstat.start("lpstat", {"-o"});
-    QVERIFY(lpstat.waitForFinished(30000));
-    QCOMPARE(lpstat.readAllStandardOutput(), QByteArray());
+    QCOMPARE(unfinishedJobs(), QByteArray());
 }
 
 // The server stops answering while the pages are drawn: the job is given up

@@ -187,8 +187,8 @@ void bothWaysWith(const char *column, const char *yes, const char *no)
 }
 
 // The loop may wait this long between two turns while a file is written:
-// it turns every 10 to 20 ms, but a busy machine may not run the test for a
-// while, and a sanitizer build runs everything several times slower. A
+// it turns every 10 to 20 ms, a sanitizer build runs everything several
+// times slower, and a busy machine's delays are not counted (LoopGaps). A
 // frozen window waits seconds.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr qint64 answersWithinMs = 600;

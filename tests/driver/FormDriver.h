@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <tuple>
@@ -167,27 +168,49 @@ private:
     QStringList m_texts;
 };
 
+// How long the calling thread has been ready to run but kept waiting for a
+// processor, in ns; 0 where the system does not say.
+inline qint64 runQueueWaitNs()
+{
+#ifdef __linux__
+    std::FILE *stat = std::fopen("/proc/thread-self/schedstat", "r");
+    if (!stat)
+        return 0;
+    unsigned long long running = 0, waiting = 0;
+    const bool read = std::fscanf(stat, "%llu %llu", &running, &waiting) == 2;
+    std::fclose(stat);
+    return read ? static_cast<qint64>(waiting) : 0;
+#else
+    return 0;
+#endif
+}
+
 // The event loop's heartbeat while this lives: the longest time it went
 // without turning, up to now. A window frozen that long could not have
-// answered.
+// answered. Only the thread's own time counts, running or waiting on
+// something: a loaded machine may keep it off every processor for a while,
+// which says nothing of the program. Read on the thread that made it.
 class LoopGaps {
 public:
-    LoopGaps()
+    LoopGaps() : m_waitedBefore(runQueueWaitNs())
     {
         m_beat.setInterval(1);
         QObject::connect(&m_beat, &QTimer::timeout, &m_beat, [this] {
-            const qint64 at = m_clock.elapsed();
+            const qint64 at = ownTimeNs();
             m_longest = std::max(m_longest, at - m_last);
             m_last = at;
         });
         m_clock.start();
         m_beat.start();
     }
-    qint64 longestMs() const { return std::max(m_longest, m_clock.elapsed() - m_last); }
+    qint64 longestMs() const { return std::max(m_longest, ownTimeNs() - m_last) / 1000000; }
 
 private:
+    qint64 ownTimeNs() const { return m_clock.nsecsElapsed() - (runQueueWaitNs() - m_waitedBefore); }
+
     QTimer m_beat;
     QElapsedTimer m_clock;
+    qint64 m_waitedBefore;
     qint64 m_last = 0;
     qint64 m_longest = 0;
 };
