@@ -280,10 +280,13 @@ bool CalcForm::CalcForm_Close(WObject *, WEventData *)
 bool CalcForm::CalcForm_Destroy(WObject *, WEventData *)
 {
     ConnectControlHandlers(false);
+    // The Results Table reads the list: it goes first.
+    resultsWindow.Destroy();
     // What belonged to the rows and boxes goes with them.
     rowRecords.ClearKeeping();
     m_marked = {};
     m_undoOffered = false;
+    m_tableUndo.clear();
     forEachRow([this](const auto &row) {
         auto *&object = this->*row.member;
         delete object;

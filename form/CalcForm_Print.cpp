@@ -9,7 +9,10 @@
 #include "WMessageBox.h"
 #include "WPrinterCanvas.h"
 #include "WProgressDialog.h"
+#include "VisibleText.h"
 #include "page.h"
+
+#include <algorithm>
 
 #include <chrono>
 #include <cmath>
@@ -18,13 +21,11 @@
 
 bool CalcForm::clearTable_Click(WObject *, WEventData *)
 {
-    // Kept for Undo Clear Table until the next row is added.
+    // Kept for Undo Clear Table while the list keeps the rows.
     BarrelList->ClearKeepingRows();
-    if (BarrelList->CanUndoClear()) {
+    if (BarrelList->CanUndoClear())
         rowRecords.ClearKeeping();
-        m_undoOffered = true;
-        BarrelList->EnableCommand(undoClearTable, true);
-    }
+    TableCleared();
     return false;
 }
 
@@ -66,12 +67,23 @@ bool CalcForm::buttonPrint_Click(WObject *, WEventData *)
 
     // Built before the dialog: the page shows the moment of the click.
     const std::string date = report::dateText(std::chrono::system_clock::now());
-    const int rowCount = BarrelList->GetCount();
+    const int rowCount = UsedRowCount();
     report::PageText page;
     try {
-        page = report::buildPage(
-            date, static_cast<std::size_t>(rowCount),
-            [this](std::size_t row) { return BarrelList->GetString(static_cast<int>(row)).str(); });
+        // The notes, when a row has one, as a last column behind the widest row.
+        std::size_t noteAt = 0;
+        const bool notes = rowRecords.AnyNote();
+        for (int i = 0; notes && i < rowCount; ++i)
+            noteAt = std::max(noteAt, wtext::cells(BarrelList->GetString(UsedRow(i)).str()));
+        page = report::buildPage(date, static_cast<std::size_t>(rowCount), [this, notes, noteAt](std::size_t i) {
+            const int row = UsedRow(static_cast<int>(i));
+            std::string text = BarrelList->GetString(row).str();
+            if (notes)
+                if (const RowRecord *record = rowRecords.Find(static_cast<std::size_t>(row)))
+                    if (!rowRecords.Note(*record).empty())
+                        text += std::string(noteAt - wtext::cells(text) + 2, ' ') + std::string(rowRecords.Note(*record));
+            return text;
+        });
         pageText = std::move(page.text);
     } catch (const std::bad_alloc &) {
         WMessageBox::Show(this, "Print Page", noMemoryForPage);

@@ -73,6 +73,8 @@ void CalcForm::AddTableCommands()
     // Anywhere but in a text box, which keeps its own undo.
     BarrelList->AddCommand(undoClearTable, "Undo Clear Table", "Ctrl+Z", true);
     BarrelList->EnableCommand(undoClearTable, false);
+    BarrelList->AddCommand(resultsTable, "Results Table...", "Ctrl+T", true);
+    BarrelList->DoubleClickEvent.Connect(this, &CalcForm::BarrelList_DoubleClick);
     buttonPrint->SetShortcut("Ctrl+P");
     m_saveDialog.SetOwner(this);
 }
@@ -93,6 +95,9 @@ bool CalcForm::BarrelList_Command(WObject *, WEventData *event)
     case undoClearTable:
         UndoClearTable();
         break;
+    case resultsTable:
+        OpenResultsTable();
+        break;
     default:
         break;
     }
@@ -101,10 +106,7 @@ bool CalcForm::BarrelList_Command(WObject *, WEventData *event)
 
 void CalcForm::RecordRow(int row, const WString &rowText, const calc::RowTexts &texts, double weight, bool fluted)
 {
-    if (m_undoOffered) {
-        m_undoOffered = false;
-        BarrelList->EnableCommand(undoClearTable, false);
-    }
+    TableRowAdded(row);
     if (row < 0)
         return;
     std::array<double, inputBoxes> values{};
@@ -122,6 +124,7 @@ void CalcForm::RecordRow(int row, const WString &rowText, const calc::RowTexts &
         .flutesLength = 0,
         .groupPlusOne = static_cast<std::uint32_t>(CheckedGroup() + 1),
         .fluted = fluted,
+        .note = 0,
     };
     rowRecords.Add(static_cast<std::size_t>(row), record, boreSizeStr.str(),
                    fluted ? std::string_view() : std::string_view(numFlutesStr.str()));
@@ -161,9 +164,19 @@ const std::vector<CalcForm::ResultColumn> &CalcForm::ResultColumns()
          [](const CalcForm &, const RowRecord &record, std::string_view row) {
              return std::string(calc::rowText(row, record.fluted, record.starts, calc::slotDeflection));
          }},
+        // The user's own words for the row, typed in the Results Table;
+        // always the last column.
+        {"Note", ResultColumn::none,
+         [](const CalcForm &form, const RowRecord &record, std::string_view) {
+             return std::string(form.rowRecords.Note(record));
+         }},
     };
     return columns;
 }
+
+std::string_view CalcForm::ResultColumnName(std::size_t i) { return ResultColumns()[i].name; }
+
+std::size_t CalcForm::ResultColumnCount() { return ResultColumns().size(); }
 
 std::vector<std::string> CalcForm::HeaderFields()
 {
@@ -209,9 +222,9 @@ std::string CalcForm::TableText(bool csv)
 {
     std::string out;
     appendLine(out, HeaderFields(), csv);
-    const int rows = BarrelList->GetCount();
+    const int rows = UsedRowCount();
     for (int i = 0; i < rows; ++i)
-        appendLine(out, RowFields(i), csv);
+        appendLine(out, RowFields(UsedRow(i)), csv);
     return out;
 }
 
@@ -233,7 +246,7 @@ bool CalcForm::SaveTableTo(const WString &name)
         refuse(file.ErrorText() + ".");
         return false;
     }
-    const int rows = BarrelList->GetCount();
+    const int rows = UsedRowCount();
     std::string chunk;
     appendLine(chunk, HeaderFields(), true);
     WProgressDialog progress;
@@ -244,7 +257,7 @@ bool CalcForm::SaveTableTo(const WString &name)
     bool cancelled = false;
     try {
         for (int i = 0; i < rows && !cancelled; ++i) {
-            appendLine(chunk, RowFields(i), true);
+            appendLine(chunk, RowFields(UsedRow(i)), true);
             if ((i + 1) % rowsPerStep == 0) {
                 if (!file.Write(chunk))
                     break;
@@ -269,13 +282,4 @@ bool CalcForm::SaveTableTo(const WString &name)
         return false;
     }
     return true;
-}
-
-void CalcForm::UndoClearTable()
-{
-    if (!BarrelList->UndoClear())
-        return;
-    rowRecords.UndoClear();
-    m_undoOffered = false;
-    BarrelList->EnableCommand(undoClearTable, false);
 }
