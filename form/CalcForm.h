@@ -272,7 +272,7 @@ private:
     std::vector<TableUndo> m_tableUndo;
     // A Clear Table or a new row: the history and the undo command follow.
     void TableCleared();
-    void TableRowAdded(int row);
+    void TableRowAdded();
     void RefreshUndoCommand();
     // The field `field` (in the order of the CSV's columns) of list row
     // `row`, and the number a number field sorts by.

@@ -325,7 +325,7 @@ void CalcForm::TableCleared()
     RefreshUndoCommand();
 }
 
-void CalcForm::TableRowAdded(int row)
+void CalcForm::TableRowAdded()
 {
     // A clear whose rows the list no longer keeps ends the history there.
     const auto last = std::find_if(m_tableUndo.rbegin(), m_tableUndo.rend(), [](const TableUndo &u) { return u.clear; });
@@ -333,8 +333,6 @@ void CalcForm::TableRowAdded(int row)
         m_tableUndo.erase(m_tableUndo.begin(), last.base());
         RefreshUndoCommand();
     }
-    if (row >= 0)
-        resultsWindow.RowsAppended();
 }
 
 std::vector<std::vector<std::string>> CalcForm::CompareLines(int a, int b)

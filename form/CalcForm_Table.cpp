@@ -106,7 +106,7 @@ bool CalcForm::BarrelList_Command(WObject *, WEventData *event)
 
 void CalcForm::RecordRow(int row, const WString &rowText, const calc::RowTexts &texts, double weight, bool fluted)
 {
-    TableRowAdded(row);
+    TableRowAdded();
     if (row < 0)
         return;
     std::array<double, inputBoxes> values{};
@@ -128,6 +128,7 @@ void CalcForm::RecordRow(int row, const WString &rowText, const calc::RowTexts &
     };
     rowRecords.Add(static_cast<std::size_t>(row), record, boreSizeStr.str(),
                    fluted ? std::string_view() : std::string_view(numFlutesStr.str()));
+    resultsWindow.RowsAppended();
 }
 
 // The columns behind the input boxes': each one's header, the unit its
