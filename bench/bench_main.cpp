@@ -207,6 +207,14 @@ void printClickGoals()
          frame},
         {"table/scrollPage/rows:1000000", "Page Down at 10^6 rows, painted", budget, 0,
          frame},
+        {"resultsWindow/open/rows:1000000", "Results Table opened, 10^6 rows", 0.2, 0, 0},
+        {"resultsWindow/sort/Flute Width (in)", "sort by a number, 10^6 rows", 1.0, 0, 1.0},
+        {"resultsWindow/sort/Group", "sort by words, 10^6 rows", 1.0, 0, 1.0},
+        {"resultsWindow/scrollPage/rows:1000000", "Results Table Page Down, 10^6 rows", budget, 0, frame},
+        {"resultsWindow/computeClick/closed/rows:1000000", "Compute click, Results Table closed", budget,
+         budget * 4, frame},
+        {"resultsWindow/computeClick/open/rows:1000000", "Compute click, Results Table open", budget, budget * 4,
+         frame},
     };
     const auto &all = bench::allSamples();
     std::printf("\nGoals per click (all clicks of all runs)\n");
@@ -266,6 +274,7 @@ int main(int argc, char **argv)
     bench::registerKernels();
     bench::registerForm();
     bench::registerTable();
+    bench::registerResultsWindow();
     bench::registerPrint();
     bench::registerServer();
 

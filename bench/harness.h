@@ -74,6 +74,7 @@ void restoreInputBoxes();
 void registerKernels();
 void registerForm();
 void registerTable();
+void registerResultsWindow();
 void registerPrint();
 void registerServer();
 
