@@ -1,5 +1,6 @@
 // The results table and the printed page of the form: Clear Table, and Print
-// Page, which builds the page text, asks for a printer and prints the table
+// Page, which builds the page text (each row laid out under the headings
+// from its record), asks for a printer and prints the table
 // on as many pages as it needs, each headed like the first, the pages and
 // copies the dialog asked for. A print that fails says why in a message; one
 // that works says nothing. The page text builder, the cutting into pages and
@@ -11,6 +12,7 @@
 #include "WProgressDialog.h"
 #include "VisibleText.h"
 #include "page.h"
+#include "reading.h"
 
 #include <algorithm>
 
@@ -27,6 +29,23 @@ bool CalcForm::clearTable_Click(WObject *, WEventData *)
         rowRecords.ClearKeeping();
     TableCleared();
     return false;
+}
+
+// A row's slots are in the order of the headings.
+static_assert(report::tableFields == calc::rowSlots);
+
+std::string CalcForm::PageRow(int row)
+{
+    const WString text = BarrelList->GetString(row);
+    const RowRecord *record = rowRecords.Find(static_cast<std::size_t>(row));
+    // A row the form did not add has no fields: it prints as it is.
+    if (!record)
+        return wtext::visible(text.str());
+    report::RowFields fields;
+    fields.weight = std::string_view(text.str()).substr(0, record->starts[calc::slotBarrelLength]);
+    for (std::size_t k = 0; k < report::tableFields; ++k)
+        fields.fields[k] = calc::rowText(text.str(), record->fluted, record->starts, static_cast<calc::RowSlot>(k));
+    return report::tableRow(fields);
 }
 
 namespace {
@@ -70,18 +89,20 @@ bool CalcForm::buttonPrint_Click(WObject *, WEventData *)
     const int rowCount = UsedRowCount();
     report::PageText page;
     try {
-        // The notes, when a row has one, as a last column behind the widest row.
+        // The notes, when a row has one, as a last column behind the widest
+        // row, each where the widest row ends and two spaces on.
         std::size_t noteAt = 0;
         const bool notes = rowRecords.AnyNote();
         for (int i = 0; notes && i < rowCount; ++i)
-            noteAt = std::max(noteAt, wtext::cells(BarrelList->GetString(UsedRow(i)).str()));
+            noteAt = std::max(noteAt, wtext::cells(PageRow(UsedRow(i))));
         page = report::buildPage(date, static_cast<std::size_t>(rowCount), [this, notes, noteAt](std::size_t i) {
             const int row = UsedRow(static_cast<int>(i));
-            std::string text = BarrelList->GetString(row).str();
+            std::string text = PageRow(row);
             if (notes)
                 if (const RowRecord *record = rowRecords.Find(static_cast<std::size_t>(row)))
                     if (!rowRecords.Note(*record).empty())
-                        text += std::string(noteAt - wtext::cells(text) + 2, ' ') + std::string(rowRecords.Note(*record));
+                        text += std::string(noteAt - wtext::cells(text) + 2, ' ') +
+                                wtext::visible(rowRecords.Note(*record));
             return text;
         });
         pageText = std::move(page.text);

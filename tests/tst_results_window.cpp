@@ -457,12 +457,16 @@ void TestResultsWindow::noteGoesIntoCsvAndPage()
     });
     click("buttonPrint");
     const QString page = QString::fromStdString(m_form->pageText.str());
-    const QStringList pageLines = page.split('\n');
+    const QStringList pageLines = QString(page).remove('\r').split('\n');
     const auto withNote = std::find_if(pageLines.begin(), pageLines.end(),
                                        [](const QString &line) { return line.endsWith("customer Smith, 2 pcs"_L1); });
-    QVERIFY(withNote != pageLines.end());
-    QVERIFY(withNote->startsWith(list[1]));
-    QCOMPARE(withNote->indexOf("customer"_L1), std::max(list[0].size(), list[1].size()) + 2);
+    QVERIFY2(withNote != pageLines.end(), qPrintable(page));
+    // The row without a note is the line above; the note starts two
+    // columns past the longer of the two rows.
+    const QString other = *(withNote - 1);
+    const QString noted = withNote->left(withNote->indexOf("customer"_L1)).trimmed();
+    QVERIFY2(noted.startsWith("......Weight"_L1) && other.startsWith("......Weight"_L1), qPrintable(page));
+    QCOMPARE(withNote->indexOf("customer"_L1), std::max(other.size(), noted.size()) + 2);
 }
 
 // Two rows side by side with B - A: literal differences of what was typed.
