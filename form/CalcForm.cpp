@@ -222,6 +222,7 @@ bool CalcForm::CalcForm_Create(WObject *source, WEventData *event)
     NameForScreenReaders();
     ConnectControlHandlers(true);
     AddTableCommands();
+    AddDetailsKey();
     SetTabOrder();
     const bool result = SetInitialValues(source, event);
     Show();
@@ -277,6 +278,7 @@ bool CalcForm::CalcForm_Close(WObject *, WEventData *)
 
 bool CalcForm::CalcForm_Destroy(WObject *, WEventData *)
 {
+    CloseDetails();
     ConnectControlHandlers(false);
     // The Results Table reads the list: it goes first.
     resultsWindow.Destroy();

@@ -19,6 +19,7 @@
 // returns, so the order of the steps inside a handler is behaviour.
 #pragma once
 
+#include "BarrelDetailsWindow.h"
 #include "RowRecords.h"
 #include "WButtons.h"
 #include "WFileDialog.h"
@@ -26,12 +27,14 @@
 #include "WModelessDialog.h"
 #include "WPrintDialog.h"
 #include "WGridWindow.h"
+#include "WShortcut.h"
 #include "WStatics.h"
 #include "WTableWindow.h"
 #include "WString.h"
 #include "WTextBox.h"
 
 #include <array>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -184,6 +187,15 @@ public:
     WTableWindow resultsWindow;
     WGridWindow compareWindow;
 
+    // Barrel > Details... (CalcForm_Details.cpp): opens the details window
+    // beside the form, or brings it back to the front; Ctrl+D does the same.
+    void ShowDetails();
+    // The details window while it is open, else null.
+    BarrelDetailsWindow *Details() const;
+    bool detailsKey_Activate(WObject *source, WEventData *event);
+    // Any change of a box the details are read from.
+    bool Details_SourceChange(WObject *source, WEventData *event);
+
     // Numeric state: inches, pounds, cubic inches. Working copies of the
     // boxes, refreshed by every computation before use.
     double barrelLength = 0;
@@ -305,6 +317,10 @@ private:
     };
     ResultsSource m_resultsSource{*this};
     WFileDialog m_saveDialog;
+    std::unique_ptr<BarrelDetailsWindow> m_details;
+    WShortcut m_detailsKey;
+    void AddDetailsKey();
+    void CloseDetails();
 };
 
 // The main window's form; null whenever no form object exists.

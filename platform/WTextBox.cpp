@@ -47,6 +47,12 @@ WString WTextBox::GetText() const
     return *m_text;
 }
 
+void WTextBox::SetReadOnly(bool readOnly)
+{
+    if (auto *edit = static_cast<QLineEdit *>(GetWidget()))
+        edit->setReadOnly(readOnly);
+}
+
 void WTextBox::SetText(const WString &text)
 {
     auto *edit = static_cast<QLineEdit *>(GetWidget());

@@ -16,6 +16,8 @@ public:
 
     WString GetText() const;
     void SetText(const WString &text);
+    // A read-only box shows a result: it can be selected and copied, not typed into.
+    void SetReadOnly(bool readOnly);
     // Marks the box with `note` as its tooltip; an empty note takes the mark
     // away. Setting the same note again costs nothing.
     void SetMark(const WString &note);

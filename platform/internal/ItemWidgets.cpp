@@ -4,6 +4,7 @@
 #include "Contrast.h"
 #include "DialogTemplate.h"
 #include "ListBoxWidget.h"
+#include "PictureWidget.h"
 #include "QtSupport.h"
 
 #include <QCheckBox>
@@ -184,6 +185,8 @@ QWidget *makeOptionButton(const DialogItem &item, QWidget *parent)
 
 QWidget *makeListBox(const DialogItem &, QWidget *parent) { return new ListBoxWidget(parent); }
 
+QWidget *makePicture(const DialogItem &, QWidget *parent) { return new PictureWidget(parent); }
+
 struct ItemKind {
     QLatin1StringView name;
     QWidget *(*make)(const DialogItem &, QWidget *);
@@ -196,6 +199,7 @@ constexpr ItemKind itemKinds[] = {
     {QLatin1StringView("CheckBox"), &makeCheckBox},
     {QLatin1StringView("RadioButton"), &makeOptionButton},
     {QLatin1StringView("ListBox"), &makeListBox},
+    {QLatin1StringView("Picture"), &makePicture},
 };
 
 } // namespace
