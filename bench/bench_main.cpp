@@ -217,10 +217,9 @@ void printClickGoals()
         {"resultsWindow/sort/Flute Width (in)", "sort by a number, 10^6 rows", 1.0, 0, 1.0},
         {"resultsWindow/sort/Group", "sort by words, 10^6 rows", 1.0, 0, 1.0},
         {"resultsWindow/scrollPage/rows:1000000", "Results Table Page Down, 10^6 rows", budget, 0, frame},
-        {"resultsWindow/computeClick/closed/rows:1000000", "Compute click, Results Table closed", budget,
-         budget * 4, frame},
-        {"resultsWindow/computeClick/open/rows:1000000", "Compute click, Results Table open", budget, budget * 4,
+        {"resultsWindow/computeClick/closed/rows:1000000", "Compute click, Results Table closed", budget, 0,
          frame},
+        {"resultsWindow/computeClick/open/rows:1000000", "Compute click, Results Table open", budget, 0, frame},
     };
     const auto &all = bench::allSamples();
     std::printf("\nGoals per click (all clicks of all runs)\n");

@@ -249,6 +249,8 @@ private:
     static std::size_t ResultColumnCount();
     std::vector<std::string> HeaderFields();
     std::vector<std::string> RowFields(int row);
+    // The text of input box `i` in a row.
+    std::string InputField(const RowRecord &record, std::string_view text, std::size_t i) const;
     // The boxes' change chains run on the window's own boxes through this.
     class Chains;
     friend class Chains;

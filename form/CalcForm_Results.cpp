@@ -94,12 +94,6 @@ std::vector<std::size_t> CalcForm::ResultsOrder()
     return order;
 }
 
-std::string CalcForm::RowField(int row, std::size_t field)
-{
-    const std::vector<std::string> fields = RowFields(row);
-    return field < fields.size() ? fields[field] : std::string();
-}
-
 double CalcForm::RowNumber(int row, std::size_t field)
 {
     const RowRecord *record = rowRecords.Find(static_cast<std::size_t>(row));
@@ -130,6 +124,9 @@ void CalcForm::OpenResultsTable()
                 for (const NumberField &number : numberFields)
                     column.number = column.number || number.name == ResultColumnName(field - inputBoxes);
             column.editable = field == headers.size() - 1;
+            // Room for a group's name and a few words of a note.
+            if (!column.number)
+                column.chars = column.editable ? 30 : ResultColumnName(field - inputBoxes) == "Group" ? 42 : 0;
             columns.push_back(std::move(column));
         }
         if (!resultsWindow.Create(this, "ResultsTable", "Results Table", std::move(columns), &m_resultsSource))

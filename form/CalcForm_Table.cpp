@@ -209,18 +209,33 @@ std::vector<std::string> CalcForm::RowFields(int row)
     if (!record)
         return fields;
     const WString text = BarrelList->GetString(row);
-    for (std::size_t i = 0; i < inputBoxes; ++i) {
-        if (i == inBoreSize)
-            fields[i] = rowRecords.Bore(*record);
-        else if (i == inNumFlutes && !record->fluted)
-            fields[i] = rowRecords.Flutes(*record);
-        else
-            fields[i] = calc::rowText(text.str(), record->fluted, record->starts, inputTable[i].slot);
-    }
+    for (std::size_t i = 0; i < inputBoxes; ++i)
+        fields[i] = InputField(*record, text.str(), i);
     std::size_t i = inputBoxes;
     for (const ResultColumn &column : ResultColumns())
         fields[i++] = column.field(*this, *record, text.str());
     return fields;
+}
+
+std::string CalcForm::InputField(const RowRecord &record, std::string_view text, std::size_t i) const
+{
+    if (i == inBoreSize)
+        return std::string(rowRecords.Bore(record));
+    if (i == inNumFlutes && !record.fluted)
+        return std::string(rowRecords.Flutes(record));
+    return std::string(calc::rowText(text, record.fluted, record.starts, inputTable[i].slot));
+}
+
+std::string CalcForm::RowField(int row, std::size_t field)
+{
+    // One field alone: a sort by a column reads it from every row.
+    const RowRecord *record = rowRecords.Find(static_cast<std::size_t>(row));
+    if (!record || field >= inputBoxes + ResultColumns().size())
+        return {};
+    const WString text = BarrelList->GetString(row);
+    if (field < inputBoxes)
+        return InputField(*record, text.str(), field);
+    return ResultColumns()[field - inputBoxes].field(*this, *record, text.str());
 }
 
 std::string CalcForm::TableText(bool csv)

@@ -20,4 +20,5 @@ struct WTableColumn {
     std::string heading;
     bool number = false;   // right-aligned, in a fixed face, sorted by value
     bool editable = false; // F2 or a double-click edits its cells
+    int chars = 0;         // room for this many characters at first, or 0: its heading's
 };

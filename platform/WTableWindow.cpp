@@ -85,6 +85,7 @@ struct WTableWindow::Private {
     QLabel *note = nullptr;
     KeepSize *keep = nullptr;
     bool stale = true;  // the rows changed while the window was closed
+    bool appending = false; // rows added behind the last wait to be shown
     bool sized = false; // the kept size has been put back
 };
 
@@ -148,10 +149,12 @@ bool WTableWindow::Create(WWindow *owner, std::string_view name, std::string_vie
     header->setSortIndicator(-1, Qt::AscendingOrder);
     header->setHighlightSections(false);
     header->setStretchLastSection(true);
-    for (int i = 0; i < d->model->columnCount(); ++i)
-        header->resizeSection(
-            i, std::max(header->fontMetrics().horizontalAdvance(d->model->headerData(i, Qt::Horizontal).toString()) + 28,
-                        60));
+    for (int i = 0; i < d->model->columnCount(); ++i) {
+        const int chars = d->model->Columns()[static_cast<std::size_t>(i)].chars;
+        const int heading =
+            header->fontMetrics().horizontalAdvance(d->model->headerData(i, Qt::Horizontal).toString()) + 16;
+        header->resizeSection(i, std::max({heading, chars * d->view->fontMetrics().averageCharWidth(), 48}));
+    }
     layout->addWidget(d->view);
 
     d->note = new QLabel(window);
@@ -220,6 +223,7 @@ void WTableWindow::Open()
     if (!d->window)
         return;
     if (d->stale) {
+        d->appending = false;
         const int column = d->model->SortColumn();
         const Qt::SortOrder order = d->model->SortOrder();
         d->model->Reload();
@@ -251,7 +255,22 @@ void WTableWindow::RowsAppended()
         d->stale = true;
         return;
     }
-    d->model->Appended();
+    if (d->model->rowCount() < rowsAppendedAtOnce) {
+        d->model->Appended();
+        return;
+    }
+    // The table view takes time in proportion to its rows for each row
+    // added; on a long table the rows of a burst of clicks go in together,
+    // after the clicks, which then cost what they cost without the window.
+    if (d->appending)
+        return;
+    d->appending = true;
+    QTimer::singleShot(appendMilliseconds, d->window, [this] {
+        if (!d->appending)
+            return;
+        d->appending = false;
+        d->model->Appended();
+    });
 }
 
 void WTableWindow::RowsChanged()
@@ -260,6 +279,7 @@ void WTableWindow::RowsChanged()
         d->stale = true;
         return;
     }
+    d->appending = false;
     const int column = d->model->SortColumn();
     const Qt::SortOrder order = d->model->SortOrder();
     d->model->Reload();

@@ -41,7 +41,7 @@ public:
 
     // The owner's rows changed: rows added behind its last row, or any
     // other change. While the window is closed, nothing is done until it
-    // opens.
+    // opens; on a long table, added rows show a moment later, together.
     void RowsAppended();
     void RowsChanged();
 
@@ -61,6 +61,10 @@ public:
     // with a note in the window while it runs past `noteMilliseconds`.
     static constexpr int rowsSortedAtOnce = 20000;
     static constexpr int noteMilliseconds = 200;
+    // Rows added to a table of this many rows or more are shown together,
+    // this long after the first of them.
+    static constexpr int rowsAppendedAtOnce = 100000;
+    static constexpr int appendMilliseconds = 250;
     // True while a sort is running.
     bool Sorting() const;
     // What a click on the column's heading does: sorts ascending, then

@@ -16,6 +16,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTableView>
 #include <QTableWidget>
@@ -126,6 +127,7 @@ private slots:
     void noteGoesIntoCsvAndPage();
     void compareStatesDifferences();
     void keepsSizeAndWidths();
+    void screenshot();
 
 private:
     CalcForm &drivenForm() const override { return *m_form; }
@@ -539,6 +541,36 @@ void TestResultsWindow::keepsSizeAndWidths()
     QVERIFY(view);
     QCOMPARE(view->window()->size(), QSize(720, 333));
     QCOMPARE(view->horizontalHeader()->sectionSize(2), 177);
+}
+
+// With BWC_RESULTS_SCREENSHOT=<file> (under tests/x11-session.sh, for a
+// desktop look) the window over a mixed table, sorted by the weight, two
+// rows selected and one with a note, is saved as <file>.
+void TestResultsWindow::screenshot()
+{
+    const QString file = qEnvironmentVariable("BWC_RESULTS_SCREENSHOT");
+    if (file.isEmpty())
+        QSKIP("BWC_RESULTS_SCREENSHOT not set");
+    row({});
+    row({{"textBarrelLength", "24"}});
+    click("varmitTaperOption");
+    click("FlutingOnCheckBox");
+    click("hunterTaperOption");
+    QTableView *view = open();
+    QVERIFY(view);
+    view->window()->move(view->screen()->availableGeometry().topLeft());
+    view->window()->resize(1500, 190);
+    const int note = headings(view).indexOf("Note");
+    view->setCurrentIndex(view->model()->index(2, note));
+    QTest::keyClick(view, Qt::Key_F2);
+    QTest::keyClicks(view->findChild<QLineEdit *>(), "customer Smith");
+    QTest::keyClick(view->findChild<QLineEdit *>(), Qt::Key_Return);
+    clickHeading(view, "Barrel Weight (lb)");
+    pickRows(view, {1, 3});
+    // The end of the row: the results, the group, Flute on and the note.
+    view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum());
+    QTest::qWait(300);
+    QVERIFY(view->window()->grab().save(file));
 }
 
 QTEST_MAIN(TestResultsWindow)
