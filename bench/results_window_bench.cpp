@@ -11,9 +11,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QScrollBar>
-#include <QSettings>
 #include <QTableView>
-#include <QTemporaryDir>
 
 #include <string>
 #include <vector>
@@ -26,10 +24,6 @@ constexpr int rows = 1000000;
 // them, the flute width differing from row to row so that a sort has work.
 void fillVaried()
 {
-    // The window keeps its size in the settings: the benchmark's own, never
-    // the user's.
-    static QTemporaryDir settings;
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
     CalcForm &form = bench::form();
     if (form.BarrelList->GetCount() == rows && static_cast<int>(form.rowRecords.Count()) == rows)
         return;

@@ -208,6 +208,11 @@ bool CalcForm::Create(WWindow *parent) { return LoadWindow(WResourceID("ID_CalcF
 
 bool CalcForm::CalcForm_Create(WObject *source, WEventData *event)
 {
+    // The settings and the bar first: the window is centred with the bar,
+    // whose items show the settings.
+    LoadSettings();
+    m_caption = GetCaption();
+    AddMenuBar();
     Centre();
     const bool allocated = AllocateObjects();
     SetFont(*WFont::Parse("8.MS Sans Serif"));
@@ -225,6 +230,9 @@ bool CalcForm::CalcForm_Create(WObject *source, WEventData *event)
     AddDetailsKey();
     SetTabOrder();
     const bool result = SetInitialValues(source, event);
+    // Kept choices shown without a change event, so nothing is computed.
+    ShowUnits(m_metricAtStart);
+    ShowMaterialInForce();
     Show();
     return result;
 }
@@ -282,9 +290,12 @@ bool CalcForm::CalcForm_Destroy(WObject *, WEventData *)
     ConnectControlHandlers(false);
     // The Results Table reads the list: it goes first.
     resultsWindow.Destroy();
+    menuBar.ClickEvent.Disconnect(this, &CalcForm::menuBar_Click);
+    menuBar.OpenEvent.Disconnect(this, &CalcForm::menuBar_Open);
     // What belonged to the rows and boxes goes with them.
     rowRecords.ClearKeeping();
     m_marked = {};
+    m_unitTexts.clear();
     m_undoOffered = false;
     m_tableUndo.clear();
     forEachRow([this](const auto &row) {

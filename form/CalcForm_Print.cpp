@@ -104,7 +104,7 @@ bool CalcForm::buttonPrint_Click(WObject *, WEventData *)
                         text += std::string(noteAt - wtext::cells(text) + 2, ' ') +
                                 wtext::visible(rowRecords.Note(*record));
             return text;
-        });
+        }, MaterialNote());
         pageText = std::move(page.text);
     } catch (const std::bad_alloc &) {
         WMessageBox::Show(this, "Print Page", noMemoryForPage);

@@ -131,6 +131,7 @@ void CalcForm::OpenResultsTable()
         }
         if (!resultsWindow.Create(this, "ResultsTable", "Results Table", std::move(columns), &m_resultsSource))
             return;
+        resultsWindow.KeepSizeIn(&m_settings);
         resultsWindow.AddCommand(copyRows, "Copy", "Ctrl+C");
         resultsWindow.AddCommand(copyRowsAsColumns, "Copy All Rows", "Ctrl+Shift+C");
         resultsWindow.AddCommand(saveRowsAs, "Save Table As...", "Ctrl+Shift+S");

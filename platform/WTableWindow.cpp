@@ -3,6 +3,7 @@
 #include "QtSupport.h"
 #include "SignalConnections.h"
 #include "TableModel.h"
+#include "WSettings.h"
 
 #include <QAction>
 #include <QApplication>
@@ -15,7 +16,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
-#include <QSettings>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -28,51 +28,53 @@ QString commandName(int command) { return QStringLiteral("command-%1").arg(comma
 
 QString toQ(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-// The window's size and column widths, kept in the user's settings under
-// the window's name; nothing is written until a table window closes.
-QSettings settings() { return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("barrel-weight-calculator"), QStringLiteral("windows")); }
-
-// Keeps the window's size when it is closed or hidden.
+// Keeps the window's size and column widths in the owner's settings under
+// the window's name when it is closed or hidden.
 class KeepSize final : public QObject {
 public:
     KeepSize(QWidget *window, QTableView *view) : QObject(window), m_window(window), m_view(view) {}
 
+    WSettings *store = nullptr;
+
     void Restore() const
     {
-        QSettings store = settings();
-        const QString key = m_window->objectName();
-        const QByteArray geometry = store.value(key + QStringLiteral("/geometry")).toByteArray();
-        if (!geometry.isEmpty())
-            m_window->restoreGeometry(geometry);
-        const QVariantList widths = store.value(key + QStringLiteral("/widths")).toList();
+        if (!store)
+            return;
+        const std::string key = m_window->objectName().toStdString();
+        if (const auto geometry = store->Get(key + "/geometry"))
+            m_window->restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(*geometry)));
         QHeaderView *header = m_view->horizontalHeader();
-        for (int i = 0; i < widths.size() && i < header->count(); ++i)
-            if (const int width = widths[i].toInt(); width > 0)
-                header->resizeSection(i, width);
+        if (const auto widths = store->Get(key + "/widths")) {
+            const QStringList each = QString::fromStdString(*widths).split(QLatin1Char(','));
+            for (int i = 0; i < each.size() && i < header->count(); ++i)
+                if (const int width = each[i].toInt(); width > 0)
+                    header->resizeSection(i, width);
+        }
     }
     void Keep() const
     {
-        QSettings store = settings();
-        const QString key = m_window->objectName();
-        store.setValue(key + QStringLiteral("/geometry"), m_window->saveGeometry());
-        QVariantList widths;
+        if (!store || !m_view)
+            return;
+        const std::string key = m_window->objectName().toStdString();
+        store->Set(key + "/geometry", m_window->saveGeometry().toBase64().toStdString());
+        QStringList widths;
         QHeaderView *header = m_view->horizontalHeader();
         for (int i = 0; i < header->count(); ++i)
-            widths.push_back(header->sectionSize(i));
-        store.setValue(key + QStringLiteral("/widths"), widths);
+            widths << QString::number(header->sectionSize(i));
+        store->Set(key + "/widths", widths.join(QLatin1Char(',')).toStdString());
     }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == m_window && event->type() == QEvent::Hide && m_window->isWindow())
+        if (watched == m_window && event->type() == QEvent::Hide)
             Keep();
         return false;
     }
 
 private:
     QWidget *m_window;
-    QTableView *m_view;
+    QPointer<QTableView> m_view;
 };
 
 } // namespace
@@ -371,6 +373,12 @@ void WTableWindow::EnableCommand(int command, bool enabled)
     if (d->window)
         if (auto *action = d->window->findChild<QAction *>(commandName(command), Qt::FindDirectChildrenOnly))
             action->setEnabled(enabled);
+}
+
+void WTableWindow::KeepSizeIn(WSettings *settings)
+{
+    if (d->keep)
+        d->keep->store = settings;
 }
 
 bool WTableWindow::Sorting() const { return d->model && d->model->Sorting(); }

@@ -5,7 +5,7 @@
 // (ascending, descending, then the owner's order again; stable, numbers by
 // their value), several rows selected, a menu of the owner's commands with
 // their keys, an editable column, and its size and column widths kept
-// between runs under the window's name.
+// between runs under the window's name in the owner's settings.
 #pragma once
 
 #include "WListBox.h"
@@ -16,6 +16,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+class WSettings;
 
 class WTableWindow : public WWindow {
 public:
@@ -36,6 +38,9 @@ public:
     void Open();
     bool IsOpen() const;
     void Close();
+    // Where the window's size and column widths are kept: read at the first
+    // Open, written whenever it closes.
+    void KeepSizeIn(WSettings *settings);
     // Removes the window, keeping its size first when it is open.
     void Destroy();
 
