@@ -121,12 +121,7 @@ void scrollPage(benchmark::State &state)
     std::vector<double> &pages = bench::samples("resultsWindow/scrollPage/rows:1000000");
     bool down = true;
     for (auto _ : state) {
-        const int before = table->verticalScrollBar()->value();
-        const double start = bench::now();
-        bench::key(table, down ? Qt::Key_PageDown : Qt::Key_PageUp);
-        bench::settle();
-        pages.push_back(bench::now() - start);
-        if (table->verticalScrollBar()->value() == before) {
+        if (!bench::pageKey(table, down, pages)) {
             state.SkipWithError("the table did not scroll");
             break;
         }

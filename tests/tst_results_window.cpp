@@ -190,6 +190,15 @@ void TestResultsWindow::opensByKeysAndDoubleClick()
     QCOMPARE(view->model()->rowCount(), 2);
     view->window()->close();
     QVERIFY(!resultsView());
+    // Barrel > Results Table... in the menu bar.
+    QAction *item = nullptr;
+    for (QAction *action : window()->findChildren<QAction *>())
+        if (action->text() == u"Results &Table\u2026"_s)
+            item = action;
+    QVERIFY(item);
+    item->trigger();
+    QVERIFY(resultsView());
+    resultsView()->window()->close();
     QVERIFY(open());
     // Modeless: the form still takes a computation, and the window shows it.
     row({{"textBarrelLength", "22"}});
