@@ -192,8 +192,9 @@ void TestResultsWindow::opensByKeysAndDoubleClick()
     QVERIFY(!resultsView());
     // Barrel > Results Table... in the menu bar.
     QAction *item = nullptr;
+    // Its keys are shown beside it, after a tab.
     for (QAction *action : window()->findChildren<QAction *>())
-        if (action->text() == u"Results &Table\u2026"_s)
+        if (action->text().section('\t', 0, 0) == u"Results &Table\u2026"_s)
             item = action;
     QVERIFY(item);
     item->trigger();
