@@ -120,6 +120,7 @@ private slots:
     void sortsEachKindOfColumn_data();
     void sortsEachKindOfColumn();
     void rowsAddedWhileSorted();
+    void longTableSortsOffTheWindowThread();
     void copyAndSaveTakeTheSelection();
     void deleteRowsAndUndo();
     void deleteEveryRowAndUndo();
@@ -323,6 +324,34 @@ void TestResultsWindow::rowsAddedWhileSorted()
     row({{"textFluteWidth", "2"}});
     row({{"textFluteWidth", "1.0"}});
     QCOMPARE(shownNumbers(view), QStringList({"2", "4", "3", "1"}));
+}
+
+// Past the rows sorted at once the sort runs beside the window, and the
+// window shows the sorted rows once it is done.
+void TestResultsWindow::longTableSortsOffTheWindowThread()
+{
+    const int rows = WTableWindow::rowsSortedAtOnce + 500;
+    WEventData record;
+    // Flute widths 9, 8, ..., 0, 9, 8, ...: each width on every tenth row.
+    for (int i = 0; i < rows; ++i) {
+        m_form->textFluteWidth->SetText(WString::Format("%.0f", 9 - i % 10));
+        m_form->ComputeBarrelWeight_Click(m_form->ComputeBarrelWeight, &record);
+    }
+    QTableView *view = open();
+    QVERIFY(view);
+    clickHeading(view, "Flute Width (in)");
+    QTRY_VERIFY(!m_form->resultsWindow.Sorting());
+    QCOMPARE(view->model()->rowCount(), rows);
+    // The zeros first, in the list's order (rows 10, 20, ...), the nines last.
+    const int width = headings(view).indexOf("Flute Width (in)");
+    QCOMPARE(shownNumbers(view).mid(0, 3), QStringList({"10", "20", "30"}));
+    QCOMPARE(view->model()->index(rows - 1, width).data().toString(), "9"_L1);
+    QCOMPARE(view->model()->headerData(rows - 1, Qt::Vertical).toString(), QString::number(rows - 9));
+    clickHeading(view, "Flute Width (in)");
+    QTRY_VERIFY(!m_form->resultsWindow.Sorting());
+    QCOMPARE(shownNumbers(view).mid(0, 3), QStringList({"1", "11", "21"}));
+    clickHeading(view, "Flute Width (in)");
+    QCOMPARE(shownNumbers(view).mid(0, 3), QStringList({"1", "2", "3"}));
 }
 
 void TestResultsWindow::copyAndSaveTakeTheSelection()

@@ -158,9 +158,11 @@ void TableModel::Sort(int column, Qt::SortOrder order, bool threaded, std::funct
     }
     auto result = std::make_shared<std::vector<int>>();
     QThread *worker = QThread::create([sort = std::move(sort), result] { *result = sort(); });
+    // The thread goes once it has finished, whether or not the model is
+    // still there to take its order.
+    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
     QPointer<TableModel> self(this);
-    connect(worker, &QThread::finished, this, [self, worker, result, generation, done = std::move(done)] {
-        worker->deleteLater();
+    connect(worker, &QThread::finished, this, [self, result, generation, done = std::move(done)] {
         if (!self || self->m_pending != generation)
             return;
         self->applyOrder(std::move(*result));
