@@ -23,8 +23,11 @@
 
 bool CalcForm::clearTable_Click(WObject *, WEventData *)
 {
-    // Kept for Undo Clear Table while the list keeps the rows.
+    // Kept for Undo Clear Table until the next clear.
+    const bool rows = BarrelList->GetCount() > 0;
     BarrelList->ClearKeepingRows();
+    if (rows)
+        KeepCleared();
     if (BarrelList->CanUndoClear())
         rowRecords.ClearKeeping();
     TableCleared();

@@ -225,8 +225,19 @@ int CalcForm::UsedRow(int i) const { return m_onlyRows ? (*m_onlyRows)[static_ca
 
 void CalcForm::SetNote(int row, const std::string &note)
 {
-    if (!rowRecords.SetNote(static_cast<std::size_t>(row), note))
+    if (!rowRecords.SetNote(static_cast<std::size_t>(row), note)) {
         WMessageBox::Show(this, "Results Table", "The note was not kept: there is not enough memory.");
+        return;
+    }
+    KeepAllRows();
+}
+
+void CalcForm::KeepAllRows()
+{
+    // The kept table is appended to row by row; rows that moved or a note
+    // that changed need it written again whole.
+    if (KeepsTable() && KeptTableRestored())
+        RewriteKept();
 }
 
 void CalcForm::DeleteRows(const std::vector<int> &rows)
@@ -257,6 +268,7 @@ void CalcForm::DeleteRows(const std::vector<int> &rows)
         if (!BarrelList->RemoveRows(rows) || !rowRecords.Remove(places))
             WMessageBox::Show(this, "Delete Rows", "There is not enough memory to delete the rows; rows behind them may be lost.");
         m_tableUndo.push_back(std::move(undo));
+        KeepAllRows();
     } catch (const std::bad_alloc &) {
         WMessageBox::Show(this, "Delete Rows", "The rows were not deleted: there is not enough memory.");
         return;
@@ -273,13 +285,17 @@ void CalcForm::UndoTable()
     TableUndo undo = std::move(m_tableUndo.back());
     m_tableUndo.pop_back();
     if (undo.clear) {
-        if (BarrelList->UndoClear())
+        const int since = BarrelList->GetCount();
+        if (BarrelList->UndoClear()) {
             rowRecords.UndoClear();
+            KeepUndone(BarrelList->GetCount() - since);
+        }
     } else {
         std::vector<std::size_t> places(undo.rows.begin(), undo.rows.end());
         if (!BarrelList->InsertRows(undo.rows, undo.texts)
             || (!undo.records.empty() && !rowRecords.Insert(places, undo.records)))
             WMessageBox::Show(this, "Undo", "There is not enough memory to put every row back.");
+        KeepAllRows();
     }
     resultsWindow.RowsChanged();
     resultsWindow.SelectRows(undo.rows);

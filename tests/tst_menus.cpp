@@ -296,8 +296,9 @@ void TestMenus::altAndLetterOpensEachMenu_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QStringList>("items");
     QTest::newRow("Alt+F: File") << int(Qt::Key_F) << "&File"
-                                 << QStringList{"&Open Table\u2026 (off)", "&Save Table As\u2026\tCtrl+Shift+S",
-                                                "&Print Page\u2026\tCtrl+P", "-", "&Quit\tCtrl+Q"};
+                                 << QStringList{"&Open Table\u2026\tCtrl+O", "&Save Table As\u2026\tCtrl+Shift+S",
+                                                "&Keep Table Between Runs", "&Print Page\u2026\tCtrl+P", "-",
+                                                "&Quit\tCtrl+Q"};
     QTest::newRow("Alt+E: Edit") << int(Qt::Key_E) << "&Edit"
                                  << QStringList{"&Copy\tCtrl+C (off)", "Copy &All Rows\tCtrl+Shift+C", "-",
                                                 "&Undo Clear Table\tCtrl+Z (off)", "C&lear Table"};
@@ -518,11 +519,11 @@ void TestMenus::eachMaterialWeighsAndBends()
     const QString table = QString::fromStdString(m_form->TableText(true));
     const QStringList lines = table.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 3);
-    QVERIFY2(lines[0].endsWith(QStringLiteral(",Material,Note")), qPrintable(lines[0]));
+    // (Read As and Note, the last columns, are empty: every box is read whole, no note.)
+    QVERIFY2(lines[0].endsWith(QStringLiteral(",Material,Read As,Note")), qPrintable(lines[0]));
     const QString material = name.isEmpty() ? QStringLiteral("Steel") : name;
-    // No note: the material is the last field with text in each row.
-    QVERIFY2(lines[1].endsWith(QLatin1Char(',') + material + QLatin1Char(',')), qPrintable(lines[1]));
-    QVERIFY2(lines[2].endsWith(QLatin1Char(',') + material + QLatin1Char(',')), qPrintable(lines[2]));
+    QVERIFY2(lines[1].endsWith(QLatin1Char(',') + material + QStringLiteral(",,")), qPrintable(lines[1]));
+    QVERIFY2(lines[2].endsWith(QLatin1Char(',') + material + QStringLiteral(",,")), qPrintable(lines[2]));
 }
 
 void TestMenus::customMaterialRefusesWithItsReason_data()

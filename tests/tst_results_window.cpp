@@ -125,6 +125,7 @@ private slots:
     void deleteRowsAndUndo();
     void deleteEveryRowAndUndo();
     void noteGoesIntoCsvAndPage();
+    void noteComesBackWithOpenTable();
     void compareStatesDifferences();
     void keepsSizeAndWidths();
     void screenshot();
@@ -506,6 +507,28 @@ void TestResultsWindow::noteGoesIntoCsvAndPage()
     const QString noted = withNote->left(withNote->indexOf("customer"_L1)).trimmed();
     QVERIFY2(noted.startsWith("......Weight"_L1) && other.startsWith("......Weight"_L1), qPrintable(page));
     QCOMPARE(withNote->indexOf("customer"_L1), std::max(other.size(), noted.size()) + 2);
+}
+
+// Saved and opened again, a row keeps its note.
+void TestResultsWindow::noteComesBackWithOpenTable()
+{
+    row({});
+    row({{"textBarrelLength", "24"}});
+    QTableView *view = open();
+    QVERIFY(view);
+    const int note = headings(view).indexOf("Note");
+    QVERIFY(view->model()->setData(view->model()->index(1, note), "for \"Smith\", 2 pcs"_L1));
+    const QString table = csv();
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("noted.csv");
+    QVERIFY(m_form->SaveTableTo(WString(path.toStdString())));
+    click("clearTable");
+    QVERIFY(m_form->OpenTableFrom(WString(path.toStdString())));
+    QCOMPARE(csv(), table);
+    QCOMPARE(view->model()->rowCount(), 2);
+    QCOMPARE(view->model()->index(1, note).data().toString(), "for \"Smith\", 2 pcs"_L1);
+    QCOMPARE(view->model()->index(0, note).data().toString(), QString());
 }
 
 // Two rows side by side with B - A: literal differences of what was typed.
