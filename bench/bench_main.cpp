@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -216,6 +217,13 @@ void printClickGoals()
          frame},
         {"table/scrollPage/rows:1000000", "Page Down at 10^6 rows, painted", budget, 0,
          frame},
+        {"resultsWindow/open/rows:1000000", "Results Table opened, 10^6 rows", 0.2, 0, 0},
+        {"resultsWindow/sort/Flute Width (in)", "sort by a number, 10^6 rows", 1.0, 0, 1.0},
+        {"resultsWindow/sort/Group", "sort by words, 10^6 rows", 1.0, 0, 1.0},
+        {"resultsWindow/scrollPage/rows:1000000", "Results Table Page Down, 10^6 rows", budget, 0, frame},
+        {"resultsWindow/computeClick/closed/rows:1000000", "Compute click, Results Table closed", budget, 0,
+         frame},
+        {"resultsWindow/computeClick/open/rows:1000000", "Compute click, Results Table open", budget, 0, frame},
     };
     const auto &all = bench::allSamples();
     std::printf("\nGoals per click (all clicks of all runs)\n");
@@ -270,11 +278,16 @@ int main(int argc, char **argv)
     // A benchmark may pick its platform; the program itself never does.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Settings the form and its windows keep go to a folder of the run's
+    // own, never the user's.
+    const QTemporaryDir settings;
+    qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
     QApplication app(argc, argv);
 
     bench::registerKernels();
     bench::registerForm();
     bench::registerTable();
+    bench::registerResultsWindow();
     bench::registerPrint();
     bench::registerServer();
 

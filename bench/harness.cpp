@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QMouseEvent>
 #include <QRadioButton>
 
@@ -102,6 +103,16 @@ void settle()
     // Returns as soon as a pass finds nothing to do; a layout posts the
     // repaint it needs, so one pass is not always enough.
     QCoreApplication::processEvents(QEventLoop::AllEvents, 1000);
+}
+
+bool pageKey(QAbstractScrollArea *view, bool down, std::vector<double> &times)
+{
+    const int before = view->verticalScrollBar()->value();
+    const double start = now();
+    key(view, down ? Qt::Key_PageDown : Qt::Key_PageUp);
+    settle();
+    times.push_back(now() - start);
+    return view->verticalScrollBar()->value() != before;
 }
 
 calc::RowTexts sampleTexts()

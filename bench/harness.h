@@ -6,6 +6,7 @@
 
 #include "kernels.h"
 
+#include <QAbstractScrollArea>
 #include <QString>
 #include <QWidget>
 
@@ -41,6 +42,9 @@ void key(QWidget *widget, int key, const QString &text = {});
 void click(QWidget *widget);
 // Runs what the event loop has queued: delayed item layouts and repaints.
 void settle();
+// A Page Down (or Page Up) in `view` with its repaint, its time added to
+// `times`; false when the view did not scroll.
+bool pageKey(QAbstractScrollArea *view, bool down, std::vector<double> &times);
 
 // The box texts of the form at start, and the result row they make.
 calc::RowTexts sampleTexts();
@@ -74,6 +78,7 @@ void restoreInputBoxes();
 void registerKernels();
 void registerForm();
 void registerTable();
+void registerResultsWindow();
 void registerPrint();
 void registerServer();
 

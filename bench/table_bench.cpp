@@ -344,12 +344,7 @@ void scrollPage(benchmark::State &state)
     std::vector<double> &pages = bench::samples("table/scrollPage/rows:" + std::to_string(rows));
     bool down = true;
     for (auto _ : state) {
-        const int before = list->verticalScrollBar()->value();
-        const double start = bench::now();
-        bench::key(list, down ? Qt::Key_PageDown : Qt::Key_PageUp);
-        bench::settle();
-        pages.push_back(bench::now() - start);
-        if (list->verticalScrollBar()->value() == before) {
+        if (!bench::pageKey(list, down, pages)) {
             state.SkipWithError("the list did not scroll");
             break;
         }

@@ -288,6 +288,8 @@ bool CalcForm::CalcForm_Destroy(WObject *, WEventData *)
 {
     CloseDetails();
     ConnectControlHandlers(false);
+    // The Results Table reads the list: it goes first.
+    resultsWindow.Destroy();
     menuBar.ClickEvent.Disconnect(this, &CalcForm::menuBar_Click);
     menuBar.OpenEvent.Disconnect(this, &CalcForm::menuBar_Open);
     // What belonged to the rows and boxes goes with them.
@@ -295,6 +297,7 @@ bool CalcForm::CalcForm_Destroy(WObject *, WEventData *)
     m_marked = {};
     m_unitTexts.clear();
     m_undoOffered = false;
+    m_tableUndo.clear();
     forEachRow([this](const auto &row) {
         auto *&object = this->*row.member;
         delete object;

@@ -29,8 +29,10 @@
 #include "WModelessDialog.h"
 #include "WSettings.h"
 #include "WPrintDialog.h"
+#include "WGridWindow.h"
 #include "WShortcut.h"
 #include "WStatics.h"
+#include "WTableWindow.h"
 #include "WString.h"
 #include "WTextBox.h"
 #include "material.h"
@@ -156,7 +158,7 @@ public:
     bool SaveTableTo(const WString &name);
     void UndoClearTable();
     // The commands of the table's context menu.
-    enum TableCommand { copyAllRows = 1, saveTableAs, undoClearTable, openTable };
+    enum TableCommand { copyAllRows = 1, saveTableAs, undoClearTable, openTable, resultsTable };
 
     // The table read back from its CSV (CalcForm_Keep.cpp). Asks for a file
     // and opens it.
@@ -176,6 +178,39 @@ public:
     bool KeepsTable() const { return m_keep; }
     // True once the rows an earlier run kept are back (or were not there).
     bool KeptTableRestored() const { return m_restored; }
+    
+    // The Results Table window (CalcForm_Results.cpp): every field of each
+    // row in a column of its own. Opens it, made at the first call.
+    void OpenResultsTable();
+    bool BarrelList_DoubleClick(WObject *source, WEventData *event);
+    bool ResultsTable_Command(WObject *source, WEventData *event);
+    bool ResultsTable_Selection(WObject *source, WEventData *event);
+    // The commands of its menu.
+    enum ResultsCommand {
+        copyRows = 1,
+        copyRowsAsColumns,
+        saveRowsAs,
+        printRows,
+        deleteRows,
+        undoTable,
+        compareRows,
+    };
+    // Removes list rows `rows` (ascending) with their records, to be put
+    // back by the next undo.
+    void DeleteRows(const std::vector<int> &rows);
+    // Undoes the last Clear Table or Delete Rows.
+    void UndoTable();
+    // The text of the undo command: "Undo Clear Table", "Undo Delete Rows".
+    std::string UndoText() const;
+    // Compares list rows `a` and `b` in a window of its own; the lines it
+    // shows: each field, both texts, B - A and, for weights and the
+    // deflection, B - A in percent of A.
+    void CompareRows(int a, int b);
+    std::vector<std::vector<std::string>> CompareLines(int a, int b);
+    // The note of list row `row`, kept with its record.
+    void SetNote(int row, const std::string &note);
+    WTableWindow resultsWindow;
+    WGridWindow compareWindow;
 
     // The menu bar (CalcForm_Menu.cpp): its items, by number.
     enum MenuItem {
@@ -193,6 +228,7 @@ public:
         menuMetric,
         menuDecimalComma,
         menuDetails,
+        menuResultsTable,
         menuKeepTable,
         // Then one per material offered, in menu order.
         menuMaterialFirst = 100,
@@ -336,8 +372,12 @@ private:
     // The header line's fields and one row's, in column order.
     struct ResultColumn;
     static const std::vector<ResultColumn> &ResultColumns();
+    static std::string_view ResultColumnName(std::size_t i);
+    static std::size_t ResultColumnCount();
     std::vector<std::string> HeaderFields();
     std::vector<std::string> RowFields(int row);
+    // The text of input box `i` in a row.
+    std::string InputField(const RowRecord &record, std::string_view text, std::size_t i) const;
     std::vector<std::string> RecordFields(const RowRecord &record, std::string_view text, std::string_view bore,
                                           std::string_view flutes);
     // The boxes' change chains run on the window's own boxes through this.
@@ -366,6 +406,49 @@ private:
     // The text each box had when its mark was last set.
     std::array<std::pair<const WTextBox *, WString>, inputBoxes> m_marked{};
     bool m_undoOffered = false;
+    // One undo history for Clear Table and Delete Rows, the last on top. A
+    // clear's rows stay in the list's keeping; a deletion's are copied here.
+    struct TableUndo {
+        bool clear = false;
+        bool deleted = false; // a clear made by deleting every row
+        std::vector<int> rows;
+        std::vector<std::string> texts;
+        std::vector<RowRecords::Saved> records;
+    };
+    std::vector<TableUndo> m_tableUndo;
+    // A Clear Table or a new row: the history and the undo command follow.
+    void TableCleared();
+    void TableRowAdded();
+    void RefreshUndoCommand();
+    // The kept table written again whole, when the table is kept.
+    void KeepAllRows();
+    // The field `field` (in the order of the CSV's columns) of list row
+    // `row`, and the number a number field sorts by.
+    std::string RowField(int row, std::size_t field);
+    double RowNumber(int row, std::size_t field);
+    // The window's columns in the order of the CSV's columns.
+    std::vector<std::size_t> ResultsOrder();
+    // The rows Copy All Rows, Save Table As and Print Page take: every row,
+    // or only these while a command of the Results Table runs.
+    const std::vector<int> *m_onlyRows = nullptr;
+    int UsedRowCount() const;
+    int UsedRow(int i) const;
+    // What the Results Table window reads: the list's rows with their
+    // records.
+    class ResultsSource final : public WTableSource {
+    public:
+        explicit ResultsSource(CalcForm &form) : m_form(form) {}
+        int TableRows() const override;
+        std::string TableCell(int row, int column) const override;
+        double TableNumber(int row, int column) const override;
+        void TableEdited(int row, int column, const std::string &text) override;
+        // The window's columns as fields of the CSV, in the window's order.
+        std::vector<std::size_t> fields;
+
+    private:
+        CalcForm &m_form;
+    };
+    ResultsSource m_resultsSource{*this};
     // The barrel group whose click last wrote into boxes, which boxes it
     // wrote (one bit per input box) and the texts it left in them: a row
     // names the group only while each of them still holds its text.

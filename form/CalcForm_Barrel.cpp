@@ -87,6 +87,9 @@ void CalcForm::AddBarrelMenu()
     menuBar.AddSeparator(barrel);
     // Its keys are the window's own (CalcForm_Details.cpp).
     menuBar.AddItem(barrel, menuDetails, "&Details\u2026", "Ctrl+D", Kind::Plain, WMenuBar::Keys::ShownOnly);
+    // Its keys are the list's window-wide command (CalcForm_Table.cpp).
+    menuBar.AddItem(barrel, menuResultsTable, "Results &Table\u2026", "Ctrl+T", Kind::Plain,
+                    WMenuBar::Keys::ShownOnly);
 }
 
 void CalcForm::FillMaterialMenu()
@@ -113,6 +116,9 @@ bool CalcForm::BarrelMenuItem(int item)
         return true;
     case menuDetails:
         ShowDetails();
+        return true;
+    case menuResultsTable:
+        OpenResultsTable();
         return true;
     case menuInches:
     case menuMetric:

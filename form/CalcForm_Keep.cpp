@@ -33,7 +33,7 @@ constexpr const char *unreadableSuffix = ".unreadable";
 struct CalcForm::ReadRow {
     WString text;
     RowRecord record;
-    std::string bore, flutes;
+    std::string bore, flutes, note;
 };
 
 bool CalcForm::RowFromFields(const std::vector<std::string> &fields, ReadRow &row)
@@ -116,9 +116,17 @@ bool CalcForm::RowFromFields(const std::vector<std::string> &fields, ReadRow &ro
         .flutesLength = 0,
         .groupPlusOne = static_cast<std::uint32_t>(group + 1),
         .fluted = fluted,
+        .note = 0,
     };
-    // The row is the file's only when it gives back every field as it is.
-    return RecordFields(row.record, row.text.str(), row.bore, row.flutes) == fields;
+    // The note, the last field, is the user's and follows from nothing;
+    // the row is the file's only when it gives back every other field as
+    // it is.
+    row.note = fields.back();
+    std::vector<std::string> given = RecordFields(row.record, row.text.str(), row.bore, row.flutes);
+    if (given.empty() || given.size() != fields.size())
+        return false;
+    given.back() = row.note;
+    return given == fields;
 }
 
 CalcForm::Appended CalcForm::AppendCsv(std::string_view text, std::size_t &badLine)
@@ -142,7 +150,8 @@ CalcForm::Appended CalcForm::AppendCsv(std::string_view text, std::size_t &badLi
                 return Appended::refused;
             }
             const int index = BarrelList->AddString(row.text);
-            if (index < 0 || !rowRecords.Add(static_cast<std::size_t>(index), row.record, row.bore, row.flutes))
+            if (index < 0 || !rowRecords.Add(static_cast<std::size_t>(index), row.record, row.bore, row.flutes)
+                || !rowRecords.SetNote(static_cast<std::size_t>(index), row.note))
                 return Appended::full;
         }
     } catch (const std::bad_alloc &) {
@@ -177,6 +186,7 @@ bool CalcForm::OpenTableFrom(const WString &name)
     const int first = BarrelList->GetCount();
     std::size_t badLine = 0;
     const Appended appended = AppendCsv(text, badLine);
+    resultsWindow.RowsChanged();
     if (appended == Appended::refused)
         return refuse(WString("line " + std::to_string(badLine)
                               + " is not a line of a table this program saved; no row was added."));

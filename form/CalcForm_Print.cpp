@@ -14,6 +14,8 @@
 #include "page.h"
 #include "reading.h"
 
+#include <algorithm>
+
 #include <chrono>
 #include <cmath>
 #include <new>
@@ -26,11 +28,9 @@ bool CalcForm::clearTable_Click(WObject *, WEventData *)
     BarrelList->ClearKeepingRows();
     if (rows)
         KeepCleared();
-    if (BarrelList->CanUndoClear()) {
+    if (BarrelList->CanUndoClear())
         rowRecords.ClearKeeping();
-        m_undoOffered = true;
-        BarrelList->EnableCommand(undoClearTable, true);
-    }
+    TableCleared();
     return false;
 }
 
@@ -89,12 +89,25 @@ bool CalcForm::buttonPrint_Click(WObject *, WEventData *)
 
     // Built before the dialog: the page shows the moment of the click.
     const std::string date = report::dateText(std::chrono::system_clock::now());
-    const int rowCount = BarrelList->GetCount();
+    const int rowCount = UsedRowCount();
     report::PageText page;
     try {
-        page = report::buildPage(
-            date, static_cast<std::size_t>(rowCount),
-            [this](std::size_t row) { return PageRow(static_cast<int>(row)); }, MaterialNote());
+        // The notes, when a row has one, as a last column behind the widest
+        // row, each where the widest row ends and two spaces on.
+        std::size_t noteAt = 0;
+        const bool notes = rowRecords.AnyNote();
+        for (int i = 0; notes && i < rowCount; ++i)
+            noteAt = std::max(noteAt, wtext::cells(PageRow(UsedRow(i))));
+        page = report::buildPage(date, static_cast<std::size_t>(rowCount), [this, notes, noteAt](std::size_t i) {
+            const int row = UsedRow(static_cast<int>(i));
+            std::string text = PageRow(row);
+            if (notes)
+                if (const RowRecord *record = rowRecords.Find(static_cast<std::size_t>(row)))
+                    if (!rowRecords.Note(*record).empty())
+                        text += std::string(noteAt - wtext::cells(text) + 2, ' ') +
+                                wtext::visible(rowRecords.Note(*record));
+            return text;
+        }, MaterialNote());
         pageText = std::move(page.text);
     } catch (const std::bad_alloc &) {
         WMessageBox::Show(this, "Print Page", noMemoryForPage);

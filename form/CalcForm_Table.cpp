@@ -27,6 +27,8 @@ void CalcForm::AddTableCommands()
     BarrelList->AddCommand(undoClearTable, "Undo Clear Table", "Ctrl+Z", true);
     BarrelList->AddCommand(openTable, "Open Table...", "Ctrl+O", true);
     BarrelList->EnableCommand(undoClearTable, false);
+    BarrelList->AddCommand(resultsTable, "Results Table...", "Ctrl+T", true);
+    BarrelList->DoubleClickEvent.Connect(this, &CalcForm::BarrelList_DoubleClick);
     buttonPrint->SetShortcut("Ctrl+P");
     m_saveDialog.SetOwner(this);
     m_openDialog.SetOwner(this);
@@ -48,6 +50,9 @@ bool CalcForm::BarrelList_Command(WObject *, WEventData *event)
     case undoClearTable:
         UndoClearTable();
         break;
+    case resultsTable:
+        OpenResultsTable();
+        break;
     case openTable:
         OpenTable();
         break;
@@ -59,6 +64,7 @@ bool CalcForm::BarrelList_Command(WObject *, WEventData *event)
 
 void CalcForm::RecordRow(int row, const WString &rowText, const calc::RowTexts &texts, double weight, bool fluted)
 {
+    TableRowAdded();
     if (row < 0)
         return;
     std::array<double, inputBoxes> values{};
@@ -78,10 +84,12 @@ void CalcForm::RecordRow(int row, const WString &rowText, const calc::RowTexts &
         .flutesLength = 0,
         .groupPlusOne = static_cast<std::uint32_t>(NamedGroup() + 1),
         .fluted = fluted,
+        .note = 0,
     };
     if (rowRecords.Add(static_cast<std::size_t>(row), record, boreSizeStr.str(),
                        fluted ? std::string_view() : std::string_view(numFlutesStr.str())))
         KeepRows(row);
+    resultsWindow.RowsAppended();
 }
 
 // The columns behind the input boxes': each one's header, the unit its
@@ -148,9 +156,19 @@ const std::vector<CalcForm::ResultColumn> &CalcForm::ResultColumns()
              }
              return readAs;
          }},
+        // The user's own words for the row, typed in the Results Table;
+        // always the last column.
+        {"Note", ResultColumn::none,
+         [](const CalcForm &form, const RowRecord &record, std::string_view, std::span<const std::string>) {
+             return std::string(form.rowRecords.Note(record));
+         }},
     };
     return columns;
 }
+
+std::string_view CalcForm::ResultColumnName(std::size_t i) { return ResultColumns()[i].name; }
+
+std::size_t CalcForm::ResultColumnCount() { return ResultColumns().size(); }
 
 std::vector<std::string> CalcForm::HeaderFields()
 {
@@ -205,13 +223,42 @@ std::vector<std::string> CalcForm::RecordFields(const RowRecord &record, std::st
     return fields;
 }
 
+std::string CalcForm::InputField(const RowRecord &record, std::string_view text, std::size_t i) const
+{
+    // As RecordFields gives it, from the stored record: a row computed in
+    // the other units is given in the table's, from its numbers.
+    const bool converted = (record.metric != 0) != m_metric;
+    if (converted && inputTable[i].unit == calc::UnitKind::length)
+        return m_metric ? calc::millimetresText(record.values[i]) : calc::inchesText(record.values[i]);
+    if (i == inBoreSize)
+        return std::string(rowRecords.Bore(record));
+    if (i == inNumFlutes && !record.fluted)
+        return std::string(rowRecords.Flutes(record));
+    return std::string(calc::rowText(text, record.fluted, record.starts, inputTable[i].slot));
+}
+
+std::string CalcForm::RowField(int row, std::size_t field)
+{
+    // One field alone: a sort by a column reads it from every row.
+    const RowRecord *record = rowRecords.Find(static_cast<std::size_t>(row));
+    if (!record || field >= inputBoxes + ResultColumns().size())
+        return {};
+    const WString text = BarrelList->GetString(row);
+    if (field < inputBoxes)
+        return InputField(*record, text.str(), field);
+    std::array<std::string, inputBoxes> inputs;
+    for (std::size_t i = 0; i < inputBoxes; ++i)
+        inputs[i] = InputField(*record, text.str(), i);
+    return ResultColumns()[field - inputBoxes].field(*this, *record, text.str(), inputs);
+}
+
 std::string CalcForm::TableText(bool csv)
 {
     std::string out;
     tablecsv::appendLine(out, HeaderFields(), csv);
-    const int rows = BarrelList->GetCount();
+    const int rows = UsedRowCount();
     for (int i = 0; i < rows; ++i)
-        tablecsv::appendLine(out, RowFields(i), csv);
+        tablecsv::appendLine(out, RowFields(UsedRow(i)), csv);
     return out;
 }
 
@@ -236,7 +283,7 @@ bool CalcForm::SaveTableTo(const WString &name)
             refuse(file.ErrorText() + ".");
         return false;
     }
-    const int rows = BarrelList->GetCount();
+    const int rows = UsedRowCount();
     std::string chunk;
     tablecsv::appendLine(chunk, HeaderFields(), true);
     WProgressDialog progress;
@@ -248,7 +295,7 @@ bool CalcForm::SaveTableTo(const WString &name)
     bool cancelled = false;
     try {
         for (int i = 0; i < rows && !cancelled; ++i) {
-            tablecsv::appendLine(chunk, RowFields(i), true);
+            tablecsv::appendLine(chunk, RowFields(UsedRow(i)), true);
             if ((i + 1) % rowsPerStep == 0) {
                 if (!file.Write(chunk))
                     break;
@@ -273,15 +320,4 @@ bool CalcForm::SaveTableTo(const WString &name)
         return false;
     }
     return true;
-}
-
-void CalcForm::UndoClearTable()
-{
-    const int since = BarrelList->GetCount();
-    if (!BarrelList->UndoClear())
-        return;
-    rowRecords.UndoClear();
-    KeepUndone(BarrelList->GetCount() - since);
-    m_undoOffered = false;
-    BarrelList->EnableCommand(undoClearTable, false);
 }

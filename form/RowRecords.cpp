@@ -146,3 +146,116 @@ bool RowRecords::UndoClear()
             break;
     return true;
 }
+
+std::string_view RowRecords::Note(const RowRecord &record) const
+{
+    if (record.note == 0 || record.note > m_notes.size())
+        return {};
+    return m_notes[record.note - 1];
+}
+
+bool RowRecords::SetNote(std::size_t row, std::string_view note)
+{
+    if (!Find(row))
+        return false;
+    const std::size_t i = row - m_first;
+    RowRecord &record = m_pages[i / pageRecords][i % pageRecords];
+    try {
+        if (record.note == 0) {
+            if (note.empty())
+                return true;
+            m_notes.emplace_back(note);
+            record.note = static_cast<std::uint32_t>(m_notes.size());
+        } else {
+            m_notes[record.note - 1] = note;
+        }
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+    return true;
+}
+
+bool RowRecords::AnyNote() const
+{
+    for (std::size_t i = 0; i < m_count; ++i)
+        if (!Note(m_pages[i / pageRecords][i % pageRecords]).empty())
+            return true;
+    return false;
+}
+
+RowRecords::Saved RowRecords::Save(const RowRecord &record) const
+{
+    return {record, std::string(Bore(record)), std::string(Flutes(record))};
+}
+
+bool RowRecords::rebuild(std::size_t i, const std::vector<Saved> &tail)
+{
+    if (i < m_count) {
+        const RowRecord &first = m_pages[i / pageRecords][i % pageRecords];
+        m_chunk = first.asideChunk;
+        m_used = first.asideOffset;
+        m_count = i;
+    }
+    for (const Saved &row : tail)
+        if (!Add(m_first + m_count, row.record, row.bore, row.flutes))
+            return false;
+    return true;
+}
+
+bool RowRecords::Remove(const std::vector<std::size_t> &rows)
+{
+    if (rows.empty())
+        return true;
+    std::vector<Saved> tail;
+    std::size_t from = m_count;
+    try {
+        std::size_t k = 0;
+        for (std::size_t i = 0; i < m_count; ++i) {
+            const std::size_t row = m_first + i;
+            while (k < rows.size() && rows[k] < row)
+                ++k;
+            const bool removed = k < rows.size() && rows[k] == row;
+            if (removed && from == m_count)
+                from = i;
+            else if (!removed && from < m_count)
+                tail.push_back(Save(m_pages[i / pageRecords][i % pageRecords]));
+        }
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+    // Rows without records in front of the first record move it up too.
+    const std::size_t before = static_cast<std::size_t>(
+        std::lower_bound(rows.begin(), rows.end(), m_first) - rows.begin());
+    const bool ok = rebuild(from, tail);
+    m_first -= before;
+    return ok;
+}
+
+bool RowRecords::Insert(const std::vector<std::size_t> &rows, const std::vector<Saved> &saved)
+{
+    if (rows.empty() || rows.size() != saved.size())
+        return rows.empty();
+    if (m_count == 0)
+        m_first = rows.front();
+    const std::size_t from = std::min(rows.front() > m_first ? rows.front() - m_first : 0, m_count);
+    std::vector<Saved> tail;
+    try {
+        std::size_t k = 0;
+        std::size_t old = from;
+        for (std::size_t row = m_first + from; k < rows.size() || old < m_count; ++row) {
+            if (k < rows.size() && rows[k] == row)
+                tail.push_back(saved[k++]);
+            else if (old < m_count) {
+                tail.push_back(Save(m_pages[old / pageRecords][old % pageRecords]));
+                ++old;
+            }
+            else
+                break; // a row beyond the end: put back behind the last
+        }
+        for (; k < rows.size(); ++k)
+            tail.push_back(saved[k]);
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+    return rebuild(from, tail);
+}

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -40,12 +41,14 @@ struct RowRecord {
     std::uint32_t flutesLength : 27;
     std::uint32_t groupPlusOne : 4; // the barrel group checked plus one, or 0
     std::uint32_t fluted : 1;
+    std::uint32_t note; // the row's note in the note store plus one, or 0
 
     int Group() const { return static_cast<int>(groupPlusOne) - 1; }
 };
 
-// What a row may cost beside its text (about 150 bytes for the template's texts).
-static_assert(sizeof(RowRecord) <= 184);
+// What a row may cost beside its text (about 150 bytes for the template's
+// texts); the note's place took it from 184 to 192.
+static_assert(sizeof(RowRecord) <= 192);
 
 class RowRecords {
 public:
@@ -56,6 +59,23 @@ public:
     // `bore` and, for a plain row, `flutes` are the texts the row leaves out.
     // False without memory for it; the row then has no record.
     bool Add(std::size_t row, const RowRecord &record, std::string_view bore, std::string_view flutes);
+    // The note the user gave the row; empty when none.
+    std::string_view Note(const RowRecord &record) const;
+    bool SetNote(std::size_t row, std::string_view note);
+    bool AnyNote() const;
+
+    // A record with its texts, as taken out of the table to be put back.
+    struct Saved {
+        RowRecord record;
+        std::string bore, flutes;
+    };
+    Saved Save(const RowRecord &record) const;
+    // Removes the records of list rows `rows` (ascending); those behind move
+    // up. Puts `saved` back as list rows `rows` (ascending, the rows they
+    // become); those behind move down. False without memory: the records
+    // behind the first row may then be lost.
+    bool Remove(const std::vector<std::size_t> &rows);
+    bool Insert(const std::vector<std::size_t> &rows, const std::vector<Saved> &saved);
     // The record of a row, or null for a row that has none.
     const RowRecord *Find(std::size_t row) const;
     std::string_view Bore(const RowRecord &record) const;
@@ -94,4 +114,9 @@ private:
     std::size_t m_chunk = 0;
     std::size_t m_used = 0; // bytes used in m_chunks[m_chunk]
     std::optional<Kept> m_cleared;
+    // Notes are few and typed by hand; a record keeps its note's place
+    // here, so that it goes wherever the record goes.
+    std::vector<std::string> m_notes;
+    // Drops the records from record `i` on and adds `tail` behind the rest.
+    bool rebuild(std::size_t i, const std::vector<Saved> &tail);
 };

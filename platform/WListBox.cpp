@@ -8,6 +8,8 @@
 #include <QAbstractItemView>
 #include <QAction>
 
+#include <algorithm>
+#include <new>
 #include <string_view>
 
 namespace {
@@ -107,4 +109,60 @@ WString WListBox::GetString(int index) const
 {
     const TextRowModel *model = rows(GetWidget());
     return model ? WString(model->Row(index)) : WString();
+}
+
+void WListBox::Attached()
+{
+    if (auto *view = qobject_cast<QAbstractItemView *>(GetWidget()))
+        WidgetConnections().Add(QObject::connect(view, &QAbstractItemView::doubleClicked, view,
+                                                 [this] { DoubleClickEvent.Raise(this, nullptr); }));
+}
+
+void WListBox::SetCommandText(int command, std::string_view text)
+{
+    if (QWidget *list = GetWidget())
+        if (auto *action = list->findChild<QAction *>(commandName(command), Qt::FindDirectChildrenOnly))
+            action->setText(wqt::toQString(WString(text)));
+}
+
+bool WListBox::RemoveRows(const std::vector<int> &places)
+{
+    TextRowModel *model = rows(GetWidget());
+    if (!model || places.empty())
+        return model != nullptr;
+    std::vector<std::string> behind;
+    try {
+        std::size_t k = 0;
+        for (int i = places.front(); i < model->rowCount(); ++i) {
+            if (k < places.size() && places[k] == i)
+                ++k;
+            else
+                behind.emplace_back(model->Row(i));
+        }
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+    return model->ReplaceFrom(places.front(), behind);
+}
+
+bool WListBox::InsertRows(const std::vector<int> &places, const std::vector<std::string> &texts)
+{
+    TextRowModel *model = rows(GetWidget());
+    if (!model || places.empty() || places.size() != texts.size())
+        return model != nullptr && places.empty();
+    const int from = std::min(places.front(), model->rowCount());
+    std::vector<std::string> behind;
+    try {
+        std::size_t k = 0;
+        int old = from;
+        for (int row = from; k < places.size() || old < model->rowCount(); ++row) {
+            if (k < places.size() && (places[k] == row || old >= model->rowCount()))
+                behind.push_back(texts[k++]);
+            else
+                behind.emplace_back(model->Row(old++));
+        }
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+    return model->ReplaceFrom(from, behind);
 }

@@ -7,7 +7,9 @@
 
 #include "WWindow.h"
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 // The record of a WListBox CommandEvent: which command was chosen.
 class WCommandEventData : public WEventData {
@@ -19,6 +21,8 @@ class WListBox : public WWindow {
 public:
     // A menu item was chosen or its keys pressed (a WCommandEventData).
     WEvent CommandEvent;
+    // A row was double-clicked.
+    WEvent DoubleClickEvent;
 
     // Returns the new row's index, or -1 when the row could not be added.
     int AddString(const WString &row);
@@ -40,10 +44,17 @@ public:
     // its own Ctrl+Z).
     void AddCommand(int command, std::string_view text, std::string_view keys, bool windowWide);
     void EnableCommand(int command, bool enabled);
+    void SetCommandText(int command, std::string_view text);
+    // Removes the rows given (ascending); those behind move up. Puts the
+    // rows back as the rows given (ascending, the places they take); those
+    // behind move down. False without memory for all of them.
+    bool RemoveRows(const std::vector<int> &places);
+    bool InsertRows(const std::vector<int> &places, const std::vector<std::string> &texts);
     int GetCount() const;
     // The row's text; empty for an index outside the list.
     WString GetString(int index) const;
 
 protected:
     bool Accepts(QWidget *widget) const override;
+    void Attached() override;
 };

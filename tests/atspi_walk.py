@@ -55,6 +55,64 @@ def announce(node):
     return f"{node.name}, {node.getRoleName()}, {text}"
 
 
+# The Results Table window's first headings and what a reader hears of the
+# first row's first cells, the template's barrel.
+TABLE_HEADINGS = ["Barrel Weight (lb)", "Barrel Length (in)", "Bore Size (in)", "Thread Length (in)"]
+TABLE_CELLS = ["5.18", "27.0", ".308", "1.0"]
+
+
+def wait_for(find, timeout):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        found = find()
+        if found is not None:
+            return found
+        time.sleep(0.2)
+    return None
+
+
+def walk_results_table(app, window):
+    """Computes a row, opens the Results Table window from the list by its
+    keys and reads it: its headings and its first row's cells."""
+    nodes = list(descendants(window))
+    compute = next((n for n in nodes if n.getRole() == pyatspi.ROLE_PUSH_BUTTON
+                    and n.name == "Compute Barrel Weight"), None)
+    results = next((n for n in nodes if n.name == "Results"), None)
+    if compute is None or results is None:
+        return ["no Compute Barrel Weight button or Results list"]
+    compute.queryAction().doAction(0)
+    # Its keys, Ctrl+T, with the list focused, by the key codes of the test
+    # X server's own keymap (Control_L 37, t 28). With no window manager the
+    # keyboard goes to the window under the pointer: the list is clicked.
+    extents = results.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    pyatspi.Registry.generateMouseEvent(extents.x + 30, extents.y + 10, "abs")
+    pyatspi.Registry.generateMouseEvent(extents.x + 30, extents.y + 10, "b1c")
+    results.queryComponent().grabFocus()
+    time.sleep(0.5)
+    pyatspi.Registry.generateKeyboardEvent(37, None, pyatspi.KEY_PRESS)
+    pyatspi.Registry.generateKeyboardEvent(28, None, pyatspi.KEY_PRESSRELEASE)
+    pyatspi.Registry.generateKeyboardEvent(37, None, pyatspi.KEY_RELEASE)
+    table_window = wait_for(lambda: next((w for w in app if w is not None and w.name == "Results Table"), None), 10)
+    if table_window is None:
+        names = [w.name for w in app if w is not None]
+        return [f"no Results Table window came up for Ctrl+T in the list (windows: {names})"]
+    table = next((n for n in descendants(table_window) if n.getRole() == pyatspi.ROLE_TABLE), None)
+    if table is None:
+        return ["the Results Table window holds no table"]
+    problems = []
+    cells = table.queryTable()
+    headings = [cells.getColumnHeader(i).name if cells.getColumnHeader(i) else cells.getColumnDescription(i)
+                for i in range(len(TABLE_HEADINGS))]
+    print(f"Results Table headings: {headings}")
+    if headings != TABLE_HEADINGS:
+        problems.append(f"the Results Table's headings are heard as {headings}")
+    heard = [cells.getAccessibleAt(0, i).name for i in range(len(TABLE_CELLS))]
+    print(f"Results Table first row: {heard}")
+    if heard != TABLE_CELLS:
+        problems.append(f"the Results Table's first row is heard as {heard}")
+    return problems
+
+
 def main():
     program = sys.argv[1]
     child = subprocess.Popen([program], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
@@ -95,6 +153,7 @@ def main():
             if [(label.getRoleName(), label.name) for label in labels] != [("label", caption)]:
                 problems.append(f"\"{caption}\" is labelled by "
                                 f"{[(label.getRoleName(), label.name) for label in labels]}")
+        problems += walk_results_table(app, window)
     finally:
         child.terminate()
         try:

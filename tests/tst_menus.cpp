@@ -303,7 +303,8 @@ void TestMenus::altAndLetterOpensEachMenu_data()
                                  << QStringList{"&Copy\tCtrl+C (off)", "Copy &All Rows\tCtrl+Shift+C", "-",
                                                 "&Undo Clear Table\tCtrl+Z (off)", "C&lear Table"};
     QTest::newRow("Alt+B: Barrel") << int(Qt::Key_B) << "&Barrel"
-                                   << QStringList{"&Material", "&Units", "-", "&Details\u2026\tCtrl+D"};
+                                   << QStringList{"&Material", "&Units", "-", "&Details\u2026\tCtrl+D",
+                                                  "Results &Table\u2026\tCtrl+T"};
     QTest::newRow("Alt+H: Help") << int(Qt::Key_H) << "&Help" << QStringList{"&About"};
 }
 
@@ -518,11 +519,11 @@ void TestMenus::eachMaterialWeighsAndBends()
     const QString table = QString::fromStdString(m_form->TableText(true));
     const QStringList lines = table.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 3);
-    // (The last column, Read As, is empty: every box is read whole.)
-    QVERIFY2(lines[0].endsWith(QStringLiteral(",Material,Read As")), qPrintable(lines[0]));
+    // (Read As and Note, the last columns, are empty: every box is read whole, no note.)
+    QVERIFY2(lines[0].endsWith(QStringLiteral(",Material,Read As,Note")), qPrintable(lines[0]));
     const QString material = name.isEmpty() ? QStringLiteral("Steel") : name;
-    QVERIFY2(lines[1].endsWith(QLatin1Char(',') + material + QLatin1Char(',')), qPrintable(lines[1]));
-    QVERIFY2(lines[2].endsWith(QLatin1Char(',') + material + QLatin1Char(',')), qPrintable(lines[2]));
+    QVERIFY2(lines[1].endsWith(QLatin1Char(',') + material + QStringLiteral(",,")), qPrintable(lines[1]));
+    QVERIFY2(lines[2].endsWith(QLatin1Char(',') + material + QStringLiteral(",,")), qPrintable(lines[2]));
 }
 
 void TestMenus::customMaterialRefusesWithItsReason_data()

@@ -5,6 +5,7 @@
 #include "CalcForm.h"
 #include "FormDriver.h"
 #include "ListRows.h"
+#include "ModalAnswers.h"
 #include "WProgressDialog.h"
 #include "WSaveFile.h"
 #include "reading.h"
@@ -58,75 +59,12 @@ const QStringList header = {
     "Taper Length (in)",    "Thread Diameter (in)", "Cylinder Diameter (in)", "Muzzle Diameter (in)",
     "Number of Flutes",     "Flute Width (in)",     "Flute Depth (in)",   "Flute Length (in)",
     "Group",                "Flute on",             "Barrel Weight (lb)", "Flute Weight (lb)",
-    "Deflection (in)",      "Material",             "Read As"};
+    "Deflection (in)",      "Material",             "Read As",            "Note"};
 
 // The input boxes in the order of their labels, the header's order.
 const char *const inputBoxes[] = {"textBarrelLength", "textBoreSize",   "textThreadLength", "textCylLength",
                                   "textTaperLength",  "textThreadDiameter", "textCylDiameter", "textMuzDiameter",
                                   "textNumFlutes",    "textFluteWidth", "textFluteDepth",   "textFluteLength"};
-
-// Answers whatever comes up modally (or as a popup) while a step runs, from
-// inside its event loop: `answer` returns true once it has dealt with the
-// widget. A modal left unanswered at the deadline is closed, so a fault ends
-// the test instead of hanging it.
-class ModalAnswers {
-public:
-    explicit ModalAnswers(std::function<bool(QWidget *)> answer) : m_answer(std::move(answer))
-    {
-        m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] {
-            QWidget *modal = QApplication::activePopupWidget();
-            if (!modal)
-                modal = QApplication::activeModalWidget();
-            if (!modal)
-                return;
-            if (m_answer(modal)) {
-                ++m_answered;
-            } else if (m_deadline.hasExpired()) {
-                m_fault = QStringLiteral("left open: %1").arg(QLatin1String(modal->metaObject()->className()));
-                modal->close();
-            }
-        });
-        m_timer.start();
-    }
-    int answered() const { return m_answered; }
-    const QString &fault() const { return m_fault; }
-
-private:
-    std::function<bool(QWidget *)> m_answer;
-    QTimer m_timer;
-    QDeadlineTimer m_deadline{20000};
-    int m_answered = 0;
-    QString m_fault;
-};
-
-// The message of a message box, once shown, acknowledged.
-bool acknowledge(QWidget *modal, QString &message)
-{
-    auto *box = qobject_cast<QMessageBox *>(modal);
-    if (!box || !box->isVisible())
-        return false;
-    message = box->text();
-    box->accept();
-    return true;
-}
-
-// Names the file in the save dialog and presses Save.
-bool chooseFile(QWidget *modal, const QString &path)
-{
-    auto *dialog = qobject_cast<QFileDialog *>(modal);
-    if (!dialog || !dialog->isVisible())
-        return false;
-    // Typed into the dialog's name box, as a user types a whole path there;
-    // selectFile() alone leaves Qt 6.8's dialog without a name to accept.
-    if (auto *name = dialog->findChild<QLineEdit *>("fileNameEdit"))
-        name->setText(path);
-    else
-        dialog->selectFile(path);
-    // The dialog's own accept, as its Save button runs it.
-    QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
-    return true;
-}
 
 // The contrast of two colours as accessibility guidelines measure it.
 double contrast(const QColor &a, const QColor &b)
@@ -237,8 +175,8 @@ void TestTable::expectRow(const QString &group, bool fluted, const QString &read
     const QString flute = box("FluteWeightText")->text().trimmed().remove(" lbs."_L1);
     fields << group << (fluted ? "yes" : "no") << box("BarrelWeightText")->text().trimmed().remove(" lbs."_L1)
            << (fluted ? flute : "0.00") << box("stiffnessText")->text().trimmed().remove(" in"_L1)
-           // The shop's steel, as nothing else was chosen.
-           << "Steel" << readAs;
+           // The shop's steel, as nothing else was chosen; no note.
+           << "Steel" << readAs << QString();
     m_expected << fields;
 }
 
@@ -455,7 +393,8 @@ void TestTable::menuShowsItsKeys()
     QVERIFY2(answers.fault().isEmpty(), qPrintable(answers.fault()));
     QCOMPARE(shown, QStringList({"Copy | Ctrl+C | shown | off", "Copy All Rows | Ctrl+Shift+C | shown | on",
                                  "Save Table As... | Ctrl+Shift+S | shown | on",
-                                 "Undo Clear Table | Ctrl+Z | shown | off", "Open Table... | Ctrl+O | shown | on"}));
+                                 "Undo Clear Table | Ctrl+Z | shown | off", "Open Table... | Ctrl+O | shown | on",
+                                 "Results Table... | Ctrl+T | shown | on"}));
     QVERIFY(chosen);
     QCOMPARE(QApplication::clipboard()->text().split('\n').value(0), header.join('\t'));
 }

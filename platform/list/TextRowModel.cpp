@@ -258,3 +258,27 @@ bool TextRowModel::removeRows(int row, int count, const QModelIndex &parent)
     endRemoveRows();
     return true;
 }
+
+bool TextRowModel::ReplaceFrom(int row, const std::vector<std::string> &rows)
+{
+    if (row < 0 || static_cast<std::size_t>(row) > m_count || m_count + rows.size() > static_cast<std::size_t>(INT_MAX))
+        return false;
+    beginResetModel();
+    truncate(static_cast<std::size_t>(row));
+    bool stored = true;
+    try {
+        for (const std::string &text : rows) {
+            if (m_count / pageRows == m_pages.size())
+                m_pages.push_back(std::make_unique_for_overwrite<Entry[]>(pageRows));
+            Entry kept{};
+            kept.text = store(text, kept.block);
+            kept.size = static_cast<std::uint32_t>(text.size());
+            m_pages[m_count / pageRows][m_count % pageRows] = kept;
+            ++m_count;
+        }
+    } catch (const std::bad_alloc &) {
+        stored = false;
+    }
+    endResetModel();
+    return stored;
+}

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -37,6 +38,10 @@ public:
     bool UndoClear();
     bool CanUndoClear() const { return m_cleared.has_value(); }
     std::string_view Row(int row) const;
+    // Drops the rows from `row` on and stores `rows` behind the rest, in
+    // one reset of the views. False without memory: the rows not stored
+    // by then are lost.
+    bool ReplaceFrom(int row, const std::vector<std::string> &rows);
 
     void SetDisplayChars(int chars);
     // True when the display role leaves characters of the row out.

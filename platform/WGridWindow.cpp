@@ -1,0 +1,110 @@
+#include "WGridWindow.h"
+
+#include "SignalConnections.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFontDatabase>
+#include <QHeaderView>
+#include <QPointer>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+QString toQ(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+} // namespace
+
+struct WGridWindow::Private {
+    QPointer<QWidget> window;
+    QTableWidget *grid = nullptr;
+    std::vector<std::string> headings;
+    std::vector<std::vector<std::string>> rows;
+};
+
+WGridWindow::WGridWindow() : d(std::make_unique<Private>()) {}
+
+WGridWindow::~WGridWindow()
+{
+    Detach();
+    delete d->window.data();
+}
+
+bool WGridWindow::Accepts(QWidget *widget) const { return widget == d->window.data(); }
+
+bool WGridWindow::IsOpen() const { return d->window && d->window->isVisible(); }
+
+void WGridWindow::Show(WWindow *owner, std::string_view name, std::string_view title,
+                       const std::vector<std::string> &headings, const std::vector<std::vector<std::string>> &rows,
+                       const std::vector<bool> &right)
+{
+    if (!d->window) {
+        auto *window = new QWidget(owner ? owner->GetWidget() : nullptr, Qt::Window);
+        window->setObjectName(toQ(name));
+        auto *layout = new QVBoxLayout(window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        d->grid = new QTableWidget(window);
+        d->grid->setObjectName(toQ(name) + QStringLiteral("Grid"));
+        d->grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        d->grid->verticalHeader()->hide();
+        d->grid->horizontalHeader()->setStretchLastSection(true);
+        layout->addWidget(d->grid);
+        auto *copy = new QAction(QStringLiteral("&Copy"), window);
+        copy->setObjectName(QStringLiteral("copy"));
+        copy->setShortcut(QKeySequence::Copy);
+        copy->setShortcutContext(Qt::WindowShortcut);
+        copy->setShortcutVisibleInContextMenu(true);
+        window->addAction(copy);
+        d->grid->addAction(copy);
+        d->grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+        QObject::connect(copy, &QAction::triggered, window,
+                         [this] { QApplication::clipboard()->setText(QString::fromStdString(Text())); });
+        window->resize(640, 420);
+        d->window = window;
+        Attach(window);
+    }
+    d->window->setWindowTitle(toQ(title));
+    d->window->setAccessibleName(toQ(title));
+    d->grid->setAccessibleName(toQ(title));
+    d->headings = headings;
+    d->rows = rows;
+    d->grid->clear();
+    d->grid->setColumnCount(static_cast<int>(headings.size()));
+    d->grid->setRowCount(static_cast<int>(rows.size()));
+    QStringList labels;
+    for (const std::string &heading : headings)
+        labels << toQ(heading);
+    d->grid->setHorizontalHeaderLabels(labels);
+    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        for (std::size_t c = 0; c < rows[r].size() && c < headings.size(); ++c) {
+            auto *item = new QTableWidgetItem(toQ(rows[r][c]));
+            if (c < right.size() && right[c]) {
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                item->setFont(fixed);
+            }
+            d->grid->setItem(static_cast<int>(r), static_cast<int>(c), item);
+        }
+    d->grid->resizeColumnsToContents();
+    d->window->show();
+    d->window->raise();
+    d->window->activateWindow();
+    d->grid->setFocus();
+}
+
+std::string WGridWindow::Text() const
+{
+    std::string out;
+    const auto line = [&out](const std::vector<std::string> &fields) {
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            if (i > 0)
+                out += '\t';
+            out += fields[i];
+        }
+        out += '\n';
+    };
+    line(d->headings);
+    for (const auto &row : d->rows)
+        line(row);
+    return out;
+}

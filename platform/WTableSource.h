@@ -1,0 +1,24 @@
+// WTableSource and WTableColumn: what a WTableWindow shows, told by its
+// owner: the columns, and each row's cells read when the window needs them.
+#pragma once
+
+#include <string>
+
+// What the window asks its owner; rows are counted in the owner's order.
+class WTableSource {
+public:
+    virtual ~WTableSource() = default;
+    virtual int TableRows() const = 0;
+    virtual std::string TableCell(int row, int column) const = 0;
+    // The value a number column sorts by.
+    virtual double TableNumber(int row, int column) const = 0;
+    // The user typed `text` into a cell of an editable column.
+    virtual void TableEdited(int row, int column, const std::string &text) = 0;
+};
+
+struct WTableColumn {
+    std::string heading;
+    bool number = false;   // right-aligned, in a fixed face, sorted by value
+    bool editable = false; // F2 or a double-click edits its cells
+    int chars = 0;         // room for this many characters at first, or 0: its heading's
+};

@@ -1,0 +1,266 @@
+#include "TableModel.h"
+
+#include "VisibleText.h"
+
+#include <QPointer>
+#include <QThread>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <utility>
+
+namespace {
+
+// A cell shows this much of its text at most; a note may be pasted long.
+constexpr std::size_t cellChars = 2000;
+
+QString cellText(const std::string &text)
+{
+    const std::string shown = wtext::visible(text, cellChars);
+    return QString::fromUtf8(shown.data(), static_cast<qsizetype>(shown.size()));
+}
+
+// Numbers in ascending order with a not-a-number after every other value,
+// so that the order is strict and weak and a sort stays sound.
+bool numberLess(double a, double b)
+{
+    if (std::isnan(a))
+        return false;
+    if (std::isnan(b))
+        return true;
+    return a < b;
+}
+
+template <class Key>
+std::vector<int> sortedOrder(const std::vector<Key> &keys, bool descending, bool (*less)(const Key &, const Key &))
+{
+    std::vector<int> order(keys.size());
+    std::iota(order.begin(), order.end(), 0);
+    // Stable: rows with equal keys keep the owner's order either way.
+    if (descending)
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return less(keys[b], keys[a]); });
+    else
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return less(keys[a], keys[b]); });
+    return order;
+}
+
+bool doubleLess(const double &a, const double &b) { return numberLess(a, b); }
+bool textLess(const std::string &a, const std::string &b) { return a < b; }
+
+} // namespace
+
+TableModel::TableModel(WTableSource *source, std::vector<WTableColumn> columns, QObject *parent)
+    : QAbstractTableModel(parent), m_source(source), m_columns(std::move(columns))
+{
+}
+
+int TableModel::SourceRow(int row) const
+{
+    if (row < 0 || row >= m_rows)
+        return -1;
+    return m_order.empty() ? row : m_order[static_cast<std::size_t>(row)];
+}
+
+int TableModel::ViewRow(int source) const
+{
+    if (source < 0 || source >= m_rows)
+        return -1;
+    return m_order.empty() ? source : m_position[static_cast<std::size_t>(source)];
+}
+
+void TableModel::Reload()
+{
+    beginResetModel();
+    ++m_generation;
+    m_pending = 0;
+    m_rows = m_source->TableRows();
+    m_order.clear();
+    m_position.clear();
+    endResetModel();
+}
+
+void TableModel::Appended()
+{
+    const int rows = m_source->TableRows();
+    if (rows <= m_rows)
+        return;
+    if (m_order.empty() || m_pending != 0) {
+        // A sort still running is for the rows it was given; the new ones
+        // stay behind them, unsorted, until it is asked again.
+        beginInsertRows(QModelIndex(), m_rows, rows - 1);
+        if (!m_order.empty())
+            for (int r = m_rows; r < rows; ++r) {
+                m_position.push_back(static_cast<int>(m_order.size()));
+                m_order.push_back(r);
+            }
+        m_rows = rows;
+        endInsertRows();
+        return;
+    }
+    // A new row goes after every row it does not sort before: it comes last
+    // in the owner's order, so the order stays stable.
+    for (int r = m_rows; r < rows; ++r) {
+        const auto at = std::upper_bound(m_order.begin(), m_order.end(), r,
+                                         [this](int a, int b) { return before(a, b); });
+        const int place = static_cast<int>(at - m_order.begin());
+        beginInsertRows(QModelIndex(), place, place);
+        m_order.insert(at, r);
+        m_rows = r + 1;
+        endInsertRows();
+    }
+    m_position.assign(m_order.size(), 0);
+    for (std::size_t i = 0; i < m_order.size(); ++i)
+        m_position[static_cast<std::size_t>(m_order[i])] = static_cast<int>(i);
+}
+
+bool TableModel::before(int a, int b) const
+{
+    const int c = m_sortColumn;
+    const bool descending = m_sortOrder == Qt::DescendingOrder;
+    if (descending)
+        std::swap(a, b);
+    if (m_columns[static_cast<std::size_t>(c)].number)
+        return numberLess(m_source->TableNumber(a, c), m_source->TableNumber(b, c));
+    return m_source->TableCell(a, c) < m_source->TableCell(b, c);
+}
+
+void TableModel::Sort(int column, Qt::SortOrder order, bool threaded, std::function<void()> done)
+{
+    if (column < 0 || static_cast<std::size_t>(column) >= m_columns.size())
+        return;
+    m_sortColumn = column;
+    m_sortOrder = order;
+    const int rows = m_rows;
+    const bool descending = order == Qt::DescendingOrder;
+    const unsigned generation = ++m_generation;
+    m_pending = generation;
+    // The keys are taken here, on the window's thread: only the owner may
+    // read its rows.
+    auto sort = [this, column, rows, descending]() -> std::function<std::vector<int>()> {
+        if (m_columns[static_cast<std::size_t>(column)].number) {
+            std::vector<double> keys(static_cast<std::size_t>(rows));
+            for (int r = 0; r < rows; ++r)
+                keys[static_cast<std::size_t>(r)] = m_source->TableNumber(r, column);
+            return [keys = std::move(keys), descending] { return sortedOrder(keys, descending, doubleLess); };
+        }
+        std::vector<std::string> keys(static_cast<std::size_t>(rows));
+        for (int r = 0; r < rows; ++r)
+            keys[static_cast<std::size_t>(r)] = m_source->TableCell(r, column);
+        return [keys = std::move(keys), descending] { return sortedOrder(keys, descending, textLess); };
+    }();
+    if (!threaded) {
+        applyOrder(sort());
+        m_pending = 0;
+        if (done)
+            done();
+        return;
+    }
+    auto result = std::make_shared<std::vector<int>>();
+    QThread *worker = QThread::create([sort = std::move(sort), result] { *result = sort(); });
+    // The thread goes once it has finished, whether or not the model is
+    // still there to take its order.
+    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    QPointer<TableModel> self(this);
+    connect(worker, &QThread::finished, this, [self, result, generation, done = std::move(done)] {
+        if (!self || self->m_pending != generation)
+            return;
+        self->applyOrder(std::move(*result));
+        self->m_pending = 0;
+        if (done)
+            done();
+    });
+    worker->start();
+}
+
+void TableModel::applyOrder(std::vector<int> order)
+{
+    beginResetModel();
+    m_order = std::move(order);
+    m_position.assign(m_order.size(), 0);
+    for (std::size_t i = 0; i < m_order.size(); ++i)
+        m_position[static_cast<std::size_t>(m_order[i])] = static_cast<int>(i);
+    endResetModel();
+}
+
+void TableModel::Unsort()
+{
+    ++m_generation;
+    m_pending = 0;
+    m_sortColumn = -1;
+    beginResetModel();
+    m_order.clear();
+    m_position.clear();
+    endResetModel();
+}
+
+int TableModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_rows; }
+
+int TableModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_columns.size());
+}
+
+QVariant TableModel::data(const QModelIndex &index, int role) const
+{
+    const int row = SourceRow(index.row());
+    if (row < 0 || index.column() < 0 || index.column() >= columnCount())
+        return {};
+    const WTableColumn &column = m_columns[static_cast<std::size_t>(index.column())];
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+    case Qt::ToolTipRole:
+        return cellText(m_source->TableCell(row, index.column()));
+    case Qt::EditRole: {
+        const std::string text = m_source->TableCell(row, index.column());
+        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    }
+    case Qt::TextAlignmentRole:
+        return column.number ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+    case Qt::FontRole:
+        return column.number ? QVariant(m_fixed) : QVariant();
+    default:
+        return {};
+    }
+}
+
+QVariant TableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    // A row is numbered as in the owner's order, however it is sorted.
+    if (orientation == Qt::Vertical) {
+        if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+            return SourceRow(section) + 1;
+        return {};
+    }
+    if (section < 0 || section >= columnCount())
+        return {};
+    const WTableColumn &column = m_columns[static_cast<std::size_t>(section)];
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        return QString::fromStdString(column.heading);
+    case Qt::TextAlignmentRole:
+        return column.number ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags TableModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    if (index.isValid() && m_columns[static_cast<std::size_t>(index.column())].editable)
+        flags |= Qt::ItemIsEditable;
+    return flags;
+}
+
+bool TableModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    const int row = SourceRow(index.row());
+    if (role != Qt::EditRole || row < 0 || !(flags(index) & Qt::ItemIsEditable))
+        return false;
+    m_source->TableEdited(row, index.column(), value.toString().toStdString());
+    emit dataChanged(index, index);
+    return true;
+}
