@@ -224,6 +224,7 @@ bool CalcForm::CalcForm_Create(WObject *source, WEventData *event)
     NameForScreenReaders();
     ConnectControlHandlers(true);
     AddTableCommands();
+    AddFindWeightKeys();
     SetTabOrder();
     const bool result = SetInitialValues(source, event);
     Show();

@@ -25,6 +25,7 @@
 #include "WListBox.h"
 #include "WModelessDialog.h"
 #include "WPrintDialog.h"
+#include "WShortcut.h"
 #include "WStatics.h"
 #include "WString.h"
 #include "WTextBox.h"
@@ -145,6 +146,12 @@ public:
     // The commands of the table's context menu.
     enum TableCommand { copyAllRows = 1, saveTableAs, undoClearTable };
 
+    // Find Dimension for Weight (CalcForm_Find.cpp): asks for a target
+    // weight and the box to solve for; on Apply pastes the answer into its
+    // box and computes once.
+    bool FindDimensionForWeight(WObject *source, WEventData *event);
+    void AddFindWeightKeys();
+
     // Numeric state: inches, pounds, cubic inches. Working copies of the
     // boxes, refreshed by every computation before use.
     double barrelLength = 0;
@@ -223,6 +230,7 @@ private:
     std::array<std::pair<const WTextBox *, WString>, inputBoxes> m_marked{};
     bool m_undoOffered = false;
     WFileDialog m_saveDialog;
+    WShortcut m_findWeightKeys;
 };
 
 // The main window's form; null whenever no form object exists.

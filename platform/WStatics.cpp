@@ -13,6 +13,14 @@ WString WLabel::GetText() const
     return label ? wqt::fromQString(label->text()) : WString();
 }
 
+void WLabel::SetText(const WString &text)
+{
+    if (auto *label = static_cast<QLabel *>(GetWidget())) {
+        label->setTextFormat(Qt::PlainText);
+        label->setText(wqt::toQString(text));
+    }
+}
+
 void WLabel::SetBuddy(WWindow *control)
 {
     if (auto *label = static_cast<QLabel *>(GetWidget()))

@@ -58,3 +58,9 @@ void WTextBox::SetText(const WString &text)
     WEventData record;
     ChangeEvent.Raise(this, &record);
 }
+
+void WTextBox::SetReadOnly(bool readOnly)
+{
+    if (auto *edit = static_cast<QLineEdit *>(GetWidget()))
+        edit->setReadOnly(readOnly);
+}

@@ -20,6 +20,8 @@ public:
     // away. Setting the same note again costs nothing.
     void SetMark(const WString &note);
     WString GetMark() const { return m_mark; }
+    // A read-only box shows a text the user can select and copy, not change.
+    void SetReadOnly(bool readOnly);
 
 protected:
     bool Accepts(QWidget *widget) const override;

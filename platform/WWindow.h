@@ -33,6 +33,9 @@ public:
     void SetBackColor(const WColor &color);
     void SetForeColor(const WColor &color);
     void Show();
+    // A disabled control shows greyed and takes no input.
+    void SetEnabled(bool enabled);
+    bool IsEnabled() const;
 
     // Takes over the widget the template made for item `id` of `dialog`.
     // Fails when there is no such item or it is of another kind.

@@ -6,6 +6,7 @@
 #include "ListBoxWidget.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -154,6 +155,8 @@ QWidget *makeOptionButton(const DialogItem &item, QWidget *parent)
     return button;
 }
 
+QWidget *makeComboBox(const DialogItem &, QWidget *parent) { return new QComboBox(parent); }
+
 QWidget *makeListBox(const DialogItem &, QWidget *parent) { return new ListBoxWidget(parent); }
 
 struct ItemKind {
@@ -168,6 +171,7 @@ constexpr ItemKind itemKinds[] = {
     {QLatin1StringView("CheckBox"), &makeCheckBox},
     {QLatin1StringView("RadioButton"), &makeOptionButton},
     {QLatin1StringView("ListBox"), &makeListBox},
+    {QLatin1StringView("ComboBox"), &makeComboBox},
 };
 
 } // namespace
