@@ -129,6 +129,13 @@ Solution solveContinuous(const FormState &state, SolveFor what, double target, S
     }
     if (weights.back() == target)
         consider({typed(values.back(), leastDecimals), values.back(), weights.back()});
+    // Where the weight hardly changes (a muzzle with no taper to it) no
+    // bracket may hold the target although every value comes within the
+    // tolerance of it.
+    if (!best)
+        for (std::size_t i = 0; i < values.size(); ++i)
+            if (std::fabs(weights[i] - target) <= weightTolerance)
+                consider({typed(values[i], leastDecimals), values[i], weights[i]});
     if (best) {
         // A value at the scan's end is typed with four decimals too; its
         // weight is the one that text gives.

@@ -41,8 +41,12 @@ bool WModalDialog::ShowModal()
     loop.exec(QEventLoop::DialogExec);
     d->loop = nullptr;
     delete escape;
-    if (QWidget *still = GetWidget())
+    if (QWidget *still = GetWidget()) {
         still->hide();
+        // The owner takes the keys again, as it had them before.
+        if (QWidget *owner = still->parentWidget())
+            owner->activateWindow();
+    }
     return d->accepted && !run.Cancelled();
 }
 
