@@ -133,6 +133,12 @@ void printGoals(const Collector &c)
         goal((std::string("keystroke ") + box + ", painted").c_str(), c.median(name + "/painted"), slowestPainted,
              1.0, "(same, painted)");
     }
+    std::optional<double> slowestSolve;
+    for (const char *choice : {"taperLength", "muzDiameter", "cylDiameter", "fluteDepth", "fluteLength", "numFlutes"})
+        for (const char *kind : {"", "/unreachable"})
+            if (const auto t = c.median(std::string("kernel/solve/") + choice + kind); t && (!slowestSolve || *t > *slowestSolve))
+                slowestSolve = t;
+    goal("slowest weight solve", slowestSolve, 0.005, 1.0, "(5 ms)");
     goal("Compute click at 10^6 rows, painted", c.median("table/computeClick/painted/rows:1000000"), budget, 1.0,
          "(1/20 frame)");
     goal("append per row at 10^6 rows, handlers", c.median("table/append/handlers/rows:1000000"),

@@ -293,10 +293,15 @@ SolveTexts describe(const Solution &solution, SolveFor what, std::string_view la
         const bool count = what == SolveFor::numFlutes;
         const std::string from = count ? typed(solution.range.low, 0) : answerText(what, solution.range.low);
         const std::string to = count ? typed(solution.range.high, 0) : answerText(what, solution.range.high);
-        texts.note = "Out of reach: " + name + " from " + from + " to " + to +
-                     (count ? std::string() : " " + std::string(units.length)) + " gives " +
-                     WString::Format("%.2f", solution.lightest).str() + " to " +
-                     weightText(solution.heaviest, units);
+        // Appended piece by piece: GCC 12 at -O3 warns falsely of an
+        // overlapping copy in a chain of + on temporaries.
+        std::string &note = texts.note;
+        note = "Out of reach: ";
+        note.append(name).append(" from ").append(from).append(" to ").append(to);
+        if (!count)
+            note.append(" ").append(units.length);
+        note.append(" gives ").append(WString::Format("%.2f", solution.lightest).str());
+        note.append(" to ").append(weightText(solution.heaviest, units));
         return texts;
     }
     case Solution::found:
