@@ -4,11 +4,12 @@
 // event handler. Each object has one row in the control table of
 // CalcForm.cpp: its template item, name, look and handler.
 //
-// The handlers are spread over four files: the form's own
+// The handlers are spread over five files: the form's own
 // create/close/destroy handlers and the wiring in CalcForm.cpp, the barrel
 // computations in CalcForm_Compute.cpp, the results table and printing in
 // CalcForm_Print.cpp, the table as a work record (its context menu, copying,
-// saving, undoing a clear) in CalcForm_Table.cpp; the marks on boxes are set
+// saving, undoing a clear) in CalcForm_Table.cpp, Find Dimension for Weight
+// in CalcForm_Find.cpp; the marks on boxes are set
 // where the boxes are read, in CalcForm_Compute.cpp. The boxes and groups as
 // data are in InputTable.h, their change chains in calc/chains.h.
 // Every handler takes the event's source and
