@@ -3,6 +3,7 @@
 // the time of the whole click and the peak memory it adds, against the size
 // of the page text it prints.
 #include "CalcForm.h"
+#include "FormDriver.h"
 #include "harness.h"
 
 #include <benchmark/benchmark.h>
@@ -11,7 +12,6 @@
 #include <QByteArray>
 #include <QDialog>
 #include <QFile>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -64,7 +64,7 @@ void printTable(benchmark::State &state)
     QTimer answer;
     answer.setInterval(1);
     QObject::connect(&answer, &QTimer::timeout, [] {
-        if (auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget()))
+        if (auto *dialog = asPrintDialog(QApplication::activeModalWidget()))
             dialog->accept();
     });
 

@@ -5,6 +5,7 @@
 // painting however long the server stays silent.
 #include "CalcForm.h"
 #include "CupsdState.h"
+#include "FormDriver.h"
 #include "harness.h"
 
 #include <benchmark/benchmark.h>
@@ -13,7 +14,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMessageBox>
-#include <QPrintDialog>
+#include <QDialog>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -52,7 +53,7 @@ void silentServer(benchmark::State &state)
         QWidget *modal = QApplication::activeModalWidget();
         if (auto *box = qobject_cast<QMessageBox *>(modal))
             box->accept();
-        else if (auto *dialog = qobject_cast<QPrintDialog *>(modal)) {
+        else if (auto *dialog = asPrintDialog(modal)) {
             dialogUp = true;
             untilDialog = clock.nsecsElapsed() / 1e6;
             dialog->reject();

@@ -359,7 +359,8 @@ void pageText(benchmark::State &state)
     state.SetComplexityN(state.range(0));
 }
 
-// The same as Print Page builds it: each row read back from the list.
+// The same as Print Page builds it: each row read back from the list and
+// laid out under the headings from its record.
 void pageTextFromList(benchmark::State &state)
 {
     const int rows = static_cast<int>(state.range(0));
@@ -367,9 +368,8 @@ void pageTextFromList(benchmark::State &state)
     CalcForm &form = bench::form();
     for (auto _ : state) {
         const int count = form.BarrelList->GetCount();
-        WString page = report::pageText(pageDate, static_cast<std::size_t>(count), [&form](std::size_t i) {
-            return form.BarrelList->GetString(static_cast<int>(i)).str();
-        });
+        WString page = report::pageText(pageDate, static_cast<std::size_t>(count),
+                                        [&form](std::size_t i) { return form.PageRow(static_cast<int>(i)); });
         benchmark::DoNotOptimize(page.c_str());
     }
     state.SetComplexityN(state.range(0));

@@ -23,10 +23,10 @@ struct Look {
 };
 
 // One row per control, in member order, which is also the order of
-// creation, binding, property setting, deletion and the tab chain: the
-// member, the template item it binds to, its name property, its look and the
-// one handler its event reaches (a text box's ChangeEvent, a button's
-// ClickEvent, the list's CommandEvent), if any.
+// creation, binding, property setting and deletion: the member, the
+// template item it binds to, its name property, its look and the one handler
+// its event reaches (a text box's ChangeEvent, a button's ClickEvent, the
+// list's CommandEvent), if any.
 template <class Control>
 struct ControlRow {
     Control *CalcForm_Base::*member;
@@ -184,8 +184,6 @@ std::vector<WWindow *> CalcForm_Base::Controls()
     });
     return controls;
 }
-
-void CalcForm_Base::SetTabOrder() { ArrangeTabOrder(Controls()); }
 
 CalcForm::CalcForm()
 {

@@ -39,7 +39,7 @@
 class CalcForm_Base : public WModelessDialog {
 public:
     ~CalcForm_Base() override;
-    // Puts the controls into the tab order, in member order.
+    // Makes the tab stops, in reading order, and the default button.
     virtual void SetTabOrder();
 
     // In member order, which is also the order of creation, binding,
@@ -132,6 +132,9 @@ public:
     // Results table and printing (CalcForm_Print.cpp).
     bool clearTable_Click(WObject *source, WEventData *event);
     bool buttonPrint_Click(WObject *source, WEventData *event);
+    // Row `row` as a line of the printed page, each field under its heading
+    // (report::tableRow); a row without a record as it is shown.
+    std::string PageRow(int row);
     // The table as a work record (CalcForm_Table.cpp).
     bool BarrelList_Command(WObject *source, WEventData *event);
     void AddTableCommands();

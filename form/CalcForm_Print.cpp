@@ -1,5 +1,6 @@
 // The results table and the printed page of the form: Clear Table, and Print
-// Page, which builds the page text, asks for a printer and prints the table
+// Page, which builds the page text (each row laid out under the headings
+// from its record), asks for a printer and prints the table
 // on as many pages as it needs, each headed like the first, the pages and
 // copies the dialog asked for. A print that fails says why in a message; one
 // that works says nothing. The page text builder, the cutting into pages and
@@ -9,7 +10,9 @@
 #include "WMessageBox.h"
 #include "WPrinterCanvas.h"
 #include "WProgressDialog.h"
+#include "VisibleText.h"
 #include "page.h"
+#include "reading.h"
 
 #include <chrono>
 #include <cmath>
@@ -26,6 +29,23 @@ bool CalcForm::clearTable_Click(WObject *, WEventData *)
         BarrelList->EnableCommand(undoClearTable, true);
     }
     return false;
+}
+
+// A row's slots are in the order of the headings.
+static_assert(report::tableFields == calc::rowSlots);
+
+std::string CalcForm::PageRow(int row)
+{
+    const WString text = BarrelList->GetString(row);
+    const RowRecord *record = rowRecords.Find(static_cast<std::size_t>(row));
+    // A row the form did not add has no fields: it prints as it is.
+    if (!record)
+        return wtext::visible(text.str());
+    report::RowFields fields;
+    fields.weight = std::string_view(text.str()).substr(0, record->starts[calc::slotBarrelLength]);
+    for (std::size_t k = 0; k < report::tableFields; ++k)
+        fields.fields[k] = calc::rowText(text.str(), record->fluted, record->starts, static_cast<calc::RowSlot>(k));
+    return report::tableRow(fields);
 }
 
 namespace {
@@ -71,7 +91,7 @@ bool CalcForm::buttonPrint_Click(WObject *, WEventData *)
     try {
         page = report::buildPage(
             date, static_cast<std::size_t>(rowCount),
-            [this](std::size_t row) { return BarrelList->GetString(static_cast<int>(row)).str(); });
+            [this](std::size_t row) { return PageRow(static_cast<int>(row)); });
         pageText = std::move(page.text);
     } catch (const std::bad_alloc &) {
         WMessageBox::Show(this, "Print Page", noMemoryForPage);

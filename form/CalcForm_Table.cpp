@@ -68,7 +68,7 @@ void appendLine(std::string &out, const std::vector<std::string> &fields, bool c
 
 void CalcForm::AddTableCommands()
 {
-    BarrelList->AddCommand(copyAllRows, "Copy All Rows", "Ctrl+Shift+C", false);
+    BarrelList->AddCommand(copyAllRows, "Copy All Rows", "Ctrl+Shift+C", true);
     BarrelList->AddCommand(saveTableAs, "Save Table As...", "Ctrl+Shift+S", true);
     // Anywhere but in a text box, which keeps its own undo.
     BarrelList->AddCommand(undoClearTable, "Undo Clear Table", "Ctrl+Z", true);

@@ -72,6 +72,8 @@ bool FindWeightDialog::FindWeightDialog_Create(WObject *, WEventData *event)
         label->SetBuddy(control);
         control->SetAccessibleName(label->GetText().str());
     }
+    // Enter applies, as in any dialog; it does nothing while Apply is off.
+    applyButton.SetDefault(true);
     answerText.SetReadOnly(true);
     answerWeightText.SetReadOnly(true);
     for (const Choice &choice : m_choices)

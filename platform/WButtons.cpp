@@ -48,6 +48,12 @@ Button *as(QWidget *widget)
 
 } // namespace
 
+void WCommandButton::SetDefault(bool isDefault)
+{
+    if (auto *button = as<QPushButton>(GetWidget()))
+        button->setDefault(isDefault);
+}
+
 bool WCommandButton::Accepts(QWidget *widget) const { return qobject_cast<QPushButton *>(widget) != nullptr; }
 
 bool WCheckBox::Accepts(QWidget *widget) const { return qobject_cast<QCheckBox *>(widget) != nullptr; }

@@ -26,6 +26,10 @@ protected:
 
 class WCommandButton : public WButtonBase {
 public:
+    // The button Enter presses in its window wherever the focus is, but on
+    // another push button, which Enter presses itself (WModelessDialog).
+    void SetDefault(bool isDefault);
+
 protected:
     bool Accepts(QWidget *widget) const override;
 };

@@ -12,6 +12,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
+#include <QPushButton>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
@@ -60,6 +62,28 @@ public:
     }
 
 protected:
+    // Enter presses the focused push button, or else the window's default
+    // button: the toolkit does either only inside a dialog of its own. A
+    // text box, the list and the other buttons leave Enter to the window.
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            auto *button = qobject_cast<QPushButton *>(focusWidget());
+            if (!button || !isAncestorOf(button)) {
+                button = nullptr;
+                for (QPushButton *candidate : findChildren<QPushButton *>())
+                    if (candidate->isDefault() && candidate->window() == this)
+                        button = candidate;
+            }
+            if (button && button->isEnabled() && button->isVisible()) {
+                button->click();
+                return;
+            }
+        }
+        QWidget::keyPressEvent(event);
+    }
+
     void closeEvent(QCloseEvent *event) override
     {
         // The window stays unless the W object destroys it.

@@ -5,6 +5,9 @@
 // so that control objects can bind to the items; a create handler may refuse
 // the window by setting the record's abort flag.
 //
+// Enter presses the focused push button, or else the default button
+// (WCommandButton::SetDefault), as in a dialog.
+//
 // The close box raises CloseEvent; when no handler reports it handled, the
 // window is destroyed. A close that comes while a modal run of the platform
 // is on the stack (the print dialog) ends that run as if cancelled and is

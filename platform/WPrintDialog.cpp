@@ -2,23 +2,27 @@
 
 #include "ModalRun.h"
 #include "OffThread.h"
+#include "PrintOutput.h"
 #include "PrintQueue.h"
 #include "WMessageBox.h"
 
-#include <QComboBox>
-#include <QLineEdit>
 #include <QMetaObject>
-#include <QPageLayout>
 #include <QPointer>
-#include <QPrintDialog>
 #include <QPrinter>
-#include <QSpinBox>
 #include <QWidget>
 
 #include <optional>
 
+#ifdef _WIN32
+#include <QPageLayout>
+#include <QPrintDialog>
+#else
+#include "PrintChooser.h"
+#endif
+
 namespace {
 
+#ifdef _WIN32
 // What the user chose in the last accepted dialog.
 struct Choice {
     bool toFile = false;
@@ -39,8 +43,7 @@ Choice choiceOf(const QPrinter &printer)
     return choice;
 }
 
-// The printer as it was left by `choice`, for whatever the dialog reads from
-// the printer itself (page setup, copies).
+// The printer as it was left by `choice`, which the system's dialog reads.
 void applyToPrinter(QPrinter &printer, const Choice &choice)
 {
     if (choice.toFile) {
@@ -52,36 +55,17 @@ void applyToPrinter(QPrinter &printer, const Choice &choice)
     printer.setPageLayout(choice.pageLayout);
     printer.setCopyCount(choice.copies);
 }
-
-// The dialog's own fields, once it is on screen (the file entry of its
-// printer list only exists from then on). The fields are found by the
-// internal names the toolkit gives them and the file entry by its text
-// (translated as the toolkit translates it), checked on Qt 6.4.2, 6.8.2 and
-// 6.11.2; a dialog without them is left as it is, and tst_print's
-// dialogHasTheFieldsItIsFilledThrough fails.
-void applyToDialog(QPrintDialog &dialog, const Choice &choice)
-{
-    auto *printers = dialog.findChild<QComboBox *>(QStringLiteral("printers"));
-    auto *file = dialog.findChild<QLineEdit *>(QStringLiteral("filename"));
-    auto *copies = dialog.findChild<QSpinBox *>(QStringLiteral("copies"));
-    if (printers) {
-        const int fileEntry = printers->findText(QPrintDialog::tr("Print to File (PDF)"));
-        const int index = choice.toFile ? fileEntry : printers->findText(choice.printerName);
-        if (index >= 0)
-            printers->setCurrentIndex(index);
-    }
-    if (file && choice.toFile)
-        file->setText(choice.fileName);
-    if (copies)
-        copies->setValue(choice.copies);
-    // Changing the queue may have reset the page setup to the queue's own.
-    if (QPrinter *printer = dialog.printer())
-        printer->setPageLayout(choice.pageLayout);
-}
-
-// How long the print server may take to answer before the dialog is
-// offered without it.
+#else
+// How long the print server may take to list its queues before the dialog
+// is offered without them.
 constexpr int serverTimeoutMs = 2000;
+#endif
+
+std::function<bool()> &answerForTests()
+{
+    static std::function<bool()> answer;
+    return answer;
+}
 
 } // namespace
 
@@ -89,11 +73,41 @@ struct WPrintDialog::Private {
     // Made on first use: a printer loads the system's print support (its
     // plugin and the libraries behind it), which start-up need not wait for.
     std::optional<QPrinter> printer;
+#ifdef _WIN32
     std::optional<Choice> last;
+#else
+    // The queue of the last accepted dialog, which the printer does not
+    // carry; empty for a file.
+    QString lastQueue;
+    QPrinter::DuplexMode lastDuplex = QPrinter::DuplexNone;
+    bool accepted = false;
+    std::optional<wprint::QueueChoice> chosenQueue;
+#endif
     // While Show() runs: its dialog, and the flag that tells it the W object
     // is gone.
-    QPointer<QPrintDialog> running;
+    QPointer<QDialog> running;
     bool *destroyed = nullptr;
+
+    // Runs `dialog` modally as the one running: empty when the W object was
+    // destroyed from inside its loop (and the dialog with it), else whether
+    // it was accepted; a window closing meanwhile cancels it.
+    std::optional<bool> runModal(QDialog *dialog)
+    {
+        const QPointer<QDialog> watched = dialog;
+        bool gone = false;
+        running = dialog;
+        destroyed = &gone;
+        const wmodal::Run run([watched] {
+            if (watched)
+                watched->reject();
+        });
+        const int result = dialog->exec();
+        if (gone)
+            return std::nullopt;
+        running = nullptr;
+        destroyed = nullptr;
+        return result == QDialog::Accepted && !run.Cancelled() && watched;
+    }
 };
 
 WPrintDialog::WPrintDialog() : d(new Private) {}
@@ -110,42 +124,49 @@ WPrintDialog::~WPrintDialog()
 
 QPrinter *WPrintDialog::Printer() const
 {
-    if (!d->printer)
+    if (!d->printer) {
+#ifndef _WIN32
+        // The toolkit's printer asks the print server for its default queue
+        // on this thread when it is made and whenever its output changes,
+        // with no timeout. Silenced, it finds no server at once and stays a
+        // PDF writer's settings, while the queues are asked for off this
+        // thread. Relies on the toolkit's print support using the thread's
+        // settings of the server's library (checked on Qt 6.4.2; tst_cups's
+        // pausedServerLeavesWindowResponsive fails when it stops holding).
+        wprint::silenceServer();
+#endif
         d->printer.emplace(QPrinter::HighResolution);
+#ifndef _WIN32
+        d->printer->setOutputFormat(QPrinter::PdfFormat);
+#endif
+    }
     return &*d->printer;
 }
 
-namespace {
-std::function<bool()> &answerForTests()
+const wprint::QueueChoice *WPrintDialog::ChosenQueue() const
 {
-    static std::function<bool()> answer;
-    return answer;
+#ifdef _WIN32
+    return nullptr;
+#else
+    return d->chosenQueue ? &*d->chosenQueue : nullptr;
+#endif
 }
-} // namespace
 
 void WPrintDialog::SetAnswerForTests(std::function<bool()> answer) { answerForTests() = std::move(answer); }
+
+#ifdef _WIN32
 
 bool WPrintDialog::Show()
 {
     if (d->running)
         return false;
-    // Asked before anything of the toolkit's asks the server (the printer
-    // object, the dialog's list of queues), and off the GUI thread: a server
-    // that takes the connection and never answers would otherwise hold the
-    // window for minutes.
-    wprint::Server server = wprint::Server::Answers;
-    if (!wprint::runOffThread([&server] { server = wprint::probeServer(serverTimeoutMs); }))
-        return false;
-    const bool silent = server == wprint::Server::Silent;
-    wprint::silenceServer(silent);
-    if (silent)
-        WMessageBox::Show(m_owner, "Print",
-                          "The print server does not answer, so no printer can be chosen now. "
-                          "The document can still be printed to a file.");
     QWidget *parent = m_owner ? m_owner->GetWidget() : nullptr;
     QPrinter *printer = Printer();
     if (d->last)
         applyToPrinter(*printer, *d->last);
+    // The pages of one print are never offered again.
+    printer->setPrintRange(QPrinter::AllPages);
+    printer->setFromTo(0, 0);
     if (const std::function<bool()> &answer = answerForTests()) {
         const bool accepted = answer();
         if (accepted)
@@ -155,31 +176,95 @@ bool WPrintDialog::Show()
 
     // On the heap and watched: the window it belongs to may go while it runs.
     QPointer<QPrintDialog> dialog = new QPrintDialog(printer, parent);
-    bool destroyed = false;
-    d->running = dialog;
-    d->destroyed = &destroyed;
-    const wmodal::Run run([dialog] {
-        if (dialog)
-            dialog->reject();
-    });
-    if (d->last) {
-        // Runs in the dialog's loop, after it has shown itself.
-        QMetaObject::invokeMethod(
-            dialog.data(), [dialog, choice = *d->last] {
-                if (dialog)
-                    applyToDialog(*dialog, choice);
-            },
-            Qt::QueuedConnection);
-    }
-    const int result = dialog->exec();
-    if (destroyed)
+    const std::optional<bool> ran = d->runModal(dialog);
+    if (!ran)
         return false;
-    d->running = nullptr;
-    d->destroyed = nullptr;
     delete dialog.data();
-
-    const bool accepted = result == QDialog::Accepted && !run.Cancelled();
+    const bool accepted = *ran;
     if (accepted)
         d->last = choiceOf(*printer);
     return accepted;
 }
+
+#else
+
+bool WPrintDialog::Show()
+{
+    if (d->running)
+        return false;
+    QPrinter *printer = Printer();
+    // The server's queues, listed off the GUI thread: a server that takes
+    // the connection and never answers would otherwise hold the window.
+    const wprint::Library library = wprint::library();
+    wprint::Listing listing;
+    if (library == wprint::Library::Loaded &&
+        !wprint::runOffThread([&listing] { listing = wprint::listQueues(serverTimeoutMs); }))
+        return false;
+    if (library == wprint::Library::Missing)
+        WMessageBox::Show(m_owner, "Print",
+                          "The print server's library could not be loaded, so no printer can be chosen now. "
+                          "The document can still be printed to a file.");
+    else if (listing.server == wprint::Server::Silent)
+        WMessageBox::Show(m_owner, "Print",
+                          "The print server does not answer, so no printer can be chosen now. "
+                          "The document can still be printed to a file.");
+
+    // The last choice again, or the server's default queue; a page range or
+    // set of pages belongs to one print only.
+    wprint::PrintSettings start = wprint::settingsOf(*printer);
+    start.from = start.to = 0;
+    start.queue = d->lastQueue;
+    start.duplex = d->lastDuplex;
+    const auto offered = [&listing](const QString &name) {
+        for (const wprint::Queue &queue : listing.queues)
+            if (QString::fromStdString(queue.name) == name)
+                return true;
+        return false;
+    };
+    if (!start.toFile && !offered(start.queue)) {
+        start.queue.clear();
+        for (const wprint::Queue &queue : listing.queues)
+            if (queue.isDefault || start.queue.isEmpty())
+                start.queue = QString::fromStdString(queue.name);
+        start.toFile = start.queue.isEmpty();
+    }
+
+    wprint::PrintSettings chosen = start;
+    bool accepted = false;
+    if (const std::function<bool()> &answer = answerForTests()) {
+        accepted = answer();
+    } else {
+        QWidget *parent = m_owner ? m_owner->GetWidget() : nullptr;
+        // On the heap and watched: the window it belongs to may go while it
+        // runs.
+        QPointer<wprint::PrintChooser> dialog =
+            new wprint::PrintChooser(parent, listing.queues, start, !d->accepted);
+        const std::optional<bool> ran = d->runModal(dialog);
+        if (!ran)
+            return false;
+        accepted = *ran;
+        if (accepted)
+            chosen = dialog->settings();
+        delete dialog.data();
+    }
+    if (!accepted)
+        return false;
+    wprint::applyTo(*printer, chosen);
+    d->accepted = true;
+    d->lastQueue = chosen.toFile ? QString() : chosen.queue;
+    d->lastDuplex = chosen.duplex;
+    d->chosenQueue.reset();
+    if (!chosen.toFile) {
+        wprint::QueueChoice queue{chosen.queue, {}};
+        // Replaces the printer's own "one-sided" (PrintOutput.cpp).
+        if (chosen.duplex != QPrinter::DuplexNone)
+            queue.options.emplace_back("sides", chosen.duplex == QPrinter::DuplexLongSide ? "two-sided-long-edge"
+                                                                                          : "two-sided-short-edge");
+        if (!chosen.pageSet.isEmpty())
+            queue.options.emplace_back("page-set", chosen.pageSet.toStdString());
+        d->chosenQueue = std::move(queue);
+    }
+    return true;
+}
+
+#endif

@@ -1,10 +1,16 @@
-// WPrintDialog: the system print dialog (QPrintDialog) around one printer
-// object, made on first use and kept as long as the W object. The choice of
-// one print is offered again in the next: the queue, or "Print to File
-// (PDF)" with its file name, the copies and the page setup. The toolkit's
-// dialog on Linux, given the same printer again, starts from the print
-// server's default queue and loses a file choice, so the dialog keeps the
-// last choice itself and puts it back into the dialog's fields.
+// WPrintDialog: the print dialog around one printer object, made on first
+// use and kept as long as the W object. The choice of one print is offered
+// again in the next: the queue, or "Print to File (PDF)" with its file name,
+// the copies and the paper; the pages always start at "All pages".
+//
+// On Windows it is the system's own dialog (QPrintDialog). On Linux it is
+// the layer's own (print/PrintChooser.h): the toolkit's dialog asks the
+// print server, with no timeout, when it is built, when the queue changes
+// and on Print, so a server gone silent would hold the window. There the
+// queues are listed off the GUI thread before the dialog opens (the user is
+// told within about two seconds when the server does not answer, and can
+// print to a file), and the printer carries only the document's settings:
+// the queue chosen is ChosenQueue(), to which the finished PDF is submitted.
 //
 // The dialog runs its own event loop. A window closing meanwhile ends it as
 // if cancelled (see ModalRun.h); the W object may even be destroyed from
@@ -16,6 +22,9 @@
 #include <functional>
 
 class QPrinter;
+namespace wprint {
+struct QueueChoice;
+}
 
 class WPrintDialog : public WObject {
 public:
@@ -32,6 +41,9 @@ public:
     bool Show();
     // The printer the dialog configures.
     QPrinter *Printer() const;
+    // The print server's queue of the last accepted dialog where the printer
+    // does not name it itself (Linux); null for a file, and on Windows.
+    const wprint::QueueChoice *ChosenQueue() const;
 
     // Where a test cannot answer the system's own dialog (Windows): while an
     // answer is set, Show() takes it instead of showing the dialog, as if

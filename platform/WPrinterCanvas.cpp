@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <memory>
 #include <iterator>
+#include <optional>
 #include <string_view>
 
 namespace {
@@ -91,6 +92,9 @@ struct WPrinterCanvas::Private {
     QFont font = pageFont();
     QPainter painter;
     std::unique_ptr<wprint::PrintOutput> output; // while a document is open
+    // The print server's queue the dialog chose, where the printer carries
+    // only the document's settings (Linux).
+    std::optional<wprint::QueueChoice> queue;
     QString error;
     // Taken when attached, from the dialog's choice: a file holds what is
     // drawn, a queue's server makes the copies itself.
@@ -119,12 +123,21 @@ WPrinterCanvas::~WPrinterCanvas()
     delete d;
 }
 
-bool WPrinterCanvas::Attach(const WPrintDialog &dialog) { return Attach(dialog.Printer()); }
+bool WPrinterCanvas::Attach(const WPrintDialog &dialog)
+{
+    const bool attached = Attach(dialog.Printer());
+    if (const wprint::QueueChoice *queue = dialog.ChosenQueue()) {
+        d->queue = *queue;
+        d->toFile = false;
+    }
+    return attached;
+}
 
 bool WPrinterCanvas::Attach(QPrinter *printer)
 {
     Release();
     d->printer = printer;
+    d->queue.reset();
     d->toFile = printer && printer->outputFormat() == QPrinter::PdfFormat;
     return printer != nullptr;
 }
@@ -136,7 +149,7 @@ bool WPrinterCanvas::StartDoc(const WString &name)
     d->printer->setDocName(wqt::toQString(name));
     d->printer->setFullPage(false);
     d->error.clear();
-    d->output = wprint::PrintOutput::open(*d->printer, wqt::toQString(name), d->error);
+    d->output = wprint::PrintOutput::open(*d->printer, wqt::toQString(name), d->error, d->queue ? &*d->queue : nullptr);
     if (!d->output)
         return false;
     if (!d->painter.begin(d->output->device())) {
@@ -145,7 +158,8 @@ bool WPrinterCanvas::StartDoc(const WString &name)
         return false;
     }
     d->painter.setFont(d->font);
-    // Each word takes its direction from its first strong letter (DrawText).
+    // Each word takes its direction from its first strong letter, but for
+    // the isolated runs (DrawText).
     d->painter.setLayoutDirection(Qt::LayoutDirectionAuto);
     d->documentOpen = true;
     d->pageDone = false;
@@ -238,17 +252,35 @@ bool WPrinterCanvas::DrawText(int x, int y, const WString &text)
     }
     // Anything else word by word: each word at its own cell, in the direction
     // of its first strong letter, as a first-strong isolate reads; a word
-    // drawn wider or narrower than its cells moves no other word.
+    // drawn wider or narrower than its cells moves no other word. A text
+    // between a first-strong isolate and its pop is drawn as one run from
+    // its first cell, in the direction of its first strong letter, as a box
+    // of the window shows it, so a run of right-to-left words keeps its
+    // reading order.
+    constexpr std::string_view isolate = "\u2068";
+    constexpr std::string_view pop = "\u2069";
     const double cell = CellWidth();
     const std::string &utf8 = text.str();
+    const auto draw = [&](std::size_t cells, std::string_view run) {
+        d->painter.drawText(QPointF(x + cells * cell, baseline),
+                            QString::fromUtf8(run.data(), static_cast<qsizetype>(run.size())));
+    };
     std::size_t cells = 0;
     std::size_t pos = 0;
     while (pos < utf8.size()) {
-        const std::size_t wordEnd = std::min(utf8.find(' ', pos), utf8.size());
+        if (std::string_view(utf8).substr(pos, isolate.size()) == isolate) {
+            const std::size_t start = pos + isolate.size();
+            const std::size_t end = std::min(utf8.find(pop, start), utf8.size());
+            // Drawn with its isolate, which the toolkit reads as such.
+            draw(cells, std::string_view(utf8.data() + pos, std::min(end + pop.size(), utf8.size()) - pos));
+            cells += wtext::cells(std::string_view(utf8.data() + start, end - start));
+            pos = std::min(end + pop.size(), utf8.size());
+            continue;
+        }
+        const std::size_t wordEnd = std::min({utf8.find(' ', pos), utf8.find(isolate, pos), utf8.size()});
         if (wordEnd > pos) {
             const std::string_view word(utf8.data() + pos, wordEnd - pos);
-            d->painter.drawText(QPointF(x + cells * cell, baseline),
-                                QString::fromUtf8(word.data(), static_cast<qsizetype>(word.size())));
+            draw(cells, word);
             cells += wtext::cells(word);
         }
         const std::size_t spaceEnd = std::min(utf8.find_first_not_of(' ', wordEnd), utf8.size());

@@ -12,7 +12,10 @@
 // space-separated word at its own cell and reading in the direction of its
 // first strong letter (as a first-strong isolate reads), so a right-to-left
 // word keeps its place among the others and a word drawn wider or narrower
-// than its cells moves no other.
+// than its cells moves no other. A text between a first-strong isolate and
+// its pop (U+2068, U+2069: the page's fields that are not plain ASCII) is
+// one run from its first cell, read as a box of the window reads it, so a
+// run of right-to-left words keeps its reading order.
 //
 // The document is drawn into a file of the program's own and reaches the
 // queue or the chosen file only when EndDoc finds it complete

@@ -69,6 +69,16 @@ std::string WWindow::GetName() const
     return w ? w->objectName().toStdString() : std::string();
 }
 
+void WWindow::SetTabStop(bool stop)
+{
+    QWidget *w = GetWidget();
+    if (!w || w->focusPolicy() == Qt::NoFocus)
+        return;
+    w->setFocusPolicy(stop ? Qt::StrongFocus : Qt::ClickFocus);
+    // Read by the kinds with a rule of their own (an option button's group).
+    w->setProperty(wqt::tabStopProperty, stop);
+}
+
 void WWindow::SetAccessibleName(std::string_view name)
 {
     if (QWidget *w = GetWidget())

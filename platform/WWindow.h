@@ -36,6 +36,11 @@ public:
     // A disabled control shows greyed and takes no input.
     void SetEnabled(bool enabled);
     bool IsEnabled() const;
+    // Whether Tab stops at the control. A control that is none still takes
+    // the focus when clicked. Of a group of option buttons that are stops,
+    // Tab stops at one, the selected one where there is one; the arrow keys
+    // move within the group.
+    void SetTabStop(bool stop);
 
     // Takes over the widget the template made for item `id` of `dialog`.
     // Fails when there is no such item or it is of another kind.

@@ -42,6 +42,11 @@ desktop=$root/usr/share/applications/$id.desktop
 icon=$root/usr/share/icons/hicolor/scalable/apps/$id.svg
 metainfo=$root/usr/share/metainfo/$id.metainfo.xml
 [ -x "$exe" ] || fail "no program at /usr/bin/barrel-weight-calculator"
+# The print server's library is linked by a module the program loads when it
+# first prints, not by the program.
+modules=("$root"/usr/lib/*/barrel-weight-calculator/bwc_print_server.so)
+[ -f "${modules[0]}" ] || fail "no print server module under /usr/lib/<arch>/barrel-weight-calculator"
+module=${modules[0]}
 for f in "$desktop" "$icon" "$metainfo"; do
   [ -f "$f" ] || fail "missing ${f#"$root"}"
 done
@@ -80,10 +85,11 @@ declared=$(entries_of "$depends")
 work=$(mktemp -d -p "$root")
 mkdir -p "$work/debian"
 printf 'Source: bwc\n\nPackage: bwc\nArchitecture: any\n' >"$work/debian/control"
-linked=$(cd "$work" && dpkg-shlibdeps -O -e"$exe" 2>/dev/null | sed -n 's/^shlibs:Depends=//p')
+linked=$(cd "$work" && dpkg-shlibdeps -O -e"$exe" -e"$module" 2>/dev/null | sed -n 's/^shlibs:Depends=//p')
 rm -rf "$work"
 [ -n "$linked" ] || fail "dpkg-shlibdeps found nothing"
 echo "Linked: $linked"
+grep -qE '(^|, )libcups2(t64)?( |,|$)' <<<"$linked" || fail "the print server module does not depend on libcups2"
 while read -r name needed; do
   ours=$(awk -v n="$name" '$1 == n { print $2 " "; found = 1 } END { exit !found }' <<<"$declared") ||
     fail "$name is linked but not declared"
@@ -137,6 +143,9 @@ fi
 # icon-engine plugin and without the SVG library, wherever they are installed.
 loaded=$(grep -oE '[^/ ]*(imageformats|iconengines)/[^ ]*|libQt6Svg[^ ]*' "/proc/$program_pid/maps" | sort -u || true)
 [ -z "$loaded" ] || fail "the started program loaded: $loaded"
+# Nor the print server's library, which waits for the first print.
+! grep -qE '/libcups\.so|/libgnutls\.so|/libkrb5\.so' "/proc/$program_pid/maps" ||
+  fail "the started program mapped the print server's library before printing"
 # Every font file it opened comes with a package it asks for.
 while read -r file; do
   declared_holds "$file"

@@ -2,8 +2,10 @@
 // started by the test fixture): the job reaches the queue chosen in the real
 // dialog, titled "Document", with every page and line, and the next dialog
 // offers the same queue again; a file choice is offered again too, although
-// the server has a default queue. Skipped, saying why, where no private
-// server could be started.
+// the server has a default queue. The server stopped (SIGSTOP by its pid)
+// before or while the dialog is up never keeps the window from answering,
+// and nothing of the server's client library is mapped before the first
+// print. Skipped, saying why, where no private server could be started.
 #include "CalcForm.h"
 #include "CupsdState.h"
 #include "FormDriver.h"
@@ -14,7 +16,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QAbstractButton>
@@ -28,11 +29,17 @@
 #include <QMessageBox>
 #include <QScopeGuard>
 
+#include <QElapsedTimer>
+#include <QRadioButton>
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <csignal>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -124,9 +131,9 @@ bool serverTool(const QString &tool, const QStringList &arguments)
 }
 
 // Chooses `queue` in the dialog and prints.
-std::function<void(QPrintDialog &)> printOn(const QString &queue, std::function<void()> before = {})
+std::function<void(QDialog &)> printOn(const QString &queue, std::function<void()> before = {})
 {
-    return [queue, before](QPrintDialog &dialog) {
+    return [queue, before](QDialog &dialog) {
         auto *printers = dialog.findChild<QComboBox *>("printers");
         if (!printers || printers->findText(queue) < 0)
             return dialog.reject();
@@ -142,6 +149,84 @@ QString queueFailure(const QString &queue, const QString &reason)
     return QString("The document could not be printed on \"%1\": %2.").arg(queue, reason);
 }
 
+// The libraries of the print server's client side mapped into this process
+// now: the library itself and the TLS and Kerberos libraries it brings.
+QStringList serverLibrariesMapped()
+{
+    std::ifstream maps("/proc/self/maps");
+    QStringList found;
+    for (std::string line; std::getline(maps, line);)
+        for (const char *name : {"/libcups.so", "/libgnutls.so", "/libkrb5.so"})
+            if (line.find(name) != std::string::npos && !found.contains(QLatin1String(name + 1)))
+                found << QLatin1String(name + 1);
+    found.sort();
+    return found;
+}
+
+// The event loop's heartbeat while it lives: the longest time between two
+// of its turns.
+class LoopGaps {
+public:
+    LoopGaps()
+    {
+        m_beat.setInterval(0);
+        QObject::connect(&m_beat, &QTimer::timeout, &m_beat, [this] {
+            const qint64 at = m_clock.elapsed();
+            m_longest = std::max(m_longest, at - m_last);
+            m_last = at;
+        });
+        m_clock.start();
+        m_beat.start();
+    }
+    qint64 longestMs() const { return std::max(m_longest, m_clock.elapsed() - m_last); }
+
+private:
+    QTimer m_beat;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
+};
+
+// The test's own server stopped (SIGSTOP by its pid) from stop() on, and
+// resumed when this goes, or after 20 s at the latest, so that a window
+// that waits for it cannot hang the test.
+class StoppedServer {
+public:
+    explicit StoppedServer(pid_t pid) : m_pid(pid) {}
+    ~StoppedServer()
+    {
+        m_done = true;
+        if (m_watchdog.joinable())
+            m_watchdog.join();
+        ::kill(m_pid, SIGCONT);
+    }
+    bool stop()
+    {
+        if (m_watchdog.joinable() || ::kill(m_pid, SIGSTOP) != 0)
+            return false;
+        m_watchdog = std::thread([this] {
+            for (int i = 0; i < 200 && !m_done; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (!m_done)
+                m_resumedByWatchdog = true;
+            ::kill(m_pid, SIGCONT);
+        });
+        return true;
+    }
+    bool resumedByWatchdog() const { return m_resumedByWatchdog; }
+
+private:
+    pid_t m_pid;
+    std::thread m_watchdog;
+    std::atomic<bool> m_done = false;
+    std::atomic<bool> m_resumedByWatchdog = false;
+};
+
+// The longest the event loop may be kept from turning while the server is
+// silent: far below the print server's own waits (seconds), far above a
+// repaint.
+constexpr qint64 longestGapMs = 1000;
+
 } // namespace
 
 class TestCups : public QObject {
@@ -149,6 +234,7 @@ class TestCups : public QObject {
 
 private slots:
     void initTestCase();
+    void serverLibraryMappedAtFirstPrint();
     void printsToTheChosenQueue();
     void copiesAndPagesToTheQueue_data();
     void copiesAndPagesToTheQueue();
@@ -159,6 +245,9 @@ private slots:
     void cancelSendsNoJob();
     void serverSilentAtSubmissionIsTold();
     void pausedServerLeavesWindowResponsive();
+    void serverStoppedInTheDialog_data();
+    void serverStoppedInTheDialog();
+    void queueDefaultsOffered();
 
 private:
     QStringList jobs() const;
@@ -176,6 +265,27 @@ void TestCups::initTestCase()
     qputenv("CUPS_SERVER", m_state["SOCKET"].toUtf8());
 }
 
+// Run first, before anything in this process has printed: nothing of the
+// print server's client side is mapped while the window is up, and its
+// library is from the first print to a queue on.
+void TestCups::serverLibraryMappedAtFirstPrint()
+{
+    CalcForm form;
+    QVERIFY(form.Create(nullptr));
+    form.BarrelList->AddString("one row");
+    QWidget *window = form.GetWidget();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QCOMPARE(serverLibrariesMapped(), QStringList());
+
+    const QDir spool(m_state["SPOOL"]);
+    const QStringList before = spool.entryList({"c*"}, QDir::Files, QDir::Name);
+    QVERIFY(printPage(form, printOn("bwc-first")));
+    QString control;
+    QVERIFY2(waitForJob(spool, before, &control), "no new job in the spool");
+    QVERIFY(serverLibrariesMapped().contains("libcups.so"));
+}
+
 void TestCups::printsToTheChosenQueue()
 {
     CalcForm form;
@@ -186,7 +296,7 @@ void TestCups::printsToTheChosenQueue()
     const QStringList before = spool.entryList({"c*"}, QDir::Files, QDir::Name);
 
     QString offered;
-    QVERIFY(printPage(form, [&](QPrintDialog &dialog) {
+    QVERIFY(printPage(form, [&](QDialog &dialog) {
         auto *printers = dialog.findChild<QComboBox *>("printers");
         if (!printers)
             return dialog.reject();
@@ -219,7 +329,7 @@ void TestCups::printsToTheChosenQueue()
         QCOMPARE(printed[i], QString("row%1 sent").arg(i));
 
     // The next dialog offers the queue chosen.
-    QVERIFY(printPage(form, [&](QPrintDialog &dialog) {
+    QVERIFY(printPage(form, [&](QDialog &dialog) {
         auto *printers = dialog.findChild<QComboBox *>("printers");
         offered = printers ? printers->currentText() : QString();
         dialog.reject();
@@ -254,7 +364,7 @@ void TestCups::copiesAndPagesToTheQueue()
     const QStringList before = spool.entryList({"c*"}, QDir::Files, QDir::Name);
 
     bool fieldsFound = false;
-    QVERIFY(printPage(form, [&](QPrintDialog &dialog) {
+    QVERIFY(printPage(form, [&](QDialog &dialog) {
         auto *printers = dialog.findChild<QComboBox *>("printers");
         auto *copiesBox = dialog.findChild<QSpinBox *>("copies");
         auto *range = dialog.findChild<QAbstractButton *>("printRange");
@@ -303,9 +413,9 @@ void TestCups::fileChoiceOfferedAgain()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString chosen = dir.filePath("chosen.pdf");
-    const QString fileEntry = QPrintDialog::tr("Print to File (PDF)");
+    const QString fileEntry = QStringLiteral("Print to File (PDF)");
 
-    QVERIFY(printPage(form, [&](QPrintDialog &dialog) {
+    QVERIFY(printPage(form, [&](QDialog &dialog) {
         auto *printers = dialog.findChild<QComboBox *>("printers");
         auto *file = dialog.findChild<QLineEdit *>("filename");
         if (!printers || !file)
@@ -317,7 +427,7 @@ void TestCups::fileChoiceOfferedAgain()
     QVERIFY(QFile::exists(chosen));
 
     QString offeredPrinter, offeredFile;
-    QVERIFY(printPage(form, [&](QPrintDialog &dialog) {
+    QVERIFY(printPage(form, [&](QDialog &dialog) {
         auto *printers = dialog.findChild<QComboBox *>("printers");
         auto *file = dialog.findChild<QLineEdit *>("filename");
         offeredPrinter = printers ? printers->currentText() : QString();
@@ -339,9 +449,9 @@ void TestCups::dialogChoicesReachTheQueue()
     const QStringList before = jobs();
     bool chosen = false;
     QVERIFY(printPage(form, printOn("bwc-second", [&] {
-        // Copies are read from the printer; the set of pages only reaches
-        // the job through the dialog's own options kept in the printer.
-        auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+        // Copies are read from the printer; the set of pages is not a
+        // printer setting and reaches the job beside it.
+        auto *dialog = asPrintDialog(QApplication::activeModalWidget());
         auto *copies = dialog ? dialog->findChild<QSpinBox *>("copies") : nullptr;
         auto *pageSet = dialog ? dialog->findChild<QComboBox *>("pageSetCombo") : nullptr;
         if (!copies || !pageSet)
@@ -504,7 +614,7 @@ void TestCups::pausedServerLeavesWindowResponsive()
     });
     // What the dialog offers to print on; then it is closed.
     QStringList offered;
-    const auto readOffered = [&](QPrintDialog &dialog) {
+    const auto readOffered = [&](QDialog &dialog) {
         if (auto *printers = dialog.findChild<QComboBox *>("printers"))
             for (int i = 0; i < printers->count(); ++i)
                 offered << printers->itemText(i);
@@ -520,7 +630,7 @@ void TestCups::pausedServerLeavesWindowResponsive()
     QVERIFY(paintedBeforeAnswer);
     QCOMPARE(messages.texts(), QStringList{"The print server does not answer, so no printer can be chosen now. "
                                            "The document can still be printed to a file."});
-    QCOMPARE(offered, QStringList{QPrintDialog::tr("Print to File (PDF)")});
+    QCOMPARE(offered, QStringList{QStringLiteral("Print to File (PDF)")});
 
     // Once the server answers again, its queues are offered again.
     stop = true;
@@ -532,6 +642,112 @@ void TestCups::pausedServerLeavesWindowResponsive()
         &messages));
     QVERIFY(offered.contains("bwc-first"));
     QCOMPARE(messages.texts().size(), 1);
+}
+
+void TestCups::serverStoppedInTheDialog_data()
+{
+    QTest::addColumn<QString>("when");
+    QTest::addColumn<bool>("toFile");       // then printed to a file instead of the queue
+    QTest::addColumn<QString>("queue");     // the queue printed on, chosen after the stop
+    QTest::addColumn<QString>("message");   // what the user is told, if anything
+
+    const QString unreachable = "the print server cannot be reached";
+    QTest::newRow("while the dialog is open, then to a file") << "open" << true << QString() << QString();
+    QTest::newRow("when the queue is changed") << "queue" << false << "bwc-second"
+                                               << queueFailure("bwc-second", unreachable);
+    QTest::newRow("on Print") << "print" << false << QString() << queueFailure("bwc-first", unreachable);
+}
+
+// The server falls silent while the dialog is up (it listed its queues
+// before): the window goes on answering throughout, in the dialog as after
+// Print, and a print to the queue is told as not reaching it.
+void TestCups::serverStoppedInTheDialog()
+{
+    QFETCH(QString, when);
+    QFETCH(bool, toFile);
+    QFETCH(QString, queue);
+    QFETCH(QString, message);
+    const pid_t pid = static_cast<pid_t>(m_state["PID"].toLongLong());
+    QVERIFY(pid > 0);
+    CalcForm form;
+    QVERIFY(form.Create(nullptr));
+    form.BarrelList->AddString("one row");
+    QWidget *window = form.GetWidget();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString pdf = dir.filePath("instead.pdf");
+    const QStringList before = jobs();
+
+    StoppedServer server(pid);
+    bool stopped = false;
+    QString offered;
+    MessageReader messages;
+    std::optional<LoopGaps> gaps;
+    QVERIFY(printPage(
+        form,
+        [&](QDialog &dialog) {
+            auto *printers = dialog.findChild<QComboBox *>("printers");
+            auto *file = dialog.findChild<QLineEdit *>("filename");
+            if (!printers || !file)
+                return dialog.reject();
+            offered = printers->currentText();
+            gaps.emplace();
+            stopped = server.stop();
+            if (when == "open")
+                QTest::qWait(2500);
+            if (!queue.isEmpty()) {
+                printers->setCurrentIndex(printers->findText(queue));
+                QTest::qWait(500);
+            }
+            if (toFile) {
+                printers->setCurrentIndex(printers->findText("Print to File (PDF)"));
+                file->setText(pdf);
+            }
+            dialog.accept();
+        },
+        &messages));
+    QVERIFY(stopped);
+    QCOMPARE(offered, "bwc-first");
+    QVERIFY(gaps);
+    QVERIFY2(gaps->longestMs() < longestGapMs, qPrintable(QString("the loop stood still for %1 ms").arg(gaps->longestMs())));
+    QVERIFY(!server.resumedByWatchdog());
+    QCOMPARE(messages.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(QFile::exists(pdf), toFile);
+    if (toFile)
+        QCOMPARE(pdfPages(pdf).size(), 1);
+    QCOMPARE(jobs(), before);
+}
+
+// A queue whose own defaults are Letter and both sides: choosing it in a
+// first dialog offers them, and the job asks for them.
+void TestCups::queueDefaultsOffered()
+{
+    QVERIFY(serverTool("lpadmin", {"-p", "bwc-second", "-o", "media-default=na_letter_8.5x11in", "-o",
+                                   "sides-default=two-sided-long-edge"}));
+    const auto restore = qScopeGuard(
+        [] { serverTool("lpadmin", {"-p", "bwc-second", "-R", "media-default", "-R", "sides-default"}); });
+    CalcForm form;
+    QVERIFY(form.Create(nullptr));
+    form.BarrelList->AddString("one row");
+    const QStringList before = jobs();
+    QString paper, sides;
+    QVERIFY(printPage(form, printOn("bwc-second", [&] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        auto *paperBox = dialog ? dialog->findChild<QComboBox *>("paperSize") : nullptr;
+        auto *sidesBox = dialog ? dialog->findChild<QComboBox *>("duplex") : nullptr;
+        paper = paperBox ? paperBox->currentText() : QString();
+        sides = sidesBox ? sidesBox->currentText() : QString();
+    })));
+    QVERIFY2(paper.startsWith("Letter"), qPrintable(paper));
+    QCOMPARE(sides, "Both sides, long edge");
+    QString control;
+    const QDir spool(m_state["SPOOL"]);
+    QVERIFY2(waitForJob(spool, before, &control), "no new job in the spool");
+    const QByteArray attributes = fileContents(spool.filePath(control));
+    QCOMPARE(attributeValue(attributes, "sides"), "two-sided-long-edge");
+    QVERIFY(attributeValue(attributes, "media").toLower().contains("letter"));
 }
 
 QTEST_MAIN(TestCups)

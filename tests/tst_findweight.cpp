@@ -91,7 +91,7 @@ private:
     void freshForm(const Setup &setup);
     // Opens the dialog with Ctrl+G, chooses `choice`, types `target` and
     // reads what it shows; `finish` is how the user leaves it: "apply",
-    // "cancel", "escape", or "apply, then cancel".
+    // "enter", "cancel", "escape", or "apply, then cancel".
     Shown inDialog(const QString &target, const QString &choice, const QString &finish);
     // Pastes `text` into the box as one change.
     void paste(const char *name, const QString &text);
@@ -197,6 +197,8 @@ Shown TestFindWeight::inDialog(const QString &target, const QString &choice, con
         shown.applyEnabled = apply->isEnabled();
         if (finish == QLatin1String("apply"))
             QTest::mouseClick(apply, Qt::LeftButton);
+        else if (finish == QLatin1String("enter"))
+            QTest::keyClick(targetBox, Qt::Key_Return);
         else if (finish == QLatin1String("apply, then cancel")) {
             // A disabled Apply takes no click: the dialog stays.
             QTest::mouseClick(apply, Qt::LeftButton);
@@ -360,12 +362,13 @@ void TestFindWeight::applyAddsOneRowAsAPasteWould_data()
     QTest::addColumn<QString>("choice");
     QTest::addColumn<QString>("target");
     QTest::addColumn<bool>("fluteOnFirst");
-    QTest::newRow("taper, group 1") << 1 << "Taper Length" << "6.40" << false;
-    QTest::newRow("muzzle, group 3") << 3 << "Muzzle Diameter" << "6.00" << false;
-    QTest::newRow("cylinder, initial") << 0 << "Cylinder Diameter" << "5.00" << false;
-    QTest::newRow("flute length, Flute on unchecked") << 1 << "Flute Length" << "6.50" << false;
-    QTest::newRow("flute depth, Flute on checked") << 0 << "Flute Depth" << "4.70" << true;
-    QTest::newRow("flute count, Flute on unchecked") << 0 << "Number of Flutes" << "4.70" << false;
+    QTest::addColumn<QString>("finish");
+    QTest::newRow("taper, group 1") << 1 << "Taper Length" << "6.40" << false << "apply";
+    QTest::newRow("muzzle, group 3") << 3 << "Muzzle Diameter" << "6.00" << false << "apply";
+    QTest::newRow("cylinder, initial, Enter") << 0 << "Cylinder Diameter" << "5.00" << false << "enter";
+    QTest::newRow("flute length, Flute on unchecked") << 1 << "Flute Length" << "6.50" << false << "apply";
+    QTest::newRow("flute depth, Flute on checked, Enter") << 0 << "Flute Depth" << "4.70" << true << "enter";
+    QTest::newRow("flute count, Flute on unchecked") << 0 << "Number of Flutes" << "4.70" << false << "apply";
 }
 
 void TestFindWeight::applyAddsOneRowAsAPasteWould()
@@ -374,6 +377,7 @@ void TestFindWeight::applyAddsOneRowAsAPasteWould()
     QFETCH(QString, choice);
     QFETCH(QString, target);
     QFETCH(bool, fluteOnFirst);
+    QFETCH(QString, finish);
     const Setup setup{group, 0};
     const auto prepare = [&] {
         freshForm(setup);
@@ -383,7 +387,7 @@ void TestFindWeight::applyAddsOneRowAsAPasteWould()
 
     prepare();
     const int before = rows();
-    const Shown shown = inDialog(target, choice, QStringLiteral("apply"));
+    const Shown shown = inDialog(target, choice, finish);
     QVERIFY2(shown.applyEnabled, qPrintable(shown.note));
     QCOMPARE(rows(), before + 1);
     QVERIFY(buttonOf(*m_form, QStringLiteral("FlutingOnCheckBox"))->isChecked() == (fluteOnFirst || isFluteLabel(choice)));

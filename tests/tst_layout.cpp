@@ -1,6 +1,7 @@
 // The window as laid out from its template: places in dialog units of the
-// form font, fonts and colours per control, tab stops, the one group of
-// option buttons, centring, and a layout that resizing leaves alone.
+// form font, fonts and colours per control, tab stops and the default
+// button, the one group of option buttons, centring, and a layout that
+// resizing leaves alone.
 #include "CalcForm.h"
 #include "FormDriver.h"
 
@@ -41,10 +42,10 @@ private slots:
     void fontsAndColoursPerControl_data();
     void fontsAndColoursPerControl();
     void companyLabelIsCentredWithABorder();
-    void tabCyclesThroughTheSixStopsOnly();
+    void tabStopsAreTheInputsGroupsButtonsAndList();
     void clickedBoxesStillTakeFocus();
     void optionButtonsAreOneGroup();
-    void noDefaultButtonAndNoHorizontalScrollBar();
+    void computeIsTheDefaultButtonAndNoHorizontalScrollBar();
     void formIsCentredOnTheWorkArea();
     void resizingMovesNoControl();
 
@@ -156,29 +157,46 @@ void TestLayout::companyLabelIsCentredWithABorder()
     QVERIFY(label->palette().color(QPalette::Window) != label->palette().color(QPalette::WindowText));
 }
 
-void TestLayout::tabCyclesThroughTheSixStopsOnly()
+// Every input box, Flute on, the barrel groups (one stop for the group),
+// the buttons and the list; no result box, label or frame. The order of the
+// walk is tst_keyboard's.
+void TestLayout::tabStopsAreTheInputsGroupsButtonsAndList()
 {
-    item("ComputeBarrelWeight")->setFocus();
-    QCOMPARE(focusWalk(Qt::NoModifier, 6),
-             (QStringList{"FluteWeight", "FlutingOnCheckBox", "clearTable", "computeStiffness", "buttonPrint",
-                          "ComputeBarrelWeight"}));
-    QCOMPARE(focusWalk(Qt::ShiftModifier, 6),
-             (QStringList{"buttonPrint", "computeStiffness", "clearTable", "FlutingOnCheckBox", "FluteWeight",
-                          "ComputeBarrelWeight"}));
+    QStringList stops;
+    for (QWidget *control : m_window->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        if ((control->focusPolicy() & Qt::TabFocus) == Qt::TabFocus)
+            stops << control->objectName();
+    stops.sort();
+    QStringList expected = {"textBarrelLength", "textBoreSize",     "textThreadLength",   "textCylLength",
+                            "textTaperLength",  "textThreadDiameter", "textCylDiameter",  "textMuzDiameter",
+                            "textNumFlutes",    "textFluteWidth",   "textFluteDepth",     "textFluteLength",
+                            "FlutingOnCheckBox", "ComputeBarrelWeight", "FluteWeight",    "computeStiffness",
+                            "clearTable",       "buttonPrint",      "BarrelList"};
+    // The group's stop is its selected button, or the one last focused.
+    for (const char *group : {"maxHeavyVarmitTaperOption", "varmitTaperOption", "hunterTaperOption",
+                              "straightTaperOption", "nonstandardTaperOption"})
+        if (stops.contains(group))
+            expected << group;
+    expected.sort();
+    QCOMPARE(stops, expected);
+    QCOMPARE(stops.size(), 20);
 }
 
 void TestLayout::clickedBoxesStillTakeFocus()
 {
-    for (const char *name : {"textBoreSize", "BarrelWeightText", "BarrelList", "varmitTaperOption"}) {
+    for (const char *name : {"BarrelWeightText", "FluteWeightText", "stiffnessText"}) {
         QWidget *clicked = item(name);
         QVERIFY(!(clicked->focusPolicy() & Qt::TabFocus));
         click(name);
         QCOMPARE(QApplication::focusWidget(), clicked);
     }
+    // From a clicked result box, Tab goes on to a stop.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(QApplication::focusWidget()->focusPolicy() & Qt::TabFocus);
     // From a clicked box, Tab goes on to the next stop after it.
-    item("textFluteDepth")->setFocus();
+    click("textFluteDepth");
     QCOMPARE(QApplication::focusWidget(), item("textFluteDepth"));
-    QCOMPARE(focusWalk(Qt::NoModifier, 1), QStringList{"ComputeBarrelWeight"});
+    QCOMPARE(focusWalk(Qt::NoModifier, 1), QStringList{"textFluteLength"});
 }
 
 void TestLayout::optionButtonsAreOneGroup()
@@ -187,19 +205,23 @@ void TestLayout::optionButtonsAreOneGroup()
                            "straightTaperOption", "nonstandardTaperOption"};
     for (const char *clicked : names) {
         click(clicked);
-        for (const char *name : names)
+        for (const char *name : names) {
             QCOMPARE(item<QRadioButton>(name)->isChecked(), qstrcmp(name, clicked) == 0);
+            // The selected button is the group's one tab stop.
+            QCOMPARE(bool(item(name)->focusPolicy() & Qt::TabFocus), qstrcmp(name, clicked) == 0);
+        }
     }
-    // A checked, focused option button does not become a tab stop.
     QCOMPARE(QApplication::focusWidget(), item("nonstandardTaperOption"));
     QCOMPARE(focusWalk(Qt::NoModifier, 1), QStringList{"ComputeBarrelWeight"});
-    QCOMPARE(focusWalk(Qt::ShiftModifier, 1), QStringList{"buttonPrint"});
+    QCOMPARE(focusWalk(Qt::ShiftModifier, 2), (QStringList{"nonstandardTaperOption", "FlutingOnCheckBox"}));
 }
 
-void TestLayout::noDefaultButtonAndNoHorizontalScrollBar()
+void TestLayout::computeIsTheDefaultButtonAndNoHorizontalScrollBar()
 {
     for (QPushButton *button : m_window->findChildren<QPushButton *>()) {
-        QVERIFY2(!button->isDefault() && !button->autoDefault(), qPrintable(button->objectName()));
+        QVERIFY2(button->isDefault() == (button->objectName() == "ComputeBarrelWeight"),
+                 qPrintable(button->objectName()));
+        QVERIFY2(!button->autoDefault(), qPrintable(button->objectName()));
         QVERIFY(!button->isDown());
     }
     auto *list = item<QAbstractItemView>("BarrelList");

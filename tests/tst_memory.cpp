@@ -166,7 +166,7 @@ void TestMemory::pageWithoutMemoryIsTold()
     {
         const NoLargeBlocks armed(refusedSize);
         PrintDialogAnswer answer(
-            [&](QPrintDialog &dialog) {
+            [&](QDialog &dialog) {
                 dialogShown = true;
                 dialog.reject();
             },

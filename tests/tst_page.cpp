@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cstring>
 
 #include <chrono>
 #include <clocale>
@@ -179,6 +180,10 @@ private slots:
     void pageNumbers();
     void printOrder_data();
     void printOrder();
+
+    void tableRow_data();
+    void tableRow();
+    void tableRowOnThePage();
 };
 
 void TestPage::pageLayout_data()
@@ -557,7 +562,9 @@ void TestPage::fittedColumns_data()
     QTest::newRow("a longer row is left to continue") << QStringList{row(154), row(181)} << 154;
     QTest::newRow("a 5,000-character paste shrinks nothing") << QStringList{row(5000)} << 150;
     QTest::newRow("control pictures count two cells")
-        << QStringList{row(100) + "\r\n\r" + row(47)} << 153;
+        << QStringList{row(100) + QString::fromUtf8("\u240d\u240a\u240d") + row(47)} << 153;
+    QTest::newRow("isolates take no cell")
+        << QStringList{row(100) + QString::fromUtf8("\u2068\u05e9\u05dc\u2069") + row(50)} << 152;
 }
 
 void TestPage::fittedColumns()
@@ -580,8 +587,18 @@ void TestPage::continued_data()
     QTest::newRow("continues indented by four") << "abcdefghij" << 8 << QStringList{"abcdefgh", "    ij"};
     QTest::newRow("each continuation holds four cells less")
         << "abcdefghijklmn" << 6 << QStringList{"abcdef", "    gh", "    ij", "    kl", "    mn"};
-    QTest::newRow("spaces of the row kept at a cut")
-        << "abcd   efgh" << 6 << QStringList{"abcd  ", "     e", "    fg", "    h"};
+    QTest::newRow("the spaces at a cut end its line")
+        << "abcd   efgh" << 6 << QStringList{"abcd   ", "    ef", "    gh"};
+    QTest::newRow("a number is not cut: the line breaks at the space in front")
+        << "12.5 0.001924" << 12 << QStringList{"12.5 ", "    0.001924"};
+    QTest::newRow("a word that ends where the line ends")
+        << "abc def ghi" << 7 << QStringList{"abc def ", "    ghi"};
+    QTest::newRow("the last space the line holds")
+        << "ab cd efghij" << 8 << QStringList{"ab cd ", "    efgh", "    ij"};
+    QTest::newRow("an isolate cut in two is closed and opened again")
+        << QString::fromUtf8("\u2068abc defgh\u2069") << 8
+        << QStringList{QString::fromUtf8("\u2068abc \u2069"), QString::fromUtf8("    \u2068defg\u2069"),
+                       QString::fromUtf8("    \u2068h\u2069")};
     QTest::newRow("a control picture is not split across lines")
         << QString::fromUtf8("abcde\u240d") << 6 << QStringList{"abcde", QString::fromUtf8("    \u240d")};
 }
@@ -598,7 +615,8 @@ void TestPage::continued()
 }
 
 // A long row of every kind of character: its pieces joined without their
-// indents are the row, and no piece is wider than the line.
+// indents are the row, no piece shows more than the line holds, and every
+// line but the last ends at a space, so that no word or number is cut.
 void TestPage::continuedKeepsEveryCharacter()
 {
     std::string row;
@@ -607,11 +625,19 @@ void TestPage::continuedKeepsEveryCharacter()
                (i % 13 == 0 ? "e\u0301" : "") + " ";
     for (const std::size_t columns : {150u, 153u, 40u, 12u}) {
         const std::vector<std::string> pieces = report::continued(row, columns);
+        QVERIFY(pieces.size() > 1);
         std::string joined = pieces.front();
-        QVERIFY(wtext::cells(pieces.front()) <= columns);
+        const auto shown = [](std::string piece) {
+            while (piece.ends_with(' '))
+                piece.pop_back();
+            return wtext::cells(piece);
+        };
+        QVERIFY(shown(pieces.front()) <= columns);
         for (std::size_t i = 1; i < pieces.size(); ++i) {
             QVERIFY(pieces[i].starts_with("    "));
-            QVERIFY2(wtext::cells(pieces[i]) <= columns, pieces[i].c_str());
+            QVERIFY(pieces[i].substr(4, 1) != " ");
+            QVERIFY2(shown(pieces[i]) <= columns, pieces[i].c_str());
+            QVERIFY2(pieces[i - 1].ends_with(' '), pieces[i - 1].c_str());
             joined += pieces[i].substr(report::continuationIndent);
         }
         QCOMPARE(joined, row);
@@ -768,6 +794,160 @@ void TestPage::printOrder()
     for (const std::size_t p : report::printOrder(std::size_t(pages), {from, to, copies, collate, lastFirst}))
         out << int(p);
     QCOMPARE(out, order);
+}
+
+using Placed = QList<std::pair<int, QString>>; // 1-based column in cells, text
+
+// A line put together from where each text starts, counted in cells.
+std::string spaced(const Placed &texts)
+{
+    std::string line;
+    for (const auto &[column, text] : texts) {
+        const std::size_t used = wtext::cells(line);
+        line.append(std::size_t(column - 1) - used, ' ');
+        line += text.toStdString();
+    }
+    return line;
+}
+
+const QString plainWeight = "......Weight  =  5.18 lbs.........";
+const QString flutedWeight = "..*...Weight  =  4.70 lbs.........";
+// The template's texts, heading by heading; the number of flutes left empty.
+const QStringList templateFields = {"27.0", "1.0", "5.0", "19.0", "",  "1.00",
+                                    "1.20", ".825", "18.0", ".219", ".125", "0.001924"};
+const QString fsi = QString::fromUtf8("\u2068");
+
+// The row's line on paper, from its weight and its fields by heading (as
+// many as there are headings).
+std::string tableRowOf(const QString &weight, const QStringList &fields)
+{
+    std::vector<std::string> texts;
+    for (const QString &field : fields)
+        texts.push_back(field.toStdString());
+    const std::string weightText = weight.toStdString();
+    report::RowFields row;
+    row.weight = weightText;
+    for (std::size_t k = 0; k < report::tableFields; ++k)
+        row.fields[k] = texts[k];
+    return report::tableRow(row);
+}
+const QString pdi = QString::fromUtf8("\u2069");
+
+void TestPage::tableRow_data()
+{
+    QTest::addColumn<QString>("weight");
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<QString>("line");
+
+    // Each field ends at the column before the next heading: Barrel 45-53,
+    // Thread 54-62, Cylinder 63-72, Taper 73-80, #Flutes 81-90, Thrd 91-97,
+    // Cyl 98-105, Muz 106-112, Flute 113-122, Cutter 123-132, Flute 133-143;
+    // the deflection starts at 144, so the flute depth ends at 142, one
+    // space in front of it.
+    const Placed templateRow = {{1, plainWeight}, {50, "27.0"},  {60, "1.0"},  {70, "5.0"},
+                                {77, "19.0"},     {94, "1.00"},  {102, "1.20"}, {109, ".825"},
+                                {119, "18.0"},    {129, ".219"}, {139, ".125"}, {144, "0.001924"}};
+    QTest::newRow("the template's row: the #Flutes block empty")
+        << plainWeight << templateFields << QString::fromStdString(spaced(templateRow));
+
+    QStringList fluted = templateFields;
+    fluted[4] = "6";
+    Placed flutedRow = templateRow;
+    flutedRow[0].second = flutedWeight;
+    flutedRow.insert(5, {90, "6"});
+    QTest::newRow("a fluted row: the number of flutes under #Flutes")
+        << flutedWeight << fluted << QString::fromStdString(spaced(flutedRow));
+
+    QStringList heavy = templateFields;
+    heavy[0] = "36.0";
+    QTest::newRow("a weight of 100 lb moves no field")
+        << "......Weight  = 123.46 lbs........." << heavy
+        << QString::fromStdString(spaced({{1, "......Weight  = 123.46 lbs........."}, {50, "36.0"}, {60, "1.0"},
+                                          {70, "5.0"}, {77, "19.0"}, {94, "1.00"}, {102, "1.20"}, {109, ".825"},
+                                          {119, "18.0"}, {129, ".219"}, {139, ".125"}, {144, "0.001924"}}));
+
+    QStringList widest = templateFields;
+    widest[0] = "27.00000"; // 8 characters: the widest that fits its block of 9
+    widest[11] = "-0.0000123";
+    QTest::newRow("the widest field that fits, and a wider deflection")
+        << plainWeight << widest
+        << QString::fromStdString(spaced({{1, plainWeight}, {46, "27.00000"}, {60, "1.0"}, {70, "5.0"},
+                                          {77, "19.0"}, {94, "1.00"}, {102, "1.20"}, {109, ".825"},
+                                          {119, "18.0"}, {129, ".219"}, {139, ".125"}, {144, "-0.0000123"}}));
+
+    QStringList longThread = templateFields;
+    longThread[1] = "1.0000000001"; // 12 characters in a block of 9
+    QTest::newRow("a long field starts in its block; the next still fits its own")
+        << plainWeight << longThread
+        << QString::fromStdString(spaced({{1, plainWeight}, {50, "27.0"}, {55, "1.0000000001"}, {70, "5.0"},
+                                          {77, "19.0"}, {94, "1.00"}, {102, "1.20"}, {109, ".825"},
+                                          {119, "18.0"}, {129, ".219"}, {139, ".125"}, {144, "0.001924"}}));
+
+    QStringList pushing = templateFields;
+    pushing[0] = "1234567890123456"; // to column 61, past the Thread block's right-aligned "1.0"
+    pushing[10] = ".1250000001";     // to column 144, where the deflection would start
+    QTest::newRow("a field that does not fit pushes the fields behind it")
+        << plainWeight << pushing
+        << QString::fromStdString(spaced({{1, plainWeight}, {46, "1234567890123456"}, {63, "1.0"}, {70, "5.0"},
+                                          {77, "19.0"}, {94, "1.00"}, {102, "1.20"}, {109, ".825"},
+                                          {119, "18.0"}, {129, ".219"}, {134, ".1250000001"}, {146, "0.001924"}}));
+
+    QStringList empty = templateFields;
+    empty[0] = "";
+    empty[7] = "";
+    QTest::newRow("an empty box leaves its block empty")
+        << plainWeight << empty
+        << QString::fromStdString(spaced({{1, plainWeight}, {60, "1.0"}, {70, "5.0"}, {77, "19.0"}, {94, "1.00"},
+                                          {102, "1.20"}, {119, "18.0"}, {129, ".219"}, {139, ".125"},
+                                          {144, "0.001924"}}));
+
+    QStringList hebrew = templateFields;
+    hebrew[1] = QString::fromUtf8("\u05e7\u05e0\u05d4 \u05db\u05d1\u05d3"); // two words, 7 cells
+    QTest::newRow("right-to-left words: one isolate, right-aligned in their block")
+        << plainWeight << hebrew
+        << QString::fromStdString(spaced({{1, plainWeight}, {50, "27.0"}, {56, fsi + hebrew[1] + pdi}, {70, "5.0"},
+                                          {77, "19.0"}, {94, "1.00"}, {102, "1.20"}, {109, ".825"},
+                                          {119, "18.0"}, {129, ".219"}, {139, ".125"}, {144, "0.001924"}}));
+
+    QStringList controls = templateFields;
+    controls[1] = "1.0\r\n"; // shown as 1.0 and two control pictures of two cells each
+    controls[5] = QString::fromUtf8("1.00\u202e");
+    QTest::newRow("pasted controls shown as typed, in their isolates")
+        << plainWeight << controls
+        << QString::fromStdString(spaced({{1, plainWeight}, {50, "27.0"}, {56, fsi + QString::fromUtf8("1.0\u240d\u240a") + pdi},
+                                          {70, "5.0"}, {77, "19.0"}, {93, fsi + QString::fromUtf8("1.00\ufffd") + pdi},
+                                          {102, "1.20"}, {109, ".825"}, {119, "18.0"}, {129, ".219"}, {139, ".125"},
+                                          {144, "0.001924"}}));
+}
+
+void TestPage::tableRow()
+{
+    QFETCH(QString, weight);
+    QFETCH(QStringList, fields);
+    QFETCH(QString, line);
+    QCOMPARE(fields.size(), qsizetype(report::tableFields));
+    QCOMPARE(QString::fromStdString(tableRowOf(weight, fields)), line);
+}
+
+// The template's row on the page: each number under its heading, read off
+// the page's own lines.
+void TestPage::tableRowOnThePage()
+{
+    const std::vector<std::string> lines = linesOfPage({tableRowOf(plainWeight, templateFields)});
+    const std::string &row = lines.at(12);
+    // Heading k's word on line 6 and the row's field k both lie within the
+    // columns from heading k to the one before heading k + 1.
+    const std::pair<const char *, const char *> under[] = {
+        {"Barrel", "27.0"}, {"Thread", "1.0"}, {"Cylinder", "5.0"}, {"Taper", "19.0"},
+        {"Thrd", "1.00"},   {"Cyl", "1.20"},   {"Muz", ".825"},     {"Cutter", ".219"}};
+    for (const auto &[heading, number] : under) {
+        const std::size_t start = lines.at(6).find(std::string(" ") + heading + " ") + 1;
+        const std::size_t next = lines.at(6).find_first_not_of(' ', start + std::strlen(heading));
+        const std::size_t at = row.find(std::string(" ") + number, 34) + 1;
+        QVERIFY2(at >= start && at + std::strlen(number) == next, heading);
+    }
+    QCOMPARE(row.substr(143), std::string("0.001924"));
+    QCOMPARE(lines.at(6).substr(143, 6), std::string("Defle-"));
 }
 
 QTEST_GUILESS_MAIN(TestPage)

@@ -20,7 +20,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPageLayout>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QScopeGuard>
@@ -103,6 +102,25 @@ std::vector<std::string> rows(const CalcForm &form)
     for (int i = 0; i < form.BarrelList->GetCount(); ++i)
         out.push_back(form.BarrelList->GetString(i).str());
     return out;
+}
+
+// The rows as the page lays them out, each field under its heading.
+std::vector<std::string> pageRows(CalcForm &form)
+{
+    std::vector<std::string> out;
+    for (int i = 0; i < form.BarrelList->GetCount(); ++i)
+        out.push_back(form.PageRow(i));
+    return out;
+}
+
+// A line of the page as it reads on paper: the isolates round its fields
+// draw nothing.
+std::string withoutIsolates(std::string line)
+{
+    for (const std::string_view mark : {std::string_view("\u2068"), std::string_view("\u2069")})
+        for (std::size_t at = 0; (at = line.find(mark, at)) != std::string::npos;)
+            line.erase(at, mark.size());
+    return line;
 }
 
 void preparePdf(CalcForm &form, const QString &path)
@@ -280,7 +298,7 @@ QString pageOfRowsFault(const WString &page, const std::vector<std::string> &tab
 std::size_t lineColumns(CalcForm &form)
 {
     QPrinter *printer = form.printDialog->Printer();
-    const std::vector<std::string> table = rows(form);
+    const std::vector<std::string> table = pageRows(form);
     const report::PageText page = report::buildPage(dateIn(form.pageText), table.size(),
                                                     [&table](std::size_t j) { return table[j]; });
     const TextColumn column = textColumnOf(printer);
@@ -292,13 +310,9 @@ std::size_t lineColumns(CalcForm &form)
     return std::size_t(column.width / canvas.CellWidth() + 1e-6);
 }
 
-// The lines of a printed page as the rows they show: every word at its
-// character column, and each continuation line (one line step below the line
-// before it, where rows and headings lie two steps apart; a step is about
-// 1.54 cells) joined, without its four-cell indent, to the line it
-// continues, which holds `columns` cells whole (its spaces at the end leave
-// no trace on paper). Trailing spaces of a row leave none either.
-QStringList printedRows(const PdfPage &page, QPrinter *printer, std::size_t columns)
+// The lines of a printed page, every word at its character column, trailing
+// spaces (which leave no trace on paper) cut.
+QStringList printedLines(const PdfPage &page, QPrinter *printer)
 {
     const QList<PdfLine> lines = linesOf(page);
     if (lines.isEmpty() || lines.first().words.isEmpty())
@@ -307,24 +321,23 @@ QStringList printedRows(const PdfPage &page, QPrinter *printer, std::size_t colu
     const double advance = (company.xMax - company.xMin) / 9;
     const double left = printer->pageRect(QPrinter::Point).left() +
                         textColumnOf(printer).left * 72.0 / printer->resolution();
-    const auto indent = qsizetype(report::continuationIndent);
     QStringList out;
-    std::size_t joined = 0; // cells of the row so far, its last line's included
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QString text = textByColumns(lines[i], left, advance);
-        if (i > 0 && lines[i].top - lines[i - 1].top < 2.3 * advance) {
-            joined += columns - (joined == 0 ? 0 : std::size_t(indent));
-            const std::size_t shown = wtext::cells(out.last().toStdString());
-            out.last() += QString(qsizetype(joined > shown ? joined - shown : 0), ' ');
-            out.last() += text.startsWith(QString(indent, ' ')) ? text.mid(indent) : "<not indented>" + text;
-        } else {
-            out << text;
-            joined = 0;
-        }
-    }
+    for (const PdfLine &line : lines)
+        out << textByColumns(line, left, advance);
     for (QString &line : out)
         while (line.endsWith(' '))
             line.chop(1);
+    return out;
+}
+
+// The printed lines the rows must give on a line of `columns` cells: each
+// row as the page lays it out, continued where it is wider.
+QStringList expectedLines(const std::vector<std::string> &rows, std::size_t columns)
+{
+    QStringList out;
+    for (const std::string &row : rows)
+        for (const std::string &piece : report::continued(row, columns))
+            out << trimmedRight(withoutIsolates(piece));
     return out;
 }
 
@@ -346,6 +359,8 @@ private slots:
     void everyCharacterOnThePaper();
     void rightToLeftKeepsItsColumn_data();
     void rightToLeftKeepsItsColumn();
+    void numbersUnderTheirHeadings_data();
+    void numbersUnderTheirHeadings();
     void copiesAndPagesToAFile_data();
     void copiesAndPagesToAFile();
     void progressCaptionShownWhole();
@@ -358,6 +373,8 @@ private slots:
     void cancelLeavesFormAlone();
     void dialogKeepsSettings();
     void dialogHasTheFieldsItIsFilledThrough();
+    void pagesOfferedAfreshOtherChoicesKept();
+    void missingServerLibraryIsTold();
 };
 
 // On Windows the print dialog is the system's own, which no test can
@@ -424,8 +441,13 @@ void TestPrint::printedPage()
     for (const auto &line : expected)
         numbers.push_back(line.first);
     QCOMPARE(numbers, visible);
-    for (int j = 0; j < rowCount; ++j)
-        QCOMPARE(expected[3 + j].second, trimmedRight(form.BarrelList->GetString(j).str()));
+    // Each row laid out under the headings: the list row's characters, in
+    // its order, only spaced otherwise.
+    for (int j = 0; j < rowCount; ++j) {
+        QCOMPARE(expected[3 + j].second, trimmedRight(form.PageRow(j)));
+        QCOMPARE(QString(expected[3 + j].second).remove(' '),
+                 QString::fromStdString(form.BarrelList->GetString(j).str()).remove(' '));
+    }
     QVERIFY(expected[0].second.startsWith("Quellmark"));
     QCOMPARE(qsizetype(printed.size()), qsizetype(expected.size()));
 
@@ -439,7 +461,7 @@ void TestPrint::printedPage()
     WPrinterCanvas canvas;
     QVERIFY(canvas.Attach(printer));
     const report::PageText built = report::buildPage(dateIn(form.pageText), std::size_t(rowCount),
-                                                     [&form](std::size_t j) { return rows(form).at(j); });
+                                                     [&form](std::size_t j) { return form.PageRow(int(j)); });
     const std::size_t fitted = report::fittedColumns(built.text.str(), built.rowStarts);
     QVERIFY(canvas.FitFont(int(fitted), column.width, report::largestPoints, report::smallestPoints));
     const int ascent = canvas.Ascent();
@@ -639,22 +661,24 @@ void TestPrint::rowsPrintAsTyped()
     QVERIFY(dir.isValid());
     preparePdf(form, dir.filePath("typed.pdf"));
     QVERIFY(printPage(form, acceptDialog));
-    // The rows and the page text themselves are as built.
+    // The rows are as they were; the page text holds them laid out.
     QCOMPARE(rows(form), table);
-    const QString fault = pageOfRowsFault(form.pageText, table);
+    const std::vector<std::string> laidOut = pageRows(form);
+    const QString fault = pageOfRowsFault(form.pageText, laidOut);
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
 
     const QList<PdfPage> pages = readPdf(dir.filePath("typed.pdf"));
     QCOMPARE(pages.size(), 1);
     // Title, two headings, then the two rows, each on its line and the
     // lines it continues on.
-    const QStringList lines = printedRows(pages[0], form.printDialog->Printer(), lineColumns(form));
-    QCOMPARE(lines.size(), 5);
+    const QStringList lines = printedLines(pages[0], form.printDialog->Printer());
+    QCOMPARE(lines.mid(3), expectedLines(laidOut, lineColumns(form)));
     for (int j = 0; j < 2; ++j) {
         const QStringList words = lines[3 + j].split(' ');
         QVERIFY2(words.contains(readable) || lines[3 + j].contains(readable), qPrintable(lines[3 + j]));
         QVERIFY2(!lines[3 + j].contains("429100.0"), qPrintable(lines[3 + j]));
-        QCOMPARE(lines[3 + j], trimmedRight(wtext::visible(table[std::size_t(j)])));
+        // Every character of the row, shown as typed, in its order.
+        QCOMPARE(QString(lines[3 + j]).remove(' '), QString::fromStdString(wtext::visible(table[std::size_t(j)])).remove(' '));
     }
 }
 
@@ -718,6 +742,10 @@ void TestPrint::everyCharacterOnThePaper()
     double cell = 0;
     const std::size_t columns = lineColumns(form);
     QVERIFY(columns > 0);
+    // The head's printed lines: title and headings, continued where the
+    // line is too narrow for them.
+    const std::vector<std::string> pageLines = report::pageLines(form.pageText.str());
+    const qsizetype headLines = expectedLines({pageLines.at(2), pageLines.at(6), pageLines.at(8)}, columns).size();
     for (const PdfPage &page : pages) {
         for (const Word &word : page)
             QVERIFY2(word.xMin >= printable.left() - 0.01 && word.xMax <= printable.right() + 0.01 &&
@@ -732,12 +760,17 @@ void TestPrint::everyCharacterOnThePaper()
         if (cell == 0)
             cell = pageCell;
         QVERIFY(std::abs(pageCell - cell) < 0.001);
-        printed << printedRows(page, printer, columns).mid(3);
+        printed << printedLines(page, printer).mid(headLines);
     }
-    QStringList expected;
+    QCOMPARE(printed, expectedLines(pageRows(form), columns));
+    // Every character of every row, in its order, and no word or number cut
+    // where a line continues.
+    QString onPaper, typed;
+    for (const QString &line : printed)
+        onPaper += QString(line).remove(' ');
     for (const std::string &row : table_)
-        expected << trimmedRight(wtext::visible(row));
-    QCOMPARE(printed, expected);
+        typed += QString::fromStdString(wtext::visible(row)).remove(' ');
+    QCOMPARE(onPaper, typed);
     // Never smaller than the readable floor.
     QVERIFY2(cell / 0.602 >= report::smallestPoints - 0.05, qPrintable(QString("type of %1 pt").arg(cell / 0.602)));
     // The groups' rows are fitted: no row of them continues.
@@ -750,8 +783,19 @@ void TestPrint::everyCharacterOnThePaper()
 void TestPrint::rightToLeftKeepsItsColumn_data()
 {
     QTest::addColumn<QString>("pasted");
-    QTest::newRow("Hebrew") << QString::fromUtf8("\u05e9\u05dc\u05d5\u05dd 1.5");
-    QTest::newRow("Arabic") << QString::fromUtf8("\u0645\u0631\u062d\u0628\u0627 1.5");
+    QTest::addColumn<QString>("drawn"); // as it reads on paper, left to right, as in the box
+    // A number behind a right-to-left word belongs to its run.
+    QTest::newRow("Hebrew") << QString::fromUtf8("\u05e9\u05dc\u05d5\u05dd 1.5")
+                            << QString::fromUtf8("1.5 \u05dd\u05d5\u05dc\u05e9");
+    QTest::newRow("Arabic") << QString::fromUtf8("\u0645\u0631\u062d\u0628\u0627 1.5")
+                            << QString::fromUtf8("1.5 \u0627\u0628\u062d\u0631\u0645");
+    // Two words of one run: the first word is read first, so it stands to
+    // the right of the second; the text reads right to left from its first
+    // strong letter on, the number in front at its right end, as the box
+    // shows it.
+    QTest::newRow("two Hebrew words behind a number")
+        << QString::fromUtf8("1.250 \u05e7\u05e0\u05d4 \u05db\u05d1\u05d3")
+        << QString::fromUtf8("\u05d3\u05d1\u05db \u05d4\u05e0\u05e7 1.250");
 }
 
 // A right-to-left word in a box: the printed row keeps every field in its
@@ -759,6 +803,7 @@ void TestPrint::rightToLeftKeepsItsColumn_data()
 void TestPrint::rightToLeftKeepsItsColumn()
 {
     QFETCH(QString, pasted);
+    QFETCH(QString, drawn);
     CalcForm form;
     QVERIFY(form.Create(nullptr));
     boxOf(form, "textThreadLength")->setText(pasted);
@@ -772,17 +817,110 @@ void TestPrint::rightToLeftKeepsItsColumn()
     QVERIFY(printPage(form, acceptDialog));
     const QList<PdfPage> pages = readPdf(dir.filePath("rtl.pdf"));
     QCOMPARE(pages.size(), 1);
-    const QStringList printed = printedRows(pages[0], form.printDialog->Printer(), lineColumns(form));
+    const QStringList printed = printedLines(pages[0], form.printDialog->Printer());
     QCOMPARE(printed.size(), 4);
-    // The text reads back in the order it is drawn, left to right: the word
-    // reversed (Arabic in its letters' joined forms), everything else as in
-    // the row.
-    const QString word = pasted.section(' ', 0, 0);
-    QString drawn;
-    for (qsizetype i = word.size() - 1; i >= 0; --i)
-        drawn += word[i];
+    // The text reads back in the order it is drawn, left to right (Arabic
+    // in its letters' joined forms): the box's text as the box shows it,
+    // everything else where the page's line puts it.
     QCOMPARE(printed[3].normalized(QString::NormalizationForm_KC),
-             trimmedRight(row.toStdString()).replace(word, drawn));
+             trimmedRight(withoutIsolates(form.PageRow(0))).replace(pasted, drawn));
+}
+
+void TestPrint::numbersUnderTheirHeadings_data()
+{
+    QTest::addColumn<QPageSize::PageSizeId>("paper");
+    QTest::addColumn<QPageLayout::Orientation>("orientation");
+    QTest::newRow("A4 landscape") << QPageSize::A4 << QPageLayout::Landscape;
+    QTest::newRow("Letter portrait") << QPageSize::Letter << QPageLayout::Portrait;
+}
+
+// A table of plain and fluted rows, right-to-left words and long texts, read
+// back off the paper: every field starts inside its heading's block, and
+// one that fits its block ends inside it too.
+void TestPrint::numbersUnderTheirHeadings()
+{
+    QFETCH(QPageSize::PageSizeId, paper);
+    QFETCH(QPageLayout::Orientation, orientation);
+    CalcForm form;
+    QVERIFY(form.Create(nullptr));
+    const auto box = [&form](const char *name) { return form.GetWidget()->findChild<QLineEdit *>(name); };
+    QVERIFY(click(form, "ComputeBarrelWeight"));
+    QVERIFY(click(form, "FlutingOnCheckBox"));
+    QVERIFY(click(form, "FlutingOnCheckBox"));
+    box("textThreadLength")->setText(QString::fromUtf8("1.250 \u05e7\u05e0\u05d4 \u05db\u05d1\u05d3"));
+    QVERIFY(click(form, "ComputeBarrelWeight"));
+    box("textThreadLength")->setText("1.0");
+    box("textFluteDepth")->setText(".1250000001");
+    QVERIFY(click(form, "FlutingOnCheckBox"));
+    QCOMPARE(form.BarrelList->GetCount(), 5);
+
+    // Heading k's block: from its column on the first heading line to the
+    // column before the next heading; the deflection's is open.
+    constexpr int firstColumn[] = {45, 54, 63, 73, 81, 91, 98, 106, 113, 123, 133, 144};
+    constexpr int lastColumn[] = {53, 62, 72, 80, 90, 97, 105, 112, 122, 132, 143, 10000};
+    // The fields under them, as Copy All Rows gives them: the column of
+    // each heading's field there.
+    constexpr int copiedColumn[] = {0, 2, 3, 4, 8, 5, 6, 7, 11, 9, 10, 16};
+    const QStringList copied = QString::fromStdString(form.TableText(false)).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(copied.size(), 6);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QList<PdfPage> pages = printOnPaper(form, dir.filePath("table.pdf"), paper, orientation);
+    QCOMPARE(pages.size(), 1);
+    const QList<PdfLine> lines = linesOf(pages[0]);
+    QCOMPARE(lines.size(), 3 + 5);
+    const Word &company = lines[0].words.first();
+    const double advance = (company.xMax - company.xMin) / 9;
+    const auto columnAt = [&](double x) { return int(std::lround((x - company.xMin) / advance)) + 1; };
+    // The headings themselves where the blocks begin.
+    for (const Word &word : lines[1].words)
+        QVERIFY2(std::find(std::begin(firstColumn), std::end(firstColumn), columnAt(word.xMin)) != std::end(firstColumn),
+                 qPrintable(word.text));
+
+    for (int j = 0; j < 5; ++j) {
+        const QStringList fields = copied[1 + j].split('\t');
+        const bool fluted = fields.at(13) == "yes";
+        // Letters of a right-to-left run may come back one a word: those
+        // that touch are one word.
+        QList<Word> words;
+        for (const Word &word : lines[3 + j].words) {
+            if (!words.isEmpty() && word.xMin - words.last().xMax < 0.3 * advance) {
+                words.last().text += word.text;
+                words.last().xMax = word.xMax;
+            } else {
+                words.append(word);
+            }
+        }
+        // The weight and its periods: four words in columns 1 to 34.
+        QVERIFY(columnAt(words[3].xMax) <= 35);
+        qsizetype next = 4;
+        for (int k = 0; k < 12; ++k) {
+            const QString field = fields.at(copiedColumn[k]);
+            if (k == 4 && !fluted) {
+                QVERIFY(field.size() > 0); // the box's text, which a plain row does not show
+                continue;
+            }
+            const qsizetype count = field.split(' ', Qt::SkipEmptyParts).size();
+            QVERIFY2(next + count <= words.size(), qPrintable(field));
+            double left = 1e9, right = -1e9;
+            QStringList read;
+            for (qsizetype w = next; w < next + count; ++w) {
+                left = std::min(left, words[w].xMin);
+                right = std::max(right, words[w].xMax);
+                read << words[w].text;
+            }
+            next += count;
+            if (field.isSimpleText() && field.toLatin1() == field.toUtf8())
+                QCOMPARE(read.join(' '), field);
+            const QString where = QString("row %1, field %2 \"%3\" at columns %4 to %5")
+                                      .arg(j).arg(k).arg(field).arg(columnAt(left)).arg(columnAt(right) - 1);
+            QVERIFY2(columnAt(left) >= firstColumn[k] && columnAt(left) <= lastColumn[k], qPrintable(where));
+            if (wtext::cells(field.toStdString()) < std::size_t(lastColumn[k] - firstColumn[k] + 1))
+                QVERIFY2(columnAt(right) - 1 <= lastColumn[k], qPrintable(where));
+        }
+        QCOMPARE(next, words.size());
+    }
 }
 
 void TestPrint::copiesAndPagesToAFile_data()
@@ -831,7 +969,7 @@ void TestPrint::copiesAndPagesToAFile()
     form.printDialog->Printer()->setPageSize(QPageSize(QPageSize::A4));
     form.printDialog->Printer()->setPageOrientation(QPageLayout::Portrait);
     bool fieldsFound = false;
-    QVERIFY(printPage(form, [&](QPrintDialog &dialog) {
+    QVERIFY(printPage(form, [&](QDialog &dialog) {
         auto *copiesBox = dialog.findChild<QSpinBox *>("copies");
         auto *collateBox = dialog.findChild<QAbstractButton *>("collate");
         auto *range = dialog.findChild<QAbstractButton *>("printRange");
@@ -976,9 +1114,9 @@ void TestPrint::printInTheFacesThereAre()
     QVERIFY(printPage(form, acceptDialog));
     const QList<PdfPage> pages = readPdf(pdf);
     QCOMPARE(pages.size(), 1);
-    const QStringList printed = printedRows(pages[0], form.printDialog->Printer(), lineColumns(form));
+    const QStringList printed = printedLines(pages[0], form.printDialog->Printer());
     QCOMPARE(printed.size(), 4);
-    QCOMPARE(printed[3], trimmedRight(rows(form).at(0)));
+    QCOMPARE(printed[3], trimmedRight(form.PageRow(0)));
 }
 
 void TestPrint::closingDuringTheDialog_data()
@@ -1010,7 +1148,7 @@ void TestPrint::closingDuringTheDialog()
                     return;
                 }
                 preparePdf(*mainForm, pdf);
-                const bool shown = printPage(*mainForm, [this](QPrintDialog &dialog) {
+                const bool shown = printPage(*mainForm, [this](QDialog &dialog) {
                     dialogSeen = true;
                     mainForm->GetWidget()->close();
                     if (answer == "print")
@@ -1067,7 +1205,7 @@ void TestPrint::cancelLeavesFormAlone()
     QVERIFY(QDir(dir.path()).isEmpty());
 
     // The page text is built before the dialog, from the rows as they are.
-    const QString fault = pageOfRowsFault(form.pageText, rows(form));
+    const QString fault = pageOfRowsFault(form.pageText, pageRows(form));
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }
 
@@ -1084,7 +1222,7 @@ void TestPrint::dialogKeepsSettings()
     // The dialog's own fields, as the user fills them in; a dialog without
     // them is refused rather than answered blindly.
     bool fieldsFound = true;
-    const auto fields = [&fieldsFound](QPrintDialog &dialog) {
+    const auto fields = [&fieldsFound](QDialog &dialog) {
         auto *file = dialog.findChild<QLineEdit *>("filename");
         auto *copies = dialog.findChild<QSpinBox *>("copies");
         fieldsFound = fieldsFound && file && copies;
@@ -1092,7 +1230,7 @@ void TestPrint::dialogKeepsSettings()
     };
 
     // First print: the user picks another file and two copies.
-    QVERIFY(printPage(form, [&](QPrintDialog &dialog) {
+    QVERIFY(printPage(form, [&](QDialog &dialog) {
         const auto [file, copies] = fields(dialog);
         if (!file || !copies)
             return dialog.reject();
@@ -1109,7 +1247,7 @@ void TestPrint::dialogKeepsSettings()
     // holds the two copies asked for.
     QString offeredFile;
     int offeredCopies = 0;
-    QVERIFY(printPage(form, [&](QPrintDialog &dialog) {
+    QVERIFY(printPage(form, [&](QDialog &dialog) {
         const auto [file, copies] = fields(dialog);
         if (!file || !copies)
             return dialog.reject();
@@ -1126,10 +1264,9 @@ void TestPrint::dialogKeepsSettings()
 
 void TestPrint::dialogHasTheFieldsItIsFilledThrough()
 {
-    // The last choice is offered again through the toolkit dialog's own
-    // fields, found by their internal names and the file entry by its text;
-    // a toolkit version that renames them would make the dialog forget the
-    // choice without a word. This says it out loud.
+    // The tests answer the dialog through its fields, found by their names
+    // and the file entry by its text; a dialog that renames them would leave
+    // every such test answering nothing. This says it out loud.
     CalcForm form;
     QVERIFY(form.Create(nullptr));
     QVERIFY(addRows(form, 1));
@@ -1137,11 +1274,11 @@ void TestPrint::dialogHasTheFieldsItIsFilledThrough()
     QVERIFY(dir.isValid());
     preparePdf(form, dir.filePath("page.pdf"));
     QStringList missing;
-    QVERIFY(printPage(form, [&missing](QPrintDialog &dialog) {
+    QVERIFY(printPage(form, [&missing](QDialog &dialog) {
         auto *printers = dialog.findChild<QComboBox *>("printers");
         if (!printers)
             missing << "the printer list \"printers\"";
-        else if (printers->findText(QPrintDialog::tr("Print to File (PDF)")) < 0)
+        else if (printers->findText(QStringLiteral("Print to File (PDF)")) < 0)
             missing << "the printer list's entry \"Print to File (PDF)\"";
         if (!dialog.findChild<QLineEdit *>("filename"))
             missing << "the file name field \"filename\"";
@@ -1150,6 +1287,172 @@ void TestPrint::dialogHasTheFieldsItIsFilledThrough()
         dialog.reject();
     }));
     QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("the print dialog has no ") + missing.join(", ")));
+}
+
+namespace {
+
+// The page numbers of a printed PDF, in file order, as each page's first
+// line says them ("... Page 2 of 5"); `total` gets the count they name.
+QList<int> pageNumbers(const QString &path, int *total)
+{
+    QList<int> numbers;
+    for (const PdfPage &page : readPdf(path)) {
+        const QStringList lines = lineTexts(page);
+        const qsizetype at = lines.isEmpty() ? -1 : lines[0].indexOf(" Page ");
+        if (at < 0)
+            return {};
+        numbers << lines[0].mid(at + 6).section(' ', 0, 0).toInt();
+        *total = lines[0].section(' ', -1).toInt();
+    }
+    return numbers;
+}
+
+// The first page's size, points, as pdfinfo gives it ("792 x 612").
+QString firstPageSize(const QString &path)
+{
+    QProcess pdfinfo;
+    pdfinfo.start("pdfinfo", {path});
+    if (!pdfinfo.waitForFinished(30000))
+        return {};
+    for (const QString &line : QString::fromUtf8(pdfinfo.readAllStandardOutput()).split('\n'))
+        if (line.startsWith("Page size:"))
+            return line.mid(10).trimmed().section(" pts", 0, 0);
+    return {};
+}
+
+} // namespace
+
+// Pages 2 to 3 chosen for one print: the next dialog offers "All pages"
+// again and prints them all, while the file, copies, paper and orientation
+// chosen stay as they were.
+void TestPrint::pagesOfferedAfreshOtherChoicesKept()
+{
+    CalcForm form;
+    QVERIFY(form.Create(nullptr));
+    numberedRows(form, 300);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    preparePdf(form, dir.filePath("first.pdf"));
+    const QString chosen = dir.filePath("chosen.pdf");
+
+    bool fieldsFound = false;
+    QVERIFY(printPage(form, [&](QDialog &dialog) {
+        auto *file = dialog.findChild<QLineEdit *>("filename");
+        auto *copies = dialog.findChild<QSpinBox *>("copies");
+        auto *paper = dialog.findChild<QComboBox *>("paperSize");
+        auto *orientation = dialog.findChild<QComboBox *>("orientation");
+        auto *range = dialog.findChild<QAbstractButton *>("printRange");
+        auto *from = dialog.findChild<QSpinBox *>("from");
+        auto *to = dialog.findChild<QSpinBox *>("to");
+        fieldsFound = file && copies && paper && orientation && range && from && to &&
+                      paper->findText("Letter", Qt::MatchStartsWith) >= 0 && orientation->findText("Landscape") >= 0;
+        if (!fieldsFound)
+            return dialog.reject();
+        file->setText(chosen);
+        copies->setValue(2);
+        paper->setCurrentIndex(paper->findText("Letter", Qt::MatchStartsWith));
+        orientation->setCurrentIndex(orientation->findText("Landscape"));
+        range->setChecked(true);
+        to->setValue(3);
+        from->setValue(2);
+        dialog.accept();
+    }));
+    QVERIFY2(fieldsFound, "the print dialog lacks a field, or Letter or Landscape");
+    int total = 0;
+    QCOMPARE(pageNumbers(chosen, &total), (QList<int>{2, 3, 2, 3}));
+    QVERIFY(total >= 3);
+    // Letter, across.
+    QCOMPARE(firstPageSize(chosen), "792 x 612");
+    QVERIFY(QFile::remove(chosen));
+
+    QString offeredFile, offeredPaper, offeredOrientation;
+    int offeredCopies = 0;
+    bool allPages = false, someRange = true;
+    QVERIFY(printPage(form, [&](QDialog &dialog) {
+        auto *file = dialog.findChild<QLineEdit *>("filename");
+        auto *copies = dialog.findChild<QSpinBox *>("copies");
+        auto *paper = dialog.findChild<QComboBox *>("paperSize");
+        auto *orientation = dialog.findChild<QComboBox *>("orientation");
+        auto *all = dialog.findChild<QAbstractButton *>("printAll");
+        auto *range = dialog.findChild<QAbstractButton *>("printRange");
+        if (!file || !copies || !paper || !orientation || !all || !range)
+            return dialog.reject();
+        offeredFile = file->text();
+        offeredCopies = copies->value();
+        offeredPaper = paper->currentText();
+        offeredOrientation = orientation->currentText();
+        allPages = all->isChecked();
+        someRange = range->isChecked();
+        dialog.accept();
+    }));
+    QVERIFY(allPages);
+    QVERIFY(!someRange);
+    QCOMPARE(offeredFile, chosen);
+    QCOMPARE(offeredCopies, 2);
+    QVERIFY2(offeredPaper.startsWith("Letter"), qPrintable(offeredPaper));
+    QCOMPARE(offeredOrientation, "Landscape");
+    QList<int> everyPageTwice;
+    for (int copy = 0; copy < 2; ++copy)
+        for (int page = 1; page <= total; ++page)
+            everyPageTwice << page;
+    int totalAgain = 0;
+    QCOMPARE(pageNumbers(chosen, &totalAgain), everyPageTwice);
+    QCOMPARE(firstPageSize(chosen), "792 x 612");
+}
+
+// The print server's library missing where the program runs, as in a
+// copy of this test with nothing beside it: Print Page says so, offers only
+// a file, and the page goes there.
+void TestPrint::missingServerLibraryIsTold()
+{
+#ifndef BWC_PRINT_SERVER_MODULE
+    QSKIP("this build prints to files only");
+#endif
+    const char *copyMark = "BWC_TEST_COPY_WITHOUT_MODULE";
+    if (!qEnvironmentVariableIsSet(copyMark)) {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(QDir(dir.path()).mkpath("bin"));
+        const QString copy = dir.filePath("bin/tst_print");
+        QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), copy));
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(copyMark, "1");
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(copy, {"missingServerLibraryIsTold"});
+        QVERIFY(child.waitForFinished(120000));
+        const QString output = QString::fromUtf8(child.readAll());
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(output));
+        QVERIFY2(output.contains("PASS   : TestPrint::missingServerLibraryIsTold()"), qPrintable(output));
+        return;
+    }
+
+    CalcForm form;
+    QVERIFY(form.Create(nullptr));
+    QVERIFY(addRows(form, 1));
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString pdf = dir.filePath("page.pdf");
+    QStringList offered;
+    MessageReader messages;
+    QVERIFY(printPage(
+        form,
+        [&](QDialog &dialog) {
+            auto *printers = dialog.findChild<QComboBox *>("printers");
+            auto *file = dialog.findChild<QLineEdit *>("filename");
+            if (!printers || !file)
+                return dialog.reject();
+            for (int i = 0; i < printers->count(); ++i)
+                offered << printers->itemText(i);
+            file->setText(pdf);
+            dialog.accept();
+        },
+        &messages));
+    QCOMPARE(messages.texts(), QStringList{"The print server's library could not be loaded, so no printer can be "
+                                           "chosen now. The document can still be printed to a file."});
+    QCOMPARE(offered, QStringList{"Print to File (PDF)"});
+    QCOMPARE(readPdf(pdf).size(), 1);
 }
 
 QTEST_MAIN(TestPrint)

@@ -78,13 +78,14 @@ struct Range {
 };
 
 // Combining marks of the scripts a box is likely to hold, and the
-// zero-width characters: drawn on or between the cells of others.
+// zero-width characters (the isolates among them, which only the program
+// itself puts into a text it shows): drawn on or between the cells of others.
 constexpr Range noCell[] = {
     {0x0300, 0x036F}, {0x0483, 0x0489}, {0x0591, 0x05BD}, {0x05BF, 0x05BF}, {0x05C1, 0x05C2},
     {0x05C4, 0x05C5}, {0x05C7, 0x05C7}, {0x0610, 0x061A}, {0x064B, 0x065F}, {0x0670, 0x0670},
     {0x06D6, 0x06DC}, {0x06DF, 0x06E4}, {0x06E7, 0x06E8}, {0x06EA, 0x06ED}, {0x0E31, 0x0E31},
     {0x0E34, 0x0E3A}, {0x0E47, 0x0E4E}, {0x1AB0, 0x1AFF}, {0x1DC0, 0x1DFF}, {0x200B, 0x200D},
-    {0x2060, 0x2064}, {0x20D0, 0x20FF}, {0xFE00, 0xFE0F}, {0xFE20, 0xFE2F}, {0xFEFF, 0xFEFF},
+    {0x2060, 0x2064}, {0x2066, 0x2069}, {0x20D0, 0x20FF}, {0xFE00, 0xFE0F}, {0xFE20, 0xFE2F}, {0xFEFF, 0xFEFF},
 };
 
 // Wide East Asian characters, and the control pictures that stand in for
@@ -172,6 +173,17 @@ std::string visible(std::string_view utf8, std::size_t maxChars)
     out.reserve(maxChars < utf8.size() ? maxChars : utf8.size());
     std::size_t pos = 0;
     for (std::size_t count = 0; pos < utf8.size() && count < maxChars; ++count) {
+        // A run of printable ASCII, what rows hold nearly always, is copied
+        // whole.
+        std::size_t run = pos;
+        while (run < utf8.size() && run - pos < maxChars - count && utf8[run] >= 0x20 && utf8[run] < 0x7F)
+            ++run;
+        if (run > pos) {
+            out.append(utf8.substr(pos, run - pos));
+            count += run - pos - 1;
+            pos = run;
+            continue;
+        }
         const std::size_t start = pos;
         const char32_t cp = decode(utf8, pos);
         const char32_t shown = standIn(cp);

@@ -17,6 +17,10 @@ namespace wqt {
 inline QString toQString(const WString &text) { return QString::fromUtf8(text.str()); }
 inline WString fromQString(const QString &text) { return WString(text.toUtf8().toStdString()); }
 
+// The property in which a widget keeps whether it is a tab stop (the
+// template's word, or WWindow::SetTabStop).
+inline constexpr const char *tabStopProperty = "wTabStop";
+
 // The toolkit font for a description, in its installed face.
 QFont toQFont(const WFont &font);
 QColor toQColor(const WColor &color, const QWidget *widget);

@@ -108,7 +108,8 @@ ListBoxWidget::ListBoxWidget(QWidget *parent) : RowListView(parent), m_rows(new 
     m_copy = new QAction(QStringLiteral("Copy"), this);
     m_copy->setObjectName(QStringLiteral("Copy"));
     m_copy->setShortcut(QKeySequence::Copy);
-    m_copy->setShortcutContext(Qt::WidgetShortcut);
+    // Anywhere in the window; a text box with the focus keeps its own Copy.
+    m_copy->setShortcutContext(Qt::WindowShortcut);
     m_copy->setShortcutVisibleInContextMenu(true);
     connect(m_copy, &QAction::triggered, this, [this] { copySelected(); });
     addAction(m_copy);

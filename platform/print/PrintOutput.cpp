@@ -9,7 +9,6 @@
 #include <QIODevice>
 #include <QPageLayout>
 #include <QPdfWriter>
-#include <QPrintEngine>
 #include <QPrinter>
 #include <QTemporaryFile>
 
@@ -112,13 +111,11 @@ QString reasonOf(int error)
     }
 }
 
-// The options the toolkit's own print-server engine would have sent for
-// this printer, so that a job looks the same to the queue: paper, copies,
-// collation, sides, orientation, and the dialog's further choices (pages,
-// pages per sheet, banners...), which the dialog keeps in the printer's
-// engine under the toolkit's key 0xfe00 (checked on Qt 6.4.2, the same in
-// its sources since Qt 5; tst_cups fails when a choice stops arriving).
-std::vector<std::pair<std::string, std::string>> jobOptions(const QPrinter &printer)
+// The options for a job of this printer's settings, as the toolkit's own
+// print-server engine would send them, so that a job looks the same to the
+// queue: paper, copies, collation, sides, orientation; then the dialog's
+// further choices.
+std::vector<std::pair<std::string, std::string>> jobOptions(const QPrinter &printer, const QueueChoice &queue)
 {
     std::vector<std::pair<std::string, std::string>> options;
     const QPageLayout layout = printer.pageLayout();
@@ -145,15 +142,7 @@ std::vector<std::pair<std::string, std::string>> jobOptions(const QPrinter &prin
     }
     if (!portrait)
         options.emplace_back("landscape", "");
-    constexpr auto cupsOptionsKey = QPrintEngine::PrintEnginePropertyKey(0xfe00);
-    if (QPrintEngine *engine = printer.printEngine()) {
-        const QStringList more = engine->property(cupsOptionsKey).toStringList();
-        // Pages the document already holds alone must not be picked again.
-        const bool drawnRange = printer.printRange() == QPrinter::PageRange;
-        for (qsizetype i = 0; i + 1 < more.size(); i += 2)
-            if (!(drawnRange && more[i] == QLatin1String("page-ranges")))
-                options.emplace_back(more[i].toStdString(), more[i + 1].toStdString());
-    }
+    options.insert(options.end(), queue.options.begin(), queue.options.end());
     return options;
 }
 
@@ -217,13 +206,14 @@ QPagedPaintDevice *PrintOutput::device()
     return d->writer ? &*d->writer : nullptr;
 }
 
-std::unique_ptr<PrintOutput> PrintOutput::open(QPrinter &printer, const QString &title, QString &error)
+std::unique_ptr<PrintOutput> PrintOutput::open(QPrinter &printer, const QString &title, QString &error,
+                                               const QueueChoice *queue)
 {
     std::unique_ptr<PrintOutput> output(new PrintOutput);
     Private &p = *output->d;
     p.title = title;
     QString spoolTemplate = QDir(QDir::tempPath()).filePath(QStringLiteral("print-XXXXXX.pdf"));
-    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+    if (!queue && printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
         p.name = printer.outputFileName();
         // A link is followed, so the file it names is the one replaced.
         const QFileInfo chosen(p.name);
@@ -246,7 +236,7 @@ std::unique_ptr<PrintOutput> PrintOutput::open(QPrinter &printer, const QString 
         }
     } else {
         p.target = Target::Queue;
-        p.name = printer.printerName();
+        p.name = queue ? queue->name : printer.printerName();
         if (p.name.isEmpty()) {
             error = QStringLiteral("No printer is chosen, so nothing was printed.");
             return nullptr;
@@ -257,7 +247,7 @@ std::unique_ptr<PrintOutput> PrintOutput::open(QPrinter &printer, const QString 
         p.native = &printer;
         return output;
 #endif
-        p.options = jobOptions(printer);
+        p.options = jobOptions(printer, queue ? *queue : QueueChoice{});
     }
 
     p.spool.setFileTemplate(spoolTemplate);

@@ -19,18 +19,32 @@
 #include <QString>
 
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 class QPagedPaintDevice;
 class QPrinter;
 
 namespace wprint {
 
+// A queue of the print server as the layer's own dialog chose it (Linux),
+// where the printer only carries the document's settings: the queue's name
+// and the job options the printer cannot carry ("page-set", "sides"), which
+// replace the printer's own of the same name.
+struct QueueChoice {
+    QString name;
+    std::vector<std::pair<std::string, std::string>> options;
+};
+
 class PrintOutput {
 public:
-    // A document for the printer as the dialog left it; null, with the
-    // message for the user in `error`, when none can be started there.
-    // On Windows a queue is a printer of the system's, drawn on directly.
-    static std::unique_ptr<PrintOutput> open(QPrinter &printer, const QString &title, QString &error);
+    // A document for the printer as the dialog left it, or for `queue` with
+    // the printer's settings; null, with the message for the user in
+    // `error`, when none can be started there. On Windows a queue is a
+    // printer of the system's, drawn on directly.
+    static std::unique_ptr<PrintOutput> open(QPrinter &printer, const QString &title, QString &error,
+                                             const QueueChoice *queue = nullptr);
     ~PrintOutput();
     PrintOutput(const PrintOutput &) = delete;
     PrintOutput &operator=(const PrintOutput &) = delete;

@@ -1,3 +1,7 @@
+// The module that holds the print server's client library (see
+// PrintQueue.h): built against it, so the package's dependency on it is
+// found in the module, and loaded only when printing first needs it. Its one
+// entry point hands over the calls; nothing else is exported.
 #include "PrintQueue.h"
 
 #include <cups/cups.h>
@@ -78,24 +82,63 @@ std::string createFailure(http_t *http, const std::string &queue)
     return reasonOf(status, text.c_str());
 }
 
-} // namespace
+// Whether the server answers a short question on `http` within `timeoutMs`;
+// its later requests on `http` are given as long.
+bool answers(http_t *http, int timeoutMs)
+{
+    // The library may wait twice for one answer (the request, then its
+    // reply), each wait given half the time.
+    httpSetTimeout(http, timeoutMs / 2000.0, giveUp, nullptr);
+    ipp_t *answer = cupsDoRequest(http, ippNewRequest(IPP_OP_CUPS_GET_DEFAULT), "/");
+    // Any answer, "no default queue" included, is an answer.
+    const bool answered = answer != nullptr;
+    ippDelete(answer);
+    return answered;
+}
 
 Server probeServer(int timeoutMs)
 {
     const Http http = connect(timeoutMs);
     if (!http)
         return Server::Absent;
-    // The library may wait twice for one answer (the request, then its
-    // reply), each wait given this long.
-    httpSetTimeout(http.get(), timeoutMs / 2000.0, giveUp, nullptr);
-    ipp_t *answer = cupsDoRequest(http.get(), ippNewRequest(IPP_OP_CUPS_GET_DEFAULT), "/");
-    // Any answer, "no default queue" included, is an answer.
-    const bool answered = answer != nullptr;
-    ippDelete(answer);
-    return answered ? Server::Answers : Server::Silent;
+    return answers(http.get(), timeoutMs) ? Server::Answers : Server::Silent;
 }
 
-void silenceServer(bool silenced) { cupsSetServer(silenced ? noServer : nullptr); }
+// Asked only of a server that has just answered, so that a silent one costs
+// no more than the probe's time.
+Listing listQueues(int timeoutMs)
+{
+    Listing listing;
+    const Http http = connect(timeoutMs);
+    if (!http)
+        return listing;
+    listing.server = Server::Silent;
+    if (!answers(http.get(), timeoutMs))
+        return listing;
+    cups_dest_t *dests = nullptr;
+    const int count = cupsGetDests2(http.get(), &dests);
+    // No queues and no answer look alike but for the last error.
+    if (count == 0 && cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE &&
+        cupsLastError() != IPP_STATUS_ERROR_NOT_FOUND)
+        return listing;
+    listing.server = Server::Answers;
+    for (int i = 0; i < count; ++i) {
+        const cups_dest_t &dest = dests[i];
+        Queue queue;
+        queue.name = dest.name;
+        if (dest.instance)
+            queue.name += std::string("/") + dest.instance;
+        queue.isDefault = dest.is_default != 0;
+        for (const char *name : {"media", "sides"})
+            if (const char *value = cupsGetOption(name, dest.num_options, dest.options))
+                queue.defaults.emplace_back(name, value);
+        listing.queues.push_back(std::move(queue));
+    }
+    cupsFreeDests(count, dests);
+    return listing;
+}
+
+void silenceServer() { cupsSetServer(noServer); }
 
 std::string submit(const Job &job)
 {
@@ -143,4 +186,13 @@ std::string submit(const Job &job)
     return {};
 }
 
+constexpr ModuleCalls calls{moduleVersion, probeServer, listQueues, silenceServer, submit};
+
+} // namespace
+
 } // namespace wprint
+
+extern "C" __attribute__((visibility("default"))) const wprint::ModuleCalls *bwc_print_server_calls()
+{
+    return &wprint::calls;
+}

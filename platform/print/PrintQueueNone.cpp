@@ -4,9 +4,13 @@
 
 namespace wprint {
 
+Library library() { return Library::NotBuilt; }
+
 Server probeServer(int) { return Server::Absent; }
 
-void silenceServer(bool) {}
+Listing listQueues(int) { return {}; }
+
+void silenceServer() {}
 
 std::string submit(const Job &) { return "this build cannot print to a queue"; }
 

@@ -189,6 +189,17 @@ private:
     bool m_pressed = false;
 };
 
+// The print dialog, when `modal` is one: the layer's own on Linux, found by
+// its object name, whose fields the tests fill in by theirs (see
+// platform/print/PrintChooser.h); the system's own on Windows.
+inline QDialog *asPrintDialog(QWidget *modal)
+{
+    if (auto *system = qobject_cast<QPrintDialog *>(modal))
+        return system;
+    auto *dialog = qobject_cast<QDialog *>(modal);
+    return dialog && dialog->objectName() == QLatin1String("printDialog") ? dialog : nullptr;
+}
+
 // Answers the print dialog the next Print Page opens, from inside the
 // dialog's own event loop. The progress of a long print is left alone; a
 // message box is read into `messages` when one is given; anything else that
@@ -196,7 +207,7 @@ private:
 // and reported, so a fault ends the test instead of hanging it.
 class PrintDialogAnswer {
 public:
-    explicit PrintDialogAnswer(std::function<void(QPrintDialog &)> answer, MessageReader *messages = nullptr)
+    explicit PrintDialogAnswer(std::function<void(QDialog &)> answer, MessageReader *messages = nullptr)
         : m_answer(std::move(answer)), m_messages(messages)
     {
         m_timer.setInterval(10);
@@ -222,7 +233,7 @@ private:
             m_messages->read(*box);
             return;
         }
-        auto *dialog = qobject_cast<QPrintDialog *>(modal);
+        QDialog *dialog = asPrintDialog(modal);
         if (dialog && !m_answered) {
             m_answered = true;
             m_answer(*dialog);
@@ -238,7 +249,7 @@ private:
             modal->close();
     }
 
-    std::function<void(QPrintDialog &)> m_answer;
+    std::function<void(QDialog &)> m_answer;
     MessageReader *m_messages;
     QTimer m_timer;
     // Only a safeguard against a nested event loop with nothing to answer;
@@ -248,13 +259,13 @@ private:
     QString m_fault;
 };
 
-inline void acceptDialog(QPrintDialog &dialog) { dialog.accept(); }
-inline void rejectDialog(QPrintDialog &dialog) { dialog.reject(); }
+inline void acceptDialog(QDialog &dialog) { dialog.accept(); }
+inline void rejectDialog(QDialog &dialog) { dialog.reject(); }
 
 // Clicks Print Page and answers its dialog; false (with the reason logged)
 // when the dialog did not come up or did not close as answered. Without
 // `messages`, a message box is a fault (a print that works says nothing).
-[[nodiscard]] inline bool printPage(CalcForm &form, std::function<void(QPrintDialog &)> answer,
+[[nodiscard]] inline bool printPage(CalcForm &form, std::function<void(QDialog &)> answer,
                                     MessageReader *messages = nullptr)
 {
     auto *button = form.GetWidget() ? form.GetWidget()->findChild<QPushButton *>(QStringLiteral("buttonPrint"))

@@ -1,0 +1,96 @@
+#include "pagetext.h"
+
+#include <climits>
+#include <cstdint>
+
+namespace report {
+
+namespace {
+
+// The column headings are laid out to the character against the row texts;
+// both begin with 44 spaces and contain no tabs.
+constexpr std::string_view headingLine1 =
+    "                                            Barrel   Thread   Cylinder  Taper   #Flutes   "
+    "Thrd   Cyl     Muz    Flute     Cutter    Flute      Defle-\r\n";
+constexpr std::string_view headingLine2 =
+    "                                            Length   Length   Length    Length                "
+    "Dia    Dia     Dia     Length   Width    Depth     ction";
+
+constexpr std::string_view lineBreak = "\r\n";
+
+bool isBreak(char c) { return c == '\r' || c == '\n'; }
+
+} // namespace
+
+PageText buildPage(std::string_view date, std::size_t rowCount,
+                   const std::function<std::string(std::size_t)> &rowText)
+{
+    static const std::string dateLineFormat = std::string(72, ' ') + "Date: %s\n";
+    const WString dateLine = WString::Format(dateLineFormat, date);
+
+    std::string text;
+    text += lineBreak;
+    text += companyName;
+    text += dateLine.str();
+    text += lineBreak;
+    text += headingLine1;
+    text += headingLine2;
+    text += lineBreak;
+
+    // Each row goes straight into the text, with no copy of the table on the
+    // side. The rows of a table are mostly alike, so the first one sizes the
+    // text; the text still grows as needed when later rows are longer.
+    PageText page;
+    page.rowStarts.reserve(rowCount);
+    for (std::size_t i = 0; i < rowCount; ++i) {
+        std::string row = rowText(i);
+        if (i == 0)
+            text.reserve(text.size() + rowCount * (lineBreak.size() + row.size()));
+        text += lineBreak;
+        page.rowStarts.push_back(text.size());
+        text += row;
+    }
+    page.text = WString(std::move(text));
+    return page;
+}
+
+WString pageText(std::string_view date, std::size_t rowCount,
+                 const std::function<std::string(std::size_t)> &rowText)
+{
+    return std::move(buildPage(date, rowCount, rowText).text);
+}
+
+std::vector<std::string> pageLines(std::string_view text)
+{
+    // Every break closes the line in front of it, empty or not; only what
+    // follows the last break, if anything, still needs closing.
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (isBreak(text[i])) {
+            lines.emplace_back(text.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    if (start < text.size())
+        lines.emplace_back(text.substr(start));
+    return lines;
+}
+
+std::vector<PlacedLine> placeLines(const std::vector<std::string> &lines, int lineStep)
+{
+    constexpr int left = 10;
+    constexpr int top = 10;
+    std::vector<PlacedLine> placed;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        if (lines[k].empty())
+            continue;
+        const std::int64_t y = top + static_cast<std::int64_t>(k) * lineStep;
+        if (y > INT_MAX || y < INT_MIN)
+            break;
+        placed.push_back({left, static_cast<int>(y), lines[k]});
+    }
+    return placed;
+}
+
+} // namespace report
