@@ -99,6 +99,7 @@ public:
     const std::string &Text(InputBox box) const { return m_texts[box]; }
     const std::array<std::string, inputBoxes> &Texts() const { return m_texts; }
     const std::array<double, inputBoxes> &Numbers() const { return m_numbers; }
+    double GetTaperRate() const { return m_taperRate; }
     int FluteWeightRuns() const { return m_fluteWeightRuns; }
     int BarrelWeightRuns() const { return m_barrelWeightRuns; }
     // The results of the last computation (0 before any).

@@ -104,6 +104,9 @@ Solution solveContinuous(const FormState &state, SolveFor what, double target, S
         weights[i] = search.weightAt(values[i]);
     }
 
+    // A box beyond the range of a double leaves no weight to aim at.
+    if (!std::all_of(weights.begin(), weights.end(), [](double w) { return std::isfinite(w); }))
+        return {};
     Solution solution;
     solution.kind = Solution::unreachable;
     solution.range = range;
@@ -158,6 +161,9 @@ Solution solveCount(const FormState &state, double target, SearchRange range)
     for (int count = 0; count <= most; ++count)
         weights.push_back(search.weight(typed(count, 0)));
 
+    // A box beyond the range of a double leaves no weight to aim at.
+    if (!std::all_of(weights.begin(), weights.end(), [](double w) { return std::isfinite(w); }))
+        return {};
     Solution solution;
     solution.kind = Solution::unreachable;
     solution.range = range;
@@ -183,6 +189,17 @@ Solution solveCount(const FormState &state, double target, SearchRange range)
 }
 
 } // namespace
+
+FormState stateOf(const BoxModel &model, bool fluteOn, const Material &material)
+{
+    FormState state;
+    state.texts = model.Texts();
+    state.numbers = model.Numbers();
+    state.taperRate = model.GetTaperRate();
+    state.fluteOn = fluteOn;
+    state.material = material;
+    return state;
+}
 
 InputBox boxOf(SolveFor what)
 {

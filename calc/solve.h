@@ -26,6 +26,9 @@ struct FormState {
     Material material = steel;
 };
 
+// The state of boxes held as plain values.
+FormState stateOf(const BoxModel &model, bool fluteOn = false, const Material &material = steel);
+
 // The boxes a weight can be solved for, in the order they are offered.
 enum class SolveFor { taperLength, muzDiameter, cylDiameter, fluteDepth, fluteLength, numFlutes };
 inline constexpr std::array<SolveFor, 6> solveChoices{SolveFor::taperLength, SolveFor::muzDiameter,

@@ -37,11 +37,7 @@ calc::FormState groupOneState()
     calc::BoxModel model(templateTexts());
     model.Number(calc::inBarrelLength) = 27.0;
     calc::applyGroup(model, {1.25, 0.925, 5.0, 27.0, calc::GroupPreset::tapered});
-    calc::FormState state;
-    state.texts = model.Texts();
-    state.numbers = model.Numbers();
-    state.taperRate = model.TaperRate();
-    return state;
+    return calc::stateOf(model);
 }
 
 } // namespace
@@ -218,6 +214,13 @@ void TestSolve::outOfReach()
 
 void TestSolve::taperOfferedOnlyWithARate()
 {
+    // A thread length beyond a double gives no weight at all.
+    calc::FormState huge = startState();
+    huge.texts[calc::inThreadLength] = "1e400";
+    QCOMPARE(calc::solveForWeight(huge, calc::SolveFor::muzDiameter, 5.0).kind, calc::Solution::noRange);
+    QCOMPARE(calc::describe({}, calc::SolveFor::muzDiameter, "Muzzle Diameter", false, calc::inchesPounds).note,
+             std::string("The boxes leave no range to search for the Muzzle Diameter."));
+
     QVERIFY(!calc::isOffered(calc::SolveFor::taperLength, startState()));
     QCOMPARE(calc::solveForWeight(startState(), calc::SolveFor::taperLength, 5.0).kind, calc::Solution::noRange);
     QVERIFY(calc::isOffered(calc::SolveFor::taperLength, groupOneState()));
