@@ -56,7 +56,7 @@ private slots:
     void fluteCountNeighbours();
     void outOfReach_data();
     void outOfReach();
-    void taperOfferedOnlyWithARate();
+    void noRangeToSearch();
     void badTargets_data();
     void badTargets();
     void stateLeftAlone();
@@ -212,7 +212,7 @@ void TestSolve::outOfReach()
     QVERIFY(texts.answer.empty());
 }
 
-void TestSolve::taperOfferedOnlyWithARate()
+void TestSolve::noRangeToSearch()
 {
     // A thread length beyond a double gives no weight at all.
     calc::FormState huge = startState();
