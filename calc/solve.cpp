@@ -317,7 +317,8 @@ SolveTexts describe(const Solution &solution, SolveFor what, std::string_view la
         note.append(name).append(" from ").append(from).append(" to ").append(to);
         if (!count)
             note.append(" ").append(units.length);
-        note.append(" gives ").append(WString::Format("%.2f", solution.lightest).str());
+        // On a line of its own: the dialog's note is two lines wide.
+        note.append("\ngives ").append(WString::Format("%.2f", solution.lightest).str());
         note.append(" to ").append(weightText(solution.heaviest, units));
         return texts;
     }
@@ -333,13 +334,14 @@ SolveTexts describe(const Solution &solution, SolveFor what, std::string_view la
         const std::string &highText = fewer ? solution.otherText : solution.text;
         const double lowWeight = fewer ? solution.weight : solution.otherWeight;
         const double highWeight = fewer ? solution.otherWeight : solution.weight;
-        texts.note = lowText + " flutes give " + weightText(lowWeight, units) + ", " + highText + " flutes " +
-                     weightText(highWeight, units);
+        const auto flutes = [](const std::string &count) { return count + (count == "1" ? " flute" : " flutes"); };
+        texts.note = flutes(lowText) + (lowText == "1" ? " gives " : " give ") + weightText(lowWeight, units) +
+                     ", " + flutes(highText) + " " + weightText(highWeight, units);
     }
     if (isFluteChoice(what) && !fluteOn) {
         if (!texts.note.empty())
             texts.note += "\n";
-        texts.note += "Flute on is not checked: Apply checks it, so that the barrel is weighed with its flutes.";
+        texts.note += "Flute on is not checked: Apply checks it.";
     }
     return texts;
 }

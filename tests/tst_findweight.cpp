@@ -317,7 +317,7 @@ void TestFindWeight::unreachableTellsTheRange()
         const Shown shown =
             inDialog(target, QStringLiteral("Muzzle Diameter"), QStringLiteral("apply, then cancel"));
         QVERIFY(shown.stayed);
-        QCOMPARE(shown.note, QStringLiteral("Out of reach: Muzzle Diameter from 0.4080 to 1.2000 in gives %1 to %2 lbs.")
+        QCOMPARE(shown.note, QStringLiteral("Out of reach: Muzzle Diameter from 0.4080 to 1.2000 in\ngives %1 to %2 lbs.")
                                  .arg(QString::asprintf("%.2f", lightest), QString::asprintf("%.2f", heaviest)));
         QVERIFY(!shown.applyEnabled);
         QVERIFY(shown.answer.isEmpty());

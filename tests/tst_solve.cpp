@@ -152,9 +152,10 @@ void TestSolve::fluteCountNeighbours_data()
     QTest::addColumn<double>("target");
     QTest::addColumn<QString>("answer");
     QTest::addColumn<QString>("other");
-    QTest::newRow("4.60 lb: 5, then 6") << 4.60 << "5" << "6";
-    QTest::newRow("4.55 lb: 6, then 5") << 4.55 << "6" << "5";
-    QTest::newRow("5.10 lb: 1, then 0") << 5.10 << "1" << "0";
+    QTest::addColumn<QString>("note");
+    QTest::newRow("4.60 lb: 5, then 6") << 4.60 << "5" << "6" << "5 flutes give 4.63 lbs., 6 flutes 4.52 lbs.";
+    QTest::newRow("4.55 lb: 6, then 5") << 4.55 << "6" << "5" << "5 flutes give 4.63 lbs., 6 flutes 4.52 lbs.";
+    QTest::newRow("5.10 lb: 1, then 0") << 5.10 << "1" << "0" << "0 flutes give 5.18 lbs., 1 flute 5.07 lbs.";
 }
 
 void TestSolve::fluteCountNeighbours()
@@ -162,6 +163,7 @@ void TestSolve::fluteCountNeighbours()
     QFETCH(double, target);
     QFETCH(QString, answer);
     QFETCH(QString, other);
+    QFETCH(QString, note);
     const calc::Solution s = calc::solveForWeight(startState(), calc::SolveFor::numFlutes, target);
     QCOMPARE(s.kind, calc::Solution::found);
     QCOMPARE(QString::fromStdString(s.text), answer);
@@ -169,7 +171,7 @@ void TestSolve::fluteCountNeighbours()
     QVERIFY((s.weight - target) * (s.otherWeight - target) <= 0);
     const calc::SolveTexts texts = calc::describe(s, calc::SolveFor::numFlutes, "Number of Flutes", false,
                                                   calc::inchesPounds);
-    QVERIFY2(texts.note.find("Flute on is not checked") != std::string::npos, texts.note.c_str());
+    QCOMPARE(QString::fromStdString(texts.note), note + QStringLiteral("\nFlute on is not checked: Apply checks it."));
 }
 
 // The muzzle runs from the bore plus two walls (0.408) to the cylinder
@@ -184,13 +186,13 @@ void TestSolve::outOfReach_data()
     QTest::addColumn<QString>("note");
     QTest::newRow("muzzle, too heavy") << int(calc::SolveFor::muzDiameter) << 7.5 << 3.7877904763776
                                        << 6.8409859529088
-                                       << "Out of reach: Muzzle Diameter from 0.4080 to 1.2000 in gives 3.79 to 6.84 lbs.";
+                                       << "Out of reach: Muzzle Diameter from 0.4080 to 1.2000 in\ngives 3.79 to 6.84 lbs.";
     QTest::newRow("muzzle, too light") << int(calc::SolveFor::muzDiameter) << 1.0 << 3.7877904763776
                                        << 6.8409859529088
-                                       << "Out of reach: Muzzle Diameter from 0.4080 to 1.2000 in gives 3.79 to 6.84 lbs.";
+                                       << "Out of reach: Muzzle Diameter from 0.4080 to 1.2000 in\ngives 3.79 to 6.84 lbs.";
     QTest::newRow("flute count, too light") << int(calc::SolveFor::numFlutes) << 3.5 << 3.9659015441232
                                             << 5.1806601704088
-                                            << "Out of reach: Number of Flutes from 0 to 11 gives 3.97 to 5.18 lbs.";
+                                            << "Out of reach: Number of Flutes from 0 to 11\ngives 3.97 to 5.18 lbs.";
 }
 
 void TestSolve::outOfReach()
@@ -207,7 +209,7 @@ void TestSolve::outOfReach()
     QCOMPARE_LE(std::fabs(s.heaviest - heaviest), 1e-9);
     const std::string label = choice == calc::SolveFor::numFlutes ? "Number of Flutes" : "Muzzle Diameter";
     const calc::SolveTexts texts = calc::describe(s, choice, label, false, calc::inchesPounds);
-    QCOMPARE(QString::fromStdString(texts.note).section('\n', 0, 0), note);
+    QCOMPARE(QString::fromStdString(texts.note), note);
     QVERIFY(!texts.canApply);
     QVERIFY(texts.answer.empty());
 }
