@@ -139,6 +139,12 @@ void printGoals(const Collector &c)
             if (const auto t = c.median(std::string("kernel/solve/") + choice + kind); t && (!slowestSolve || *t > *slowestSolve))
                 slowestSolve = t;
     goal("slowest weight solve", slowestSolve, 0.005, 1.0, "(5 ms)");
+    // The details window follows typing: all its figures within 2 ms.
+    for (const char *kind : {"plain", "fluted"})
+        goal((std::string("barrel details, ") + kind).c_str(), c.median(std::string("kernel/barrelDetails/") + kind),
+             0.002, 1.0, "(2 ms)");
+    goal("Compute click at 10^6 rows, details open", c.median("table/computeClick/painted/detailsOpen/rows:1000000"),
+         c.median("table/computeClick/painted/rows:1000000"), 1.1, "(details closed)");
     goal("Compute click at 10^6 rows, painted", c.median("table/computeClick/painted/rows:1000000"), budget, 1.0,
          "(1/20 frame)");
     goal("append per row at 10^6 rows, handlers", c.median("table/append/handlers/rows:1000000"),

@@ -1,4 +1,5 @@
 // The numeric kernels with no window: each is what one handler step costs.
+#include "BarrelDetails.h"
 #include "harness.h"
 #include "kernels.h"
 #include "solve.h"
@@ -112,6 +113,31 @@ void solve(benchmark::State &state, calc::SolveFor what, double target)
     }
 }
 
+// Every figure of the details window for one barrel: the form's barrel as it
+// opens, plain or with its six flutes.
+void barrelDetails(benchmark::State &state, bool fluted)
+{
+    calc::DetailsInput in;
+    in.barrelLength = 27.0;
+    in.boreSize = 0.308;
+    in.threadLength = 1.0;
+    in.cylLength = 5.0;
+    in.taperLength = 19.0;
+    in.threadDiameter = 1.0;
+    in.cylDiameter = 1.2;
+    in.muzDiameter = 0.825;
+    in.fluted = fluted;
+    in.numFlutes = 6;
+    in.fluteWidth = 0.219;
+    in.fluteDepth = 0.125;
+    in.fluteLength = 18.0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(in);
+        calc::DetailsFigures f = calc::barrelDetails(in);
+        benchmark::DoNotOptimize(f.firstFrequency);
+    }
+}
+
 } // namespace
 
 void bench::registerKernels()
@@ -147,4 +173,6 @@ void bench::registerKernels()
                                      100.0)
             ->Unit(benchmark::kMicrosecond);
     }
+    benchmark::RegisterBenchmark("kernel/barrelDetails/plain", barrelDetails, false);
+    benchmark::RegisterBenchmark("kernel/barrelDetails/fluted", barrelDetails, true);
 }

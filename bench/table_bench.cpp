@@ -71,12 +71,17 @@ void appendRow(benchmark::State &state, bool painted)
 
 // The whole user action on a long table, from the press until the list is
 // repainted: every chain of the computation and one new row, painted.
-void computeClickAtRows(benchmark::State &state)
+void computeClickAtRows(benchmark::State &state, bool detailsOpen)
 {
     const int rows = static_cast<int>(state.range(0));
     bench::fillTable(rows);
+    // The details window beside the form: it reads no box the click writes,
+    // so the click should cost the same.
+    if (detailsOpen)
+        bench::form().ShowDetails();
     QWidget *button = bench::child("ComputeBarrelWeight");
-    std::vector<double> &clicks = bench::samples("table/computeClick/rows:" + std::to_string(rows));
+    std::vector<double> &clicks = bench::samples(std::string("table/computeClick/") +
+                                                 (detailsOpen ? "detailsOpen/" : "") + "rows:" + std::to_string(rows));
     int added = 0;
     for (auto _ : state) {
         const double start = bench::now();
@@ -88,6 +93,8 @@ void computeClickAtRows(benchmark::State &state)
             added = 0;
         }
     }
+    if (BarrelDetailsWindow *details = bench::form().Details())
+        details->Destroy();
     trimTable(rows);
 }
 
@@ -390,10 +397,16 @@ void bench::registerTable()
             ->Iterations(painted ? 300 : 2000)
             ->UseRealTime()
             ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("table/computeClick/painted", computeClickAtRows)
+    benchmark::RegisterBenchmark("table/computeClick/painted", computeClickAtRows, false)
         ->ArgName("rows")
         ->Arg(1)
         ->Arg(1000)
+        ->Arg(1000000)
+        ->Iterations(1000)
+        ->UseRealTime()
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("table/computeClick/painted/detailsOpen", computeClickAtRows, true)
+        ->ArgName("rows")
         ->Arg(1000000)
         ->Iterations(1000)
         ->UseRealTime()

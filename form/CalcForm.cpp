@@ -223,6 +223,7 @@ bool CalcForm::CalcForm_Create(WObject *source, WEventData *event)
     ConnectControlHandlers(true);
     AddTableCommands();
     AddFindWeightKeys();
+    AddDetailsKey();
     SetTabOrder();
     const bool result = SetInitialValues(source, event);
     Show();
@@ -278,6 +279,7 @@ bool CalcForm::CalcForm_Close(WObject *, WEventData *)
 
 bool CalcForm::CalcForm_Destroy(WObject *, WEventData *)
 {
+    CloseDetails();
     ConnectControlHandlers(false);
     // What belonged to the rows and boxes goes with them.
     rowRecords.ClearKeeping();

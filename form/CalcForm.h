@@ -20,6 +20,7 @@
 // returns, so the order of the steps inside a handler is behaviour.
 #pragma once
 
+#include "BarrelDetailsWindow.h"
 #include "RowRecords.h"
 #include "WButtons.h"
 #include "WFileDialog.h"
@@ -32,6 +33,7 @@
 #include "WTextBox.h"
 
 #include <array>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -150,6 +152,15 @@ public:
     // The commands of the table's context menu.
     enum TableCommand { copyAllRows = 1, saveTableAs, undoClearTable };
 
+    // Barrel > Details... (CalcForm_Details.cpp): opens the details window
+    // beside the form, or brings it back to the front; Ctrl+D does the same.
+    void ShowDetails();
+    // The details window while it is open, else null.
+    BarrelDetailsWindow *Details() const;
+    bool detailsKey_Activate(WObject *source, WEventData *event);
+    // Any change of a box the details are read from.
+    bool Details_SourceChange(WObject *source, WEventData *event);
+
     // Find Dimension for Weight (CalcForm_Find.cpp): asks for a target
     // weight and the box to solve for; on Apply pastes the answer into its
     // box and computes once.
@@ -234,6 +245,10 @@ private:
     std::array<std::pair<const WTextBox *, WString>, inputBoxes> m_marked{};
     bool m_undoOffered = false;
     WFileDialog m_saveDialog;
+    std::unique_ptr<BarrelDetailsWindow> m_details;
+    WShortcut m_detailsKey;
+    void AddDetailsKey();
+    void CloseDetails();
     WShortcut m_findWeightKeys;
 };
 

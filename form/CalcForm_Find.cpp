@@ -10,7 +10,7 @@
 void CalcForm::AddFindWeightKeys()
 {
     // Until a menu offers it, the keys alone open the dialog.
-    m_findWeightKeys.Attach(*this, "Ctrl+G");
+    m_findWeightKeys.Create(this, "Ctrl+G");
     m_findWeightKeys.ActivateEvent.Connect(this, &CalcForm::FindDimensionForWeight);
 }
 

@@ -100,8 +100,10 @@ bool CalcForm::buttonPrint_Click(WObject *, WEventData *)
 
     if (printDialog->Show()) {
         canvas.Attach(*printDialog);
+        // A failure says why; the user's own No or Cancel says nothing.
         if (!canvas.StartDoc("Document")) {
-            WMessageBox::Show(this, "Print Page", canvas.ErrorText());
+            if (!canvas.ErrorText().IsEmpty())
+                WMessageBox::Show(this, "Print Page", canvas.ErrorText());
             return false;
         }
         // Equal margins left and right, and one type size for the whole
@@ -155,7 +157,7 @@ bool CalcForm::buttonPrint_Click(WObject *, WEventData *)
             WMessageBox::Show(this, "Print Page", noMemoryForPage);
         } else if (cancelled) {
             canvas.AbortDoc();
-        } else if (!canvas.EndDoc()) {
+        } else if (!canvas.EndDoc() && !canvas.ErrorText().IsEmpty()) {
             WMessageBox::Show(this, "Print Page", canvas.ErrorText());
         }
     }

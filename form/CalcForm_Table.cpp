@@ -7,6 +7,7 @@
 #include "WClipboard.h"
 #include "WMessageBox.h"
 #include "WProgressDialog.h"
+#include "VisibleText.h"
 #include "WSaveFile.h"
 #include "reading.h"
 
@@ -33,9 +34,12 @@ std::string tabField(std::string_view text)
 
 // A field as RFC 4180 writes it. A text a spreadsheet would run as a formula
 // (it starts with =, +, -, @, a tab or a carriage return, and is no number)
-// gets a leading apostrophe, so that it stays text.
-std::string csvField(std::string_view text)
+// gets a leading apostrophe, so that it stays text. A pasted control other
+// than a tab or a line break is written as the picture the list shows.
+std::string csvField(std::string_view pasted)
 {
+    const std::string shown = wtext::controlPictures(pasted);
+    const std::string_view text = shown;
     std::string field;
     const std::size_t first = text.find_first_not_of(' ');
     if (first != std::string_view::npos && std::string_view("=+-@\t\r").find(text[first]) != std::string_view::npos
@@ -229,8 +233,11 @@ bool CalcForm::SaveTableTo(const WString &name)
                              WString("The table was not saved to \"") + name + "\": " + reason);
     };
     WSaveFile file;
+    file.SetOwner(this, "Save Table As");
     if (!file.Open(name)) {
-        refuse(file.ErrorText() + ".");
+        // A read-only file the user chose to keep needs no message.
+        if (!file.Declined())
+            refuse(file.ErrorText() + ".");
         return false;
     }
     const int rows = BarrelList->GetCount();
@@ -239,8 +246,9 @@ bool CalcForm::SaveTableTo(const WString &name)
     WProgressDialog progress;
     progress.SetOwner(this);
     progress.Start("Saving the table...", rows);
-    // Written and asked for Cancel every few thousand rows.
-    constexpr int rowsPerStep = 4096;
+    // Written and asked for Cancel every thousand rows, a few milliseconds'
+    // work.
+    constexpr int rowsPerStep = 1024;
     bool cancelled = false;
     try {
         for (int i = 0; i < rows && !cancelled; ++i) {
@@ -265,7 +273,7 @@ bool CalcForm::SaveTableTo(const WString &name)
         return false;
     }
     if (!file.Write(chunk) || !file.Commit()) {
-        refuse(file.ErrorText() + ".");
+        refuse(file.Cancelled() ? WString("saving was cancelled; no file was written.") : file.ErrorText() + ".");
         return false;
     }
     return true;

@@ -223,6 +223,29 @@ void WModelessDialog::Centre()
     window->move(placed.left, placed.top);
 }
 
+void WModelessDialog::PlaceBeside(const WWindow &other)
+{
+    QWidget *window = GetWidget(), *beside = other.GetWidget();
+    if (!window || !beside)
+        return;
+    beside = beside->window();
+    QScreen *screen = beside->screen() ? beside->screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    const QRect frame = beside->frameGeometry();
+    window->winId();
+    const QMargins margins = window->windowHandle() ? window->windowHandle()->frameMargins() : QMargins();
+    const int width = window->width() + margins.left() + margins.right();
+    constexpr int gap = 8;
+    int left = frame.right() + 1 + gap;
+    if (!area.isEmpty() && left + width > area.right() + 1) {
+        // No room to the right: to the left, else as far right as the
+        // work area allows, over the other window's edge.
+        left = frame.left() - gap - width >= area.left() ? frame.left() - gap - width
+                                                         : std::max(area.left(), area.right() + 1 - width);
+    }
+    window->move(left, frame.top());
+}
+
 void WModelessDialog::ArrangeTabOrder(const std::vector<WWindow *> &windows)
 {
     // Only the tab chain is set: the toolkit paints siblings in creation

@@ -55,6 +55,10 @@ public:
 
     // Centres the window on the work area of its screen (or of the parent's).
     void Centre();
+    // Places the window beside `other`'s window, to its right where the work
+    // area has room, else to its left, tops aligned; on a screen too narrow
+    // for both, at the work area's right edge.
+    void PlaceBeside(const WWindow &other);
     // The tab order: the windows' widgets in the order given.
     void ArrangeTabOrder(const std::vector<WWindow *> &windows);
 

@@ -1,5 +1,6 @@
 #include "WPrinterCanvas.h"
 
+#include "PictureWidget.h"
 #include "QtSupport.h"
 #include "VisibleText.h"
 #include "WPrintDialog.h"
@@ -237,6 +238,21 @@ double WPrinterCanvas::CellWidth() const
 int WPrinterCanvas::Ascent() const { return d->measure(&QFontMetrics::ascent); }
 
 int WPrinterCanvas::LineHeight() const { return d->measure(&QFontMetrics::height); }
+
+bool WPrinterCanvas::DrawPicture(int x, int y, int width, int height, const WPictureContent &content)
+{
+    if (!d->pageOpen)
+        return false;
+    QPalette paper;
+    paper.setColor(QPalette::Base, Qt::white);
+    paper.setColor(QPalette::Text, Qt::black);
+    paper.setColor(QPalette::Highlight, QColor(0, 64, 160));
+    d->painter.save();
+    paintPicture(d->painter, QRectF(x, y, width, height), paper, d->painter.font(), content,
+                 d->painter.device()->logicalDpiX() / 96.0);
+    d->painter.restore();
+    return true;
+}
 
 bool WPrinterCanvas::DrawText(int x, int y, const WString &text)
 {

@@ -29,6 +29,7 @@
 
 class QPrinter;
 class WPrintDialog;
+struct WPictureContent;
 
 class WPrinterCanvas : public WObject {
 public:
@@ -75,12 +76,16 @@ public:
     // Draws `text` with the top-left corner of its first cell at (x, y), each
     // word at its cell (see above).
     bool DrawText(int x, int y, const WString &text);
+    // Draws a picture's content into the rectangle, in a paper look (black
+    // on white, an accent that prints dark), with the canvas's font.
+    bool DrawPicture(int x, int y, int width, int height, const WPictureContent &content);
     bool EndPage();
     bool EndDoc();
     // Ends the document as not to be printed (see above).
     bool AbortDoc();
     // Why the last StartDoc or EndDoc failed, as a message for the user;
-    // empty after success.
+    // empty after success, and when the user declined to replace a
+    // read-only file or cancelled the wait for a fifo's reader.
     WString ErrorText() const;
     void Release();
 

@@ -18,8 +18,9 @@
 #include <optional>
 
 namespace {
-// How long a task may take before its progress is shown.
-int showAfterMs = 1000;
+// How long a task may take before its progress is shown: longer than a
+// glance.
+int showAfterMs = WProgressDialog::defaultShowDelayMs;
 // How often a step lets the window answer: often enough for Cancel and a
 // repaint to feel immediate, seldom enough for steps of a few microseconds.
 constexpr int answerEveryMs = 20;
@@ -35,7 +36,43 @@ struct WProgressDialog::Private {
     std::optional<wmodal::Run> run;
     QElapsedTimer started;
     qint64 answeredAt = 0;
+    bool cancelled = false;
+    bool built = false; // a built dialog gone means its window went
+    // What the dialog shows once it is built.
+    QString label;
+    int steps = 0;
+    QPointer<QWidget> parent;
+
+    // Built when it is to show: the first dialog of a run takes a while to
+    // build (its style, its fonts), which a short task need not wait for.
+    void build();
 };
+
+void WProgressDialog::Private::build()
+{
+    auto *made = new QProgressDialog(label, QProgressDialog::tr("Cancel"), 0, steps, parent);
+    made->setWindowModality(Qt::WindowModal);
+    // The caption is the application's name, as the desktop gives a window
+    // without a title of its own, and the dialog wide enough to show it whole
+    // beside the title bar's icon and buttons; a dialog as narrow as its
+    // label would have it cut short.
+    const QString caption = QGuiApplication::applicationDisplayName();
+    made->setWindowTitle(caption);
+    QFont titleFont = made->font();
+    titleFont.setBold(true);
+    const int titleBar = std::max(made->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, made), 16);
+    made->setMinimumWidth(
+        std::max(made->minimumWidth(), QFontMetrics(titleFont).horizontalAdvance(caption) + captionRoomBars * titleBar));
+    // Shown by Step once showAfterMs have passed, whatever the steps so far
+    // predict: the toolkit's own estimate keeps a task of one long step out
+    // of sight.
+    made->setMinimumDuration(std::numeric_limits<int>::max());
+    made->setAutoClose(false);
+    made->setAutoReset(false);
+    made->setValue(0);
+    dialog = made;
+    built = true;
+}
 
 WProgressDialog::WProgressDialog() : d(new Private) {}
 
@@ -48,52 +85,44 @@ WProgressDialog::~WProgressDialog()
 void WProgressDialog::Start(const WString &label, int steps)
 {
     Finish();
-    QWidget *parent = m_owner ? m_owner->GetWidget() : nullptr;
-    auto *dialog = new QProgressDialog(wqt::toQString(label), QProgressDialog::tr("Cancel"), 0, steps, parent);
-    dialog->setWindowModality(Qt::WindowModal);
-    // The caption is the application's name, as the desktop gives a window
-    // without a title of its own, and the dialog wide enough to show it whole
-    // beside the title bar's icon and buttons; a dialog as narrow as its
-    // label would have it cut short.
-    const QString caption = QGuiApplication::applicationDisplayName();
-    dialog->setWindowTitle(caption);
-    QFont titleFont = dialog->font();
-    titleFont.setBold(true);
-    const int titleBar = std::max(dialog->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, dialog), 16);
-    dialog->setMinimumWidth(std::max(dialog->minimumWidth(),
-                                     QFontMetrics(titleFont).horizontalAdvance(caption) + captionRoomBars * titleBar));
-    // Shown by Step once showAfterMs have passed, whatever the steps so far
-    // predict: the toolkit's own estimate keeps a task of one long step out
-    // of sight.
-    dialog->setMinimumDuration(std::numeric_limits<int>::max());
-    dialog->setAutoClose(false);
-    dialog->setAutoReset(false);
-    d->dialog = dialog;
+    d->parent = m_owner ? m_owner->GetWidget() : nullptr;
+    d->label = wqt::toQString(label);
+    d->steps = steps;
+    d->cancelled = false;
+    d->built = false;
     d->run.emplace([this] {
+        d->cancelled = true;
         if (d->dialog)
             d->dialog->cancel();
     });
-    dialog->setValue(0);
     d->started.start();
     d->answeredAt = -answerEveryMs; // the first step answers at once
 }
 
 bool WProgressDialog::Step(int done)
 {
-    if (!d->dialog || !d->run)
+    if (!d->run)
         return false;
-    d->dialog->setValue(std::min(done, d->dialog->maximum()));
+    if (d->dialog)
+        d->dialog->setValue(std::min(done, d->dialog->maximum()));
     const qint64 now = d->started.elapsed();
     if (now - d->answeredAt >= answerEveryMs) {
         d->answeredAt = now;
-        if (!d->dialog->isVisible() && now >= showAfterMs)
+        if (!d->dialog && !d->cancelled && now >= showAfterMs) {
+            d->build();
+            d->dialog->setValue(std::min(done, d->dialog->maximum()));
             d->dialog->show();
-        // Once the progress is on screen the event loop runs here, so Cancel,
-        // a repaint or a closing window are seen between two steps.
-        if (d->dialog->isVisible())
-            QCoreApplication::processEvents();
+        }
+        // The event loop runs here from the first step on, so a repaint, a
+        // timer or a closing window are seen between two steps; the user's
+        // input waits until the progress and its Cancel are on screen.
+        QCoreApplication::processEvents(d->dialog && d->dialog->isVisible() ? QEventLoop::AllEvents
+                                                                            : QEventLoop::ExcludeUserInputEvents);
+        d->answeredAt = d->started.elapsed();
     }
-    return d->dialog && !d->dialog->wasCanceled() && !d->run->Cancelled();
+    if (d->built && (!d->dialog || d->dialog->wasCanceled()))
+        return false;
+    return !d->cancelled && !d->run->Cancelled();
 }
 
 void WProgressDialog::Finish()

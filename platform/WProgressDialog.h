@@ -1,7 +1,9 @@
 // WProgressDialog: the progress of a long task in steps, with a Cancel
 // button (QProgressDialog), modal to its owner window. It comes up once the
-// task has taken about a second, however few its steps; a short task shows
-// nothing. Steps may be small: the window answers about every 20 ms. While it runs, a window that closes ends it as if cancelled.
+// task has taken longer than a glance (0.4 s), however few its steps; a
+// short task shows nothing. Steps may be small: the event loop turns about
+// every 20 ms from the first step on, the user's input waiting until the
+// dialog shows. While it runs, a window that closes ends it as if cancelled.
 #pragma once
 
 #include "WString.h"
@@ -22,8 +24,10 @@ public:
     void Finish();
 
     // How long a task runs before its progress shows, for every dialog
-    // started from then on (1000 ms unless set; 0 shows it at once).
+    // started from then on (defaultShowDelayMs unless set; 0 shows it at
+    // once).
     static void SetShowDelay(int milliseconds);
+    static constexpr int defaultShowDelayMs = 400;
 
 private:
     WWindow *m_owner = nullptr;

@@ -1,38 +1,26 @@
 #include "WSaveFile.h"
 
+#include "FileWriting.h"
 #include "QtSupport.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
+#include <QGuiApplication>
 
-#include <memory>
+#include <cerrno>
 
 struct WSaveFile::Private {
-    // A regular file (or a new name) is written through QSaveFile. A device,
-    // a pipe or another special file is written into as it is: QSaveFile
-    // would rename its temporary file over the device node, and a cancelled
-    // save must never remove a file the program did not make.
-    std::unique_ptr<QFileDevice> file;
-    QSaveFile *whole = nullptr; // file, when it is written whole or not at all
+    wfile::Draft draft;
+    bool open = false;
     bool failed = false;
-    QString error;
+    bool declined = false;
+    int error = 0;
 
-    bool fail()
+    bool fail(int why)
     {
-        if (!failed)
-            error = file->errorString();
+        error = why;
         failed = true;
-        cancel();
+        open = false;
+        draft.discard();
         return false;
-    }
-
-    void cancel()
-    {
-        if (whole)
-            whole->cancelWriting();
-        else if (file)
-            file->close();
     }
 };
 
@@ -40,59 +28,66 @@ WSaveFile::WSaveFile() : d(new Private) {}
 
 WSaveFile::~WSaveFile()
 {
-    // Not committed: QSaveFile removes its temporary file.
+    // Not committed: the draft goes with it.
     delete d;
 }
 
 bool WSaveFile::Open(const WString &name)
 {
-    const QString path = wqt::toQString(name);
-    const QFileInfo target(path);
     d->failed = false;
-    d->error.clear();
-    if (target.exists() && !target.isFile() && !target.isDir()) {
-        d->whole = nullptr;
-        d->file = std::make_unique<QFile>(path);
-    } else {
-        auto whole = std::make_unique<QSaveFile>(path);
-        d->whole = whole.get();
-        d->file = std::move(whole);
+    d->declined = false;
+    d->error = 0;
+    const QString chosen = wqt::toQString(name);
+    wfile::Target target;
+    int error = 0;
+    if (!wfile::inspect(chosen, target, error))
+        return d->fail(error);
+    QWidget *parent = m_owner ? m_owner->GetWidget() : nullptr;
+    if (target.readOnly) {
+        const QString caption =
+            m_caption.IsEmpty() ? QGuiApplication::applicationDisplayName() : wqt::toQString(m_caption);
+        if (!wfile::askReplaceReadOnly(parent, caption, chosen)) {
+            d->declined = true;
+            d->failed = true;
+            return false;
+        }
     }
-    if (!d->file->open(QIODevice::WriteOnly))
-        return d->fail();
+    if (!d->draft.open(&target, QString(), error))
+        return d->fail(error);
+    d->open = true;
     return true;
 }
 
 bool WSaveFile::Write(std::string_view text)
 {
-    if (d->failed || !d->file || !d->file->isOpen())
+    if (d->failed || !d->open)
         return false;
-    const auto size = static_cast<qint64>(text.size());
-    if (d->file->write(text.data(), size) != size)
-        return d->fail();
+    int error = 0;
+    if (!d->draft.write(text.data(), text.size(), error))
+        return d->fail(error);
     return true;
 }
 
 bool WSaveFile::Commit()
 {
-    if (d->failed || !d->file || !d->file->isOpen())
+    if (d->failed || !d->open)
         return false;
-    const bool done = d->whole ? d->whole->commit() : d->file->flush();
-    if (!d->whole)
-        d->file->close();
-    if (!done) {
-        d->failed = true;
-        d->error = d->file->errorString();
-        return false;
-    }
+    int error = 0;
+    if (!d->draft.commit(m_owner ? m_owner->GetWidget() : nullptr, error))
+        return d->fail(error);
+    d->open = false;
     return true;
 }
 
 void WSaveFile::Cancel()
 {
-    if (d->file && d->file->isOpen())
-        d->cancel();
+    d->draft.discard();
+    d->open = false;
     d->failed = true;
 }
 
-WString WSaveFile::ErrorText() const { return wqt::fromQString(d->error); }
+WString WSaveFile::ErrorText() const { return d->error ? wqt::fromQString(wfile::reasonOf(d->error)) : WString(); }
+
+bool WSaveFile::Declined() const { return d->declined; }
+
+bool WSaveFile::Cancelled() const { return d->error == ECANCELED; }

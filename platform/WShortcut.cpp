@@ -1,14 +1,14 @@
 #include "WShortcut.h"
 
 #include "QtSupport.h"
+#include "WWindow.h"
 
-#include <QKeySequence>
 #include <QPointer>
 #include <QShortcut>
 #include <QWidget>
 
 struct WShortcut::Private {
-    // The shortcut goes with its window; the W object only refers to it.
+    // Owned by the window's widget; gone with it.
     QPointer<QShortcut> shortcut;
 };
 
@@ -16,17 +16,18 @@ WShortcut::WShortcut() : d(new Private) {}
 
 WShortcut::~WShortcut()
 {
-    delete d->shortcut.data();
+    Destroy();
     delete d;
 }
 
-bool WShortcut::Attach(WWindow &window, std::string_view keys)
+bool WShortcut::Create(WWindow *window, std::string_view keys)
 {
-    QWidget *widget = window.GetWidget();
-    if (!widget)
+    Destroy();
+    QWidget *widget = window ? window->GetWidget() : nullptr;
+    const QKeySequence sequence(wqt::toQString(WString(keys)), QKeySequence::PortableText);
+    if (!widget || sequence.isEmpty())
         return false;
-    delete d->shortcut.data();
-    d->shortcut = new QShortcut(QKeySequence(wqt::toQString(WString(keys)), QKeySequence::PortableText), widget);
+    d->shortcut = new QShortcut(sequence, widget->window());
     d->shortcut->setContext(Qt::WindowShortcut);
     QObject::connect(d->shortcut, &QShortcut::activated, d->shortcut, [this] {
         WEventData record;
@@ -34,3 +35,5 @@ bool WShortcut::Attach(WWindow &window, std::string_view keys)
     });
     return true;
 }
+
+void WShortcut::Destroy() { delete d->shortcut.data(); }

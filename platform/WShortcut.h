@@ -1,11 +1,13 @@
-// WShortcut: keys that raise an event while a window or any of its controls
-// has the focus (a QShortcut on the window). ActivateEvent is raised each
-// time the keys are pressed.
+// WShortcut: a key combination of a window (QShortcut): while that window is
+// the active one, pressing the keys raises ActivateEvent, whichever of its
+// controls has the focus.
 #pragma once
 
-#include "WWindow.h"
+#include "WObject.h"
 
 #include <string_view>
+
+class WWindow;
 
 class WShortcut : public WObject {
 public:
@@ -13,12 +15,11 @@ public:
 
     WShortcut();
     ~WShortcut() override;
-    WShortcut(const WShortcut &) = delete;
-    WShortcut &operator=(const WShortcut &) = delete;
 
-    // Binds `keys` in the portable form ("Ctrl+G") on `window`, which must
-    // have a widget; false otherwise.
-    bool Attach(WWindow &window, std::string_view keys);
+    // Keys in the portable form ("Ctrl+D"); false when the window has no
+    // widget or the keys do not read as a combination.
+    bool Create(WWindow *window, std::string_view keys);
+    void Destroy();
 
 private:
     struct Private;

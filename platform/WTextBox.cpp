@@ -47,6 +47,12 @@ WString WTextBox::GetText() const
     return *m_text;
 }
 
+void WTextBox::SetReadOnly(bool readOnly)
+{
+    if (auto *edit = static_cast<QLineEdit *>(GetWidget()))
+        edit->setReadOnly(readOnly);
+}
+
 void WTextBox::SetText(const WString &text)
 {
     auto *edit = static_cast<QLineEdit *>(GetWidget());
@@ -57,10 +63,4 @@ void WTextBox::SetText(const WString &text)
     --m_settingText;
     WEventData record;
     ChangeEvent.Raise(this, &record);
-}
-
-void WTextBox::SetReadOnly(bool readOnly)
-{
-    if (auto *edit = static_cast<QLineEdit *>(GetWidget()))
-        edit->setReadOnly(readOnly);
 }

@@ -16,12 +16,12 @@ public:
 
     WString GetText() const;
     void SetText(const WString &text);
+    // A read-only box shows a result: it can be selected and copied, not typed into.
+    void SetReadOnly(bool readOnly);
     // Marks the box with `note` as its tooltip; an empty note takes the mark
     // away. Setting the same note again costs nothing.
     void SetMark(const WString &note);
     WString GetMark() const { return m_mark; }
-    // A read-only box shows a text the user can select and copy, not change.
-    void SetReadOnly(bool readOnly);
 
 protected:
     bool Accepts(QWidget *widget) const override;

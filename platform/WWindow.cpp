@@ -85,6 +85,18 @@ void WWindow::SetAccessibleName(std::string_view name)
         w->setAccessibleName(QString::fromUtf8(name.data(), qsizetype(name.size())));
 }
 
+void WWindow::SetToolTip(const WString &text)
+{
+    if (QWidget *w = GetWidget())
+        w->setToolTip(wqt::toQString(text));
+}
+
+WString WWindow::GetToolTip() const
+{
+    QWidget *w = GetWidget();
+    return w ? wqt::fromQString(w->toolTip()) : WString();
+}
+
 void WWindow::SetFont(const WFont &font)
 {
     if (QWidget *w = GetWidget())
@@ -138,4 +150,13 @@ void WWindow::Show()
 {
     if (QWidget *w = GetWidget())
         w->show();
+}
+
+void WWindow::Activate()
+{
+    if (QWidget *w = GetWidget()) {
+        w->show();
+        w->raise();
+        w->activateWindow();
+    }
 }

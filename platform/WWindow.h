@@ -29,6 +29,9 @@ public:
     // What a screen reader announces for the control; the name property is
     // for the program, this one for the user.
     void SetAccessibleName(std::string_view name);
+    // The note shown when the pointer rests on the control.
+    void SetToolTip(const WString &text);
+    WString GetToolTip() const;
     void SetFont(const WFont &font);
     void SetBackColor(const WColor &color);
     void SetForeColor(const WColor &color);
@@ -36,6 +39,8 @@ public:
     // A disabled control shows greyed and takes no input.
     void SetEnabled(bool enabled);
     bool IsEnabled() const;
+    // Shows the window, brings it to the front and gives it the focus.
+    void Activate();
     // Whether Tab stops at the control. A control that is none still takes
     // the focus when clicked. Of a group of option buttons that are stops,
     // Tab stops at one, the selected one where there is one; the arrow keys

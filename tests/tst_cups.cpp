@@ -163,30 +163,6 @@ QStringList serverLibrariesMapped()
     return found;
 }
 
-// The event loop's heartbeat while it lives: the longest time between two
-// of its turns.
-class LoopGaps {
-public:
-    LoopGaps()
-    {
-        m_beat.setInterval(0);
-        QObject::connect(&m_beat, &QTimer::timeout, &m_beat, [this] {
-            const qint64 at = m_clock.elapsed();
-            m_longest = std::max(m_longest, at - m_last);
-            m_last = at;
-        });
-        m_clock.start();
-        m_beat.start();
-    }
-    qint64 longestMs() const { return std::max(m_longest, m_clock.elapsed() - m_last); }
-
-private:
-    QTimer m_beat;
-    QElapsedTimer m_clock;
-    qint64 m_last = 0;
-    qint64 m_longest = 0;
-};
-
 // The test's own server stopped (SIGSTOP by its pid) from stop() on, and
 // resumed when this goes, or after 20 s at the latest, so that a window
 // that waits for it cannot hang the test.

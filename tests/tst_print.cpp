@@ -1019,7 +1019,7 @@ void TestPrint::progressCaptionShownWhole()
     QVERIFY(form.Create(nullptr));
     // It comes up at the first step once its delay has passed; none here.
     WProgressDialog::SetShowDelay(0);
-    const auto delay = qScopeGuard([] { WProgressDialog::SetShowDelay(1000); });
+    const auto delay = qScopeGuard([] { WProgressDialog::SetShowDelay(WProgressDialog::defaultShowDelayMs); });
     WProgressDialog progress;
     progress.SetOwner(&form);
     progress.Start("Printing...", 3);
@@ -1047,7 +1047,7 @@ void TestPrint::progressOfOneLongStep()
     CalcForm form;
     QVERIFY(form.Create(nullptr));
     WProgressDialog::SetShowDelay(50);
-    const auto delay = qScopeGuard([] { WProgressDialog::SetShowDelay(1000); });
+    const auto delay = qScopeGuard([] { WProgressDialog::SetShowDelay(WProgressDialog::defaultShowDelayMs); });
     WProgressDialog progress;
     progress.SetOwner(&form);
     progress.Start("Printing...", 1);

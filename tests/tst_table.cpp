@@ -159,6 +159,7 @@ private slots:
     void copyAllRowsGivesColumns();
     void savedCsvReadsBack();
     void formulaLookingTextsStayText();
+    void pastedControlsSavedAsPictures();
     void saveCancelledHalfWay();
     void saveIntoSpecialFile();
     void saveFailsInPrivateMounts();
@@ -208,7 +209,7 @@ void TestTable::init()
 
 void TestTable::cleanup()
 {
-    WProgressDialog::SetShowDelay(1000);
+    WProgressDialog::SetShowDelay(WProgressDialog::defaultShowDelayMs);
     m_form.reset();
 }
 
@@ -475,6 +476,28 @@ void TestTable::formulaLookingTextsStayText()
     QVERIFY2(fields.value(14).startsWith('-'), qPrintable(fields.value(14)));
 }
 
+// A pasted NUL, BEL or ESC goes into the CSV as the picture the list shows
+// for it; tab, CR and LF stay as they are (quoted).
+void TestTable::pastedControlsSavedAsPictures()
+{
+    box("textThreadLength")->setText(u"1.0\u0007\u001b\u0000x"_s);
+    box("textFluteWidth")->setText(u"a\tb"_s);
+    click("ComputeBarrelWeight");
+    QTemporaryDir dir;
+    const QString path = dir.filePath("table.csv");
+    QCOMPARE(saveAs(path), QString());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray saved = file.readAll();
+    for (const char ch : saved)
+        QVERIFY2(static_cast<unsigned char>(ch) >= 0x20 || ch == '\t' || ch == '\r' || ch == '\n',
+                 qPrintable(QString::number(static_cast<unsigned char>(ch))));
+    const QStringList fields = QString::fromUtf8(saved).split("\r\n").value(1).split(',');
+    QCOMPARE(fields.value(inThreadLength), u"1.0\u2407\u241b\u2400x"_s);
+    QCOMPARE(fields.value(inFluteWidth), u"a\tb"_s);
+    QCOMPARE(list()->model()->index(0, 0).data().toString().contains(u"1.0\u2407\u241b\u2400x"_s), true);
+}
+
 // Cancel in the progress of a long save: a message, and no file at all.
 void TestTable::saveCancelledHalfWay()
 {
@@ -532,7 +555,7 @@ QByteArray readFifo(const QString &path)
 
 // A special file chosen as the target, here a fifo of the test's own, is
 // written into as it is: neither a finished nor a cancelled save renames
-// over it or removes it. The file is written as Save Table As writes it,
+// over it or removes it, and a cancelled one writes nothing into it. The file is written as Save Table As writes it,
 // without the dialog in front.
 void TestTable::saveIntoSpecialFile()
 {
@@ -563,15 +586,20 @@ void TestTable::saveIntoSpecialFile()
     QVERIFY(isFifo());
     QCOMPARE(entries(dir.path()), QStringList({"table.csv"}));
 
-    // Cancelled half-way: the fifo stays where it is.
-    std::thread drain([&path] { readFifo(path); });
+    // Cancelled half-way: nothing reaches a reader waiting at the fifo,
+    // which stays where it is.
+    const int waiting = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
+    QVERIFY(waiting >= 0);
     {
         WSaveFile file;
         QVERIFY(file.Open(path.toStdString()));
         QVERIFY(file.Write(text));
         file.Cancel();
     }
-    drain.join();
+    char got = 0;
+    const ssize_t arrived = ::read(waiting, &got, 1);
+    ::close(waiting);
+    QVERIFY(arrived <= 0);
     QVERIFY(isFifo());
     QCOMPARE(entries(dir.path()), QStringList({"table.csv"}));
 #endif
@@ -624,18 +652,13 @@ void TestTable::saveFailsInMounts()
     }
     const QString onFull = full + "/table.csv";
     const QString message = saveAs(onFull);
-    QVERIFY2(message.startsWith(u"The table was not saved to \"%1\": "_s.arg(onFull)), qPrintable(message));
-    // The reason in the system's own words, in the user's language (the
-    // toolkit words a full disk itself, in English).
-    QVERIFY2(message.contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))
-                 || message.contains("No space left on device"),
-             qPrintable(message));
+    // The reason in words, the same a print uses.
+    QCOMPARE(message, u"The table was not saved to \"%1\": the disk is full."_s.arg(onFull));
     QCOMPARE(entries(full), QStringList({"filler"}));
 
     const QString onReadOnly = readOnly + "/table.csv";
     const QString refused = saveAs(onReadOnly);
-    QVERIFY2(refused.startsWith(u"The table was not saved to \"%1\": "_s.arg(onReadOnly)), qPrintable(refused));
-    QVERIFY2(refused.contains(QString::fromLocal8Bit(std::strerror(EROFS))), qPrintable(refused));
+    QCOMPARE(refused, u"The table was not saved to \"%1\": the disk is read-only."_s.arg(onReadOnly));
     QCOMPARE(entries(readOnly), QStringList());
 }
 

@@ -23,6 +23,8 @@ private slots:
     void showsEveryCharacter_data();
     void showsEveryCharacter();
     void stopsAtTheCharactersAskedFor();
+    void controlsAsPictures_data();
+    void controlsAsPictures();
     void cellsAndCuts_data();
     void cellsAndCuts();
     void wordsIsolated_data();
@@ -127,6 +129,32 @@ void TestWString::showsEveryCharacter()
     QFETCH(QString, shown);
     const std::string_view in(text.constData(), static_cast<std::size_t>(text.size()));
     QCOMPARE(QString::fromStdString(wtext::visible(in)), shown);
+}
+
+// A text written for another program: the controls but tab, CR and LF as
+// their pictures, and read back as the controls.
+void TestWString::controlsAsPictures_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("plain text unchanged") << QByteArray("27.0 \xc3\xa9") << QString::fromUtf8("27.0 \u00e9");
+    QTest::newRow("tab, CR and LF kept") << QByteArray("a\tb\r\nc") << QString::fromUtf8("a\tb\r\nc");
+    QTest::newRow("NUL, BEL and ESC") << QByteArray("1\0" "2\a3\x1b", 6) << QString::fromUtf8("1\u24002\u24073\u241b");
+    QTest::newRow("unit separator and DEL") << QByteArray("\x1f\x7f") << QString::fromUtf8("\u241f\u2421");
+    QTest::newRow("C1 control kept") << QByteArray("a\xc2\x85z") << QString::fromUtf8("a\u0085z");
+}
+
+void TestWString::controlsAsPictures()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, written);
+    const std::string_view in(text.constData(), static_cast<std::size_t>(text.size()));
+    const std::string out = wtext::controlPictures(in);
+    QCOMPARE(QString::fromStdString(out), written);
+    // No control but tab, CR and LF is left in what is written.
+    for (const char ch : out)
+        QVERIFY((static_cast<unsigned char>(ch) >= 0x20 && ch != 0x7f) || ch == '\t' || ch == '\r' || ch == '\n');
+    QCOMPARE(QByteArray::fromStdString(wtext::picturesToControls(out)), text);
 }
 
 void TestWString::stopsAtTheCharactersAskedFor()

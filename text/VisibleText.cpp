@@ -41,12 +41,27 @@ char32_t decode(std::string_view s, std::size_t &pos)
     return cp;
 }
 
-char32_t standIn(char32_t cp)
+// The control picture of a C0 control or DEL, the one mapping the list,
+// the page and a saved file share; 0 for any other character.
+constexpr char32_t pictureOf(char32_t cp)
 {
     if (cp < 0x20)
         return 0x2400 + cp;
-    if (cp == 0x7F)
-        return 0x2421;
+    return cp == 0x7F ? 0x2421 : 0;
+}
+
+// The control a picture stands for, as pictureOf maps it; -1 for any other.
+constexpr int controlOf(char32_t cp)
+{
+    if (cp >= 0x2400 && cp < 0x2420)
+        return static_cast<int>(cp - 0x2400);
+    return cp == 0x2421 ? 0x7F : -1;
+}
+
+char32_t standIn(char32_t cp)
+{
+    if (const char32_t picture = pictureOf(cp))
+        return picture;
     if ((cp >= 0x80 && cp <= 0x9F) || cp == 0x200E || cp == 0x200F || (cp >= 0x202A && cp <= 0x202E)
         || (cp >= 0x2066 && cp <= 0x2069) || cp == 0x2028 || cp == 0x2029)
         return replacement;
@@ -191,6 +206,39 @@ std::string visible(std::string_view utf8, std::size_t maxChars)
             out.append(utf8.substr(start, pos - start));
         else
             encode(shown, out);
+    }
+    return out;
+}
+
+std::string controlPictures(std::string_view utf8)
+{
+    std::string out;
+    out.reserve(utf8.size());
+    for (const char ch : utf8) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if (byte == '\t' || byte == '\r' || byte == '\n' || !pictureOf(byte))
+            out += ch;
+        else
+            encode(pictureOf(byte), out);
+    }
+    return out;
+}
+
+std::string picturesToControls(std::string_view utf8)
+{
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        const std::size_t at = pos;
+        if (static_cast<unsigned char>(utf8[pos]) < 0x80) {
+            out += utf8[pos++];
+            continue;
+        }
+        const int control = controlOf(decode(utf8, pos));
+        if (control >= 0)
+            out += static_cast<char>(control);
+        else
+            out.append(utf8.substr(at, pos - at));
     }
     return out;
 }

@@ -39,6 +39,15 @@ std::size_t cells(std::string_view utf8);
 // `columns` is at least one, so a cut always moves on.
 std::size_t headWithin(std::string_view utf8, std::size_t columns);
 
+// `utf8` as a file for another program holds it: each C0 control but tab,
+// CR and LF, and DEL, as its control picture (U+2400-U+241F, U+2421), the
+// same the list shows; a spreadsheet would otherwise take a NUL or an ESC
+// as it is. Everything else is copied, ill-formed bytes too.
+std::string controlPictures(std::string_view utf8);
+// The reverse, for reading such a file back: each of those pictures as its
+// control. A picture the user typed as one comes back as the control too.
+std::string picturesToControls(std::string_view utf8);
+
 // Each space-separated word of `utf8` between a first-strong isolate (U+2068)
 // and its pop (U+2069): a right-to-left word reads right to left inside its
 // place, and no word moves another, so the row keeps its left-to-right column

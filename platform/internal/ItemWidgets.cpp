@@ -4,6 +4,7 @@
 #include "Contrast.h"
 #include "DialogTemplate.h"
 #include "ListBoxWidget.h"
+#include "PictureWidget.h"
 #include "QtSupport.h"
 
 #include <QCheckBox>
@@ -187,6 +188,8 @@ QWidget *makeComboBox(const DialogItem &, QWidget *parent) { return new QComboBo
 
 QWidget *makeListBox(const DialogItem &, QWidget *parent) { return new ListBoxWidget(parent); }
 
+QWidget *makePicture(const DialogItem &, QWidget *parent) { return new PictureWidget(parent); }
+
 struct ItemKind {
     QLatin1StringView name;
     QWidget *(*make)(const DialogItem &, QWidget *);
@@ -200,6 +203,7 @@ constexpr ItemKind itemKinds[] = {
     {QLatin1StringView("RadioButton"), &makeOptionButton},
     {QLatin1StringView("ListBox"), &makeListBox},
     {QLatin1StringView("ComboBox"), &makeComboBox},
+    {QLatin1StringView("Picture"), &makePicture},
 };
 
 } // namespace

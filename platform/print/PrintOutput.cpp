@@ -1,31 +1,25 @@
 #include "PrintOutput.h"
 
+#include "FileWriting.h"
 #include "OffThread.h"
 #include "PrintQueue.h"
-#include "TempFiles.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include <QApplication>
+#include <QFile>
 #include <QIODevice>
 #include <QPageLayout>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QTemporaryFile>
 
 #include <cerrno>
-#include <csignal>
-#include <cstring>
 #include <optional>
 #include <string>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #ifdef _WIN32
-// Only the file paths are the same there: no special files to write into,
-// no modes to keep, and a rename that must be told to replace.
 #include <fcntl.h>
 #include <io.h>
+#else
+#include <unistd.h>
 #endif
 
 namespace wprint {
@@ -86,31 +80,6 @@ private:
     int m_failure = 0;
 };
 
-// A system error as the user would say it.
-QString reasonOf(int error)
-{
-    switch (error) {
-    case ENOSPC:
-#ifdef EDQUOT
-    case EDQUOT:
-#endif
-        return QStringLiteral("the disk is full");
-    case EACCES:
-    case EPERM:
-    case EROFS:
-        return QStringLiteral("the folder cannot be written");
-    case ENOENT:
-    case ENOTDIR:
-        return QStringLiteral("the folder does not exist");
-    case ENXIO:
-        return QStringLiteral("nothing is reading from it");
-    case EPIPE:
-        return QStringLiteral("the program reading from it stopped");
-    default:
-        return QString::fromLocal8Bit(std::strerror(error));
-    }
-}
-
 // The options for a job of this printer's settings, as the toolkit's own
 // print-server engine would send them, so that a job looks the same to the
 // queue: paper, copies, collation, sides, orientation; then the dialog's
@@ -146,23 +115,18 @@ std::vector<std::pair<std::string, std::string>> jobOptions(const QPrinter &prin
     return options;
 }
 
-enum class Target { Queue, RegularFile, SpecialFile };
-
 // How long the print server may take to answer before a job is given up.
 constexpr int serverTimeoutMs = 2000;
 
 } // namespace
 
 struct PrintOutput::Private {
-    Target target = Target::Queue;
-    QString name; // the queue, or the file as the user will see it
-    QString path; // the file written in the end
+    bool toFile = false;
+    QString name; // the queue, or the file as the user chose it
+    wfile::Target target;
     QString title;
     std::vector<std::pair<std::string, std::string>> options;
-    bool existed = false;
-    unsigned mode = 0;
-    QTemporaryFile spool;
-    int listed = -1;
+    wfile::Draft draft;
     std::optional<DescriptorDevice> sink;
     std::optional<QPdfWriter> writer;
     // Windows: the printer itself, drawn on directly (see open()).
@@ -176,14 +140,9 @@ struct PrintOutput::Private {
     {
         return QStringLiteral("The document could not be printed on \"%1\": %2.").arg(name, reason);
     }
-    QString failure(const QString &reason) const
-    {
-        return target == Target::Queue ? queueFailure(reason) : fileFailure(reason);
-    }
+    QString failure(const QString &reason) const { return toFile ? fileFailure(reason) : queueFailure(reason); }
 
     bool deliverToQueue(QString &error);
-    bool deliverToRegularFile(QString &error);
-    bool deliverToSpecialFile(QString &error);
 };
 
 PrintOutput::PrintOutput() : d(std::make_unique<Private>()) {}
@@ -192,11 +151,8 @@ PrintOutput::~PrintOutput()
 {
     d->writer.reset();
     d->sink.reset();
-    d->spool.close();
-    // The spool file is still the program's own unless delivery renamed it.
-    if (d->spool.autoRemove())
-        d->spool.remove();
-    keep(d->listed);
+    // The draft is still the program's own unless delivery handed it over.
+    d->draft.discard();
 }
 
 QPagedPaintDevice *PrintOutput::device()
@@ -212,30 +168,22 @@ std::unique_ptr<PrintOutput> PrintOutput::open(QPrinter &printer, const QString 
     std::unique_ptr<PrintOutput> output(new PrintOutput);
     Private &p = *output->d;
     p.title = title;
-    QString spoolTemplate = QDir(QDir::tempPath()).filePath(QStringLiteral("print-XXXXXX.pdf"));
+    int failure = 0;
     if (!queue && printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        p.toFile = true;
         p.name = printer.outputFileName();
-        // A link is followed, so the file it names is the one replaced.
-        const QFileInfo chosen(p.name);
-        p.path = chosen.isSymLink() ? chosen.symLinkTarget() : chosen.absoluteFilePath();
-        struct stat status {};
-        p.existed = ::stat(QFile::encodeName(p.path).constData(), &status) == 0;
-        if (p.existed && S_ISDIR(status.st_mode)) {
-            error = p.fileFailure(QStringLiteral("it is a folder"));
+        if (!wfile::inspect(p.name, p.target, failure)) {
+            error = p.fileFailure(wfile::reasonOf(failure));
             return nullptr;
         }
-#ifdef _WIN32
-        p.target = Target::RegularFile;
-#else
-        p.target = !p.existed || S_ISREG(status.st_mode) ? Target::RegularFile : Target::SpecialFile;
-#endif
-        p.mode = p.existed ? status.st_mode & 07777 : 0;
-        if (p.target == Target::RegularFile) {
-            const QFileInfo final(p.path);
-            spoolTemplate = final.dir().filePath(QLatin1Char('.') + final.fileName() + QStringLiteral(".XXXXXX"));
+        // The user's No leaves nothing to say.
+        if (p.target.readOnly &&
+            !wfile::askReplaceReadOnly(QApplication::activeWindow(), QGuiApplication::applicationDisplayName(),
+                                       p.name)) {
+            error.clear();
+            return nullptr;
         }
     } else {
-        p.target = Target::Queue;
         p.name = queue ? queue->name : printer.printerName();
         if (p.name.isEmpty()) {
             error = QStringLiteral("No printer is chosen, so nothing was printed.");
@@ -250,14 +198,11 @@ std::unique_ptr<PrintOutput> PrintOutput::open(QPrinter &printer, const QString 
         p.options = jobOptions(printer, queue ? *queue : QueueChoice{});
     }
 
-    p.spool.setFileTemplate(spoolTemplate);
-    errno = 0;
-    if (!p.spool.open()) {
-        error = p.failure(reasonOf(errno ? errno : EACCES));
+    if (!p.draft.open(p.toFile ? &p.target : nullptr, QStringLiteral("print"), failure)) {
+        error = p.failure(wfile::reasonOf(failure));
         return nullptr;
     }
-    p.listed = removeAtEnd(QFile::encodeName(p.spool.fileName()).toStdString());
-    p.sink.emplace(p.spool.handle());
+    p.sink.emplace(p.draft.handle());
     p.writer.emplace(&*p.sink);
     p.writer->setResolution(printer.resolution());
     p.writer->setPageLayout(printer.pageLayout());
@@ -274,29 +219,26 @@ bool PrintOutput::deliver(QString &error)
         return false;
     }
     d->writer.reset();
-#ifdef _WIN32
-    const auto sync = [](int fd) { return ::_commit(fd); };
-#else
-    const auto sync = [](int fd) { return ::fsync(fd); };
-#endif
-    if (!d->sink->flushAll() || sync(d->spool.handle()) != 0) {
-        error = d->failure(reasonOf(d->sink->failure() ? d->sink->failure() : errno));
+    if (!d->sink->flushAll()) {
+        error = d->failure(wfile::reasonOf(d->sink->failure()));
         return false;
     }
-    switch (d->target) {
-    case Target::Queue:
+    if (!d->toFile)
         return d->deliverToQueue(error);
-    case Target::RegularFile:
-        return d->deliverToRegularFile(error);
-    case Target::SpecialFile:
-        return d->deliverToSpecialFile(error);
-    }
+    int failure = 0;
+    if (d->draft.commit(QApplication::activeWindow(), failure))
+        return true;
+    // A print the user cancelled says nothing more.
+    if (failure == ECANCELED)
+        error.clear();
+    else
+        error = d->fileFailure(wfile::reasonOf(failure));
     return false;
 }
 
 bool PrintOutput::Private::deliverToQueue(QString &error)
 {
-    const Job job{name.toStdString(), title.toStdString(), QFile::encodeName(spool.fileName()).toStdString(), options};
+    const Job job{name.toStdString(), title.toStdString(), QFile::encodeName(draft.fileName()).toStdString(), options};
     std::string reason;
     runOffThread([&] {
         // A server gone silent since the dialog is found out in a moment,
@@ -310,96 +252,6 @@ bool PrintOutput::Private::deliverToQueue(QString &error)
         return true;
     error = queueFailure(QString::fromStdString(reason));
     return false;
-}
-
-bool PrintOutput::Private::deliverToRegularFile(QString &error)
-{
-#ifdef _WIN32
-    // The toolkit holds a temporary file open until it renames it itself,
-    // and Windows moves no open file; an old file of the name goes first.
-    if (!spool.rename(path)) {
-        if (!QFileInfo::exists(path) || !QFile::remove(path) || !spool.rename(path)) {
-            error = fileFailure(spool.errorString());
-            return false;
-        }
-    }
-#else
-    // The permissions of the file it replaces, or of a new file.
-    mode_t wanted = static_cast<mode_t>(mode);
-    if (!existed) {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        wanted = 0666 & ~mask;
-    }
-    ::fchmod(spool.handle(), wanted);
-    const QByteArray from = QFile::encodeName(spool.fileName());
-    if (::rename(from.constData(), QFile::encodeName(path).constData()) != 0) {
-        error = fileFailure(reasonOf(errno));
-        return false;
-    }
-#endif
-    spool.setAutoRemove(false);
-    keep(listed);
-    listed = -1;
-    return true;
-}
-
-bool PrintOutput::Private::deliverToSpecialFile(QString &error)
-{
-#ifdef _WIN32
-    error = fileFailure(QStringLiteral("it is not a regular file"));
-    return false;
-#else
-    // Not waiting for a reader that never comes: a pipe nobody reads is an
-    // error at once.
-    const int out = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK | O_NOCTTY);
-    if (out < 0) {
-        error = fileFailure(reasonOf(errno));
-        return false;
-    }
-    ::fcntl(out, F_SETFL, ::fcntl(out, F_GETFL) & ~O_NONBLOCK);
-    const int in = spool.handle();
-    int failure = 0;
-    // A reader that goes away mid-way is an error to report, not the end
-    // of the program.
-    struct sigaction ignore {}, previous {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    sigaction(SIGPIPE, &ignore, &previous);
-    runOffThread([&] {
-        if (::lseek(in, 0, SEEK_SET) != 0) {
-            failure = errno;
-            return;
-        }
-        char buffer[1 << 16];
-        for (;;) {
-            const ssize_t got = ::read(in, buffer, sizeof buffer);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0) {
-                failure = got < 0 ? errno : 0;
-                return;
-            }
-            for (ssize_t done = 0; done < got;) {
-                const ssize_t written = ::write(out, buffer + done, static_cast<std::size_t>(got - done));
-                if (written < 0 && errno == EINTR)
-                    continue;
-                if (written < 0) {
-                    failure = errno;
-                    return;
-                }
-                done += written;
-            }
-        }
-    });
-    sigaction(SIGPIPE, &previous, nullptr);
-    ::close(out);
-    if (failure != 0) {
-        error = fileFailure(reasonOf(failure));
-        return false;
-    }
-    return true;
-#endif
 }
 
 } // namespace wprint

@@ -6,11 +6,10 @@
 //   (PrintQueue.h) with the options chosen in the dialog; a document given
 //   up never reaches the queue. On Windows a printer of the system's is
 //   drawn on directly, and its spooler takes the pages as they are drawn.
-// - A regular file, or a name not yet taken: drawn into a hidden file in the
-//   same folder, which replaces the chosen name only when whole.
-// - A device, a pipe or another special file: drawn into a private file
-//   first, then written into the special file as it is; it is never
-//   truncated, renamed over or removed.
+// - A file: written as files/FileWriting.h writes a file the user chose,
+//   the same for a saved table: a link followed to the end of its chain, a
+//   regular file replaced only when whole and keeping its owner and mode, a
+//   special file written into as it is with the window answering.
 //
 // The file of the program's own is removed when the document is given up,
 // when delivering it fails, and at an unplanned end (TempFiles.h).

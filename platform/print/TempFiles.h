@@ -1,4 +1,5 @@
-// The files a print makes on its way (the document being drawn), removed
+// The files a print or a save makes on its way (files/FileWriting.h's
+// drafts: the document being drawn, the table being written), removed
 // again however the program ends: on SIGTERM, SIGINT or SIGHUP, whose
 // default action then ends the program as usual, and at exit(), which the
 // toolkit calls itself when the display is lost. A file the user chose is

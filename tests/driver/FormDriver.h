@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -155,13 +156,40 @@ public:
         if (m_seen)
             m_seen(box);
         m_texts << box.text();
-        box.accept();
+        // A question `seen` answered itself stays answered.
+        if (box.isVisible())
+            box.accept();
     }
 
 private:
     std::function<void(QMessageBox &)> m_seen;
     QTimer m_timer;
     QStringList m_texts;
+};
+
+// The event loop's heartbeat while this lives: the longest time it went
+// without turning, up to now. A window frozen that long could not have
+// answered.
+class LoopGaps {
+public:
+    LoopGaps()
+    {
+        m_beat.setInterval(1);
+        QObject::connect(&m_beat, &QTimer::timeout, &m_beat, [this] {
+            const qint64 at = m_clock.elapsed();
+            m_longest = std::max(m_longest, at - m_last);
+            m_last = at;
+        });
+        m_clock.start();
+        m_beat.start();
+    }
+    qint64 longestMs() const { return std::max(m_longest, m_clock.elapsed() - m_last); }
+
+private:
+    QTimer m_beat;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
 };
 
 // Presses Cancel on the progress of a print as soon as it shows, as a user

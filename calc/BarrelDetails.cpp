@@ -1,0 +1,520 @@
+#include "BarrelDetails.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace calc {
+namespace {
+
+constexpr double pi = std::numbers::pi;
+
+// Gauss-Legendre nodes and weights on [0, 1], found once by Newton's method.
+template <int N> struct Gauss {
+    std::array<double, N> x{}, w{};
+    Gauss() {
+        for (int i = 0; i < N; ++i) {
+            double t = std::cos(pi * (i + 0.75) / (N + 0.5));
+            double dp = 0;
+            for (int it = 0; it < 100; ++it) {
+                double p0 = 1, p1 = t;
+                for (int k = 2; k <= N; ++k) {
+                    const double p2 = ((2.0 * k - 1) * t * p1 - (k - 1.0) * p0) / k;
+                    p0 = p1;
+                    p1 = p2;
+                }
+                dp = N * (t * p1 - p0) / (t * t - 1);
+                const double step = p1 / dp;
+                t -= step;
+                if (std::abs(step) < 1e-16)
+                    break;
+            }
+            x[i] = 0.5 * (1 - t);
+            w[i] = 1.0 / ((1 - t * t) * dp * dp);
+        }
+    }
+};
+
+const Gauss<10> &gauss10() {
+    static const Gauss<10> g;
+    return g;
+}
+const Gauss<5> &gauss5() {
+    static const Gauss<5> g;
+    return g;
+}
+
+// Half the angle one cutter takes out of the circle of radius rho about the
+// axis, for a cutter centred c from the axis: the disc's arc below
+// sqrt(c^2 + r^2), where its boundary meets the straight side; the straight
+// side's arc above.
+double halfAngle(double rho, double c, double r) {
+    if (rho * rho >= c * c + r * r)
+        return std::asin(std::min(1.0, r / rho));
+    const double cosine = (rho * rho + c * c - r * r) / (2 * rho * c);
+    return std::acos(std::clamp(cosine, -1.0, 1.0));
+}
+
+// The widest half angle a cutter takes anywhere between the bore and R.
+double widestHalfAngle(double R, double c, double r) {
+    const double tangent = std::sqrt(std::max(0.0, c * c - r * r));
+    return tangent <= R ? std::asin(std::min(1.0, r / c)) : halfAngle(R, c, r);
+}
+
+// An outline as stations (z, R) joined by straight lines; two stations at the
+// same z make a step.
+struct Profile {
+    const std::vector<OutlineStation> &at;
+
+    double length() const { return at.back().z; }
+    double radius(double z) const {
+        for (size_t i = 0; i + 1 < at.size(); ++i)
+            if (z <= at[i + 1].z && at[i + 1].z > at[i].z)
+                return at[i].radius + (at[i + 1].radius - at[i].radius) * (z - at[i].z) / (at[i + 1].z - at[i].z);
+        return at.back().radius;
+    }
+    // The outline is piecewise linear: its extremes over [a, b] lie at a, b
+    // or a station between them.
+    template <class F> double largestOf(double a, double b, F f) const {
+        double m = std::max(f(radius(a)), f(radius(b)));
+        for (const auto &s : at)
+            if (s.z >= a && s.z <= b)
+                m = std::max(m, f(s.radius));
+        return m;
+    }
+    double smallest(double a, double b) const { return -largestOf(a, b, [](double R) { return -R; }); }
+};
+
+bool cut(const FluteCut &f, double z) { return f.count > 0 && z >= f.from && z <= f.to; }
+
+struct Section {
+    double area, inertia;
+};
+
+Section sectionAt(const Profile &p, const FluteCut &f, double boreR, double z, bool fluted) {
+    const double R = p.radius(z);
+    if (fluted) {
+        const FlutedSection s = flutedSection(R, boreR, f.count, f.radius, f.depth);
+        return {s.area, s.inertia};
+    }
+    return {pi * (R * R - boreR * boreR), pi * (R * R * R * R - boreR * boreR * boreR * boreR) / 4};
+}
+
+// Symmetric band matrix, half-bandwidth 3 (two unknowns per node, cubic
+// elements couple neighbouring nodes only); row-major a[i][d] = A(i, i + d).
+struct Band {
+    int n;
+    std::vector<std::array<double, 4>> a;
+    explicit Band(int size) : n(size), a(size, {0, 0, 0, 0}) {}
+    void add(int i, int j, double v) {
+        if (i > j)
+            std::swap(i, j);
+        a[i][j - i] += v;
+    }
+    double get(int i, int j) const {
+        if (i > j)
+            std::swap(i, j);
+        return j - i > 3 ? 0.0 : a[i][j - i];
+    }
+    std::vector<double> times(const std::vector<double> &x) const {
+        std::vector<double> y(n, 0.0);
+        for (int i = 0; i < n; ++i)
+            for (int d = 0; d < 4 && i + d < n; ++d) {
+                y[i] += a[i][d] * x[i + d];
+                if (d)
+                    y[i + d] += a[i][d] * x[i];
+            }
+        return y;
+    }
+};
+
+// Cholesky factor L of a Band (lower, l[i][d] = L(i, i - d)).
+struct Cholesky {
+    int n;
+    std::vector<std::array<double, 4>> l;
+    bool ok = true;
+    explicit Cholesky(const Band &k) : n(k.n), l(k.n, {0, 0, 0, 0}) {
+        for (int i = 0; i < n; ++i) {
+            for (int j = std::max(0, i - 3); j <= i; ++j) {
+                double s = k.get(j, i);
+                for (int m = std::max(0, i - 3); m < j; ++m)
+                    s -= l[i][i - m] * l[j][j - m];
+                if (j == i) {
+                    if (!(s > 0)) {
+                        ok = false;
+                        return;
+                    }
+                    l[i][0] = std::sqrt(s);
+                } else {
+                    l[i][i - j] = s / l[j][0];
+                }
+            }
+        }
+    }
+    std::vector<double> solve(std::vector<double> b) const {
+        for (int i = 0; i < n; ++i) {
+            for (int m = std::max(0, i - 3); m < i; ++m)
+                b[i] -= l[i][i - m] * b[m];
+            b[i] /= l[i][0];
+        }
+        for (int i = n - 1; i >= 0; --i) {
+            for (int m = i + 1; m <= std::min(n - 1, i + 3); ++m)
+                b[i] -= l[m][m - i] * b[m];
+            b[i] /= l[i][0];
+        }
+        return b;
+    }
+};
+
+double dot(const std::vector<double> &a, const std::vector<double> &b) {
+    double s = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        s += a[i] * b[i];
+    return s;
+}
+
+struct BeamFigures {
+    double f1, f2, tip, sag;
+    bool ok;
+};
+
+// Lowest eigenvalue of K x = lambda M x by inverse iteration, kept
+// M-orthogonal to the modes already found; x ends as its mode, M-normalised.
+double inverseIteration(const Cholesky &k, const Band &m, const Band &kb, std::vector<double> &x,
+                        const std::vector<double> *found) {
+    double lambda = 0;
+    auto deflate = [&](std::vector<double> &y) {
+        if (!found)
+            return;
+        const double c = dot(m.times(y), *found);
+        for (size_t i = 0; i < y.size(); ++i)
+            y[i] -= c * (*found)[i];
+    };
+    deflate(x);
+    for (int it = 0; it < 100; ++it) {
+        std::vector<double> y = k.solve(m.times(x));
+        deflate(y);
+        const std::vector<double> my = m.times(y);
+        const double mm = dot(my, y);
+        const double next = dot(kb.times(y), y) / mm;
+        const double scale = 1 / std::sqrt(mm);
+        for (auto &v : y)
+            v *= scale;
+        x = std::move(y);
+        const bool settled = it > 1 && std::abs(next - lambda) <= 1e-13 * next;
+        lambda = next;
+        if (settled)
+            break;
+    }
+    return lambda;
+}
+
+// The beam in `elements` cubic Hermite elements spread over the segments
+// between the break points (where the section changes kind), clamped at 0.
+BeamFigures solveBeam(const Profile &p, const FluteCut &f, double boreR, const Material &mat,
+                      const std::vector<double> &breaks, int elements, std::vector<double> *modeAt,
+                      std::vector<double> *modeShape) {
+    const double L = p.length();
+    std::vector<double> nodes{0.0};
+    for (size_t s = 0; s + 1 < breaks.size(); ++s) {
+        const double a = breaks[s], b = breaks[s + 1];
+        const int count = std::max(1, static_cast<int>(std::lround(elements * (b - a) / L)));
+        for (int e = 1; e <= count; ++e)
+            nodes.push_back(e == count ? b : a + (b - a) * e / count);
+    }
+    const int ne = static_cast<int>(nodes.size()) - 1;
+    const int dofs = 2 * ne; // node 0 is clamped
+    Band K(dofs), M(dofs);
+    std::vector<double> weight(dofs, 0.0), tipLoad(dofs, 0.0);
+    const auto &g = gauss5();
+    for (int e = 0; e < ne; ++e) {
+        const double za = nodes[e], h = nodes[e + 1] - za;
+        const bool fluted = cut(f, za + 0.5 * h);
+        double ke[4][4] = {}, me[4][4] = {}, fe[4] = {};
+        for (int q = 0; q < 5; ++q) {
+            const double xi = g.x[q], w = g.w[q] * h;
+            const Section s = sectionAt(p, f, boreR, za + xi * h, fluted);
+            const double EI = mat.youngsModulus * s.inertia, wA = mat.density * s.area;
+            const double n[4] = {1 - 3 * xi * xi + 2 * xi * xi * xi, h * (xi - 2 * xi * xi + xi * xi * xi),
+                                 3 * xi * xi - 2 * xi * xi * xi, h * (-xi * xi + xi * xi * xi)};
+            const double b[4] = {(-6 + 12 * xi) / (h * h), (-4 + 6 * xi) / h, (6 - 12 * xi) / (h * h),
+                                 (-2 + 6 * xi) / h};
+            for (int i = 0; i < 4; ++i) {
+                fe[i] += w * wA * n[i];
+                for (int j = 0; j < 4; ++j) {
+                    ke[i][j] += w * EI * b[i] * b[j];
+                    me[i][j] += w * wA / gravityInches * n[i] * n[j];
+                }
+            }
+        }
+        for (int i = 0; i < 4; ++i) {
+            const int gi = 2 * e + i - 2;
+            if (gi < 0)
+                continue;
+            weight[gi] += fe[i];
+            for (int j = i; j < 4; ++j) {
+                const int gj = 2 * e + j - 2;
+                if (gj < 0)
+                    continue;
+                K.add(gi, gj, ke[i][j]);
+                M.add(gi, gj, me[i][j]);
+            }
+        }
+    }
+    const Cholesky chol(K);
+    if (!chol.ok)
+        return {0, 0, 0, 0, false};
+    tipLoad[dofs - 2] = 1.0;
+    const double tip = chol.solve(tipLoad)[dofs - 2];
+    std::vector<double> sagShape = chol.solve(weight);
+    const double sag = sagShape[dofs - 2];
+
+    // The sag's shape is close to the first mode already.
+    std::vector<double> mode1 = sagShape;
+    const double l1 = inverseIteration(chol, M, K, mode1, nullptr);
+    std::vector<double> start(dofs);
+    for (int i = 0; i < dofs; i += 2) {
+        const double z = nodes[i / 2 + 1] / L;
+        start[i] = z * z * (1 - 1.6 * z);
+        start[i + 1] = 0;
+    }
+    const double l2 = inverseIteration(chol, M, K, start, &mode1);
+    if (modeShape) {
+        *modeAt = nodes;
+        modeShape->assign(nodes.size(), 0.0);
+        const double tipValue = mode1[dofs - 2];
+        for (int i = 1; i <= ne; ++i)
+            (*modeShape)[i] = mode1[2 * i - 2] / tipValue;
+    }
+    return {std::sqrt(l1) / (2 * pi), std::sqrt(l2) / (2 * pi), tip, sag, true};
+}
+
+bool finite(std::initializer_list<double> values) {
+    return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
+}
+
+} // namespace
+
+FlutedSection flutedSection(double R, double b, int n, double r, double depth) {
+    FlutedSection s;
+    const double fullArea = pi * (R * R - b * b);
+    const double fullInertia = pi * (R * R * R * R - b * b * b * b) / 4;
+    if (n <= 0 || r <= 0 || depth <= 0) {
+        s.area = fullArea;
+        s.inertia = fullInertia;
+        return s;
+    }
+    const double c = R - depth + r;
+    const double lo = std::max(b, c - r);
+    const double mid = std::min(std::sqrt(c * c + r * r), R);
+    // Removed area, second moments about the axis through and across one
+    // cutter (both through the tube's axis), and the first moment.
+    double area = 0, along = 0, across = 0, first = 0;
+    auto add = [&](double rho, double weight) {
+        const double a = halfAngle(rho, c, r), s2 = std::sin(2 * a);
+        area += weight * 2 * a * rho;
+        along += weight * rho * rho * rho * (a - 0.5 * s2);
+        across += weight * rho * rho * rho * (a + 0.5 * s2);
+        first += weight * 2 * rho * rho * std::sin(a);
+    };
+    const auto &g = gauss10();
+    // Below mid the half angle rises like the square root of rho - (c - r):
+    // rho = lo + u^2 makes the integrand smooth in u.
+    if (mid > lo) {
+        const double span = std::sqrt(mid - lo);
+        for (int i = 0; i < 10; ++i) {
+            const double u = g.x[i] * span;
+            add(lo + u * u, g.w[i] * span * 2 * u);
+        }
+    }
+    if (R > mid)
+        for (int i = 0; i < 10; ++i)
+            add(mid + g.x[i] * (R - mid), g.w[i] * (R - mid));
+    s.removed = n * area;
+    s.area = fullArea - s.removed;
+    if (n == 1) {
+        // The centroid moves away from the cutter, along its axis.
+        const double shifted = fullInertia - across - first * first / s.area;
+        s.inertia = std::min(fullInertia - along, shifted);
+    } else if (n == 2) {
+        s.inertia = fullInertia - 2 * across;
+    } else {
+        // Three or more evenly spaced cutters bend alike about every axis.
+        s.inertia = fullInertia - n * 0.5 * (along + across);
+    }
+    return s;
+}
+
+BeamDetails beamDetails(const std::vector<OutlineStation> &outline, double boreRadius, const FluteCut &flutes,
+                        const Material &material) {
+    BeamDetails out;
+    const Profile beam{outline};
+    const double L = beam.length();
+    // Break points: every station and where the flutes begin and end, so no
+    // element straddles a change of section.
+    std::vector<double> breaks;
+    auto add = [&](double z) {
+        if (z >= 0 && z <= L)
+            breaks.push_back(z);
+    };
+    for (const auto &s : outline)
+        add(s.z);
+    if (flutes.count) {
+        add(flutes.from);
+        add(flutes.to);
+    }
+    std::sort(breaks.begin(), breaks.end());
+    breaks.erase(std::unique(breaks.begin(), breaks.end(), [&](double x, double y) { return y - x <= 1e-12 * L; }),
+                 breaks.end());
+    breaks.front() = 0;
+    breaks.back() = L;
+
+    // Cubic elements converge about as h^4: the element count doubles until
+    // no figure moves by 1e-6 relative, which leaves about 1e-7. Measured on
+    // the plain tube against the closed forms: below 3e-8 relative for all
+    // four figures; past 128 elements rounding in the stiffness (which grows
+    // as n^4) starts to show.
+    BeamFigures last{0, 0, 0, 0, false};
+    int elements = 4;
+    for (;; elements *= 2) {
+        const BeamFigures now = solveBeam(beam, flutes, boreRadius, material, breaks, elements, &out.modeAt, &out.mode);
+        if (!now.ok)
+            return out;
+        auto moved = [](double a, double b) { return std::abs(a - b) > 1e-6 * std::abs(a); };
+        const bool settled = last.ok && !moved(now.f1, last.f1) && !moved(now.f2, last.f2) &&
+                             !moved(now.tip, last.tip) && !moved(now.sag, last.sag);
+        last = now;
+        if (settled || elements >= 128)
+            break;
+    }
+    out.ok = true;
+    out.elements = elements;
+    out.firstFrequency = last.f1;
+    out.secondFrequency = last.f2;
+    out.tipDeflection = last.tip;
+    out.sag = last.sag;
+    return out;
+}
+
+DetailsFigures barrelDetails(const DetailsInput &in) {
+    DetailsFigures out;
+    auto invalid = [&](const char *why) {
+        out.valid = false;
+        out.reason = why;
+        return out;
+    };
+    if (!finite({in.barrelLength, in.boreSize, in.threadLength, in.cylLength, in.taperLength, in.threadDiameter,
+                 in.cylDiameter, in.muzDiameter, in.material.density, in.material.youngsModulus}))
+        return invalid("A box holds a number too large to use.");
+    if (!(in.cylLength > 0))
+        return invalid("The cylinder length is not positive.");
+    if (in.taperLength < 0)
+        return invalid("The taper length is negative.");
+    if (in.threadLength < 0)
+        return invalid("The thread length is negative.");
+    if (in.threadLength > in.cylLength)
+        return invalid("The tenon is longer than the cylinder.");
+    if (in.boreSize < 0)
+        return invalid("The bore size is negative.");
+    if (!(in.cylDiameter > in.boreSize))
+        return invalid("The bore is as wide as the cylinder.");
+    if (in.taperLength > 0 && !(in.muzDiameter > in.boreSize))
+        return invalid("The bore is as wide as the muzzle.");
+    if (in.threadLength > 0 && !(in.threadDiameter > in.boreSize))
+        return invalid("The bore is as wide as the tenon.");
+    if (!(in.material.density > 0) || !(in.material.youngsModulus > 0))
+        return invalid("The material has no density or stiffness.");
+
+    const double L = in.cylLength + in.taperLength;
+    const double boreR = in.boreSize / 2, cylR = in.cylDiameter / 2;
+    // With no taper the muzzle diameter plays no part.
+    const double muzR = in.taperLength > 0 ? in.muzDiameter / 2 : cylR;
+    std::vector<OutlineStation> beamOutline{{0, cylR}, {in.cylLength, cylR}};
+    std::vector<OutlineStation> solidOutline;
+    if (in.threadLength > 0) {
+        solidOutline.push_back({0, in.threadDiameter / 2});
+        solidOutline.push_back({in.threadLength, in.threadDiameter / 2});
+    }
+    solidOutline.push_back({in.threadLength, cylR});
+    solidOutline.push_back({in.cylLength, cylR});
+    if (in.taperLength > 0) {
+        beamOutline.push_back({L, muzR});
+        solidOutline.push_back({L, muzR});
+    }
+    const Profile beam{beamOutline}, solid{solidOutline};
+    out.beamLength = L;
+    out.lengthsDisagree = std::abs(in.barrelLength - L) > 1e-9 * std::max(1.0, L);
+
+    FluteCut flutes;
+    if (in.fluted) {
+        if (!finite({in.numFlutes, in.fluteWidth, in.fluteDepth, in.fluteLength, in.fluteEnd}))
+            return invalid("A flute box holds a number too large to use.");
+        if (in.numFlutes < 0 || in.numFlutes != std::floor(in.numFlutes))
+            return invalid("The number of flutes is not a whole number.");
+        if (in.numFlutes > 1000)
+            return invalid("The flutes overlap.");
+        if (in.fluteLength < 0)
+            return invalid("The flute length is negative.");
+        if (in.fluteEnd < 0)
+            return invalid("The flutes end beyond the muzzle.");
+        const double to = L - in.fluteEnd, from = std::max(0.0, to - in.fluteLength);
+        if (in.numFlutes >= 1 && in.fluteLength > 0 && to > 0) {
+            if (!(in.fluteWidth > 0))
+                return invalid("The flute width is not positive.");
+            if (!(in.fluteDepth > 0))
+                return invalid("The flute depth is not positive.");
+            const double r = in.fluteWidth / 2, depth = in.fluteDepth;
+            if (!(std::min(beam.smallest(from, to), solid.smallest(from, to)) - depth > boreR))
+                return invalid("A flute is deeper than the wall.");
+            auto widest = [&](double R) { return widestHalfAngle(R, R - depth + r, r); };
+            if (in.numFlutes * std::max(beam.largestOf(from, to, widest), solid.largestOf(from, to, widest)) > pi)
+                return invalid("The flutes overlap.");
+            flutes = {static_cast<int>(in.numFlutes), r, depth, from, to};
+        }
+    }
+
+    const BeamDetails b = beamDetails(beamOutline, boreR, flutes, in.material);
+    if (!b.ok)
+        return invalid("The beam has no stiffness.");
+    out.firstFrequency = b.firstFrequency;
+    out.secondFrequency = b.secondFrequency;
+    out.tipDeflection = b.tipDeflection;
+    out.sag = b.sag;
+    out.elements = b.elements;
+    out.modeAt = b.modeAt;
+    out.mode = b.mode;
+
+    // Balance: the solid's first moment over its volume, piece by piece.
+    std::vector<double> breaks{0.0, L};
+    for (const auto &s : solidOutline)
+        breaks.push_back(s.z);
+    if (flutes.count) {
+        breaks.push_back(flutes.from);
+        breaks.push_back(flutes.to);
+    }
+    std::sort(breaks.begin(), breaks.end());
+    const auto &g = gauss10();
+    double volume = 0, moment = 0;
+    for (size_t s = 0; s + 1 < breaks.size(); ++s) {
+        const double a = breaks[s], e = breaks[s + 1];
+        if (!(e > a))
+            continue;
+        const bool fluted = cut(flutes, 0.5 * (a + e));
+        for (int i = 0; i < 10; ++i) {
+            const double z = a + g.x[i] * (e - a), w = g.w[i] * (e - a);
+            const double area = sectionAt(solid, flutes, boreR, z, fluted).area;
+            volume += w * area;
+            moment += w * area * z;
+        }
+    }
+    out.balancePoint = moment / volume;
+    out.weight = volume * in.material.density;
+    if (!finite({out.firstFrequency, out.secondFrequency, out.tipDeflection, out.sag, out.balancePoint}))
+        return invalid("The figures are out of range.");
+    out.valid = true;
+    return out;
+}
+
+} // namespace calc

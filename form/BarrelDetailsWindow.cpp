@@ -1,0 +1,411 @@
+#include "BarrelDetailsWindow.h"
+
+#include "WMessageBox.h"
+#include "WPrinterCanvas.h"
+#include "WSaveFile.h"
+#include "page.h"
+
+#include "kernels.h"
+#include "units.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <string>
+#include <numbers>
+
+namespace {
+
+using W = BarrelDetailsWindow;
+
+// One row per control: the control, its template item, name and what a
+// screen reader calls it.
+struct Item {
+    WWindow *control;
+    int id;
+    const char *name;
+    const char *accessible;
+};
+
+// What every figure rests on, shown where the pointer rests on a figure.
+WString modelNote(const calc::Material &m)
+{
+    return WString("A beam clamped at the breech face: the whole cylinder length at the cylinder diameter, a "
+                   "straight taper to the muzzle, the bore throughout, the flutes cut in where Flute on is "
+                   "checked. Euler-Bernoulli bending, ") +
+           WString(m.name) + WString::Format(" of %.3f lb/in\u00b3", m.density) +
+           WString::Format(" and %.1fe6 psi", m.youngsModulus / 1e6) +
+           WString::Format(", g = %.2f in/s\u00b2. The balance point takes the tenon, cylinder and taper as "
+                           "turned, less the bore and the flutes.",
+                           calc::gravityInches);
+}
+
+constexpr const char *noFigure = "\u2014";
+
+constexpr const calc::Units &units = calc::inchesPounds;
+
+double read(const WTextBox *box) { return box ? calc::TextToNumber(box->GetText().str()) : 0.0; }
+
+} // namespace
+
+BarrelDetailsWindow::BarrelDetailsWindow(const Sources &sources) : m_sources(sources)
+{
+    CreateEvent.Connect(this, &W::Details_Create);
+    DestroyEvent.Connect(this, &W::Details_Destroy);
+    m_refresh.CallEvent.Connect(this, &W::Refresh_Call);
+    fluteEndText.ChangeEvent.Connect(this, &W::fluteEndText_Change);
+    saveDrawing.ClickEvent.Connect(this, &W::saveDrawing_Click);
+    printDetails.ClickEvent.Connect(this, &W::printDetails_Click);
+}
+
+BarrelDetailsWindow::~BarrelDetailsWindow()
+{
+    m_refresh.Cancel();
+    if (IsWindow())
+        Destroy();
+}
+
+bool BarrelDetailsWindow::Open(WWindow *beside)
+{
+    if (!LoadWindow(WResourceID("ID_BarrelDetails"), beside))
+        return false;
+    if (beside)
+        PlaceBeside(*beside);
+    Refresh();
+    Show();
+    return true;
+}
+
+bool BarrelDetailsWindow::Details_Create(WObject *, WEventData *event)
+{
+    SetName("BarrelDetails");
+    const Item items[] = {
+        {&firstFrequencyLabel, 201, "firstFrequencyLabel", nullptr},
+        {&firstFrequencyText, 202, "firstFrequencyText", "First Natural Frequency"},
+        {&secondFrequencyLabel, 203, "secondFrequencyLabel", nullptr},
+        {&secondFrequencyText, 204, "secondFrequencyText", "Second Natural Frequency"},
+        {&tipDeflectionLabel, 205, "tipDeflectionLabel", nullptr},
+        {&tipDeflectionText, 206, "tipDeflectionText", "Muzzle Deflection Under 1 lb"},
+        {&sagLabel, 207, "sagLabel", nullptr},
+        {&sagText, 208, "sagText", "Self-Weight Sag"},
+        {&balancePointLabel, 209, "balancePointLabel", nullptr},
+        {&balancePointText, 210, "balancePointText", "Balance Point"},
+        {&fluteEndLabel, 211, "fluteEndLabel", nullptr},
+        {&fluteEndText, 212, "fluteEndText", "Flutes End From Muzzle"},
+        {&lengthNote, 213, "lengthNote", nullptr},
+        {&barrelDrawing, 214, "barrelDrawing", "Barrel Drawing"},
+        {&saveDrawing, 215, "saveDrawing", nullptr},
+        {&printDetails, 216, "printDetails", nullptr},
+    };
+    for (const Item &item : items) {
+        WWindow &control = *item.control;
+        if (!control.Bind(this, item.id)) {
+            static_cast<WCreateEventData *>(event)->abort = true;
+            return false;
+        }
+        control.SetName(item.name);
+        if (item.accessible)
+            control.SetAccessibleName(item.accessible);
+    }
+    for (WTextBox *figure : {&firstFrequencyText, &secondFrequencyText, &tipDeflectionText, &sagText,
+                             &balancePointText})
+        figure->SetReadOnly(true);
+    // Each label names its box for a screen reader.
+    firstFrequencyLabel.SetBuddy(&firstFrequencyText);
+    secondFrequencyLabel.SetBuddy(&secondFrequencyText);
+    tipDeflectionLabel.SetBuddy(&tipDeflectionText);
+    sagLabel.SetBuddy(&sagText);
+    balancePointLabel.SetBuddy(&balancePointText);
+    fluteEndLabel.SetBuddy(&fluteEndText);
+    barrelDrawing.SetToolTip(modelNote(calc::steel));
+    m_saveDialog.SetOwner(this);
+    ArrangeTabOrder({&firstFrequencyText, &secondFrequencyText, &tipDeflectionText, &sagText, &balancePointText,
+                     &fluteEndText, &saveDrawing, &printDetails});
+    return false;
+}
+
+bool BarrelDetailsWindow::Details_Destroy(WObject *, WEventData *)
+{
+    m_refresh.Cancel();
+    return false;
+}
+
+void BarrelDetailsWindow::RequestRefresh()
+{
+    if (IsWindow())
+        m_refresh.Post();
+}
+
+bool BarrelDetailsWindow::Refresh_Call(WObject *, WEventData *)
+{
+    Refresh();
+    return false;
+}
+
+bool BarrelDetailsWindow::fluteEndText_Change(WObject *, WEventData *)
+{
+    RequestRefresh();
+    return false;
+}
+
+calc::DetailsInput BarrelDetailsWindow::ReadInput() const
+{
+    const Sources &s = m_sources;
+    calc::DetailsInput in;
+    in.barrelLength = read(s.barrelLength);
+    in.boreSize = read(s.boreSize);
+    in.threadLength = read(s.threadLength);
+    in.cylLength = read(s.cylLength);
+    in.taperLength = read(s.taperLength);
+    in.threadDiameter = read(s.threadDiameter);
+    in.cylDiameter = read(s.cylDiameter);
+    in.muzDiameter = read(s.muzDiameter);
+    in.fluted = s.fluted && s.fluted->IsChecked();
+    in.numFlutes = read(s.numFlutes);
+    in.fluteWidth = read(s.fluteWidth);
+    in.fluteDepth = read(s.fluteDepth);
+    in.fluteLength = read(s.fluteLength);
+    in.fluteEnd = read(&fluteEndText);
+    return in;
+}
+
+void BarrelDetailsWindow::Refresh()
+{
+    if (!IsWindow())
+        return;
+    m_refresh.Cancel();
+    const calc::DetailsInput in = ReadInput();
+    const calc::DetailsFigures f = calc::barrelDetails(in);
+    // Frequencies are always Hz; lengths take the unit words of the results.
+    const std::string length = std::string(" ") + std::string(units.length);
+    const struct {
+        WTextBox *box;
+        const char *format;
+        std::string unit;
+        double value;
+    } figures[] = {
+        {&firstFrequencyText, "%.1f", " Hz", f.firstFrequency}, {&secondFrequencyText, "%.1f", " Hz", f.secondFrequency},
+        {&tipDeflectionText, "%.6f", length, f.tipDeflection},  {&sagText, "%.6f", length, f.sag},
+        {&balancePointText, "%.2f", length, f.balancePoint},
+    };
+    for (const auto &figure : figures) {
+        figure.box->SetText(f.valid ? WString::Format(figure.format, figure.value) + WString(figure.unit) : WString(noFigure));
+        figure.box->SetToolTip(f.valid ? modelNote(in.material) : WString(f.reason));
+    }
+    if (f.valid && f.lengthsDisagree)
+        lengthNote.SetText(WString::Format("Barrel Length differs from Cylinder Length + Taper Length; the figures "
+                                           "take %.2f",
+                                           f.beamLength) +
+                           WString(length + "."));
+    else
+        lengthNote.SetText(f.valid ? "" : WString(f.reason));
+    barrelDrawing.SetContent(barrelDrawingContent(in, f));
+}
+
+bool BarrelDetailsWindow::saveDrawing_Click(WObject *, WEventData *)
+{
+    WString name;
+    if (m_saveDialog.AskSaveName("Save Drawing As", "PNG images (*.png)", "png", name))
+        SaveDrawingTo(name);
+    return false;
+}
+
+bool BarrelDetailsWindow::SaveDrawingTo(const WString &name)
+{
+    WSaveFile file;
+    const std::string png = barrelDrawing.PngBytes();
+    if (png.empty() || !file.Open(name) || !file.Write(png) || !file.Commit()) {
+        const WString reason = png.empty() ? WString("the drawing could not be made") : file.ErrorText();
+        WMessageBox::Show(this, "Save Drawing As",
+                          WString("The drawing was not saved to \"") + name + "\": " + reason + ".");
+        return false;
+    }
+    return true;
+}
+
+bool BarrelDetailsWindow::printDetails_Click(WObject *, WEventData *)
+{
+    PrintDetails();
+    return false;
+}
+
+void BarrelDetailsWindow::PrintDetails()
+{
+    // As on the table's page: the moment of the click.
+    const std::string date = report::dateText(std::chrono::system_clock::now());
+    const Sources &s = m_sources;
+    auto text = [](const WTextBox *box) { return box ? box->GetText().str() : std::string(); };
+    const std::vector<std::pair<std::string, std::string>> boxes{
+        {"Barrel Length", text(s.barrelLength)},     {"Bore Size", text(s.boreSize)},
+        {"Thread Length", text(s.threadLength)},     {"Cylinder Length", text(s.cylLength)},
+        {"Taper Length", text(s.taperLength)},       {"Thread Diameter", text(s.threadDiameter)},
+        {"Cylinder Diameter", text(s.cylDiameter)},  {"Muzzle Diameter", text(s.muzDiameter)},
+        {"Number of Flutes", text(s.numFlutes)},     {"Flute Width", text(s.fluteWidth)},
+        {"Flute Depth", text(s.fluteDepth)},         {"Flute Length", text(s.fluteLength)},
+        {"Flute on", s.fluted && s.fluted->IsChecked() ? "checked" : "not checked"},
+        {"Flutes End From Muzzle", text(&fluteEndText)}};
+    Refresh();
+    const std::vector<std::pair<std::string, std::string>> figures{
+        {"First Natural Frequency", text(&firstFrequencyText)},
+        {"Second Natural Frequency", text(&secondFrequencyText)},
+        {"Muzzle Deflection Under 1 lb", text(&tipDeflectionText)},
+        {"Self-Weight Sag", text(&sagText)},
+        {"Balance Point (from breech face)", text(&balancePointText)}};
+    const std::vector<std::string> lines =
+        detailsPageLines(date, boxes, ReadInput().material, figures, lengthNote.GetText().str());
+
+    if (!s.printDialog || !s.printDialog->Show())
+        return;
+    WPrinterCanvas canvas;
+    canvas.Attach(*s.printDialog);
+    if (!canvas.StartDoc("Barrel Details")) {
+        WMessageBox::Show(this, "Print Details", canvas.ErrorText());
+        canvas.Release();
+        return;
+    }
+    const WPrinterCanvas::Sheet sheet = canvas.GetSheet();
+    const report::TextColumn column = report::textColumn(
+        {sheet.paperWidth, sheet.printableLeft, sheet.printableWidth,
+         static_cast<int>(std::ceil(report::leastMarginMm * sheet.dotsPerMm))});
+    // The widest line of the page fills the column at most at the table's
+    // largest type.
+    std::size_t widest = 80;
+    for (const std::string &line : lines)
+        widest = std::max(widest, line.size());
+    canvas.FitFont(static_cast<int>(widest), column.width, report::largestPoints, report::smallestPoints);
+    const WPrinterCanvas::Choice choice = canvas.GetChoice();
+    const std::vector<std::size_t> order =
+        report::printOrder(1, {choice.from, choice.to, choice.copies, choice.collate, choice.lastFirst});
+    bool drawn = !order.empty();
+    for (std::size_t copy = 0; copy < order.size() && drawn; ++copy) {
+        drawn = canvas.StartPage();
+        int y = 0;
+        for (const std::string &line : lines) {
+            drawn = drawn && canvas.DrawText(column.left, y, WString(line));
+            y += canvas.LineHeight();
+        }
+        // The drawing below the text, as wide as the column, a third as high.
+        drawn = drawn && canvas.DrawPicture(column.left, y + canvas.LineHeight(), column.width, column.width / 3,
+                                            barrelDrawing.Content());
+        drawn = canvas.EndPage() && drawn;
+    }
+    if (!drawn)
+        canvas.AbortDoc(); // a range beyond the one page prints nothing
+    else if (!canvas.EndDoc())
+        WMessageBox::Show(this, "Print Details", canvas.ErrorText());
+    canvas.Release();
+}
+
+std::vector<std::string> detailsPageLines(std::string_view date,
+                                          const std::vector<std::pair<std::string, std::string>> &boxes,
+                                          const calc::Material &material,
+                                          const std::vector<std::pair<std::string, std::string>> &figures,
+                                          const std::string &note)
+{
+    std::vector<std::string> lines;
+    std::string title(report::companyName);
+    title.append(std::max<std::size_t>(2, 50 - title.size()), ' ');
+    title += "Date: ";
+    title += std::string(date.substr(0, date.find('\n')));
+    lines.push_back(title);
+    lines.push_back("");
+    lines.push_back("Barrel Details");
+    lines.push_back("");
+    auto field = [](const std::string &name, const std::string &value) {
+        std::string line = name + ":";
+        line.append(std::max<std::size_t>(1, 36 - line.size()), ' ');
+        return line + value;
+    };
+    for (const auto &[name, value] : boxes)
+        lines.push_back(field(name, value));
+    lines.push_back(field("Material", std::string(material.name) +
+                                          WString::Format(", %.3f lb/in\u00b3", material.density).str() +
+                                          WString::Format(", %.1fe6 psi", material.youngsModulus / 1e6).str()));
+    lines.push_back("");
+    for (const auto &[name, value] : figures)
+        lines.push_back(field(name, value));
+    if (!note.empty()) {
+        lines.push_back("");
+        lines.push_back(note);
+    }
+    return lines;
+}
+
+WPictureContent barrelDrawingContent(const calc::DetailsInput &in, const calc::DetailsFigures &f)
+{
+    WPictureContent c;
+    const double L = in.cylLength + in.taperLength;
+    const double rc = in.cylDiameter / 2, rm = in.taperLength > 0 ? in.muzDiameter / 2 : rc;
+    const double rt = in.threadDiameter / 2, lt = std::clamp(in.threadLength, 0.0, in.cylLength), b = in.boreSize / 2;
+    // Only an outline that makes sense is drawn.
+    if (!(L > 0) || !(in.cylLength > 0) || !(rc > 0) || !(rm > 0) || !std::isfinite(L) || !std::isfinite(rc) ||
+        !std::isfinite(rm) || L > 1e6 || rc > 1e6 || rm > 1e6)
+        return c;
+    using Ink = WPictureShape::Ink;
+    auto box = [](double x0, double x1, double y0, double y1) {
+        return std::vector<WPicturePoint>{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+    };
+    if (lt > 0 && rt > 0 && std::isfinite(rt) && rt < 1e6)
+        c.shapes.push_back({Ink::Solid, true, box(0, lt, -rt, rt)});
+    c.shapes.push_back({Ink::Solid, true, box(lt, in.cylLength, -rc, rc)});
+    if (in.taperLength > 0)
+        c.shapes.push_back({Ink::Solid, true, {{in.cylLength, rc}, {L, rm}, {L, -rm}, {in.cylLength, -rc}}});
+    if (b > 0 && b < std::max(rc, rm)) {
+        c.shapes.push_back({Ink::Dashed, false, {{0, b}, {L, b}}});
+        c.shapes.push_back({Ink::Dashed, false, {{0, -b}, {L, -b}}});
+    }
+    const double rmax = std::max({rc, rm, lt > 0 ? rt : 0.0});
+    // The flutes where they run: cut into the outline to their depth, top
+    // and bottom, as the barrel's edge shows them.
+    if (f.valid && in.fluted && in.numFlutes >= 1 && in.fluteLength > 0 && in.fluteWidth > 0) {
+        const double to = L - in.fluteEnd, from = std::max(0.0, to - in.fluteLength);
+        auto surface = [&](double z) {
+            if (z < lt)
+                return rt;
+            return z <= in.cylLength ? rc : rc + (rm - rc) * (z - in.cylLength) / in.taperLength;
+        };
+        if (to > from) {
+            std::vector<double> at{from, to};
+            for (double z : {lt, in.cylLength})
+                if (z > from && z < to)
+                    at.insert(at.end() - 1, z);
+            for (double side : {1.0, -1.0}) {
+                std::vector<WPicturePoint> band;
+                for (double z : at)
+                    band.push_back({z, side * surface(z)});
+                for (auto z = at.rbegin(); z != at.rend(); ++z)
+                    band.push_back({*z, side * (surface(*z) - in.fluteDepth)});
+                c.shapes.push_back({Ink::Band, true, std::move(band)});
+            }
+            // The surface's edge again over the bands, so the outline stays whole.
+            for (double side : {1.0, -1.0}) {
+                std::vector<WPicturePoint> edge;
+                for (double z : at)
+                    edge.push_back({z, side * surface(z)});
+                c.shapes.push_back({Ink::Line, false, std::move(edge)});
+            }
+        }
+    }
+    // The clamp: a wall at the breech face, hatched behind it.
+    const double h = rmax * 1.4, step = rmax * 0.35;
+    c.shapes.push_back({Ink::Mark, false, {{0, -h}, {0, h}}});
+    for (double y = -h + step; y <= h + 1e-9; y += step)
+        c.shapes.push_back({Ink::Mark, false, {{0, y}, {-step, y - step}}});
+    c.labels.push_back({{0, h}, "Clamp", true});
+    if (!f.valid)
+        return c;
+    // The balance point: a wedge under the barrel, pointing up at it.
+    const double below = -rmax * 1.15, w = rmax * 0.3;
+    c.shapes.push_back(
+        {Ink::Mark, true, {{f.balancePoint, below}, {f.balancePoint - w, below - w * 1.4}, {f.balancePoint + w, below - w * 1.4}}});
+    c.labels.push_back({{f.balancePoint, below - w * 1.4}, "Balance", false});
+    // The first mode, its muzzle swing drawn as a share of the barrel's
+    // size (only its shape is meaningful).
+    if (f.modeAt.size() == f.mode.size() && f.mode.size() > 1) {
+        std::vector<WPicturePoint> mode;
+        for (size_t i = 0; i < f.mode.size(); ++i)
+            mode.push_back({f.modeAt[i], f.mode[i] * rmax * 1.6});
+        c.shapes.push_back({Ink::Faint, false, std::move(mode)});
+    }
+    return c;
+}

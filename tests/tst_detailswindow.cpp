@@ -1,0 +1,493 @@
+// The Barrel Details window as a user meets it: Ctrl+D on the form opens it
+// beside the form, its figures follow what is typed and clicked in the form,
+// once per action, a barrel that cannot be computed shows a dash with the
+// reason, and the form behaves the same whether the window is open or not.
+#include "CalcForm.h"
+#include "EventSpy.h"
+#include "FormDriver.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+constexpr char16_t dash = u'\u2014';
+
+QWidget *detailsWindow()
+{
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (top->objectName() == QLatin1String("BarrelDetails") && top->isVisible())
+            return top;
+    return nullptr;
+}
+
+int openDetailsWindows()
+{
+    int n = 0;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        n += top->objectName() == QLatin1String("BarrelDetails") && top->isVisible();
+    return n;
+}
+
+// The relative luminance contrast of two colours, as the guidelines measure it.
+double contrast(const QColor &a, const QColor &b)
+{
+    auto lum = [](const QColor &c) {
+        auto ch = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * ch(c.redF()) + 0.7152 * ch(c.greenF()) + 0.0722 * ch(c.blueF());
+    };
+    const double x = lum(a), y = lum(b);
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+} // namespace
+
+// A failed open ends the test there.
+#define OPEN()                                                                                                         \
+    do {                                                                                                               \
+        open();                                                                                                        \
+        if (QTest::currentTestFailed())                                                                                \
+            return;                                                                                                    \
+    } while (false)
+
+class TestDetailsWindow : public QObject, public FormFixture {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void ctrlDOpensOneWindowBesideTheForm();
+    void figuresOfTheStraightTube_data();
+    void figuresOfTheStraightTube();
+    void followsTyping();
+    void flutesAndTheirEnd();
+    void dashWhenTheBarrelCannotBe_data();
+    void dashWhenTheBarrelCannotBe();
+    void lengthNote();
+    void oneRefreshPerUserAction_data();
+    void oneRefreshPerUserAction();
+    void formUnchangedByTheWindow();
+    void drawingFollowsAndSaves();
+    void drawingReadsInADarkLook();
+    void printDetails();
+    void printDetailsCancelled();
+    void closesWithTheForm();
+    void closedAndOpenedAgain();
+    void screenshot();
+
+private:
+    CalcForm &drivenForm() const override { return *m_form; }
+    QWidget *form() { return m_form->GetWidget(); }
+    QLineEdit *figure(const char *name)
+    {
+        QWidget *w = detailsWindow();
+        return w ? w->findChild<QLineEdit *>(name) : nullptr;
+    }
+    void open();
+    // Types over a box of the details window as a user does.
+    static void typeInto(QLineEdit *edit, const QString &text);
+    // Clicks a button of the details window where a user does.
+    static void clickDetails(const char *name);
+    std::unique_ptr<CalcForm> m_form;
+};
+
+void TestDetailsWindow::init()
+{
+    m_form = std::make_unique<CalcForm>();
+    QVERIFY(m_form->Create(nullptr));
+    QVERIFY(QTest::qWaitForWindowExposed(form()));
+}
+
+void TestDetailsWindow::cleanup() { m_form.reset(); }
+
+void TestDetailsWindow::open()
+{
+    QLineEdit *start = box("textCylLength");
+    form()->activateWindow();
+    // The keys belong to the form's window while it is the active one.
+    QVERIFY(QTest::qWaitForWindowActive(form()));
+    start->setFocus();
+    QTest::keyClick(start, Qt::Key_D, Qt::ControlModifier);
+    QTRY_VERIFY(detailsWindow() != nullptr);
+    QVERIFY(QTest::qWaitForWindowExposed(detailsWindow()));
+}
+
+void TestDetailsWindow::typeInto(QLineEdit *edit, const QString &text)
+{
+    QVERIFY(edit);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, text);
+}
+
+void TestDetailsWindow::clickDetails(const char *name)
+{
+    QWidget *details = detailsWindow();
+    QAbstractButton *button = details ? details->findChild<QAbstractButton *>(name) : nullptr;
+    QVERIFY2(button, name);
+    clickOn(button);
+}
+
+void TestDetailsWindow::ctrlDOpensOneWindowBesideTheForm()
+{
+    QVERIFY(detailsWindow() == nullptr);
+    OPEN();
+    QWidget *details = detailsWindow();
+    QCOMPARE(details->windowTitle(), QStringLiteral("Barrel Details"));
+    // Beside the form where the screen has room for both, and on the
+    // screen in any case.
+    const QRect area = form()->screen()->availableGeometry(), mine = details->frameGeometry(),
+                its = form()->frameGeometry();
+    const bool room = std::max(area.right() - its.right(), its.left() - area.left()) >= mine.width() + 8;
+    if (room)
+        QVERIFY(!mine.intersects(its));
+    QVERIFY(mine.left() >= area.left() && mine.right() <= area.right());
+    QCOMPARE(mine.top(), its.top());
+    // Again from the form: the same window, not a second one.
+    form()->activateWindow();
+    QTest::keyClick(box("textBoreSize"), Qt::Key_D, Qt::ControlModifier);
+    QCOMPARE(openDetailsWindows(), 1);
+    // Each figure is read only and named for a screen reader.
+    const std::pair<const char *, const char *> names[] = {
+        {"firstFrequencyText", "First Natural Frequency"}, {"secondFrequencyText", "Second Natural Frequency"},
+        {"tipDeflectionText", "Muzzle Deflection Under 1 lb"}, {"sagText", "Self-Weight Sag"},
+        {"balancePointText", "Balance Point"}};
+    for (const auto &[name, accessible] : names) {
+        QLineEdit *f = figure(name);
+        QVERIFY2(f, name);
+        QVERIFY(f->isReadOnly());
+        QCOMPARE(f->accessibleName(), QString::fromUtf8(accessible));
+    }
+    QCOMPARE(figure("fluteEndText")->text(), QStringLiteral("1.50"));
+    QCOMPARE(figure("fluteEndText")->accessibleName(), QStringLiteral("Flutes End From Muzzle"));
+    QVERIFY(!figure("fluteEndText")->isReadOnly());
+}
+
+// Group 4 is the plain tube: 27 in at 1.250 in, bore 0.308, steel. Closed
+// forms (A = 1.15267861894 in^2, I = 0.119400502912 in^4): f1 = 3.5160 /
+// (2 pi L^2) sqrt(EIg / (rho A)) = 49.760 Hz, f2 with 22.0345 = 311.841 Hz,
+// L^3 / 3EI = 0.0018948 in, rho A L^4 / 8EI = 0.0061035 in; the balance of
+// the tube with its 1 in tenon of 1.00 in, from the volumes' moments,
+// 13.687 in.
+void TestDetailsWindow::figuresOfTheStraightTube_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("first frequency") << "firstFrequencyText" << "49.8 Hz";
+    QTest::newRow("second frequency") << "secondFrequencyText" << "311.8 Hz";
+    QTest::newRow("tip deflection") << "tipDeflectionText" << "0.001895 in";
+    QTest::newRow("sag") << "sagText" << "0.006103 in";
+    QTest::newRow("balance point") << "balancePointText" << "13.69 in";
+}
+
+void TestDetailsWindow::figuresOfTheStraightTube()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, expected);
+    OPEN();
+    click("straightTaperOption");
+    QTRY_COMPARE(figure(name.toLatin1())->text(), expected);
+}
+
+void TestDetailsWindow::followsTyping()
+{
+    OPEN();
+    click("straightTaperOption");
+    QTRY_COMPARE(figure("tipDeflectionText")->text(), QStringLiteral("0.001895 in"));
+    // A 1.000 in tube: A = 0.710892152 in^2, I = 0.048645639 in^4, so
+    // L^3 / 3EI = 0.004651 in and f1 = 40.44 Hz by the closed forms.
+    type("textCylDiameter", "1.000");
+    QTRY_COMPARE(figure("tipDeflectionText")->text(), QStringLiteral("0.004651 in"));
+    QCOMPARE(figure("firstFrequencyText")->text(), QStringLiteral("40.4 Hz"));
+}
+
+void TestDetailsWindow::flutesAndTheirEnd()
+{
+    OPEN();
+    const QString plain = figure("tipDeflectionText")->text();
+    click("FlutingOnCheckBox");
+    QTRY_VERIFY(figure("tipDeflectionText")->text() != plain);
+    const QString fluted = figure("tipDeflectionText")->text();
+    // Flutes make the barrel bend more.
+    QVERIFY2(fluted.split(' ').first().toDouble() > plain.split(' ').first().toDouble(),
+             qPrintable(fluted + " against " + plain));
+    // Flutes that end further from the muzzle give other figures.
+    typeInto(figure("fluteEndText"), "6.00");
+    QTRY_VERIFY(figure("tipDeflectionText")->text() != fluted);
+    click("FlutingOnCheckBox");
+    QTRY_COMPARE(figure("tipDeflectionText")->text(), plain);
+}
+
+void TestDetailsWindow::dashWhenTheBarrelCannotBe_data()
+{
+    QTest::addColumn<QString>("boxName");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("fluted");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("bore as wide as the barrel") << "textBoreSize" << "1.20" << false << "bore";
+    QTest::newRow("no cylinder") << "textCylLength" << "" << false << "cylinder length";
+    QTest::newRow("flute deeper than the wall") << "textFluteDepth" << ".3" << true << "wall";
+    QTest::newRow("half a flute") << "textNumFlutes" << "2.5" << true << "whole number";
+}
+
+void TestDetailsWindow::dashWhenTheBarrelCannotBe()
+{
+    QFETCH(QString, boxName);
+    QFETCH(QString, text);
+    QFETCH(bool, fluted);
+    QFETCH(QString, reason);
+    OPEN();
+    if (fluted)
+        click("FlutingOnCheckBox");
+    type(boxName, text);
+    for (const char *name : {"firstFrequencyText", "secondFrequencyText", "tipDeflectionText", "sagText",
+                             "balancePointText"}) {
+        QTRY_COMPARE(figure(name)->text(), QString(dash));
+        QVERIFY2(figure(name)->toolTip().contains(reason), qPrintable(figure(name)->toolTip()));
+    }
+    // Put right again, the figures come back.
+    type(boxName, boxName == "textBoreSize"    ? ".308"
+                                    : boxName == "textCylLength" ? "5.0"
+                                    : boxName == "textNumFlutes" ? "6"
+                                                                 : ".125");
+    QTRY_VERIFY(figure("firstFrequencyText")->text().endsWith(" Hz"));
+}
+
+void TestDetailsWindow::lengthNote()
+{
+    OPEN();
+    auto *note = detailsWindow()->findChild<QLabel *>("lengthNote");
+    QVERIFY(note);
+    // The form opens with 27.0 against 5.0 + 19.0.
+    QVERIFY2(note->text().contains("differs"), qPrintable(note->text()));
+    QVERIFY(note->text().contains("24.00"));
+    click("maxHeavyVarmitTaperOption");
+    QTRY_COMPARE(note->text(), QString());
+}
+
+void TestDetailsWindow::oneRefreshPerUserAction_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::newRow("a key in Cylinder Length (the lengths follow it)") << "key";
+    QTest::newRow("a barrel group (five boxes written)") << "group";
+    QTest::newRow("Flute on") << "flute";
+    QTest::newRow("a paste into Flute Length") << "paste";
+}
+
+void TestDetailsWindow::oneRefreshPerUserAction()
+{
+    QFETCH(QString, action);
+    OPEN();
+    // Each refresh writes every figure once.
+    EventSpy writes(m_form->Details()->firstFrequencyText.ChangeEvent);
+    if (action == "key") {
+        box("textCylLength")->setFocus();
+        QTest::keyClick(box("textCylLength"), Qt::Key_End);
+        QTest::keyClick(box("textCylLength"), Qt::Key_5);
+    } else if (action == "group") {
+        click("hunterTaperOption");
+    } else if (action == "flute") {
+        click("FlutingOnCheckBox");
+    } else {
+        box("textFluteLength")->selectAll();
+        box("textFluteLength")->insert("30");
+    }
+    QTRY_COMPARE(writes.count(), 1);
+    QTest::qWait(50);
+    QCOMPARE(writes.count(), 1);
+}
+
+// The same actions on a form with the window open and one without leave
+// the same boxes and the same rows.
+void TestDetailsWindow::formUnchangedByTheWindow()
+{
+    auto act = [](CalcForm &f) {
+        QWidget *w = f.GetWidget();
+        auto *cyl = w->findChild<QLineEdit *>("textCylLength");
+        cyl->setFocus();
+        QTest::keyClick(cyl, Qt::Key_End);
+        QTest::keyClick(cyl, Qt::Key_Backspace);
+        QTest::keyClicks(cyl, "7");
+        auto *flute = w->findChild<QLineEdit *>("textFluteLength");
+        flute->selectAll();
+        QTest::keyClicks(flute, "40");
+        for (const char *name : {"ComputeBarrelWeight", "hunterTaperOption", "FlutingOnCheckBox"})
+            QVERIFY(::click(f, name));
+    };
+    auto state = [](CalcForm &f) {
+        QStringList s;
+        for (QLineEdit *e : f.GetWidget()->findChildren<QLineEdit *>())
+            if (e->window() == f.GetWidget())
+                s << e->objectName() + "=" + e->text();
+        for (int i = 0; i < f.BarrelList->GetCount(); ++i)
+            s << QString::fromStdString(f.BarrelList->GetString(i).str());
+        return s;
+    };
+    OPEN();
+    act(*m_form);
+    const QStringList withWindow = state(*m_form);
+    m_form.reset();
+    init();
+    act(*m_form);
+    QCOMPARE(state(*m_form), withWindow);
+    QVERIFY(withWindow.size() > 12);
+}
+
+void TestDetailsWindow::drawingFollowsAndSaves()
+{
+    OPEN();
+    QWidget *drawing = detailsWindow()->findChild<QWidget *>("barrelDrawing");
+    QVERIFY(drawing);
+    const QImage before = drawing->grab().toImage();
+    click("nonstandardTaperOption");
+    QTRY_VERIFY(drawing->grab().toImage() != before);
+
+    QTemporaryDir dir;
+    const QString name = dir.filePath("barrel.png");
+    QVERIFY(m_form->Details()->SaveDrawingTo(name.toStdString()));
+    QImage saved(name);
+    QVERIFY(!saved.isNull());
+    QCOMPARE(saved.size(), drawing->size() * 2);
+    // Nothing but the file itself is left in the folder.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"barrel.png"});
+}
+
+// The inks come from the look's own colours: on a dark background the
+// barrel's outline is light, and it reads.
+void TestDetailsWindow::drawingReadsInADarkLook()
+{
+    QPalette dark;
+    dark.setColor(QPalette::Base, QColor(30, 30, 30));
+    dark.setColor(QPalette::Window, QColor(45, 45, 45));
+    dark.setColor(QPalette::Text, QColor(230, 230, 230));
+    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    dark.setColor(QPalette::Highlight, QColor(42, 130, 218));
+    const QPalette saved = QApplication::palette();
+    QApplication::setPalette(dark);
+    OPEN();
+    QWidget *drawing = detailsWindow()->findChild<QWidget *>("barrelDrawing");
+    const QImage image = drawing->grab().toImage();
+    QApplication::setPalette(saved);
+    const QColor back = image.pixelColor(1, 1);
+    double best = 1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            best = std::max(best, contrast(image.pixelColor(x, y), back));
+    QVERIFY2(contrast(back, QColor(30, 30, 30)) < 1.1, "the background is the look's");
+    QVERIFY2(best >= 7.0, qPrintable(QString::number(best)));
+}
+
+// Print Details goes the way of Print Page: the form's print dialog, here
+// printing to a PDF file, which pdftotext reads back.
+void TestDetailsWindow::printDetails()
+{
+    OPEN();
+    const QString plain = figure("firstFrequencyText")->text();
+    click("FlutingOnCheckBox");
+    QTRY_VERIFY(figure("firstFrequencyText")->text() != plain);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("details.pdf");
+    QPrinter *printer = m_form->printDialog->Printer();
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(path);
+    const QString frequency = figure("firstFrequencyText")->text();
+    {
+        PrintDialogAnswer answer(acceptDialog);
+        clickDetails("printDetails");
+        QVERIFY2(answer.answered() && answer.fault().isEmpty(), qPrintable(answer.fault()));
+    }
+    QVERIFY(QFile::exists(path));
+    // BWC_DETAILS_PDF=<file.pdf> keeps the page, to be looked at.
+    if (const QString keep = qEnvironmentVariable("BWC_DETAILS_PDF"); !keep.isEmpty()) {
+        QFile::remove(keep);
+        QVERIFY(QFile::copy(path, keep));
+    }
+    QProcess pdftotext;
+    pdftotext.start("pdftotext", {"-layout", path, "-"});
+    QVERIFY(pdftotext.waitForFinished(30000));
+    const QString page = QString::fromUtf8(pdftotext.readAllStandardOutput()).simplified();
+    for (const QString &expected : {QStringLiteral("Quellmark"), QStringLiteral("Date:"), QStringLiteral("Barrel Details"),
+                                    QStringLiteral("Bore Size: .308"), QStringLiteral("Flute on: checked"),
+                                    QStringLiteral("Material: steel"), "First Natural Frequency: " + frequency,
+                                    QStringLiteral("Clamp"), QStringLiteral("Balance")})
+        QVERIFY2(page.contains(expected), qPrintable(expected + " not in: " + page));
+    QVERIFY(page.count("Hz") == 2);
+}
+
+void TestDetailsWindow::printDetailsCancelled()
+{
+    OPEN();
+    QTemporaryDir dir;
+    const QString path = dir.filePath("details.pdf");
+    QPrinter *printer = m_form->printDialog->Printer();
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(path);
+    {
+        PrintDialogAnswer answer(rejectDialog);
+        clickDetails("printDetails");
+        QVERIFY2(answer.answered() && answer.fault().isEmpty(), qPrintable(answer.fault()));
+    }
+    QVERIFY(!QFile::exists(path));
+}
+
+void TestDetailsWindow::closesWithTheForm()
+{
+    OPEN();
+    QPointer<QWidget> details = detailsWindow();
+    m_form->Destroy();
+    QVERIFY(details.isNull() || !details->isVisible());
+    QCoreApplication::processEvents();
+    m_form.reset();
+}
+
+// Closed by its close box, the window is gone; the form types on as before
+// and Ctrl+D brings a fresh one with the figures of the boxes as they are.
+void TestDetailsWindow::closedAndOpenedAgain()
+{
+    OPEN();
+    QPointer<QWidget> first = detailsWindow();
+    first->close();
+    QTRY_VERIFY(first.isNull());
+    QVERIFY(m_form->Details() == nullptr);
+    click("straightTaperOption");
+    type("textCylDiameter", "1.000");
+    OPEN();
+    QCOMPARE(openDetailsWindows(), 1);
+    // The 1.000 in tube of followsTyping: L^3 / 3EI = 0.004651 in.
+    QTRY_COMPARE(figure("tipDeflectionText")->text(), QStringLiteral("0.004651 in"));
+}
+
+// With BWC_DETAILS_SCREENSHOT=<file.png> (under tests/x11-session.sh, for a
+// desktop look) the form and the window beside it, fluted, are saved.
+void TestDetailsWindow::screenshot()
+{
+    const QString file = qEnvironmentVariable("BWC_DETAILS_SCREENSHOT");
+    if (file.isEmpty())
+        QSKIP("BWC_DETAILS_SCREENSHOT not set");
+    click("maxHeavyVarmitTaperOption");
+    click("FlutingOnCheckBox");
+    // The form at the screen's left edge, so that both fit side by side.
+    form()->move(form()->screen()->availableGeometry().topLeft());
+    OPEN();
+    QTest::qWait(300);
+    const QRect area = form()->frameGeometry() | detailsWindow()->frameGeometry();
+    QVERIFY(form()->screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).save(file));
+}
+
+QTEST_MAIN(TestDetailsWindow)
+#include "tst_detailswindow.moc"
