@@ -89,6 +89,21 @@ private:
     double m_target;
 };
 
+// The answer until a value is found: the range with the lightest and
+// heaviest weights of the scan. A box beyond the range of a double leaves no
+// weight to aim at, and so no range.
+Solution outOfReach(SearchRange range, const std::vector<double> &weights)
+{
+    Solution solution;
+    if (weights.empty() || !std::all_of(weights.begin(), weights.end(), [](double w) { return std::isfinite(w); }))
+        return solution;
+    solution.kind = Solution::unreachable;
+    solution.range = range;
+    solution.lightest = *std::min_element(weights.begin(), weights.end());
+    solution.heaviest = *std::max_element(weights.begin(), weights.end());
+    return solution;
+}
+
 Solution solveContinuous(const FormState &state, SolveFor what, double target, SearchRange range)
 {
     const Search search(state, what, target);
@@ -104,14 +119,9 @@ Solution solveContinuous(const FormState &state, SolveFor what, double target, S
         weights[i] = search.weightAt(values[i]);
     }
 
-    // A box beyond the range of a double leaves no weight to aim at.
-    if (!std::all_of(weights.begin(), weights.end(), [](double w) { return std::isfinite(w); }))
-        return {};
-    Solution solution;
-    solution.kind = Solution::unreachable;
-    solution.range = range;
-    solution.lightest = *std::min_element(weights.begin(), weights.end());
-    solution.heaviest = *std::max_element(weights.begin(), weights.end());
+    Solution solution = outOfReach(range, weights);
+    if (solution.kind == Solution::noRange)
+        return solution;
 
     // Every bracket that holds the target, the one nearest the box's present
     // value answering: the least change to the barrel.
@@ -161,14 +171,9 @@ Solution solveCount(const FormState &state, double target, SearchRange range)
     for (int count = 0; count <= most; ++count)
         weights.push_back(search.weight(typed(count, 0)));
 
-    // A box beyond the range of a double leaves no weight to aim at.
-    if (!std::all_of(weights.begin(), weights.end(), [](double w) { return std::isfinite(w); }))
-        return {};
-    Solution solution;
-    solution.kind = Solution::unreachable;
-    solution.range = range;
-    solution.lightest = *std::min_element(weights.begin(), weights.end());
-    solution.heaviest = *std::max_element(weights.begin(), weights.end());
+    Solution solution = outOfReach(range, weights);
+    if (solution.kind == Solution::noRange)
+        return solution;
     // Each flute takes the same weight off, so the weight falls count by
     // count; the two counts that straddle the target are its neighbours.
     for (int count = 0; count < most; ++count) {
