@@ -453,9 +453,11 @@ void TestDelivery::longWorkKeepsTheLoopTurning()
     CalcForm form;
     QVERIFY(form.Create(nullptr));
     numberedRows(form, how == "save" ? 2000000 : 30000);
-    // The list lays its new rows out first, as it would while the user
-    // reaches for the menu.
-    QTest::qWait(100);
+    // The progress comes up early, so that a fast disk cannot finish the
+    // work before there is a dialog to cancel; the loop is watched from the
+    // click on either way.
+    WProgressDialog::SetShowDelay(50);
+    const auto delay = qScopeGuard([] { WProgressDialog::SetShowDelay(WProgressDialog::defaultShowDelayMs); });
     ProgressCanceller canceller;
     MessageReader messages;
     LoopGaps gaps;
