@@ -208,6 +208,11 @@ bool CalcForm::Create(WWindow *parent) { return LoadWindow(WResourceID("ID_CalcF
 
 bool CalcForm::CalcForm_Create(WObject *source, WEventData *event)
 {
+    // The settings and the bar first: the window is centred with the bar,
+    // whose items show the settings.
+    LoadSettings();
+    m_caption = GetCaption();
+    AddMenuBar();
     Centre();
     const bool allocated = AllocateObjects();
     SetFont(*WFont::Parse("8.MS Sans Serif"));
@@ -226,6 +231,9 @@ bool CalcForm::CalcForm_Create(WObject *source, WEventData *event)
     AddDetailsKey();
     SetTabOrder();
     const bool result = SetInitialValues(source, event);
+    // Kept choices shown without a change event, so nothing is computed.
+    ShowUnits(m_metricAtStart);
+    ShowMaterialInForce();
     Show();
     return result;
 }
@@ -281,9 +289,12 @@ bool CalcForm::CalcForm_Destroy(WObject *, WEventData *)
 {
     CloseDetails();
     ConnectControlHandlers(false);
+    menuBar.ClickEvent.Disconnect(this, &CalcForm::menuBar_Click);
+    menuBar.OpenEvent.Disconnect(this, &CalcForm::menuBar_Open);
     // What belonged to the rows and boxes goes with them.
     rowRecords.ClearKeeping();
     m_marked = {};
+    m_unitTexts.clear();
     m_undoOffered = false;
     forEachRow([this](const auto &row) {
         auto *&object = this->*row.member;

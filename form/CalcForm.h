@@ -25,12 +25,16 @@
 #include "WButtons.h"
 #include "WFileDialog.h"
 #include "WListBox.h"
+#include "WMenuBar.h"
 #include "WModelessDialog.h"
+#include "WSettings.h"
 #include "WPrintDialog.h"
 #include "WShortcut.h"
 #include "WStatics.h"
 #include "WString.h"
 #include "WTextBox.h"
+#include "material.h"
+#include "units.h"
 
 #include <array>
 #include <memory>
@@ -152,6 +156,40 @@ public:
     // The commands of the table's context menu.
     enum TableCommand { copyAllRows = 1, saveTableAs, undoClearTable };
 
+    // The menu bar (CalcForm_Menu.cpp): its items, by number.
+    enum MenuItem {
+        menuOpenTable = 1,
+        menuSaveTableAs,
+        menuPrintPage,
+        menuQuit,
+        menuCopy,
+        menuCopyAllRows,
+        menuUndoClearTable,
+        menuClearTable,
+        menuAbout,
+        menuCustomMaterial,
+        menuInches,
+        menuMetric,
+        menuDecimalComma,
+        menuDetails,
+        // Then one per material offered, in menu order.
+        menuMaterialFirst = 100,
+    };
+    void AddMenuBar();
+    bool menuBar_Click(WObject *source, WEventData *event);
+    bool menuBar_Open(WObject *source, WEventData *event);
+    // The About box's text: version, toolkit, licences.
+    std::string AboutText() const;
+    WMenuBar menuBar;
+
+    // The barrel's material and the units shown (CalcForm_Barrel.cpp).
+    calc::Material MaterialInForce() const;
+    const calc::Units &UnitsInForce() const;
+    bool Metric() const { return m_metric; }
+    // What the page's title line says beside the company name: the material
+    // when it is not the shop's steel, the units when they are not inches
+    // and pounds; empty for the program as it always was.
+    std::string MaterialNote() const;
     // Barrel > Details... (CalcForm_Details.cpp): opens the details window
     // beside the form, or brings it back to the front; Ctrl+D does the same.
     void ShowDetails();
@@ -208,6 +246,51 @@ public:
     RowRecords rowRecords;
 
 private:
+    // A material of the user's own; the modulus in psi.
+    struct OwnMaterial {
+        std::string name;
+        double density, modulus;
+    };
+    // A box's text in inches and the millimetre text it shows for it.
+    struct UnitTexts {
+        const WTextBox *box;
+        WString inches, metric;
+    };
+    std::size_t MaterialCount() const;
+    calc::Material MaterialAt(std::size_t index) const;
+    void AddBarrelMenu();
+    void FillMaterialMenu();
+    // Handles an item of the Barrel menu; false for any other item.
+    bool BarrelMenuItem(int item);
+    void ChooseMaterial(std::size_t index);
+    void AskOwnMaterial();
+    void ShowMaterialInForce();
+    void LoadSettings();
+    void SaveSettings();
+    // Shows every box in the units asked for, quietly.
+    void ShowUnits(bool metric);
+    std::string ReadableText(const WString &text) const;
+    WString ShownInMetric(const WString &inchText) const;
+    UnitTexts *UnitTextsOf(const WTextBox *box);
+    void KeepUnitTexts(const WTextBox *box, const WString &inches, const WString &metric);
+    // The number (inches, or a count) a box's text stands for.
+    double BoxNumber(WTextBox *box, const WString &text);
+    // Writes a length given in inches, shown in the units in force.
+    void WriteLength(WTextBox *box, const WString &inchText);
+    // The deflection as the stiffness box and the rows show it.
+    WString DeflectionNumber(double inches, bool metric) const;
+    WString DeflectionText(double inches, bool metric) const;
+
+    WSettings m_settings{"quellmark", "barrel-weight-calculator"};
+    std::vector<OwnMaterial> m_ownMaterials;
+    std::size_t m_material = 0; // 0: the shop's steel
+    bool m_metric = false;
+    bool m_metricAtStart = false;
+    bool m_decimalComma = false;
+    int m_materialMenu = 0;
+    WString m_caption;
+    std::vector<UnitTexts> m_unitTexts;
+
     // Keeps the box's text in `text` and returns its number: the one way a
     // box is read. Marks the box when its text is read only in part.
     double Read(WTextBox *box, WString &text);

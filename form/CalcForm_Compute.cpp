@@ -10,6 +10,7 @@
 #include "WMessageBox.h"
 #include "kernels.h"
 #include "reading.h"
+#include "metric.h"
 #include "units.h"
 
 #include <algorithm>
@@ -17,9 +18,6 @@
 #include <new>
 
 namespace {
-
-// How the boxes show their numbers.
-constexpr const calc::Units &units = calc::inchesPounds;
 
 constexpr const char *tableFullMessage =
     "The results table is full: there is not enough memory for another row. "
@@ -36,10 +34,10 @@ double CalcForm::Read(WTextBox *box, WString &text)
     auto slot = std::find_if(m_marked.begin(), m_marked.end(),
                              [box](const auto &marked) { return marked.first == box || marked.first == nullptr; });
     if (slot != m_marked.end() && (slot->first != box || !(slot->second == text))) {
-        box->SetMark(WString(calc::readNote(text.str())));
+        box->SetMark(WString(calc::readNote(m_decimalComma ? ReadableText(text) : text.str())));
         *slot = {box, text};
     }
-    return TextToNumber(text);
+    return BoxNumber(box, text);
 }
 
 void CalcForm::NameForScreenReaders()
@@ -76,7 +74,14 @@ public:
         const InputRow &input = inputTable[box];
         m_form.*input.value = m_form.Read(m_form.*input.box, m_form.*input.text);
     }
-    void WriteBox(InputBox box, const WString &text) override { (m_form.*inputTable[box].box)->SetText(text); }
+    void WriteBox(InputBox box, const WString &text) override
+    {
+        WTextBox *target = m_form.*inputTable[box].box;
+        if (inputTable[box].unit == calc::UnitKind::length)
+            m_form.WriteLength(target, text);
+        else
+            target->SetText(text);
+    }
     void ComputeFluteWeight() override { m_form.FluteWeight_Click(nullptr, nullptr); }
     void ComputeBarrelWeight() override { m_form.ComputeBarrelWeight_Click(nullptr, nullptr); }
     int &ClampingFluteLength() override { return m_form.m_clampingFluteLength; }
@@ -110,8 +115,9 @@ bool CalcForm::FluteWeight_Click(WObject *, WEventData *)
 {
     ReadAllInputs();
     fluteVolume = calc::fluteVolume(numFlutes, fluteWidth, fluteDepth, fluteLength);
-    fluteWeight = fluteVolume * calc::steel.density;
-    FluteWeightText->SetText(WString::Format(" %5.2f ", fluteWeight) + units.weightShown);
+    fluteWeight = fluteVolume * MaterialInForce().density;
+    FluteWeightText->SetText(WString::Format(" %5.2f ", m_metric ? fluteWeight * calc::kgPerLb : fluteWeight) +
+                             UnitsInForce().weightShown);
     return false;
 }
 
@@ -119,12 +125,13 @@ bool CalcForm::computeStiffness_Click(WObject *, WEventData *)
 {
     ReadAllInputs();
     // Only the straight option decides the formula, whatever the taper length.
+    const calc::Material material = MaterialInForce();
     deflection = straightTaperOption->IsChecked()
-                     ? calc::straightDeflection(cylLength, cylDiameter, boreSize)
-                     : calc::taperedDeflection(taperLength, cylLength, cylDiameter, muzDiameter, boreSize);
-    stiffnessText->SetText(WString::Format(" %6.6f ", deflection) + units.length);
+                     ? calc::straightDeflection(cylLength, cylDiameter, boreSize, material)
+                     : calc::taperedDeflection(taperLength, cylLength, cylDiameter, muzDiameter, boreSize, material);
+    stiffnessText->SetText(DeflectionText(deflection, m_metric));
     stiffnessText->SetMark(WString(calc::deflectionNote(deflection)));
-    deflectionStr = WString::Format("%6.6f", deflection);
+    deflectionStr = DeflectionNumber(deflection, m_metric);
     return false;
 }
 
@@ -148,8 +155,10 @@ bool CalcForm::ComputeBarrelWeight_Click(WObject *source, WEventData *event)
                                               .threadDiameter = threadDiameter,
                                               .cylDiameter = cylDiameter,
                                               .muzDiameter = muzDiameter},
-                                             fluteVolume, calc::steel);
-    BarrelWeightText->SetText(WString::Format("%5.2f ", weight) + units.weightShown);
+                                             fluteVolume, MaterialInForce());
+    // Shown, and put in the row, in the units in force.
+    const double weightShown = m_metric ? weight * calc::kgPerLb : weight;
+    BarrelWeightText->SetText(WString::Format("%5.2f ", weightShown) + UnitsInForce().weightShown);
     BarrelWeightText->SetMark(WString(calc::weightNote(weight)));
 
     calc::RowTexts texts;
@@ -162,7 +171,7 @@ bool CalcForm::ComputeBarrelWeight_Click(WObject *source, WEventData *event)
     bool added = false;
     try {
         const bool fluted = FlutingOnCheckBox->IsChecked();
-        const WString row = calc::resultRow(weight, fluted, texts);
+        const WString row = calc::resultRow(weightShown, fluted, texts, UnitsInForce());
         const int index = BarrelList->AddString(row);
         RecordRow(index, row, texts, weight, fluted);
         added = index >= 0;

@@ -91,7 +91,7 @@ bool CalcForm::buttonPrint_Click(WObject *, WEventData *)
     try {
         page = report::buildPage(
             date, static_cast<std::size_t>(rowCount),
-            [this](std::size_t row) { return PageRow(static_cast<int>(row)); });
+            [this](std::size_t row) { return PageRow(static_cast<int>(row)); }, MaterialNote());
         pageText = std::move(page.text);
     } catch (const std::bad_alloc &) {
         WMessageBox::Show(this, "Print Page", noMemoryForPage);

@@ -9,6 +9,8 @@
 #include "WProgressDialog.h"
 #include "VisibleText.h"
 #include "WSaveFile.h"
+#include "materials.h"
+#include "metric.h"
 #include "reading.h"
 
 #include <new>
@@ -17,9 +19,6 @@
 #include <vector>
 
 namespace {
-
-// How the table's headers name the units.
-constexpr const calc::Units &units = calc::inchesPounds;
 
 // A pasted tab or line break would start a new column or row in a
 // spreadsheet.
@@ -123,6 +122,8 @@ void CalcForm::RecordRow(int row, const WString &rowText, const calc::RowTexts &
         .asideChunk = 0,
         .asideOffset = 0,
         .boreLength = 0,
+        .material = static_cast<std::uint32_t>(m_material),
+        .metric = m_metric,
         .flutesLength = 0,
         .groupPlusOne = static_cast<std::uint32_t>(CheckedGroup() + 1),
         .fluted = fluted,
@@ -153,17 +154,26 @@ const std::vector<CalcForm::ResultColumn> &CalcForm::ResultColumns()
          [](const CalcForm &, const RowRecord &record, std::string_view) {
              return std::string(record.fluted ? "yes" : "no");
          }},
+        // The weights and the deflection in the table's units, whatever
+        // units the row was computed in.
         {"Barrel Weight", ResultColumn::weight,
-         [](const CalcForm &, const RowRecord &record, std::string_view) {
-             return WString::Format("%.2f", record.weight).str();
+         [](const CalcForm &form, const RowRecord &record, std::string_view) {
+             return WString::Format("%.2f", record.weight * (form.m_metric ? calc::kgPerLb : 1.0)).str();
          }},
         {"Flute Weight", ResultColumn::weight,
-         [](const CalcForm &, const RowRecord &record, std::string_view) {
-             return WString::Format("%.2f", record.fluteWeight).str();
+         [](const CalcForm &form, const RowRecord &record, std::string_view) {
+             return WString::Format("%.2f", record.fluteWeight * (form.m_metric ? calc::kgPerLb : 1.0)).str();
          }},
         {"Deflection", ResultColumn::length,
-         [](const CalcForm &, const RowRecord &record, std::string_view row) {
+         [](const CalcForm &form, const RowRecord &record, std::string_view row) {
+             if ((record.metric != 0) != form.m_metric)
+                 return form.DeflectionNumber(record.deflection, form.m_metric).str();
              return std::string(calc::rowText(row, record.fluted, record.starts, calc::slotDeflection));
+         }},
+        {"Material", ResultColumn::none,
+         [](const CalcForm &form, const RowRecord &record, std::string_view) {
+             return record.material < form.MaterialCount() ? calc::materialName(form.MaterialAt(record.material))
+                                                           : std::string();
          }},
     };
     return columns;
@@ -171,6 +181,7 @@ const std::vector<CalcForm::ResultColumn> &CalcForm::ResultColumns()
 
 std::vector<std::string> CalcForm::HeaderFields()
 {
+    const calc::Units &units = UnitsInForce();
     std::vector<std::string> fields;
     for (const InputRow &input : inputTable)
         fields.push_back((this->*input.label)->GetText().str() + calc::headerUnit(units, input.unit));
@@ -195,8 +206,13 @@ std::vector<std::string> CalcForm::RowFields(int row)
     if (!record)
         return fields;
     const WString text = BarrelList->GetString(row);
+    // A row computed in the other units is given in the table's, from the
+    // numbers it was computed from.
+    const bool converted = (record->metric != 0) != m_metric;
     for (std::size_t i = 0; i < inputBoxes; ++i) {
-        if (i == inBoreSize)
+        if (converted && inputTable[i].unit == calc::UnitKind::length)
+            fields[i] = m_metric ? calc::millimetresText(record->values[i]) : calc::inchesText(record->values[i]);
+        else if (i == inBoreSize)
             fields[i] = rowRecords.Bore(*record);
         else if (i == inNumFlutes && !record->fluted)
             fields[i] = rowRecords.Flutes(*record);

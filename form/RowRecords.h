@@ -31,7 +31,10 @@ struct RowRecord {
     double deflection;
     calc::RowStarts starts; // where the row's own box texts start in its text
     std::uint32_t asideChunk, asideOffset; // the texts the row leaves out
-    std::uint32_t boreLength;
+    // A box holds at most 32,767 characters, far below 2^20.
+    std::uint32_t boreLength : 20;
+    std::uint32_t material : 11; // the form's material, by its place in the Material menu
+    std::uint32_t metric : 1;    // the row's texts are millimetres
     // Packed into one word with the length (a box text is far shorter than
     // 2^27 bytes): a million records are 8 MB smaller for it.
     std::uint32_t flutesLength : 27;

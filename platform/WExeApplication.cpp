@@ -223,6 +223,8 @@ int WExeApplication::RunMessageLoop()
     return QCoreApplication::exec();
 }
 
+std::string WExeApplication::ToolkitVersion() { return qVersion(); }
+
 void WExeApplication::Quit(int code)
 {
     // A queued call always lands on the thread that owns the application

@@ -49,6 +49,8 @@ public:
     // Fetches and dispatches messages until a quit request arrives; returns
     // the code given with it.
     static int RunMessageLoop();
+    // The version of the toolkit the program runs on ("6.4.2").
+    static std::string ToolkitVersion();
     // Asks the application's thread to leave its message loop with `code`.
     // Posted, so it takes effect when the loop next looks for messages.
     static void Quit(int code = 0);

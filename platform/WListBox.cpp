@@ -5,6 +5,7 @@
 #include "SignalConnections.h"
 #include "TextRowModel.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 
 #include <string_view>
@@ -78,6 +79,15 @@ void WListBox::EnableCommand(int command, bool enabled)
     if (QWidget *list = GetWidget())
         if (auto *action = list->findChild<QAction *>(commandName(command), Qt::FindDirectChildrenOnly))
             action->setEnabled(enabled);
+}
+
+int WListBox::GetSelectedIndex() const
+{
+    const auto *view = qobject_cast<const QAbstractItemView *>(GetWidget());
+    if (!view || !view->selectionModel())
+        return -1;
+    const QModelIndexList selected = view->selectionModel()->selectedRows();
+    return selected.isEmpty() ? -1 : selected.first().row();
 }
 
 int WListBox::GetCount() const

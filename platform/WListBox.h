@@ -28,6 +28,8 @@ public:
     // are none to bring back.
     bool UndoClear();
     bool CanUndoClear() const;
+    // The selected row, or -1 (Edit > Copy copies it).
+    int GetSelectedIndex() const;
 
     // Adds a command to the context menu. `keys` ("Ctrl+Shift+C") work while
     // the list has the focus, or with `windowWide` anywhere in its window,

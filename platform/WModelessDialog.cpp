@@ -170,6 +170,24 @@ bool WModelessDialog::Destroy()
     return true;
 }
 
+void WModelessDialog::SetCaption(const WString &caption)
+{
+    if (QWidget *window = GetWidget())
+        window->setWindowTitle(wqt::toQString(caption));
+}
+
+WString WModelessDialog::GetCaption() const
+{
+    const QWidget *window = GetWidget();
+    return window ? wqt::fromQString(window->windowTitle()) : WString();
+}
+
+void WModelessDialog::RequestClose()
+{
+    if (QWidget *window = GetWidget())
+        QMetaObject::invokeMethod(window, &QWidget::close, Qt::QueuedConnection);
+}
+
 void WModelessDialog::CloseRequested(bool &accept)
 {
     // A modal run (the print dialog, a print in progress) may still use this

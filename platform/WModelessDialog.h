@@ -49,6 +49,12 @@ public:
     bool LoadWindow(const WResourceID &id, WWindow *parent = nullptr);
     // Raises DestroyEvent and removes the window; false when there is none.
     bool Destroy();
+    // The caption (the window's title).
+    void SetCaption(const WString &caption);
+    WString GetCaption() const;
+    // Closes the window as its close box does, once control is back in the
+    // message loop (so that a menu item can close the window it is on).
+    void RequestClose();
 
     // The widget the template made for item `id`, or null.
     QWidget *FindItem(int id) const override;

@@ -55,12 +55,19 @@ void WTextBox::SetReadOnly(bool readOnly)
 
 void WTextBox::SetText(const WString &text)
 {
+    if (!GetWidget())
+        return;
+    SetTextQuietly(text);
+    WEventData record;
+    ChangeEvent.Raise(this, &record);
+}
+
+void WTextBox::SetTextQuietly(const WString &text)
+{
     auto *edit = static_cast<QLineEdit *>(GetWidget());
     if (!edit)
         return;
     ++m_settingText;
     edit->setText(wqt::toQString(text));
     --m_settingText;
-    WEventData record;
-    ChangeEvent.Raise(this, &record);
 }

@@ -16,6 +16,9 @@ public:
 
     WString GetText() const;
     void SetText(const WString &text);
+    // Sets the text and raises no ChangeEvent: the same value shown another
+    // way (in other units), which no handler is to take as an edit.
+    void SetTextQuietly(const WString &text);
     // A read-only box shows a result: it can be selected and copied, not typed into.
     void SetReadOnly(bool readOnly);
     // Marks the box with `note` as its tooltip; an empty note takes the mark

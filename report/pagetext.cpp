@@ -23,7 +23,7 @@ bool isBreak(char c) { return c == '\r' || c == '\n'; }
 } // namespace
 
 PageText buildPage(std::string_view date, std::size_t rowCount,
-                   const std::function<std::string(std::size_t)> &rowText)
+                   const std::function<std::string(std::size_t)> &rowText, std::string_view note)
 {
     static const std::string dateLineFormat = std::string(72, ' ') + "Date: %s\n";
     const WString dateLine = WString::Format(dateLineFormat, date);
@@ -31,6 +31,10 @@ PageText buildPage(std::string_view date, std::size_t rowCount,
     std::string text;
     text += lineBreak;
     text += companyName;
+    if (!note.empty()) {
+        text += ", ";
+        text += note;
+    }
     text += dateLine.str();
     text += lineBreak;
     text += headingLine1;

@@ -34,8 +34,11 @@ struct PageText {
 };
 
 // pageText with the row offsets. The rows are fetched once each, in order.
+// A `note` (the material and units when they are not the shop's steel in
+// inches) follows the company name on the title line: "Quellmark, 4140
+// chrome-moly"; without one the title line is the company name alone.
 PageText buildPage(std::string_view date, std::size_t rowCount,
-                   const std::function<std::string(std::size_t)> &rowText);
+                   const std::function<std::string(std::size_t)> &rowText, std::string_view note = {});
 
 // Cuts a page text at CR and at LF, each a break of its own: "A\r\nB" gives
 // "A", "", "B". A text without a break behind its last run still gives that

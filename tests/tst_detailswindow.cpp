@@ -396,6 +396,9 @@ void TestDetailsWindow::drawingReadsInADarkLook()
 // printing to a PDF file, which pdftotext reads back.
 void TestDetailsWindow::printDetails()
 {
+#ifdef Q_OS_WIN
+    QSKIP("answers the print dialog and reads a PDF back, neither of which a Windows test can");
+#endif
     OPEN();
     const QString plain = figure("firstFrequencyText")->text();
     click("FlutingOnCheckBox");
@@ -431,6 +434,9 @@ void TestDetailsWindow::printDetails()
 
 void TestDetailsWindow::printDetailsCancelled()
 {
+#ifdef Q_OS_WIN
+    QSKIP("answers the print dialog and reads a PDF back, neither of which a Windows test can");
+#endif
     OPEN();
     QTemporaryDir dir;
     const QString path = dir.filePath("details.pdf");

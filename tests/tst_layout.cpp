@@ -10,6 +10,7 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QAbstractItemView>
 #include <QPushButton>
 #include <QRadioButton>
@@ -56,6 +57,8 @@ private:
     {
         return qobject_cast<W *>(control(QLatin1String(name)));
     }
+    // The client area the controls are placed in, below the menu bar.
+    QWidget *client() const { return item("textBarrelLength")->parentWidget(); }
 
     CalcForm *m_form = nullptr;
     QWidget *m_window = nullptr;
@@ -103,8 +106,14 @@ void TestLayout::controlsSitAtTheirTemplatePlaces()
 
 void TestLayout::clientAreaIsTheTemplateSize()
 {
-    // 435 x 253 dialog units.
-    QCOMPARE(m_window->size(), QSize(761, 411));
+    // 435 x 253 dialog units, below the menu bar; the window is the two.
+    QCOMPARE(client()->size(), QSize(761, 411));
+    auto *bar = m_window->findChild<QMenuBar *>();
+    QVERIFY(bar);
+    QVERIFY(bar->height() > 0);
+    QCOMPARE(client()->pos(), QPoint(0, bar->height()));
+    QCOMPARE(bar->geometry(), QRect(0, 0, 761, bar->height()));
+    QCOMPARE(m_window->size(), QSize(761, 411 + bar->height()));
     // The form font is the regular 8-point dialog font.
     QCOMPARE(m_window->font().pointSizeF(), 8.0);
     QVERIFY(!m_window->font().bold());
@@ -163,7 +172,7 @@ void TestLayout::companyLabelIsCentredWithABorder()
 void TestLayout::tabStopsAreTheInputsGroupsButtonsAndList()
 {
     QStringList stops;
-    for (QWidget *control : m_window->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+    for (QWidget *control : client()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
         if ((control->focusPolicy() & Qt::TabFocus) == Qt::TabFocus)
             stops << control->objectName();
     stops.sort();
@@ -246,9 +255,10 @@ void TestLayout::formIsCentredOnTheWorkArea()
 void TestLayout::resizingMovesNoControl()
 {
     QHash<QWidget *, QRect> before;
-    for (QWidget *child : m_window->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+    for (QWidget *child : client()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
         before.insert(child, child->geometry());
     QCOMPARE(before.size(), 43);
+    before.insert(client(), client()->geometry());
     m_window->resize(m_window->width() * 2, m_window->height() + 300);
     QApplication::processEvents();
     m_window->showMaximized();

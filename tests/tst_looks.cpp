@@ -181,6 +181,8 @@ private slots:
 
 private:
     CalcForm &drivenForm() const override { return *m_form; }
+    // The client area below the menu bar, which holds the controls.
+    QWidget *client() const { return control(QStringLiteral("textBarrelLength"))->parentWidget(); }
     // The window as the X server shows it, once everything is painted.
     QImage seen() const;
     SeenColours seenIn(const QImage &window, QWidget *control, const QRect &place) const;
@@ -260,7 +262,7 @@ SeenColours TestLooks::seenIn(const QImage &window, QWidget *child, const QRect 
 void TestLooks::everyTextIsReadable_data()
 {
     QTest::addColumn<QString>("name");
-    for (QWidget *child : m_window->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+    for (QWidget *child : client()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
         QTest::newRow(qPrintable(child->objectName())) << child->objectName();
 }
 
@@ -349,7 +351,7 @@ void TestLooks::everyTextIsWhole()
     click(qPrintable(clicked));
     QStringList cut;
     int measured = 0;
-    for (QWidget *child : m_window->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+    for (QWidget *child : client()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
         if (qobject_cast<QAbstractItemView *>(child))
             continue; // a row wider than the list is cut at its edge by design
         const std::optional<TextPlace> place = placeOf(child);

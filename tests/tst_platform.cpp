@@ -9,6 +9,7 @@
 #include "WButtons.h"
 #include "WListBox.h"
 #include "WModelessDialog.h"
+#include "WSettings.h"
 #include "WStatics.h"
 #include "WTextBox.h"
 
@@ -24,6 +25,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
@@ -93,6 +95,9 @@ private slots:
     void coloursStayReadableOnAnyPalette_data();
     void coloursStayReadableOnAnyPalette();
     void groupBoxIsDrawnWithoutImagePlugins();
+    void settingsAreStringsKeptInOneFile();
+    void settingsFileThatIsNoTextIsUnreadable_data();
+    void settingsFileThatIsNoTextIsUnreadable();
 };
 
 void TestPlatform::handlersRunInTurnUntilOneHandles()
@@ -493,6 +498,75 @@ void TestPlatform::groupBoxIsDrawnWithoutImagePlugins()
     QVERIFY(!f.dialog.GetWidget()->grab().isNull());
     const QByteArray mapped = maps.readAll();
     QVERIFY2(!mapped.contains("/imageformats/"), "drawing a group box loaded an image-format plugin");
+}
+
+namespace {
+
+// A config folder of the test's own.
+QString privateConfig(const QTemporaryDir &dir)
+{
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.path()));
+    return dir.path();
+}
+
+} // namespace
+
+// Set, read back by a store made afresh (a later run), removed by group.
+void TestPlatform::settingsAreStringsKeptInOneFile()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString config = privateConfig(dir);
+    WSettings first("maker", "tool");
+    QCOMPARE(QString::fromStdString(first.FileName()), config + "/maker/tool.ini");
+    QVERIFY(first.Load() == WSettings::Loaded::Missing);
+    QVERIFY(!QFile::exists(config + "/maker/tool.ini"));
+    QVERIFY(first.Set("plain", "one two"));
+    QVERIFY(first.Set("group/1/name", "a=b; \"c\" \u00e9"));
+    QVERIFY(first.Set("group/2/name", "0.276"));
+
+    WSettings later("maker", "tool");
+    QVERIFY(later.Load() == WSettings::Loaded::Read);
+    const std::map<std::string, std::string> expected{
+        {"group/1/name", "a=b; \"c\" \u00e9"}, {"group/2/name", "0.276"}, {"plain", "one two"}};
+    QVERIFY(later.Values() == expected);
+    QVERIFY(later.Remove("group"));
+    QVERIFY(!later.Get("group/1/name"));
+
+    WSettings third("maker", "tool");
+    QVERIFY(third.Load() == WSettings::Loaded::Read);
+    QVERIFY((third.Values() == std::map<std::string, std::string>{{"plain", "one two"}}));
+    qunsetenv("XDG_CONFIG_HOME");
+}
+
+void TestPlatform::settingsFileThatIsNoTextIsUnreadable_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("a NUL byte") << QByteArray("[General]\nkey=va\0lue\n", 21);
+    QTest::newRow("not UTF-8") << QByteArray("[General]\nkey=\xff\xfe\n");
+    QTest::newRow("a section never closed") << QByteArray("[General\nkey=value\n");
+}
+
+void TestPlatform::settingsFileThatIsNoTextIsUnreadable()
+{
+    QFETCH(QByteArray, content);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString config = privateConfig(dir);
+    QVERIFY(QDir(config).mkpath("maker"));
+    QFile file(config + "/maker/tool.ini");
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+    WSettings settings("maker", "tool");
+    QVERIFY(settings.Load() == WSettings::Loaded::Unreadable);
+    QVERIFY(settings.Values().empty());
+    // A change puts the settings in force in place of the damaged file.
+    QVERIFY(settings.Set("key", "value"));
+    WSettings later("maker", "tool");
+    QVERIFY(later.Load() == WSettings::Loaded::Read);
+    QVERIFY((later.Values() == std::map<std::string, std::string>{{"key", "value"}}));
+    qunsetenv("XDG_CONFIG_HOME");
 }
 
 QTEST_MAIN(TestPlatform)

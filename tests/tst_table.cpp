@@ -58,7 +58,7 @@ const QStringList header = {
     "Taper Length (in)",    "Thread Diameter (in)", "Cylinder Diameter (in)", "Muzzle Diameter (in)",
     "Number of Flutes",     "Flute Width (in)",     "Flute Depth (in)",   "Flute Length (in)",
     "Group",                "Flute on",             "Barrel Weight (lb)", "Flute Weight (lb)",
-    "Deflection (in)"};
+    "Deflection (in)",      "Material"};
 
 // The input boxes in the order of their labels, the header's order.
 const char *const inputBoxes[] = {"textBarrelLength", "textBoreSize",   "textThreadLength", "textCylLength",
@@ -220,7 +220,9 @@ void TestTable::expectRow(const QString &group, bool fluted)
         fields << box(name)->text();
     const QString flute = box("FluteWeightText")->text().trimmed().remove(" lbs."_L1);
     fields << group << (fluted ? "yes" : "no") << box("BarrelWeightText")->text().trimmed().remove(" lbs."_L1)
-           << (fluted ? flute : "0.00") << box("stiffnessText")->text().trimmed().remove(" in"_L1);
+           << (fluted ? flute : "0.00") << box("stiffnessText")->text().trimmed().remove(" in"_L1)
+           // The shop's steel, as nothing else was chosen.
+           << "Steel";
     m_expected << fields;
 }
 

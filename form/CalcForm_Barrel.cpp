@@ -1,0 +1,402 @@
+// The barrel's material and the units the boxes show, chosen in the Barrel
+// menu and kept in the settings between runs. Without settings the program
+// is the shop's steel in inches and pounds, exactly as it always was.
+//
+// The numbers behind the boxes stay inches and pounds: in millimetres a box
+// is read in mm and converted, and every number the program writes is
+// converted to mm as it is shown. A box keeps the inch text a switch or a
+// change chain gave it beside the mm text it shows, so that a box nobody
+// has edited since is read as that inch text, and switching back to inches
+// restores it to the character.
+#include "CalcForm.h"
+
+#include "InputTable.h"
+#include "WFieldsDialog.h"
+#include "materials.h"
+#include "metric.h"
+#include "reading.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <string>
+
+namespace {
+
+// What the settings file holds.
+constexpr const char *keyMaterial = "material";
+constexpr const char *keyOwnMaterials = "materials"; // materials/<n>/name, /density, /modulus from 1 on
+constexpr const char *keyUnits = "units";
+constexpr const char *keyDecimalComma = "decimalComma";
+constexpr const char *unitsInches = "inches-pounds";
+constexpr const char *unitsMetric = "millimetres-kilograms";
+
+// A row's record names its material in 11 bits.
+constexpr std::size_t mostOwnMaterials = 1000;
+
+constexpr const char *densityUnit = "lb/in\u00b3";
+constexpr const char *modulusUnit = "\u00d7 10\u2076 psi";
+
+// A '&' in a name is shown as itself, not taken as a mnemonic.
+std::string menuText(std::string text)
+{
+    for (std::size_t at = text.find('&'); at != std::string::npos; at = text.find('&', at + 2))
+        text.insert(at, 1, '&');
+    return text;
+}
+
+bool sameName(std::string_view a, std::string_view b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+} // namespace
+
+std::size_t CalcForm::MaterialCount() const { return calc::listedMaterials.size() + m_ownMaterials.size(); }
+
+calc::Material CalcForm::MaterialAt(std::size_t index) const
+{
+    if (index < calc::listedMaterials.size())
+        return calc::listedMaterials[index];
+    const OwnMaterial &own = m_ownMaterials.at(index - calc::listedMaterials.size());
+    return {own.name, own.density, own.modulus};
+}
+
+calc::Material CalcForm::MaterialInForce() const { return MaterialAt(m_material); }
+
+const calc::Units &CalcForm::UnitsInForce() const { return m_metric ? calc::millimetresKilograms : calc::inchesPounds; }
+
+void CalcForm::AddBarrelMenu()
+{
+    using Kind = WMenuBar::Kind;
+    const int barrel = menuBar.AddMenu("&Barrel");
+    m_materialMenu = menuBar.AddMenu("&Material", barrel);
+    FillMaterialMenu();
+    const int units = menuBar.AddMenu("&Units", barrel);
+    menuBar.AddItem(units, menuInches, "&Inches and pounds", {}, Kind::Radio);
+    menuBar.AddItem(units, menuMetric, "&Millimetres and kilograms", {}, Kind::Radio);
+    menuBar.AddSeparator(units);
+    menuBar.AddItem(units, menuDecimalComma, "&Read ',' as decimal point", {}, Kind::Check);
+    menuBar.CheckItem(m_metric ? menuMetric : menuInches, true);
+    menuBar.CheckItem(menuDecimalComma, m_decimalComma);
+    menuBar.AddSeparator(barrel);
+    // Its keys are the window's own (CalcForm_Details.cpp).
+    menuBar.AddItem(barrel, menuDetails, "&Details\u2026", "Ctrl+D", Kind::Plain, WMenuBar::Keys::ShownOnly);
+}
+
+void CalcForm::FillMaterialMenu()
+{
+    menuBar.ClearItems(m_materialMenu);
+    for (std::size_t i = 0; i < MaterialCount(); ++i)
+        menuBar.AddItem(m_materialMenu, menuMaterialFirst + static_cast<int>(i),
+                        menuText(calc::materialLabel(MaterialAt(i))), {}, WMenuBar::Kind::Radio);
+    menuBar.AddSeparator(m_materialMenu);
+    menuBar.AddItem(m_materialMenu, menuCustomMaterial, "&Custom\u2026");
+    menuBar.EnableItem(menuCustomMaterial, m_ownMaterials.size() < mostOwnMaterials);
+    menuBar.CheckItem(menuMaterialFirst + static_cast<int>(m_material), true);
+}
+
+bool CalcForm::BarrelMenuItem(int item)
+{
+    if (item >= menuMaterialFirst && static_cast<std::size_t>(item - menuMaterialFirst) < MaterialCount()) {
+        ChooseMaterial(static_cast<std::size_t>(item - menuMaterialFirst));
+        return true;
+    }
+    switch (item) {
+    case menuCustomMaterial:
+        AskOwnMaterial();
+        return true;
+    case menuDetails:
+        ShowDetails();
+        return true;
+    case menuInches:
+    case menuMetric:
+        ShowUnits(item == menuMetric);
+        SaveSettings();
+        return true;
+    case menuDecimalComma:
+        m_decimalComma = menuBar.IsItemChecked(menuDecimalComma);
+        // Each box's mark is worked out again at its next read.
+        m_marked = {};
+        SaveSettings();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CalcForm::ChooseMaterial(std::size_t index)
+{
+    m_material = index;
+    menuBar.CheckItem(menuMaterialFirst + static_cast<int>(index), true);
+    ShowMaterialInForce();
+    SaveSettings();
+}
+
+void CalcForm::ShowMaterialInForce()
+{
+    // The shop's steel is the program as it always was: its caption alone.
+    SetCaption(m_material == 0 ? m_caption : m_caption + " \u2014 " + MaterialInForce().name);
+}
+
+std::string CalcForm::MaterialNote() const
+{
+    std::string note;
+    if (m_material != 0)
+        note += std::string(MaterialInForce().name);
+    if (m_metric)
+        note += (note.empty() ? "" : ", ") + std::string("millimetres and kilograms");
+    return note;
+}
+
+void CalcForm::AskOwnMaterial()
+{
+    WFieldsDialog dialog;
+    dialog.SetOwner(this);
+    dialog.AddField("materialName", "Name", "");
+    dialog.AddField("materialDensity", std::string("Density (") + densityUnit + ")", "");
+    dialog.AddField("materialModulus", std::string("Young's modulus (") + modulusUnit + ")", "");
+    const auto check = [this](std::size_t field, const std::string &text) {
+        double value = 0;
+        switch (field) {
+        case 0: {
+            bool taken = false;
+            for (std::size_t i = 0; i < MaterialCount(); ++i)
+                taken = taken || sameName(MaterialAt(i).name, text);
+            return calc::nameReason(text, taken);
+        }
+        case 1:
+            return calc::rangeReason(text, calc::densityRange, densityUnit, m_decimalComma, value);
+        default:
+            return calc::rangeReason(text, calc::modulusRange, modulusUnit, m_decimalComma, value);
+        }
+    };
+    std::vector<std::string> texts;
+    if (!dialog.Ask("Custom Material", check, texts) || texts.size() != 3)
+        return;
+    double density = 0, modulus = 0;
+    // Checked again: the dialog offers OK only for texts that pass.
+    if (!calc::rangeReason(texts[1], calc::densityRange, densityUnit, m_decimalComma, density).empty() ||
+        !calc::rangeReason(texts[2], calc::modulusRange, modulusUnit, m_decimalComma, modulus).empty())
+        return;
+    m_ownMaterials.push_back({texts[0], density, modulus * calc::modulusUnit});
+    m_material = MaterialCount() - 1;
+    FillMaterialMenu();
+    ShowMaterialInForce();
+    SaveSettings();
+}
+
+void CalcForm::LoadSettings()
+{
+    const WSettings::Loaded loaded = m_settings.Load();
+    bool sound = loaded != WSettings::Loaded::Unreadable;
+    m_ownMaterials.clear();
+    m_material = 0;
+    m_decimalComma = false;
+    bool metric = false;
+    if (loaded == WSettings::Loaded::Read) {
+        for (int n = 1; sound; ++n) {
+            const std::string at = std::string(keyOwnMaterials) + "/" + std::to_string(n) + "/";
+            const auto name = m_settings.Get(at + "name");
+            if (!name)
+                break;
+            const auto density = m_settings.Get(at + "density");
+            const auto modulus = m_settings.Get(at + "modulus");
+            OwnMaterial own{*name, 0, 0};
+            bool taken = false;
+            for (std::size_t i = 0; i < MaterialCount(); ++i)
+                taken = taken || sameName(MaterialAt(i).name, *name);
+            sound = density && modulus && calc::nameReason(*name, taken).empty() &&
+                    calc::rangeReason(*density, calc::densityRange, "", false, own.density).empty() &&
+                    calc::rangeReason(*modulus, calc::modulusRange, "", false, own.modulus).empty();
+            own.modulus *= calc::modulusUnit;
+            if (sound)
+                m_ownMaterials.push_back(own);
+        }
+        if (const auto material = m_settings.Get(keyMaterial); material && sound) {
+            std::size_t found = MaterialCount();
+            for (std::size_t i = 0; i < MaterialCount(); ++i)
+                if (MaterialAt(i).name == *material)
+                    found = i;
+            sound = found < MaterialCount();
+            m_material = sound ? found : 0;
+        }
+        if (const auto units = m_settings.Get(keyUnits); units && sound) {
+            sound = *units == unitsInches || *units == unitsMetric;
+            metric = *units == unitsMetric;
+        }
+        if (const auto comma = m_settings.Get(keyDecimalComma); comma && sound) {
+            sound = *comma == "true" || *comma == "false";
+            m_decimalComma = *comma == "true";
+        }
+    }
+    if (!sound) {
+        m_ownMaterials.clear();
+        m_material = 0;
+        m_decimalComma = false;
+        metric = false;
+        std::fprintf(stderr, "barrel-weight-calculator: the settings in \"%s\" could not be read; the defaults are used\n",
+                     m_settings.FileName().c_str());
+    }
+    m_metricAtStart = metric;
+}
+
+void CalcForm::SaveSettings()
+{
+    std::map<std::string, std::string> values;
+    values[keyMaterial] = std::string(MaterialInForce().name);
+    values[keyUnits] = m_metric ? unitsMetric : unitsInches;
+    values[keyDecimalComma] = m_decimalComma ? "true" : "false";
+    for (std::size_t n = 0; n < m_ownMaterials.size(); ++n) {
+        const std::string at = std::string(keyOwnMaterials) + "/" + std::to_string(n + 1) + "/";
+        values[at + "name"] = m_ownMaterials[n].name;
+        values[at + "density"] = calc::shortNumber(m_ownMaterials[n].density);
+        values[at + "modulus"] = calc::shortNumber(m_ownMaterials[n].modulus / calc::modulusUnit);
+    }
+    // A file that cannot be written leaves the choice in force for this run.
+    m_settings.Replace(std::move(values));
+}
+
+namespace {
+
+// The boxes whose texts change with the units besides the lengths: the
+// results, each with how it is written in either units.
+struct ResultBox {
+    WTextBox *CalcForm_Base::*box;
+    enum Kind { weight, deflection } kind;
+    const char *lead; // what comes before a weight's number (a deflection's is DeflectionText's)
+};
+constexpr ResultBox resultBoxes[] = {
+    {&CalcForm_Base::BarrelWeightText, ResultBox::weight, ""},
+    {&CalcForm_Base::FluteWeightText, ResultBox::weight, " "},
+    {&CalcForm_Base::stiffnessText, ResultBox::deflection, ""},
+};
+
+} // namespace
+
+WString CalcForm::ShownInMetric(const WString &inchText) const
+{
+    return WString(calc::millimetresText(calc::TextToNumber(ReadableText(inchText))));
+}
+
+std::string CalcForm::ReadableText(const WString &text) const
+{
+    return m_decimalComma ? calc::withDecimalPoint(text.str()) : text.str();
+}
+
+CalcForm::UnitTexts *CalcForm::UnitTextsOf(const WTextBox *box)
+{
+    for (UnitTexts &kept : m_unitTexts)
+        if (kept.box == box)
+            return &kept;
+    return nullptr;
+}
+
+void CalcForm::KeepUnitTexts(const WTextBox *box, const WString &inches, const WString &metric)
+{
+    if (UnitTexts *kept = UnitTextsOf(box)) {
+        kept->inches = inches;
+        kept->metric = metric;
+    } else {
+        m_unitTexts.push_back({box, inches, metric});
+    }
+}
+
+double CalcForm::BoxNumber(WTextBox *box, const WString &text)
+{
+    // The program as it always was reads the text as it stands.
+    if (!m_metric && !m_decimalComma)
+        return calc::TextToNumber(text.str());
+    const bool length = box != textNumFlutes;
+    if (!m_metric || !length)
+        return calc::TextToNumber(ReadableText(text));
+    if (const UnitTexts *kept = UnitTextsOf(box); kept && kept->metric == text)
+        return calc::TextToNumber(ReadableText(kept->inches));
+    return calc::TextToNumber(ReadableText(text)) / calc::mmPerInch;
+}
+
+void CalcForm::WriteLength(WTextBox *box, const WString &inchText)
+{
+    if (!m_metric) {
+        box->SetText(inchText);
+        return;
+    }
+    const WString metric = ShownInMetric(inchText);
+    // Kept before the write: the box's change handler reads it.
+    KeepUnitTexts(box, inchText, metric);
+    box->SetText(metric);
+}
+
+void CalcForm::ShowUnits(bool metric)
+{
+    menuBar.CheckItem(metric ? menuMetric : menuInches, true);
+    if (metric == m_metric)
+        return;
+    // Quietly: the same values shown another way are no edit, so no change
+    // chain runs and no row is added.
+    const auto convert = [&](WTextBox *box, const std::function<WString(const WString &)> &toMetric,
+                             const std::function<WString(const WString &)> &toInches) {
+        const WString text = box->GetText();
+        if (metric) {
+            const WString shown = toMetric(text);
+            KeepUnitTexts(box, text, shown);
+            box->SetTextQuietly(shown);
+            return;
+        }
+        const UnitTexts *kept = UnitTextsOf(box);
+        box->SetTextQuietly(kept && kept->metric == text ? kept->inches : toInches(text));
+    };
+    for (const InputRow &input : inputTable) {
+        if (input.unit != calc::UnitKind::length)
+            continue;
+        convert(
+            this->*input.box, [this](const WString &text) { return ShownInMetric(text); },
+            [this](const WString &text) {
+                return WString(calc::inchesText(calc::TextToNumber(ReadableText(text)) / calc::mmPerInch));
+            });
+    }
+    for (const ResultBox &result : resultBoxes) {
+        WTextBox *box = this->*result.box;
+        const auto shownAs = [&](const WString &text, bool toMetric) {
+            // An empty box, or one the user typed a word into, stays as it is.
+            const std::string read = ReadableText(text);
+            const calc::NumberSpan span = calc::numberIn(read);
+            if (span.begin == span.end)
+                return text;
+            const double number = calc::TextToNumber(read);
+            if (result.kind == ResultBox::weight)
+                return WString::Format(std::string(result.lead).append("%5.2f ").c_str(),
+                                       toMetric ? number * calc::kgPerLb : number / calc::kgPerLb) +
+                       (toMetric ? calc::millimetresKilograms : calc::inchesPounds).weightShown;
+            // The deflection the last computation gave, where the box still
+            // shows it: the text has lost digits.
+            const double inches = toMetric ? (text == DeflectionText(deflection, false) ? deflection : number)
+                                           : number / calc::mmPerInch;
+            return DeflectionText(inches, toMetric);
+        };
+        convert(
+            box, [&](const WString &text) { return shownAs(text, true); },
+            [&](const WString &text) { return shownAs(text, false); });
+    }
+    m_metric = metric;
+    if (!metric)
+        m_unitTexts.clear();
+}
+
+WString CalcForm::DeflectionNumber(double inches, bool metric) const
+{
+    const WString inchText = WString::Format("%6.6f", inches);
+    if (!metric)
+        return inchText;
+    return WString(calc::sameDigits(inches * calc::mmPerInch, inchText.str()));
+}
+
+WString CalcForm::DeflectionText(double inches, bool metric) const
+{
+    return WString(" ") + DeflectionNumber(inches, metric) + " " +
+           (metric ? calc::millimetresKilograms : calc::inchesPounds).length;
+}

@@ -1,0 +1,108 @@
+// The menu bar: the commands of the buttons and of the table's context menu
+// in one place, with their keys shown; the barrel's material and units; the
+// About box. The keys stay bound where they were (the buttons, the list), the
+// menu only shows them, so that a key press still means one command.
+#include "CalcForm.h"
+
+#include "WClipboard.h"
+#include "WExeApplication.h"
+#include "WMessageBox.h"
+
+#include <string>
+
+void CalcForm::AddMenuBar()
+{
+    using Keys = WMenuBar::Keys;
+    using Kind = WMenuBar::Kind;
+    if (!menuBar.Attach(*this))
+        return;
+    const int file = menuBar.AddMenu("&File");
+    // Reading a saved table back is not there yet: shown, but not offered.
+    menuBar.AddItem(file, menuOpenTable, "&Open Table\u2026");
+    menuBar.EnableItem(menuOpenTable, false);
+    menuBar.AddItem(file, menuSaveTableAs, "&Save Table As\u2026", "Ctrl+Shift+S", Kind::Plain, Keys::ShownOnly);
+    menuBar.AddItem(file, menuPrintPage, "&Print Page\u2026", "Ctrl+P", Kind::Plain, Keys::ShownOnly);
+    menuBar.AddSeparator(file);
+    menuBar.AddItem(file, menuQuit, "&Quit", "Ctrl+Q");
+
+    const int edit = menuBar.AddMenu("&Edit");
+    menuBar.AddItem(edit, menuCopy, "&Copy", "Ctrl+C", Kind::Plain, Keys::ShownOnly);
+    menuBar.AddItem(edit, menuCopyAllRows, "Copy &All Rows", "Ctrl+Shift+C", Kind::Plain, Keys::ShownOnly);
+    menuBar.AddSeparator(edit);
+    menuBar.AddItem(edit, menuUndoClearTable, "&Undo Clear Table", "Ctrl+Z", Kind::Plain, Keys::ShownOnly);
+    menuBar.AddItem(edit, menuClearTable, "C&lear Table");
+
+    AddBarrelMenu();
+
+    const int help = menuBar.AddMenu("&Help");
+    menuBar.AddItem(help, menuAbout, "&About");
+
+    menuBar.ClickEvent.Connect(this, &CalcForm::menuBar_Click);
+    menuBar.OpenEvent.Connect(this, &CalcForm::menuBar_Open);
+}
+
+bool CalcForm::menuBar_Open(WObject *, WEventData *)
+{
+    menuBar.EnableItem(menuCopy, BarrelList->GetSelectedIndex() >= 0);
+    menuBar.EnableItem(menuUndoClearTable, m_undoOffered);
+    return false;
+}
+
+bool CalcForm::menuBar_Click(WObject *source, WEventData *event)
+{
+    switch (static_cast<WMenuEventData *>(event)->item) {
+    case menuSaveTableAs:
+        SaveTable();
+        break;
+    case menuPrintPage:
+        buttonPrint_Click(source, event);
+        break;
+    case menuQuit:
+        // As the close box does, once the menu has let go.
+        RequestClose();
+        break;
+    case menuCopy:
+        // The row as it is, as the list's own Copy gives it.
+        if (const int row = BarrelList->GetSelectedIndex(); row >= 0)
+            WClipboard::SetText(BarrelList->GetString(row));
+        break;
+    case menuCopyAllRows: {
+        WCommandEventData command;
+        command.command = copyAllRows;
+        BarrelList_Command(source, &command);
+        break;
+    }
+    case menuUndoClearTable:
+        UndoClearTable();
+        break;
+    case menuClearTable:
+        clearTable_Click(source, event);
+        break;
+    case menuAbout:
+        WMessageBox::Show(this, "About Barrel Weight Calculator", WString(AboutText()),
+                          WMessageBox::Kind::Information);
+        break;
+    default:
+        BarrelMenuItem(static_cast<WMenuEventData *>(event)->item);
+        break;
+    }
+    return false;
+}
+
+std::string CalcForm::AboutText() const
+{
+    return std::string("Barrel Weight Calculator ") + BWC_VERSION + "\n" +
+           "for the Quellmark barrel shop, running on Qt " + WExeApplication::ToolkitVersion() + ".\n\n" +
+           "The program: MIT License (the LICENSE file of its source).\n\n"
+           "What the Windows zip brings, each licence in full in its licences folder:\n"
+           "- Qt: GNU LGPL version 3 (Qt-LGPL-3.0.txt, with the GPL it refers to in GPL-3.0.txt); "
+           "the libraries inside Qt's (FreeType, HarfBuzz, libpng, libjpeg, zlib, PCRE2, md4c, "
+           "double-conversion, TinyCBOR) under their own (Qt-3rdparty-*.txt)\n"
+           "- the MinGW-w64 GCC run-time: libstdc++ and libgcc under the GNU GPL version 3 with the GCC "
+           "Runtime Library Exception (GCC-runtime-and-exception.txt), libwinpthread under MinGW-w64's "
+           "own terms (MinGW-w64-runtime.txt)\n"
+           "- DejaVu Sans and DejaVu Sans Mono: the Bitstream Vera and DejaVu fonts licence (DejaVu-fonts.txt)\n"
+           "- Unifont: GNU GPL version 2 or later with the GNU font embedding exception (Unifont.txt)\n\n"
+           "The Debian package holds the program alone; Qt and the fonts are Debian's own packages, "
+           "each licence in /usr/share/doc/<package>/copyright.";
+}

@@ -1,0 +1,46 @@
+// WSettings: the user's settings, plain strings under plain keys ("a/b"
+// groups them), kept between runs in one INI file in the standard place for
+// settings: <config>/<organisation>/<application>.ini, where <config> is
+// $XDG_CONFIG_HOME (or ~/.config) on Linux and the local application data
+// folder on Windows, unless XDG_CONFIG_HOME names a folder there too (so a
+// test can give the program a folder of its own on either system); the
+// registry is never used. Load reads the file once;
+// every change writes the whole file at once, so it always holds exactly
+// the settings in force. What the keys mean is the owner's business.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+class WSettings {
+public:
+    enum class Loaded {
+        Missing,    // no file: nothing is set
+        Read,       // the file's settings are in force
+        Unreadable, // a file that is no settings file, or cannot be read: nothing is set
+    };
+
+    WSettings(std::string_view organisation, std::string_view application);
+
+    Loaded Load();
+    std::string FileName() const { return m_fileName; }
+
+    std::optional<std::string> Get(std::string_view key) const;
+    // Every key in force with its value, in key order.
+    std::map<std::string, std::string> Values() const { return m_values; }
+
+    // Each writes the file; false when it could not be written (the change
+    // still holds for this run).
+    bool Set(std::string_view key, std::string_view value);
+    // Removes `key` and every key under it ("custom" removes "custom/1/name").
+    bool Remove(std::string_view key);
+    // Puts `values` in place of every setting, in one write.
+    bool Replace(std::map<std::string, std::string> values);
+
+private:
+    bool Write() const;
+    std::string m_fileName;
+    std::map<std::string, std::string> m_values;
+};
