@@ -2,6 +2,7 @@
 
 #include "WString.h"
 #include "kernels.h"
+#include "metric.h"
 #include "reading.h"
 
 #include <algorithm>
@@ -295,15 +296,15 @@ Solution solveForWeight(const FormState &state, SolveFor what, double target)
 
 namespace {
 
-std::string weightText(double weight, const Units &units)
+std::string weightText(double weight, const Units &units, bool metric)
 {
-    return WString::Format("%.2f ", weight).str() + std::string(units.weightShown);
+    return WString::Format("%.2f ", metric ? weight * kgPerLb : weight).str() + std::string(units.weightShown);
 }
 
 } // namespace
 
 SolveTexts describe(const Solution &solution, SolveFor what, std::string_view label, bool fluteOn,
-                    const Units &units)
+                    const Units &units, bool metric)
 {
     SolveTexts texts;
     const std::string name(label);
@@ -313,8 +314,11 @@ SolveTexts describe(const Solution &solution, SolveFor what, std::string_view la
         return texts;
     case Solution::unreachable: {
         const bool count = what == SolveFor::numFlutes;
-        const std::string from = count ? typed(solution.range.low, 0) : answerText(what, solution.range.low);
-        const std::string to = count ? typed(solution.range.high, 0) : answerText(what, solution.range.high);
+        const auto length = [&](double inches) {
+            return count ? typed(inches, 0) : metric ? millimetresText(inches) : answerText(what, inches);
+        };
+        const std::string from = length(solution.range.low);
+        const std::string to = length(solution.range.high);
         // Appended piece by piece: GCC 12 at -O3 warns falsely of an
         // overlapping copy in a chain of + on temporaries.
         std::string &note = texts.note;
@@ -323,15 +327,16 @@ SolveTexts describe(const Solution &solution, SolveFor what, std::string_view la
         if (!count)
             note.append(" ").append(units.length);
         // On a line of its own: the dialog's note is two lines wide.
-        note.append("\ngives ").append(WString::Format("%.2f", solution.lightest).str());
-        note.append(" to ").append(weightText(solution.heaviest, units));
+        note.append("\ngives ")
+            .append(WString::Format("%.2f", metric ? solution.lightest * kgPerLb : solution.lightest).str());
+        note.append(" to ").append(weightText(solution.heaviest, units, metric));
         return texts;
     }
     case Solution::found:
         break;
     }
     texts.answer = solution.text;
-    texts.weight = weightText(solution.weight, units);
+    texts.weight = weightText(solution.weight, units, metric);
     texts.canApply = true;
     if (what == SolveFor::numFlutes && solution.otherText != solution.text) {
         const bool fewer = TextToNumber(solution.text) < TextToNumber(solution.otherText);
@@ -340,8 +345,8 @@ SolveTexts describe(const Solution &solution, SolveFor what, std::string_view la
         const double lowWeight = fewer ? solution.weight : solution.otherWeight;
         const double highWeight = fewer ? solution.otherWeight : solution.weight;
         const auto flutes = [](const std::string &count) { return count + (count == "1" ? " flute" : " flutes"); };
-        texts.note = flutes(lowText) + (lowText == "1" ? " gives " : " give ") + weightText(lowWeight, units) +
-                     ", " + flutes(highText) + " " + weightText(highWeight, units);
+        texts.note = flutes(lowText) + (lowText == "1" ? " gives " : " give ") + weightText(lowWeight, units, metric) +
+                     ", " + flutes(highText) + " " + weightText(highWeight, units, metric);
     }
     if (isFluteChoice(what) && !fluteOn) {
         if (!texts.note.empty())
@@ -349,6 +354,18 @@ SolveTexts describe(const Solution &solution, SolveFor what, std::string_view la
         texts.note += "Flute on is not checked: Apply checks it.";
     }
     return texts;
+}
+
+Solution inMillimetres(const FormState &state, SolveFor what, Solution solution)
+{
+    if (solution.kind != Solution::found || what == SolveFor::numFlutes)
+        return solution;
+    solution.text = millimetresText(solution.value);
+    // Weighed as the form reads it: the millimetres turned back into inches.
+    const double inches = TextToNumber(solution.text) / mmPerInch;
+    solution.weight = weightAfterPaste(state, boxOf(what), typed(inches, mostDecimals),
+                                       state.fluteOn || isFluteChoice(what));
+    return solution;
 }
 
 SolveTexts describeBadTarget(const Units &units)

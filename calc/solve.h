@@ -99,8 +99,13 @@ struct SolveTexts {
     std::string answer, weight, note;
     bool canApply = false;
 };
+// With `metric` the figures are shown in millimetres and kilograms, and a
+// length is answered as typed in millimetres (see inMillimetres).
 SolveTexts describe(const Solution &solution, SolveFor what, std::string_view label, bool fluteOn,
-                    const Units &units);
+                    const Units &units, bool metric = false);
+// A found length as the user types it in millimetres (two decimals: 0.01
+// mm), with the weight that text gives.
+Solution inMillimetres(const FormState &state, SolveFor what, Solution solution);
 // The same for a target text that is no finite positive number.
 SolveTexts describeBadTarget(const Units &units);
 

@@ -172,6 +172,7 @@ public:
         menuMetric,
         menuDecimalComma,
         menuDetails,
+        menuFindWeight,
         // Then one per material offered, in menu order.
         menuMaterialFirst = 100,
     };

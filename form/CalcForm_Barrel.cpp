@@ -86,6 +86,9 @@ void CalcForm::AddBarrelMenu()
     menuBar.AddSeparator(barrel);
     // Its keys are the window's own (CalcForm_Details.cpp).
     menuBar.AddItem(barrel, menuDetails, "&Details\u2026", "Ctrl+D", Kind::Plain, WMenuBar::Keys::ShownOnly);
+    // Its keys too (CalcForm_Find.cpp).
+    menuBar.AddItem(barrel, menuFindWeight, "&Find Dimension for Weight\u2026", "Ctrl+G", Kind::Plain,
+                    WMenuBar::Keys::ShownOnly);
 }
 
 void CalcForm::FillMaterialMenu()
@@ -112,6 +115,9 @@ bool CalcForm::BarrelMenuItem(int item)
         return true;
     case menuDetails:
         ShowDetails();
+        return true;
+    case menuFindWeight:
+        FindDimensionForWeight(nullptr, nullptr);
         return true;
     case menuInches:
     case menuMetric:

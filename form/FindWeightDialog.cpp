@@ -22,9 +22,8 @@ enum Item {
 
 } // namespace
 
-FindWeightDialog::FindWeightDialog(const calc::FormState &state, std::vector<Choice> choices,
-                                   const calc::Units &units)
-    : m_state(state), m_choices(std::move(choices)), m_units(units)
+FindWeightDialog::FindWeightDialog(const calc::FormState &state, std::vector<Choice> choices, const Shown &shown)
+    : m_state(state), m_choices(std::move(choices)), m_shown(shown)
 {
     CreateEvent.Connect(this, &FindWeightDialog::FindWeightDialog_Create);
 }
@@ -61,7 +60,7 @@ bool FindWeightDialog::FindWeightDialog_Create(WObject *, WEventData *event)
     SetName("findWeightDialog");
 
     // The target is typed in the units the form shows its weights in.
-    targetLabel.SetText(WString("Target weight (") + m_units.weight + ")");
+    targetLabel.SetText(WString("Target weight (") + m_shown.units.weight + ")");
     const std::pair<WLabel *, WWindow *> captions[] = {
         {&targetLabel, &targetWeightText},
         {&solveForLabel, &solveForChoice},
@@ -110,17 +109,23 @@ void FindWeightDialog::Refresh()
 {
     const int chosen = solveForChoice.GetSelection();
     calc::SolveTexts texts;
-    const std::optional<double> target = calc::targetWeight(targetWeightText.GetText().str());
+    const std::string typed = targetWeightText.GetText().str();
+    std::optional<double> target = calc::targetWeight(m_shown.decimalComma ? calc::withDecimalPoint(typed) : typed);
+    if (target && m_shown.metric)
+        *target /= calc::kgPerLb;
     if (chosen < 0 || chosen >= static_cast<int>(m_choices.size())) {
         texts.note = "Nothing to solve for.";
     } else if (!target) {
-        texts = calc::describeBadTarget(m_units);
+        texts = calc::describeBadTarget(m_shown.units);
     } else {
         const Choice &choice = m_choices[static_cast<std::size_t>(chosen)];
-        const calc::Solution solution = calc::solveForWeight(m_state, choice.what, *target);
-        texts = calc::describe(solution, choice.what, choice.label.str(), m_state.fluteOn, m_units);
+        calc::Solution solution = calc::solveForWeight(m_state, choice.what, *target);
+        if (m_shown.metric)
+            solution = calc::inMillimetres(m_state, choice.what, solution);
+        texts = calc::describe(solution, choice.what, choice.label.str(), m_state.fluteOn, m_shown.units,
+                               m_shown.metric);
         if (texts.canApply)
-            m_answer = Answer{choice.what, WString(solution.text)};
+            m_answer = Answer{choice.what, WString(texts.answer)};
     }
     if (!texts.canApply)
         m_answer.reset();

@@ -12,6 +12,8 @@
 #include "WString.h"
 #include "WTextBox.h"
 #include "solve.h"
+#include "materials.h"
+#include "metric.h"
 #include "units.h"
 
 #include <array>
@@ -29,7 +31,15 @@ public:
         WString text;
     };
 
-    FindWeightDialog(const calc::FormState &state, std::vector<Choice> choices, const calc::Units &units);
+    // How the form shows and reads its numbers: in millimetres and
+    // kilograms with `metric`, a ',' read as the decimal point with
+    // `decimalComma`. The state itself is in inches and pounds.
+    struct Shown {
+        const calc::Units &units;
+        bool metric;
+        bool decimalComma;
+    };
+    FindWeightDialog(const calc::FormState &state, std::vector<Choice> choices, const Shown &shown);
     ~FindWeightDialog() override;
 
     // Shows the dialog over `owner` until the user answers.
@@ -54,6 +64,6 @@ private:
 
     calc::FormState m_state;
     std::vector<Choice> m_choices;
-    const calc::Units &m_units;
+    Shown m_shown;
     std::optional<Answer> m_answer;
 };

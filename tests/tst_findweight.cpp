@@ -8,8 +8,12 @@
 #include "FormDriver.h"
 #include "ListRows.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
+#include <QMenuBar>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -72,6 +76,7 @@ class TestFindWeight : public QObject, public FormFixture {
     Q_OBJECT
 
 private slots:
+    void init();
     void cleanup();
     void answerGivesTheTarget_data();
     void answerGivesTheTarget();
@@ -85,14 +90,19 @@ private slots:
     void cancelChangesNothing_data();
     void cancelChangesNothing();
     void controlsNamedForScreenReaders();
+    void fromTheBarrelMenu();
+    void inMillimetresAndKilograms();
 
 private:
+    // Chooses the menu item that shows `text` (mnemonics and keys aside), as
+    // a click on it would.
+    void chooseMenuItem(const QString &text);
     CalcForm &drivenForm() const override { return *m_form; }
     void freshForm(const Setup &setup);
     // Opens the dialog with Ctrl+G, chooses `choice`, types `target` and
     // reads what it shows; `finish` is how the user leaves it: "apply",
     // "enter", "cancel", "escape", or "apply, then cancel".
-    Shown inDialog(const QString &target, const QString &choice, const QString &finish);
+    Shown inDialog(const QString &target, const QString &choice, const QString &finish, bool fromMenu = false);
     // Pastes `text` into the box as one change.
     void paste(const char *name, const QString &text);
     // The weight the box text gives on a fresh form, by the user's path:
@@ -102,9 +112,34 @@ private:
     int rows() const { return m_form->BarrelList->GetCount(); }
 
     std::unique_ptr<CalcForm> m_form;
+    std::unique_ptr<QTemporaryDir> m_config;
 };
 
-void TestFindWeight::cleanup() { m_form.reset(); }
+// Settings of each test's own: a choice of units made here stays here.
+void TestFindWeight::init()
+{
+    m_config = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_config->isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config->path()));
+}
+
+void TestFindWeight::cleanup()
+{
+    m_form.reset();
+    m_config.reset();
+}
+
+void TestFindWeight::chooseMenuItem(const QString &text)
+{
+    auto *bar = m_form->GetWidget()->findChild<QMenuBar *>();
+    QVERIFY(bar);
+    QAction *found = nullptr;
+    for (QAction *action : bar->findChildren<QAction *>())
+        if (action->text().section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&')) == text)
+            found = action;
+    QVERIFY2(found, qPrintable(text));
+    found->trigger();
+}
 
 void TestFindWeight::freshForm(const Setup &setup)
 {
@@ -158,7 +193,7 @@ double TestFindWeight::weightWith(const Setup &setup, const char *name, const QS
     return weightIn(read("BarrelWeightText"));
 }
 
-Shown TestFindWeight::inDialog(const QString &target, const QString &choice, const QString &finish)
+Shown TestFindWeight::inDialog(const QString &target, const QString &choice, const QString &finish, bool fromMenu)
 {
     Shown shown;
     bool opened = false;
@@ -211,10 +246,13 @@ Shown TestFindWeight::inDialog(const QString &target, const QString &choice, con
     });
     poll.start();
     [&] { QVERIFY(showInFront(*m_form)); }();
-    QTest::keyClick(m_form->GetWidget(), Qt::Key_G, Qt::ControlModifier);
+    if (fromMenu)
+        chooseMenuItem(QStringLiteral("Find Dimension for Weight\u2026"));
+    else
+        QTest::keyClick(m_form->GetWidget(), Qt::Key_G, Qt::ControlModifier);
     poll.stop();
     [&] {
-        QVERIFY2(opened, "Ctrl+G opened no dialog");
+        QVERIFY2(opened, "no dialog opened");
         QVERIFY2(!forced, "the dialog stayed open");
     }();
     return shown;
@@ -473,6 +511,34 @@ void TestFindWeight::controlsNamedForScreenReaders()
     QTest::keyClick(m_form->GetWidget(), Qt::Key_G, Qt::ControlModifier);
     QCOMPARE(names, (QStringList{QStringLiteral("Target weight (lb)"), QStringLiteral("Solve for"),
                                  QStringLiteral("Answer"), QStringLiteral("Weight it gives")}));
+}
+
+void TestFindWeight::fromTheBarrelMenu()
+{
+    freshForm({1, 0});
+    const int before = rows();
+    const Shown shown = inDialog(QStringLiteral("6.50"), QStringLiteral("Muzzle Diameter"), QStringLiteral("apply"), true);
+    QVERIFY2(shown.applyEnabled, qPrintable(shown.note));
+    QCOMPARE(rows(), before + 1);
+    QCOMPARE(read("textMuzDiameter"), shown.answer);
+}
+
+// With millimetres and kilograms chosen the target is typed in kilograms and
+// the answer given as a length is typed in millimetres.
+void TestFindWeight::inMillimetresAndKilograms()
+{
+    freshForm({1, 0});
+    chooseMenuItem(QStringLiteral("Millimetres and kilograms"));
+    QVERIFY2(read("BarrelWeightText").contains(QLatin1String("kg")), qPrintable(read("BarrelWeightText")));
+    for (const QString &choice : {QStringLiteral("Muzzle Diameter"), QStringLiteral("Taper Length")}) {
+        const Shown shown = inDialog(QStringLiteral("2.90"), choice, QStringLiteral("apply"));
+        QVERIFY2(shown.applyEnabled, qPrintable(shown.note));
+        QVERIFY2(QRegularExpression(QStringLiteral("^\\d+\\.\\d\\d$")).match(shown.answer).hasMatch(),
+                 qPrintable(shown.answer));
+        QCOMPARE(shown.weight, QStringLiteral("2.90 kg"));
+        QCOMPARE(read(boxOfLabel(choice)), shown.answer);
+        QCOMPARE_LE(std::fabs(weightIn(read("BarrelWeightText")) - 2.90), 0.005 + 1e-9);
+    }
 }
 
 QTEST_MAIN(TestFindWeight)

@@ -302,7 +302,7 @@ void TestMenus::altAndLetterOpensEachMenu_data()
                                  << QStringList{"&Copy\tCtrl+C (off)", "Copy &All Rows\tCtrl+Shift+C", "-",
                                                 "&Undo Clear Table\tCtrl+Z (off)", "C&lear Table"};
     QTest::newRow("Alt+B: Barrel") << int(Qt::Key_B) << "&Barrel"
-                                   << QStringList{"&Material", "&Units", "-", "&Details\u2026\tCtrl+D"};
+                                   << QStringList{"&Material", "&Units", "-", "&Details\u2026\tCtrl+D", "&Find Dimension for Weight\u2026\tCtrl+G"};
     QTest::newRow("Alt+H: Help") << int(Qt::Key_H) << "&Help" << QStringList{"&About"};
 }
 
