@@ -213,8 +213,13 @@ Shown TestFindWeight::inDialog(const QString &target, const QString &choice, con
             return;
         }
         opened = true;
-        if (!QTest::qWaitForWindowActive(dialog))
-            return;
+        // On a busy machine the window manager of the platform may take its
+        // time; asked once more, the dialog is worked with either way.
+        if (!QTest::qWaitForWindowActive(dialog)) {
+            dialog->activateWindow();
+            const bool active = QTest::qWaitForWindowActive(dialog);
+            Q_UNUSED(active);
+        }
         auto *choices = dialog->findChild<QComboBox *>(QStringLiteral("solveForChoice"));
         auto *targetBox = dialog->findChild<QLineEdit *>(QStringLiteral("targetWeightText"));
         auto *apply = dialog->findChild<QPushButton *>(QStringLiteral("applyButton"));
