@@ -2,10 +2,39 @@
 
 #include "ModalRun.h"
 
+#include <QEvent>
 #include <QEventLoop>
-#include <QKeySequence>
-#include <QShortcut>
+#include <QKeyEvent>
 #include <QWidget>
+
+#include <functional>
+
+namespace {
+
+// Escape pressed anywhere in the window: a key its control leaves alone
+// comes up to the window, whether or not the window is the active one yet.
+class EscapeFilter final : public QObject {
+public:
+    EscapeFilter(QObject *parent, std::function<void()> cancel) : QObject(parent), m_cancel(std::move(cancel)) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+                m_cancel();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_cancel;
+};
+
+} // namespace
 
 struct WModalDialog::Private {
     QEventLoop *loop = nullptr;
@@ -29,8 +58,8 @@ bool WModalDialog::ShowModal()
     // takes input while it is up.
     window->setWindowFlags(window->windowFlags() | Qt::Dialog);
     window->setWindowModality(Qt::ApplicationModal);
-    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), window);
-    QObject::connect(escape, &QShortcut::activated, window, [this] { EndModal(false); });
+    auto *escape = new EscapeFilter(window, [this] { EndModal(false); });
+    window->installEventFilter(escape);
 
     QEventLoop loop;
     d->loop = &loop;
