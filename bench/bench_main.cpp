@@ -134,6 +134,12 @@ void printGoals(const Collector &c)
         goal((std::string("keystroke ") + box + ", painted").c_str(), c.median(name + "/painted"), slowestPainted,
              1.0, "(same, painted)");
     }
+    std::optional<double> slowestSolve;
+    for (const char *choice : {"taperLength", "muzDiameter", "cylDiameter", "fluteDepth", "fluteLength", "numFlutes"})
+        for (const char *kind : {"", "/unreachable"})
+            if (const auto t = c.median(std::string("kernel/solve/") + choice + kind); t && (!slowestSolve || *t > *slowestSolve))
+                slowestSolve = t;
+    goal("slowest weight solve", slowestSolve, 0.005, 1.0, "(5 ms)");
     // The details window follows typing: all its figures within 2 ms.
     for (const char *kind : {"plain", "fluted"})
         goal((std::string("barrel details, ") + kind).c_str(), c.median(std::string("kernel/barrelDetails/") + kind),

@@ -2,6 +2,7 @@
 #include "BarrelDetails.h"
 #include "harness.h"
 #include "kernels.h"
+#include "solve.h"
 
 #include <benchmark/benchmark.h>
 
@@ -91,6 +92,27 @@ void resultRow(benchmark::State &state, bool fluted)
     }
 }
 
+// The form after a click on the first group, its flutes on: every choice is
+// offered, and the taper's scan is the longest.
+calc::FormState groupOne()
+{
+    calc::BoxModel model({"27.0", ".308", "1.0", "5.0", "19.0", "1.00", "1.20", ".825", "6", ".219", ".125", "18.0"});
+    model.Number(calc::inBarrelLength) = 27.0;
+    calc::applyGroup(model, {1.25, 0.925, 5.0, 27.0, calc::GroupPreset::tapered});
+    return calc::stateOf(model, true);
+}
+
+// One search, as the dialog runs it for each keystroke in the target.
+void solve(benchmark::State &state, calc::SolveFor what, double target)
+{
+    const calc::FormState form = groupOne();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(target);
+        calc::Solution solution = calc::solveForWeight(form, what, target);
+        benchmark::DoNotOptimize(solution.value);
+    }
+}
+
 // Every figure of the details window for one barrel: the form's barrel as it
 // opens, plain or with its six flutes.
 void barrelDetails(benchmark::State &state, bool fluted)
@@ -138,6 +160,19 @@ void bench::registerKernels()
     benchmark::RegisterBenchmark("kernel/barrelWeight", barrelWeight);
     benchmark::RegisterBenchmark("kernel/resultRow/plain", resultRow, false);
     benchmark::RegisterBenchmark("kernel/resultRow/fluted", resultRow, true);
+    const std::pair<const char *, calc::SolveFor> choices[] = {
+        {"taperLength", calc::SolveFor::taperLength}, {"muzDiameter", calc::SolveFor::muzDiameter},
+        {"cylDiameter", calc::SolveFor::cylDiameter}, {"fluteDepth", calc::SolveFor::fluteDepth},
+        {"fluteLength", calc::SolveFor::fluteLength}, {"numFlutes", calc::SolveFor::numFlutes},
+    };
+    for (const auto &[name, what] : choices) {
+        benchmark::RegisterBenchmark((std::string("kernel/solve/") + name).c_str(), solve, what, 6.0)
+            ->Unit(benchmark::kMicrosecond);
+        // Out of reach: the scan runs in full and nothing is bisected.
+        benchmark::RegisterBenchmark((std::string("kernel/solve/") + name + "/unreachable").c_str(), solve, what,
+                                     100.0)
+            ->Unit(benchmark::kMicrosecond);
+    }
     benchmark::RegisterBenchmark("kernel/barrelDetails/plain", barrelDetails, false);
     benchmark::RegisterBenchmark("kernel/barrelDetails/fluted", barrelDetails, true);
 }

@@ -140,6 +140,12 @@ BoxModel::BoxModel(const std::array<std::string, inputBoxes> &texts, double tape
 {
 }
 
+BoxModel::BoxModel(const std::array<std::string, inputBoxes> &texts, const std::array<double, inputBoxes> &numbers,
+                   double taperRate, const Settings &settings)
+    : m_texts(texts), m_numbers(numbers), m_taperRate(taperRate), m_settings(settings)
+{
+}
+
 void BoxModel::ReadBox(InputBox box) { m_numbers[box] = TextToNumber(m_texts[box]); }
 
 void BoxModel::WriteBox(InputBox box, const WString &text)
@@ -157,14 +163,47 @@ void BoxModel::readAll()
 
 void BoxModel::ComputeFluteWeight()
 {
-    readAll();
+    computeFlutes();
     ++m_fluteWeightRuns;
+}
+
+void BoxModel::computeFlutes()
+{
+    readAll();
+    m_fluteVolume = fluteVolume(m_numbers[inNumFlutes], m_numbers[inFluteWidth], m_numbers[inFluteDepth],
+                                m_numbers[inFluteLength]);
+    m_fluteWeight = m_fluteVolume * m_settings.material.density;
 }
 
 void BoxModel::ComputeBarrelWeight()
 {
-    readAll();
+    // As the window does: the flute weight whatever Flute on says, then the
+    // barrel without the flutes unless it is checked. Counted as a barrel
+    // weight run only.
+    computeFlutes();
+    if (!m_settings.fluteOn) {
+        m_fluteVolume = 0;
+        m_fluteWeight = 0;
+    }
+    const auto &n = m_numbers;
+    m_barrelWeight = barrelWeight({.barrelLength = n[inBarrelLength],
+                                   .boreSize = n[inBoreSize],
+                                   .threadLength = n[inThreadLength],
+                                   .cylLength = n[inCylLength],
+                                   .taperLength = n[inTaperLength],
+                                   .threadDiameter = n[inThreadDiameter],
+                                   .cylDiameter = n[inCylDiameter],
+                                   .muzDiameter = n[inMuzDiameter]},
+                                  m_fluteVolume, m_settings.material);
     ++m_barrelWeightRuns;
+}
+
+double BoxModel::Deflection(bool straight) const
+{
+    const auto &n = m_numbers;
+    return straight ? straightDeflection(n[inCylLength], n[inCylDiameter], n[inBoreSize], m_settings.material)
+                    : taperedDeflection(n[inTaperLength], n[inCylLength], n[inCylDiameter], n[inMuzDiameter],
+                                        n[inBoreSize], m_settings.material);
 }
 
 } // namespace calc

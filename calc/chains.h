@@ -9,6 +9,7 @@
 #pragma once
 
 #include "WString.h"
+#include "material.h"
 
 #include <array>
 #include <cstddef>
@@ -74,10 +75,21 @@ void applyGroup(ChainHost &host, const GroupPreset &preset);
 void boxChanged(ChainHost &host, InputBox box);
 
 // The boxes as plain values: the same chains, with no window. Every write is
-// logged; the computations only read the boxes and count themselves.
+// logged; the computations read every box and work out what the window's
+// would show: the flute weight, and the barrel weight with the flutes taken
+// off only while Flute on is checked.
 class BoxModel final : public ChainHost {
 public:
+    // What the computations read besides the boxes.
+    struct Settings {
+        bool fluteOn = false;
+        Material material = steel;
+    };
     explicit BoxModel(const std::array<std::string, inputBoxes> &texts, double taperRate = 0.0);
+    // Starting from numbers as a form holds them: a chain uses some numbers
+    // it has not read itself (the cylinder diameter, the barrel length).
+    BoxModel(const std::array<std::string, inputBoxes> &texts, const std::array<double, inputBoxes> &numbers,
+             double taperRate, const Settings &settings);
 
     struct Write {
         InputBox box;
@@ -85,8 +97,18 @@ public:
     };
     const std::vector<Write> &Writes() const { return m_writes; }
     const std::string &Text(InputBox box) const { return m_texts[box]; }
+    const std::array<std::string, inputBoxes> &Texts() const { return m_texts; }
+    const std::array<double, inputBoxes> &Numbers() const { return m_numbers; }
+    double GetTaperRate() const { return m_taperRate; }
     int FluteWeightRuns() const { return m_fluteWeightRuns; }
     int BarrelWeightRuns() const { return m_barrelWeightRuns; }
+    // The results of the last computation (0 before any).
+    double FluteVolume() const { return m_fluteVolume; }
+    double FluteWeight() const { return m_fluteWeight; }
+    double BarrelWeight() const { return m_barrelWeight; }
+    // The muzzle deflection of the boxes as last read; `straight` is whether
+    // the straight barrel group is the one checked.
+    double Deflection(bool straight) const;
 
     double &Number(InputBox box) override { return m_numbers[box]; }
     double &TaperRate() override { return m_taperRate; }
@@ -98,10 +120,15 @@ public:
 
 private:
     void readAll();
+    void computeFlutes();
 
     std::array<std::string, inputBoxes> m_texts;
     std::array<double, inputBoxes> m_numbers{};
     double m_taperRate;
+    Settings m_settings;
+    double m_fluteVolume = 0;
+    double m_fluteWeight = 0;
+    double m_barrelWeight = 0;
     int m_clamping = 0;
     int m_fluteWeightRuns = 0;
     int m_barrelWeightRuns = 0;

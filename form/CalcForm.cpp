@@ -227,6 +227,7 @@ bool CalcForm::CalcForm_Create(WObject *source, WEventData *event)
     NameForScreenReaders();
     ConnectControlHandlers(true);
     AddTableCommands();
+    AddFindWeightKeys();
     AddDetailsKey();
     SetTabOrder();
     const bool result = SetInitialValues(source, event);

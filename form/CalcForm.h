@@ -4,11 +4,12 @@
 // event handler. Each object has one row in the control table of
 // CalcForm.cpp: its template item, name, look and handler.
 //
-// The handlers are spread over four files: the form's own
+// The handlers are spread over five files: the form's own
 // create/close/destroy handlers and the wiring in CalcForm.cpp, the barrel
 // computations in CalcForm_Compute.cpp, the results table and printing in
 // CalcForm_Print.cpp, the table as a work record (its context menu, copying,
-// saving, undoing a clear) in CalcForm_Table.cpp; the marks on boxes are set
+// saving, undoing a clear) in CalcForm_Table.cpp, Find Dimension for Weight
+// in CalcForm_Find.cpp; the marks on boxes are set
 // where the boxes are read, in CalcForm_Compute.cpp. The boxes and groups as
 // data are in InputTable.h, their change chains in calc/chains.h.
 // Every handler takes the event's source and
@@ -228,6 +229,7 @@ public:
         menuMetric,
         menuDecimalComma,
         menuDetails,
+        menuFindWeight,
         menuResultsTable,
         menuKeepTable,
         // Then one per material offered, in menu order.
@@ -256,6 +258,12 @@ public:
     bool detailsKey_Activate(WObject *source, WEventData *event);
     // Any change of a box the details are read from.
     bool Details_SourceChange(WObject *source, WEventData *event);
+
+    // Find Dimension for Weight (CalcForm_Find.cpp): asks for a target
+    // weight and the box to solve for; on Apply pastes the answer into its
+    // box and computes once.
+    bool FindDimensionForWeight(WObject *source, WEventData *event);
+    void AddFindWeightKeys();
 
     // Numeric state: inches, pounds, cubic inches. Working copies of the
     // boxes, refreshed by every computation before use.
@@ -471,6 +479,7 @@ private:
     WShortcut m_detailsKey;
     void AddDetailsKey();
     void CloseDetails();
+    WShortcut m_findWeightKeys;
 };
 
 // The main window's form; null whenever no form object exists.

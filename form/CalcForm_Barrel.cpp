@@ -87,6 +87,9 @@ void CalcForm::AddBarrelMenu()
     menuBar.AddSeparator(barrel);
     // Its keys are the window's own (CalcForm_Details.cpp).
     menuBar.AddItem(barrel, menuDetails, "&Details\u2026", "Ctrl+D", Kind::Plain, WMenuBar::Keys::ShownOnly);
+    // Its keys too (CalcForm_Find.cpp).
+    menuBar.AddItem(barrel, menuFindWeight, "&Find Dimension for Weight\u2026", "Ctrl+G", Kind::Plain,
+                    WMenuBar::Keys::ShownOnly);
     // Its keys are the list's window-wide command (CalcForm_Table.cpp).
     menuBar.AddItem(barrel, menuResultsTable, "Results &Table\u2026", "Ctrl+T", Kind::Plain,
                     WMenuBar::Keys::ShownOnly);
@@ -116,6 +119,9 @@ bool CalcForm::BarrelMenuItem(int item)
         return true;
     case menuDetails:
         ShowDetails();
+        return true;
+    case menuFindWeight:
+        FindDimensionForWeight(nullptr, nullptr);
         return true;
     case menuResultsTable:
         OpenResultsTable();

@@ -32,6 +32,12 @@ void WButtonBase::SetShortcut(std::string_view keys)
         button->setShortcut(QKeySequence(wqt::toQString(WString(keys)), QKeySequence::PortableText));
 }
 
+void WButtonBase::Click()
+{
+    if (auto *button = static_cast<QAbstractButton *>(GetWidget()))
+        button->click();
+}
+
 namespace {
 
 template <class Button>

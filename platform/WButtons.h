@@ -16,6 +16,9 @@ public:
     WString GetText() const;
     // Keys that click the button from anywhere in its window ("Ctrl+P").
     void SetShortcut(std::string_view keys);
+    // Clicks the button as the user would: its state changes, then
+    // ClickEvent is raised.
+    void Click();
 
 protected:
     void Attached() override;

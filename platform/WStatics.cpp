@@ -15,8 +15,10 @@ WString WLabel::GetText() const
 
 void WLabel::SetText(const WString &text)
 {
-    if (auto *label = static_cast<QLabel *>(GetWidget()))
+    if (auto *label = static_cast<QLabel *>(GetWidget())) {
+        label->setTextFormat(Qt::PlainText);
         label->setText(wqt::toQString(text));
+    }
 }
 
 void WLabel::SetBuddy(WWindow *control)

@@ -8,6 +8,7 @@
 class WLabel : public WWindow {
 public:
     WString GetText() const;
+    // Shown as plain text, never read as markup.
     void SetText(const WString &text);
     // The control this label names: assistive technology announces the
     // control by the label's text.

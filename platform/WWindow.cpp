@@ -134,6 +134,18 @@ void WWindow::ApplyColours()
     wlooks::ApplyReadableColours(w, original, asked);
 }
 
+void WWindow::SetEnabled(bool enabled)
+{
+    if (QWidget *widget = GetWidget())
+        widget->setEnabled(enabled);
+}
+
+bool WWindow::IsEnabled() const
+{
+    const QWidget *widget = GetWidget();
+    return widget && widget->isEnabled();
+}
+
 void WWindow::Show()
 {
     if (QWidget *w = GetWidget())

@@ -36,6 +36,9 @@ public:
     void SetBackColor(const WColor &color);
     void SetForeColor(const WColor &color);
     void Show();
+    // A disabled control shows greyed and takes no input.
+    void SetEnabled(bool enabled);
+    bool IsEnabled() const;
     // Shows the window, brings it to the front and gives it the focus.
     void Activate();
     // Whether Tab stops at the control. A control that is none still takes

@@ -8,6 +8,7 @@
 #include "QtSupport.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -183,6 +184,8 @@ QWidget *makeOptionButton(const DialogItem &item, QWidget *parent)
     return new OptionButtonWidget(item.text, parent);
 }
 
+QWidget *makeComboBox(const DialogItem &, QWidget *parent) { return new QComboBox(parent); }
+
 QWidget *makeListBox(const DialogItem &, QWidget *parent) { return new ListBoxWidget(parent); }
 
 QWidget *makePicture(const DialogItem &, QWidget *parent) { return new PictureWidget(parent); }
@@ -199,6 +202,7 @@ constexpr ItemKind itemKinds[] = {
     {QLatin1StringView("CheckBox"), &makeCheckBox},
     {QLatin1StringView("RadioButton"), &makeOptionButton},
     {QLatin1StringView("ListBox"), &makeListBox},
+    {QLatin1StringView("ComboBox"), &makeComboBox},
     {QLatin1StringView("Picture"), &makePicture},
 };
 
