@@ -36,8 +36,9 @@ bash scripts/deps.sh "${RELEASE_PACKAGES[@]}"
 project=$(pwd)
 commit=$(git rev-parse HEAD)
 cache=${BWC_RELEASE_CACHE:-/var/cache/bwc-release}/$release
-root=$cache/root
 mkdir -p "$cache"
+cache=$(realpath "$cache")
+root=$cache/root
 # One check of a release at a time: a second one would clone over the first's
 # project and end its processes when it leaves.
 exec 9>"$cache/lock"
@@ -142,7 +143,10 @@ cleanup() {
     wait "$pid" 2>/dev/null || true
   fi
   rm -f "$running"
-  [ "$plain" = no ] || unbind_plain
+  if [ "$plain" = yes ]; then
+    end_chrooted || true
+    unbind_plain
+  fi
   exit "$status"
 }
 trap cleanup EXIT
@@ -154,6 +158,25 @@ rm -rf "$root/bwc"
 git clone -q --no-checkout "$project" "$root/bwc"
 git -C "$root/bwc" -c advice.detachedHead=false checkout -q --detach "$commit"
 say "commit $(git -C "$root/bwc" log -1 --format='%h %s')"
+
+# The processes whose root is the release's system: under the lock, only the
+# ones this check started there.
+chrooted_pids() {
+  local p
+  for p in /proc/[0-9]*; do
+    [ "$(readlink "$p/root" 2>/dev/null)" != "$root" ] || echo "${p#/proc/}"
+  done
+}
+end_chrooted() {
+  local pids tries=0
+  while pids=$(chrooted_pids) && [ -n "$pids" ]; do
+    # shellcheck disable=SC2086 # one pid a word
+    kill -KILL $pids 2>/dev/null || true
+    tries=$((tries + 1))
+    [ $tries -lt 50 ] || { echo "processes in $root did not end: $pids" >&2; return 1; }
+    sleep 0.1
+  done
+}
 
 if [ "$plain" = yes ]; then
   say "plain chroot: /proc, /sys, /dev and /dev/pts bound from this machine"
@@ -168,15 +191,16 @@ in_root() {
     [ -z "${!v:-}" ] || pass+=("$v=${!v}")
   done
   if [ "$plain" = yes ]; then
-    # A process namespace of its own only, so that all its processes end
-    # with it; the mounts and the root are this machine's, as under a
-    # package builder.
-    unshare --pid --fork --kill-child -- chroot "$root" /usr/bin/env -i HOME=/root \
+    # No namespace at all, as under a package builder (a process namespace
+    # would not match the bound /proc); what the command leaves running is
+    # ended by pid when it ends.
+    chroot "$root" /usr/bin/env -i HOME=/root \
       PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin TERM=dumb "${pass[@]}" bash -c "$1" &
     echo $! >"$running"
     local status=0
     wait $! || status=$?
     : >"$running"
+    end_chrooted
     return "$status"
   fi
   # In the background and waited for, so that an interrupt is acted on at
