@@ -164,7 +164,7 @@ say "commit $(git -C "$root/bwc" log -1 --format='%h %s')"
 chrooted_pids() {
   local p
   for p in /proc/[0-9]*; do
-    [ "$(readlink "$p/root" 2>/dev/null)" != "$root" ] || echo "${p#/proc/}"
+    [ ! "$p/root" -ef "$root" ] || echo "${p#/proc/}"
   done
 }
 end_chrooted() {
