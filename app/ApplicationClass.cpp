@@ -24,6 +24,9 @@ bool ApplicationClass::ApplicationClass_Start(WObject *, WEventData *event)
 {
     auto *record = static_cast<WApplicationEventData *>(event);
     CreateMainForm();
+    // The table of the last run comes back once the window is painted.
+    if (mainForm)
+        mainForm->StartKeepingTable();
     if (!mainForm) {
         record->exitCode = -1;
         record->abort = true;

@@ -141,6 +141,8 @@ void printGoals(const Collector &c)
          c.median("table/computeClick/painted/rows:1000000"), 1.1, "(details closed)");
     goal("Compute click at 10^6 rows, painted", c.median("table/computeClick/painted/rows:1000000"), budget, 1.0,
          "(1/20 frame)");
+    goal("Compute click at 10^6 kept rows, painted", c.median("table/computeClick/kept/rows:1000000"), budget, 1.0,
+         "(1/20 frame)");
     goal("append per row at 10^6 rows, handlers", c.median("table/append/handlers/rows:1000000"),
          c.median("table/append/handlers/rows:1000"), 2.0, "(at 10^3 rows)");
     goal("append per row at 10^6 rows, painted", c.median("table/append/painted/rows:1000000"),
@@ -197,6 +199,7 @@ void printClickGoals()
          budget, 0, frame},
         {"table/computeClick/rows:1000000", "Compute click, painted, 10^6 rows",
          budget, 0, frame},
+        {"table/computeClick/kept/rows:1000000", "Compute click, kept, 10^6 rows", budget, 0, frame},
         {"table/grow/handlers", "every click to 2^20+1 rows, handlers", 0, budget, 0},
         {"table/grow/painted", "every click to 2^20+1 rows, painted", 0, 0, frame},
         {"table/fullBoxes/computeClick/handlers", "full boxes: Compute click, handlers", 0,

@@ -16,12 +16,14 @@
 // process spends over a few seconds (/proc).
 //
 // bwc_startup PRODUCT BASELINE [--peer NAME=COMMAND]... [--runs N] [--warmup N]
-//             [--idle SECONDS] [--log FILE] [--screenshots DIR]
+//             [--idle SECONDS] [--log FILE] [--screenshots DIR] [--kept-table FILE]
 // The baseline is started with the product's window size as its arguments,
 // once as it is and once with "text" (one line of text in the form's font).
 // A peer's command is split at spaces and found on PATH. --screenshots saves
 // each program's
-// window as it was when first found painted (DIR/<name>.ppm).
+// window as it was when first found painted (DIR/<name>.ppm). --kept-table
+// adds the product once more, started on a home whose data folder holds FILE
+// as the table an earlier run kept.
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
 #include <xcb/xproto.h>
@@ -80,6 +82,7 @@ struct Options {
     double idleSeconds = 5;
     std::string log = "/dev/null";
     std::string screenshots;
+    std::string keptTable;
 };
 
 Peer parsePeer(const std::string &text)
@@ -120,12 +123,14 @@ Options parse(int argc, char **argv)
             o.peers.push_back(parsePeer(value()));
         else if (a == "--screenshots")
             o.screenshots = value();
+        else if (a == "--kept-table")
+            o.keptTable = value();
         else
             positional.push_back(a);
     }
     if (positional.size() != 2 || o.runs < 1)
         fail("usage: bwc_startup PRODUCT BASELINE [--peer NAME=COMMAND]... [--runs N] [--warmup N] "
-             "[--idle SECONDS] [--log FILE] [--screenshots DIR]");
+             "[--idle SECONDS] [--log FILE] [--screenshots DIR] [--kept-table FILE]");
     o.product = positional[0];
     o.baseline = positional[1];
     return o;
@@ -566,6 +571,7 @@ struct Program {
     std::vector<std::string> args;
     Series series;
     int width = 0, height = 0;
+    std::string keptTable; // put into the run's data folder first
 };
 
 } // namespace
@@ -589,6 +595,11 @@ int main(int argc, char **argv)
 
     auto runOnce = [&](const Program &program, const std::function<void(pid_t, xcb_window_t)> &whilePainted = {}) {
         const FreshHome home(homes);
+        if (!program.keptTable.empty()) {
+            const std::filesystem::path kept = home.path() / ".local/share/barrel-weight-calculator/table";
+            std::filesystem::create_directories(kept.parent_path());
+            std::filesystem::copy_file(program.keptTable, kept);
+        }
         std::vector<std::string> env = baseEnv;
         env.push_back("HOME=" + home.path().string());
         return display.measure(program.args, env, logFd, whilePainted);
@@ -596,7 +607,7 @@ int main(int argc, char **argv)
 
     // The first run tells the window's size for the baseline.
     std::vector<Program> programs;
-    programs.push_back({"product", {o.product}, {}, 0, 0});
+    programs.push_back({"product", {o.product}, {}, 0, 0, {}});
     const Run first = runOnce(programs[0]);
     if (first.exitCode != 0)
         fail("the product ended with exit code " + std::to_string(first.exitCode));
@@ -604,10 +615,12 @@ int main(int argc, char **argv)
     // shows how much of the difference is the font system, which any window
     // with text pays.
     const std::string w = std::to_string(first.width), h = std::to_string(first.height);
-    programs.push_back({"bare window", {o.baseline, w, h}, {}, 0, 0});
-    programs.push_back({"bare + text", {o.baseline, w, h, "text"}, {}, 0, 0});
+    programs.push_back({"bare window", {o.baseline, w, h}, {}, 0, 0, {}});
+    programs.push_back({"bare + text", {o.baseline, w, h, "text"}, {}, 0, 0, {}});
     for (const Peer &peer : o.peers)
-        programs.push_back({peer.name, peer.command, {}, 0, 0});
+        programs.push_back({peer.name, peer.command, {}, 0, 0, {}});
+    if (!o.keptTable.empty())
+        programs.push_back({"product, kept table", {o.product}, {}, 0, 0, o.keptTable});
 
     for (int i = 0; i < o.warmup + o.runs; ++i) {
         for (Program &program : programs) {

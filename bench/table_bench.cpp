@@ -69,19 +69,12 @@ void appendRow(benchmark::State &state, bool painted)
     trimTable(rows);
 }
 
-// The whole user action on a long table, from the press until the list is
-// repainted: every chain of the computation and one new row, painted.
-void computeClickAtRows(benchmark::State &state, bool detailsOpen)
+// Times each click of Compute Barrel Weight, press to repainted, keeping the
+// table at `rows` rows.
+void timeComputeClicks(benchmark::State &state, int rows, const std::string &figure)
 {
-    const int rows = static_cast<int>(state.range(0));
-    bench::fillTable(rows);
-    // The details window beside the form: it reads no box the click writes,
-    // so the click should cost the same.
-    if (detailsOpen)
-        bench::form().ShowDetails();
     QWidget *button = bench::child("ComputeBarrelWeight");
-    std::vector<double> &clicks = bench::samples(std::string("table/computeClick/") +
-                                                 (detailsOpen ? "detailsOpen/" : "") + "rows:" + std::to_string(rows));
+    std::vector<double> &clicks = bench::samples(figure);
     int added = 0;
     for (auto _ : state) {
         const double start = bench::now();
@@ -93,9 +86,82 @@ void computeClickAtRows(benchmark::State &state, bool detailsOpen)
             added = 0;
         }
     }
+    trimTable(rows);
+}
+
+// The whole user action on a long table, from the press until the list is
+// repainted: every chain of the computation and one new row, painted.
+void computeClickAtRows(benchmark::State &state, bool detailsOpen)
+{
+    const int rows = static_cast<int>(state.range(0));
+    bench::fillTable(rows);
+    // The details window beside the form: it reads no box the click writes,
+    // so the click should cost the same.
+    if (detailsOpen)
+        bench::form().ShowDetails();
+    timeComputeClicks(state, rows,
+                      std::string("table/computeClick/") + (detailsOpen ? "detailsOpen/" : "") + "rows:"
+                          + std::to_string(rows));
     if (BarrelDetailsWindow *details = bench::form().Details())
         details->Destroy();
-    trimTable(rows);
+}
+
+// The same with the table kept between runs: each click also appends its
+// row's line to the kept file (in a data folder of the benchmark's own; the
+// file keeps the lines of the rows dropped between batches).
+void computeClickKept(benchmark::State &state)
+{
+    const int rows = static_cast<int>(state.range(0));
+    QTemporaryDir home;
+    const QByteArray before = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", home.path().toUtf8());
+    bench::fillTable(rows);
+    CalcForm &form = bench::form();
+    // Untimed: turning keeping on writes the whole table once.
+    form.SetKeepTable(true);
+    timeComputeClicks(state, rows, "table/computeClick/kept/rows:" + std::to_string(rows));
+    form.SetKeepTable(false);
+    qputenv("XDG_DATA_HOME", before);
+}
+
+// Open Table... of a saved table of 10^5 rows (one row, as a Compute click
+// makes it, 10^5 times), without the file dialog: what a start with that
+// many kept rows does once its window is painted. BWC_BENCH_TABLE_OUT, when
+// set, names where the file is left (for bwc_startup --kept-table).
+void openTable(benchmark::State &state)
+{
+    const int rows = static_cast<int>(state.range(0));
+    CalcForm &form = bench::form();
+    form.BarrelList->Clear();
+    bench::click(bench::child("ComputeBarrelWeight"));
+    const std::string one = form.TableText(true);
+    form.BarrelList->Clear();
+    const std::size_t headerEnd = one.find("\r\n") + 2;
+    std::string text = one.substr(0, headerEnd);
+    for (int i = 0; i < rows; ++i)
+        text += one.substr(headerEnd);
+    QTemporaryDir dir;
+    const char *out = std::getenv("BWC_BENCH_TABLE_OUT");
+    const QString path = out && *out ? QString::fromLocal8Bit(out) : dir.filePath("table.csv");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), qint64(text.size())) != qint64(text.size())) {
+        state.SkipWithError("cannot write the table file");
+        return;
+    }
+    file.close();
+    std::vector<double> &opened = bench::samples("table/openTable/rows:" + std::to_string(rows));
+    for (auto _ : state) {
+        const double start = bench::now();
+        form.OpenTableFrom(WString(path.toStdString()));
+        bench::settle();
+        opened.push_back(bench::now() - start);
+        state.PauseTiming();
+        if (form.BarrelList->GetCount() != rows)
+            state.SkipWithError("not every row was opened");
+        form.BarrelList->Clear();
+        bench::settle();
+        state.ResumeTiming();
+    }
 }
 
 // From an empty table to 2^20 + 1 rows, one Compute Barrel Weight click per
@@ -406,6 +472,18 @@ void bench::registerTable()
         ->UseRealTime()
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("table/computeClick/painted/detailsOpen", computeClickAtRows, true)
+        ->ArgName("rows")
+        ->Arg(1000000)
+        ->Iterations(1000)
+        ->UseRealTime()
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("table/openTable", openTable)
+        ->ArgName("rows")
+        ->Arg(100000)
+        ->Iterations(3)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("table/computeClick/kept", computeClickKept)
         ->ArgName("rows")
         ->Arg(1000000)
         ->Iterations(1000)

@@ -98,6 +98,19 @@ bool isNumberText(std::string_view text)
     return true;
 }
 
+std::string readAs(std::string_view text)
+{
+    const NumberSpan number = numberIn(text);
+    std::size_t rest = number.end;
+    while (rest < text.size() && isBlank(text[rest]))
+        ++rest;
+    if (number.begin == number.end)
+        return "0";
+    if (rest == text.size())
+        return {};
+    return std::string(text.substr(number.begin, number.end - number.begin));
+}
+
 std::string readNote(std::string_view text)
 {
     const NumberSpan number = numberIn(text);

@@ -24,6 +24,10 @@ NumberSpan numberIn(std::string_view text);
 // 'read as 1: the text after "1" is not part of the number'.
 std::string readNote(std::string_view text);
 
+// Empty when the conversion reads the whole text; otherwise the part it
+// read as the number ("1" of "1,5"), or "0" when it read none.
+std::string readAs(std::string_view text);
+
 // True when the text, white space around it aside, is one number and nothing
 // else.
 bool isNumberText(std::string_view text);

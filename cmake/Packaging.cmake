@@ -15,6 +15,9 @@ foreach(size IN LISTS BWC_ICON_SIZES)
 endforeach()
 install(FILES ${bwc_data}/${BWC_APP_ID}.metainfo.xml
   DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# The program's own licence, where Debian keeps each package's.
+install(FILES ${bwc_data}/copyright
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/barrel-weight-calculator)
 
 set(CPACK_PACKAGE_NAME barrel-weight-calculator)
 set(CPACK_PACKAGE_VENDOR Quellmark)

@@ -291,7 +291,7 @@ bool CalcForm::CalcForm_Destroy(WObject *, WEventData *)
     menuBar.ClickEvent.Disconnect(this, &CalcForm::menuBar_Click);
     menuBar.OpenEvent.Disconnect(this, &CalcForm::menuBar_Open);
     // What belonged to the rows and boxes goes with them.
-    rowRecords.ClearKeeping();
+    rowRecords.Clear();
     m_marked = {};
     m_unitTexts.clear();
     m_undoOffered = false;

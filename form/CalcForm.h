@@ -22,6 +22,7 @@
 #include "BarrelDetailsWindow.h"
 #include "RowRecords.h"
 #include "WButtons.h"
+#include "WDataFiles.h"
 #include "WFileDialog.h"
 #include "WListBox.h"
 #include "WMenuBar.h"
@@ -36,8 +37,10 @@
 #include "units.h"
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -153,7 +156,26 @@ public:
     bool SaveTableTo(const WString &name);
     void UndoClearTable();
     // The commands of the table's context menu.
-    enum TableCommand { copyAllRows = 1, saveTableAs, undoClearTable };
+    enum TableCommand { copyAllRows = 1, saveTableAs, undoClearTable, openTable };
+
+    // The table read back from its CSV (CalcForm_Keep.cpp). Asks for a file
+    // and opens it.
+    void OpenTable();
+    // Appends the rows of a CSV file this program saved, each exactly as it
+    // was; any other file, or a bad line, is told in one message naming the
+    // line, and the table is left as it was.
+    bool OpenTableFrom(const WString &name);
+    // From now on the table is kept in `path` after each change; what an
+    // earlier run kept there comes back once the window has been painted.
+    void StartKeepingTable(const WString &path);
+    // The same in the user's data folder, as the program does at start.
+    void StartKeepingTable();
+    // Keep Table Between Runs: off, the kept file is removed and nothing is
+    // written; on again, the whole table is written.
+    void SetKeepTable(bool keep);
+    bool KeepsTable() const { return m_keep; }
+    // True once the rows an earlier run kept are back (or were not there).
+    bool KeptTableRestored() const { return m_restored; }
 
     // The menu bar (CalcForm_Menu.cpp): its items, by number.
     enum MenuItem {
@@ -171,6 +193,7 @@ public:
         menuMetric,
         menuDecimalComma,
         menuDetails,
+        menuKeepTable,
         // Then one per material offered, in menu order.
         menuMaterialFirst = 100,
     };
@@ -280,6 +303,8 @@ private:
     bool m_metric = false;
     bool m_metricAtStart = false;
     bool m_decimalComma = false;
+    // File > Keep Table Between Runs, as the settings say (on without them).
+    bool m_keepWanted = true;
     int m_materialMenu = 0;
     WString m_caption;
     std::vector<UnitTexts> m_unitTexts;
@@ -287,6 +312,25 @@ private:
     // Keeps the box's text in `text` and returns its number: the one way a
     // box is read. Marks the box when its text is read only in part.
     double Read(WTextBox *box, WString &text);
+    // A row read back from a CSV line, ready to be appended.
+    struct ReadRow;
+    bool RowFromFields(const std::vector<std::string> &fields, ReadRow &row);
+    // Appends the rows of `text`, a CSV this program wrote, with their
+    // records: all of them; none, for a file with a line that is not one of
+    // its lines (`badLine`); or those before `badLine`, when the list is full.
+    enum class Appended { all, refused, full };
+    Appended AppendCsv(std::string_view text, std::size_t &badLine);
+    // The kept file after a change: rows from `first` on appended, the
+    // table cleared, a clear undone, or the whole table written again.
+    void KeepRows(int first);
+    void KeepCleared();
+    void KeepUndone(int clearedRows);
+    bool RewriteKept();
+    // The kept lines of rows `first` to `end` (-1: the last) behind `lines`;
+    // false without memory.
+    bool KeptLines(int first, std::string &lines, int end = -1);
+    void RestoreKept();
+    void StopKeeping(const WString &why);
     // Adds the record of the row just added as list row `row`.
     void RecordRow(int row, const WString &rowText, const calc::RowTexts &texts, double weight, bool fluted);
     // The header line's fields and one row's, in column order.
@@ -294,6 +338,8 @@ private:
     static const std::vector<ResultColumn> &ResultColumns();
     std::vector<std::string> HeaderFields();
     std::vector<std::string> RowFields(int row);
+    std::vector<std::string> RecordFields(const RowRecord &record, std::string_view text, std::string_view bore,
+                                          std::string_view flutes);
     // The boxes' change chains run on the window's own boxes through this.
     class Chains;
     friend class Chains;
@@ -320,7 +366,24 @@ private:
     // The text each box had when its mark was last set.
     std::array<std::pair<const WTextBox *, WString>, inputBoxes> m_marked{};
     bool m_undoOffered = false;
+    // The barrel group whose click last wrote into boxes, which boxes it
+    // wrote (one bit per input box) and the texts it left in them: a row
+    // names the group only while each of them still holds its text.
+    int m_group = -1;
+    bool m_inGroupClick = false;
+    std::uint32_t m_groupBoxes = 0;
+    std::array<WString, inputBoxes> m_groupTexts{};
+    // The group a row just computed names, or -1.
+    int NamedGroup() const;
     WFileDialog m_saveDialog;
+    WFileDialog m_openDialog;
+    // The table kept between runs: where, whether, the open file, and
+    // whether the rows of the last clear lie beside it (for its undo).
+    WString m_keptPath;
+    bool m_keep = false;
+    bool m_restored = false;
+    WAppendFile m_kept;
+    bool m_keptCleared = false;
     std::unique_ptr<BarrelDetailsWindow> m_details;
     WShortcut m_detailsKey;
     void AddDetailsKey();

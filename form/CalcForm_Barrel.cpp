@@ -30,6 +30,7 @@ constexpr const char *keyMaterial = "material";
 constexpr const char *keyOwnMaterials = "materials"; // materials/<n>/name, /density, /modulus from 1 on
 constexpr const char *keyUnits = "units";
 constexpr const char *keyDecimalComma = "decimalComma";
+constexpr const char *keyKeepTable = "keepTable";
 constexpr const char *unitsInches = "inches-pounds";
 constexpr const char *unitsMetric = "millimetres-kilograms";
 
@@ -117,6 +118,9 @@ bool CalcForm::BarrelMenuItem(int item)
     case menuMetric:
         ShowUnits(item == menuMetric);
         SaveSettings();
+        // The kept file's header names the units.
+        if (m_keep && m_restored)
+            RewriteKept();
         return true;
     case menuDecimalComma:
         m_decimalComma = menuBar.IsItemChecked(menuDecimalComma);
@@ -197,6 +201,7 @@ void CalcForm::LoadSettings()
     m_ownMaterials.clear();
     m_material = 0;
     m_decimalComma = false;
+    m_keepWanted = true;
     bool metric = false;
     if (loaded == WSettings::Loaded::Read) {
         for (int n = 1; sound; ++n) {
@@ -233,11 +238,17 @@ void CalcForm::LoadSettings()
             sound = *comma == "true" || *comma == "false";
             m_decimalComma = *comma == "true";
         }
+        // A file from before the choice existed keeps the table.
+        if (const auto keep = m_settings.Get(keyKeepTable); keep && sound) {
+            sound = *keep == "true" || *keep == "false";
+            m_keepWanted = *keep != "false";
+        }
     }
     if (!sound) {
         m_ownMaterials.clear();
         m_material = 0;
         m_decimalComma = false;
+        m_keepWanted = true;
         metric = false;
         std::fprintf(stderr, "barrel-weight-calculator: the settings in \"%s\" could not be read; the defaults are used\n",
                      m_settings.FileName().c_str());
@@ -251,6 +262,7 @@ void CalcForm::SaveSettings()
     values[keyMaterial] = std::string(MaterialInForce().name);
     values[keyUnits] = m_metric ? unitsMetric : unitsInches;
     values[keyDecimalComma] = m_decimalComma ? "true" : "false";
+    values[keyKeepTable] = m_keepWanted ? "true" : "false";
     for (std::size_t n = 0; n < m_ownMaterials.size(); ++n) {
         const std::string at = std::string(keyOwnMaterials) + "/" + std::to_string(n + 1) + "/";
         values[at + "name"] = m_ownMaterials[n].name;

@@ -76,6 +76,8 @@ public:
     }
     void WriteBox(InputBox box, const WString &text) override
     {
+        if (m_form.m_inGroupClick)
+            m_form.m_groupBoxes |= std::uint32_t(1) << box;
         WTextBox *target = m_form.*inputTable[box].box;
         if (inputTable[box].unit == calc::UnitKind::length)
             m_form.WriteLength(target, text);
@@ -196,13 +198,35 @@ bool CalcForm::FlutingOnCheckBox_Click(WObject *source, WEventData *event)
 
 bool CalcForm::RunGroup(WOptionButton *CalcForm_Base::*option)
 {
-    for (const GroupRow &group : groupTable) {
-        if (group.option == option) {
-            Chains chains(*this);
-            calc::applyGroup(chains, group.preset);
-        }
+    for (std::size_t i = 0; i < groupTable.size(); ++i) {
+        if (groupTable[i].option != option)
+            continue;
+        // Every write of the click counts, the chains' own included.
+        m_group = static_cast<int>(i);
+        m_groupBoxes = 0;
+        m_inGroupClick = true;
+        Chains chains(*this);
+        calc::applyGroup(chains, groupTable[i].preset);
+        m_inGroupClick = false;
+        for (std::size_t box = 0; box < inputBoxes; ++box)
+            if (m_groupBoxes & (std::uint32_t(1) << box))
+                m_groupTexts[box] = (this->*inputTable[box].box)->GetText();
     }
     return false;
+}
+
+int CalcForm::NamedGroup() const
+{
+    const int checked = CheckedGroup();
+    if (checked < 0 || checked != m_group)
+        return -1;
+    if (m_inGroupClick)
+        return checked;
+    // The texts as this computation read them.
+    for (std::size_t box = 0; box < inputBoxes; ++box)
+        if ((m_groupBoxes & (std::uint32_t(1) << box)) && !(this->*inputTable[box].text == m_groupTexts[box]))
+            return -1;
+    return checked;
 }
 
 int CalcForm::CheckedGroup() const

@@ -17,10 +17,10 @@ void CalcForm::AddMenuBar()
     if (!menuBar.Attach(*this))
         return;
     const int file = menuBar.AddMenu("&File");
-    // Reading a saved table back is not there yet: shown, but not offered.
-    menuBar.AddItem(file, menuOpenTable, "&Open Table\u2026");
-    menuBar.EnableItem(menuOpenTable, false);
+    menuBar.AddItem(file, menuOpenTable, "&Open Table\u2026", "Ctrl+O", Kind::Plain, Keys::ShownOnly);
     menuBar.AddItem(file, menuSaveTableAs, "&Save Table As\u2026", "Ctrl+Shift+S", Kind::Plain, Keys::ShownOnly);
+    menuBar.AddItem(file, menuKeepTable, "&Keep Table Between Runs", {}, Kind::Check);
+    menuBar.CheckItem(menuKeepTable, m_keepWanted);
     menuBar.AddItem(file, menuPrintPage, "&Print Page\u2026", "Ctrl+P", Kind::Plain, Keys::ShownOnly);
     menuBar.AddSeparator(file);
     menuBar.AddItem(file, menuQuit, "&Quit", "Ctrl+Q");
@@ -51,6 +51,14 @@ bool CalcForm::menuBar_Open(WObject *, WEventData *)
 bool CalcForm::menuBar_Click(WObject *source, WEventData *event)
 {
     switch (static_cast<WMenuEventData *>(event)->item) {
+    case menuOpenTable:
+        OpenTable();
+        break;
+    case menuKeepTable:
+        m_keepWanted = menuBar.IsItemChecked(menuKeepTable);
+        SetKeepTable(m_keepWanted);
+        SaveSettings();
+        break;
     case menuSaveTableAs:
         SaveTable();
         break;

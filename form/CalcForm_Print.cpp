@@ -21,8 +21,11 @@
 
 bool CalcForm::clearTable_Click(WObject *, WEventData *)
 {
-    // Kept for Undo Clear Table until the next row is added.
+    // Kept for Undo Clear Table until the next clear.
+    const bool rows = BarrelList->GetCount() > 0;
     BarrelList->ClearKeepingRows();
+    if (rows)
+        KeepCleared();
     if (BarrelList->CanUndoClear()) {
         rowRecords.ClearKeeping();
         m_undoOffered = true;

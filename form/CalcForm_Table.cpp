@@ -1,73 +1,23 @@
 // The results table as the shop's record of a session: each row's record,
 // the table's context menu (Copy, Copy All Rows, Save Table As..., Undo Clear
-// Table), and Print Page on Ctrl+P. Nothing is written unless the user saves.
+// Table, Open Table...), and Print Page on Ctrl+P.
 #include "CalcForm.h"
 
 #include "InputTable.h"
+#include "TableCsv.h"
 #include "WClipboard.h"
 #include "WMessageBox.h"
 #include "WProgressDialog.h"
-#include "VisibleText.h"
 #include "WSaveFile.h"
 #include "materials.h"
 #include "metric.h"
 #include "reading.h"
 
 #include <new>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
-
-namespace {
-
-// A pasted tab or line break would start a new column or row in a
-// spreadsheet.
-std::string tabField(std::string_view text)
-{
-    std::string field(text);
-    for (char &ch : field)
-        if (ch == '\t' || ch == '\r' || ch == '\n')
-            ch = ' ';
-    return field;
-}
-
-// A field as RFC 4180 writes it. A text a spreadsheet would run as a formula
-// (it starts with =, +, -, @, a tab or a carriage return, and is no number)
-// gets a leading apostrophe, so that it stays text. A pasted control other
-// than a tab or a line break is written as the picture the list shows.
-std::string csvField(std::string_view pasted)
-{
-    const std::string shown = wtext::controlPictures(pasted);
-    const std::string_view text = shown;
-    std::string field;
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first != std::string_view::npos && std::string_view("=+-@\t\r").find(text[first]) != std::string_view::npos
-        && !calc::isNumberText(text))
-        field += '\'';
-    field += text;
-    if (field.find_first_of(",\"\r\n") == std::string::npos)
-        return field;
-    std::string quoted = "\"";
-    for (const char ch : field) {
-        if (ch == '"')
-            quoted += '"';
-        quoted += ch;
-    }
-    quoted += '"';
-    return quoted;
-}
-
-void appendLine(std::string &out, const std::vector<std::string> &fields, bool csv)
-{
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (i > 0)
-            out += csv ? ',' : '\t';
-        out += csv ? csvField(fields[i]) : tabField(fields[i]);
-    }
-    out += csv ? "\r\n" : "\n";
-}
-
-} // namespace
 
 void CalcForm::AddTableCommands()
 {
@@ -75,9 +25,11 @@ void CalcForm::AddTableCommands()
     BarrelList->AddCommand(saveTableAs, "Save Table As...", "Ctrl+Shift+S", true);
     // Anywhere but in a text box, which keeps its own undo.
     BarrelList->AddCommand(undoClearTable, "Undo Clear Table", "Ctrl+Z", true);
+    BarrelList->AddCommand(openTable, "Open Table...", "Ctrl+O", true);
     BarrelList->EnableCommand(undoClearTable, false);
     buttonPrint->SetShortcut("Ctrl+P");
     m_saveDialog.SetOwner(this);
+    m_openDialog.SetOwner(this);
 }
 
 bool CalcForm::BarrelList_Command(WObject *, WEventData *event)
@@ -96,6 +48,9 @@ bool CalcForm::BarrelList_Command(WObject *, WEventData *event)
     case undoClearTable:
         UndoClearTable();
         break;
+    case openTable:
+        OpenTable();
+        break;
     default:
         break;
     }
@@ -104,10 +59,6 @@ bool CalcForm::BarrelList_Command(WObject *, WEventData *event)
 
 void CalcForm::RecordRow(int row, const WString &rowText, const calc::RowTexts &texts, double weight, bool fluted)
 {
-    if (m_undoOffered) {
-        m_undoOffered = false;
-        BarrelList->EnableCommand(undoClearTable, false);
-    }
     if (row < 0)
         return;
     std::array<double, inputBoxes> values{};
@@ -125,11 +76,12 @@ void CalcForm::RecordRow(int row, const WString &rowText, const calc::RowTexts &
         .material = static_cast<std::uint32_t>(m_material),
         .metric = m_metric,
         .flutesLength = 0,
-        .groupPlusOne = static_cast<std::uint32_t>(CheckedGroup() + 1),
+        .groupPlusOne = static_cast<std::uint32_t>(NamedGroup() + 1),
         .fluted = fluted,
     };
-    rowRecords.Add(static_cast<std::size_t>(row), record, boreSizeStr.str(),
-                   fluted ? std::string_view() : std::string_view(numFlutesStr.str()));
+    if (rowRecords.Add(static_cast<std::size_t>(row), record, boreSizeStr.str(),
+                       fluted ? std::string_view() : std::string_view(numFlutesStr.str())))
+        KeepRows(row);
 }
 
 // The columns behind the input boxes': each one's header, the unit its
@@ -137,43 +89,64 @@ void CalcForm::RecordRow(int row, const WString &rowText, const calc::RowTexts &
 struct CalcForm::ResultColumn {
     const char *name;
     enum Unit { none, weight, length } unit;
-    std::string (*field)(const CalcForm &form, const RowRecord &record, std::string_view row);
+    // `inputs`: the row's input fields, in column order.
+    std::string (*field)(const CalcForm &form, const RowRecord &record, std::string_view row,
+                         std::span<const std::string> inputs);
 };
 
 const std::vector<CalcForm::ResultColumn> &CalcForm::ResultColumns()
 {
     static const std::vector<ResultColumn> columns = {
         {"Group", ResultColumn::none,
-         [](const CalcForm &form, const RowRecord &record, std::string_view) {
+         [](const CalcForm &form, const RowRecord &record, std::string_view, std::span<const std::string>) {
              const int group = record.Group();
              if (group < 0 || static_cast<std::size_t>(group) >= groupTable.size())
                  return std::string();
              return (form.*groupTable[static_cast<std::size_t>(group)].option)->GetText().str();
          }},
         {"Flute on", ResultColumn::none,
-         [](const CalcForm &, const RowRecord &record, std::string_view) {
+         [](const CalcForm &, const RowRecord &record, std::string_view, std::span<const std::string>) {
              return std::string(record.fluted ? "yes" : "no");
          }},
         // The weights and the deflection in the table's units, whatever
         // units the row was computed in.
         {"Barrel Weight", ResultColumn::weight,
-         [](const CalcForm &form, const RowRecord &record, std::string_view) {
+         [](const CalcForm &form, const RowRecord &record, std::string_view, std::span<const std::string>) {
              return WString::Format("%.2f", record.weight * (form.m_metric ? calc::kgPerLb : 1.0)).str();
          }},
         {"Flute Weight", ResultColumn::weight,
-         [](const CalcForm &form, const RowRecord &record, std::string_view) {
+         [](const CalcForm &form, const RowRecord &record, std::string_view, std::span<const std::string>) {
              return WString::Format("%.2f", record.fluteWeight * (form.m_metric ? calc::kgPerLb : 1.0)).str();
          }},
         {"Deflection", ResultColumn::length,
-         [](const CalcForm &form, const RowRecord &record, std::string_view row) {
+         [](const CalcForm &form, const RowRecord &record, std::string_view row, std::span<const std::string>) {
              if ((record.metric != 0) != form.m_metric)
                  return form.DeflectionNumber(record.deflection, form.m_metric).str();
              return std::string(calc::rowText(row, record.fluted, record.starts, calc::slotDeflection));
          }},
         {"Material", ResultColumn::none,
-         [](const CalcForm &form, const RowRecord &record, std::string_view) {
+         [](const CalcForm &form, const RowRecord &record, std::string_view, std::span<const std::string>) {
              return record.material < form.MaterialCount() ? calc::materialName(form.MaterialAt(record.material))
                                                            : std::string();
+         }},
+        // Each box read only in part, and the number the row was computed
+        // from: the row's text alone would pass "1,5" off as 1.5.
+        {"Read As", ResultColumn::none,
+         [](const CalcForm &form, const RowRecord &, std::string_view, std::span<const std::string> inputs) {
+             std::string readAs;
+             for (std::size_t i = 0; i < inputBoxes; ++i) {
+                 const std::string used = calc::readAs(form.ReadableText(WString(inputs[i])));
+                 if (used.empty())
+                     continue;
+                 if (!readAs.empty())
+                     readAs += "; ";
+                 readAs += (form.*inputTable[i].label)->GetText().str();
+                 readAs += ": ";
+                 readAs += inputs[i].find_first_not_of(" \t\n\v\f\r") == std::string::npos ? std::string("(empty)") : inputs[i];
+                 readAs += " read as ";
+                 readAs += used;
+             }
+             return readAs;
          }},
     };
     return columns;
@@ -199,39 +172,46 @@ std::vector<std::string> CalcForm::HeaderFields()
 
 std::vector<std::string> CalcForm::RowFields(int row)
 {
-    std::vector<std::string> fields(inputBoxes + ResultColumns().size());
     const RowRecord *record = rowRecords.Find(static_cast<std::size_t>(row));
     // Only the form adds rows, each with its record; a row without one shows
     // empty fields.
     if (!record)
-        return fields;
+        return std::vector<std::string>(inputBoxes + ResultColumns().size());
     const WString text = BarrelList->GetString(row);
+    return RecordFields(*record, text.str(), rowRecords.Bore(*record), rowRecords.Flutes(*record));
+}
+
+std::vector<std::string> CalcForm::RecordFields(const RowRecord &record, std::string_view text,
+                                                std::string_view bore, std::string_view flutes)
+{
+    std::vector<std::string> fields(inputBoxes + ResultColumns().size());
     // A row computed in the other units is given in the table's, from the
     // numbers it was computed from.
-    const bool converted = (record->metric != 0) != m_metric;
+    const bool converted = (record.metric != 0) != m_metric;
     for (std::size_t i = 0; i < inputBoxes; ++i) {
         if (converted && inputTable[i].unit == calc::UnitKind::length)
-            fields[i] = m_metric ? calc::millimetresText(record->values[i]) : calc::inchesText(record->values[i]);
+            fields[i] = m_metric ? calc::millimetresText(record.values[i]) : calc::inchesText(record.values[i]);
         else if (i == inBoreSize)
-            fields[i] = rowRecords.Bore(*record);
-        else if (i == inNumFlutes && !record->fluted)
-            fields[i] = rowRecords.Flutes(*record);
+            fields[i] = bore;
+        else if (i == inNumFlutes && !record.fluted)
+            fields[i] = flutes;
         else
-            fields[i] = calc::rowText(text.str(), record->fluted, record->starts, inputTable[i].slot);
+            fields[i] = calc::rowText(text, record.fluted, record.starts, inputTable[i].slot);
     }
+    const std::span<const std::string> inputs(fields.data(), inputBoxes);
     std::size_t i = inputBoxes;
     for (const ResultColumn &column : ResultColumns())
-        fields[i++] = column.field(*this, *record, text.str());
+        fields[i++] = column.field(*this, record, text, inputs);
     return fields;
 }
 
 std::string CalcForm::TableText(bool csv)
 {
     std::string out;
-    appendLine(out, HeaderFields(), csv);
+    tablecsv::appendLine(out, HeaderFields(), csv);
     const int rows = BarrelList->GetCount();
     for (int i = 0; i < rows; ++i)
-        appendLine(out, RowFields(i), csv);
+        tablecsv::appendLine(out, RowFields(i), csv);
     return out;
 }
 
@@ -258,7 +238,7 @@ bool CalcForm::SaveTableTo(const WString &name)
     }
     const int rows = BarrelList->GetCount();
     std::string chunk;
-    appendLine(chunk, HeaderFields(), true);
+    tablecsv::appendLine(chunk, HeaderFields(), true);
     WProgressDialog progress;
     progress.SetOwner(this);
     progress.Start("Saving the table...", rows);
@@ -268,7 +248,7 @@ bool CalcForm::SaveTableTo(const WString &name)
     bool cancelled = false;
     try {
         for (int i = 0; i < rows && !cancelled; ++i) {
-            appendLine(chunk, RowFields(i), true);
+            tablecsv::appendLine(chunk, RowFields(i), true);
             if ((i + 1) % rowsPerStep == 0) {
                 if (!file.Write(chunk))
                     break;
@@ -297,9 +277,11 @@ bool CalcForm::SaveTableTo(const WString &name)
 
 void CalcForm::UndoClearTable()
 {
+    const int since = BarrelList->GetCount();
     if (!BarrelList->UndoClear())
         return;
     rowRecords.UndoClear();
+    KeepUndone(BarrelList->GetCount() - since);
     m_undoOffered = false;
     BarrelList->EnableCommand(undoClearTable, false);
 }

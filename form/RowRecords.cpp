@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <string>
 
 RowRecords::RowRecords() = default;
 RowRecords::~RowRecords() = default;
@@ -36,7 +37,6 @@ void RowRecords::keepAside(std::string_view first, std::string_view second, std:
 
 bool RowRecords::Add(std::size_t row, const RowRecord &record, std::string_view bore, std::string_view flutes)
 {
-    m_cleared.reset();
     // Only the form adds rows, at the end; rows the list got some other way
     // have no record, and rows it dropped take theirs along.
     if (row < m_first || row > m_first + m_count) {
@@ -45,10 +45,7 @@ bool RowRecords::Add(std::size_t row, const RowRecord &record, std::string_view 
         m_chunk = 0;
         m_used = 0;
     } else if (row < m_first + m_count) {
-        const RowRecord &dropped = *Find(row);
-        m_chunk = dropped.asideChunk;
-        m_used = dropped.asideOffset;
-        m_count = row - m_first;
+        RemoveFrom(row);
     }
     try {
         if (m_count / pageRecords == m_pages.size())
@@ -84,25 +81,68 @@ std::string_view RowRecords::Flutes(const RowRecord &record) const
     return {m_chunks[record.asideChunk].data.get() + record.asideOffset + record.boreLength, record.flutesLength};
 }
 
+void RowRecords::Clear()
+{
+    m_cleared.reset();
+    m_pages.clear();
+    m_chunks.clear();
+    m_first = m_count = m_chunk = m_used = 0;
+}
+
+void RowRecords::RemoveFrom(std::size_t row)
+{
+    if (row >= m_first + m_count)
+        return;
+    if (row <= m_first) {
+        m_count = 0;
+        m_chunk = 0;
+        m_used = 0;
+        return;
+    }
+    // The texts set aside for the first dropped record are the next to fill.
+    const RowRecord &dropped = *Find(row);
+    m_chunk = dropped.asideChunk;
+    m_used = dropped.asideOffset;
+    m_count = row - m_first;
+}
+
 void RowRecords::ClearKeeping()
 {
     if (m_count == 0)
         return;
-    m_cleared = Marks{m_first, m_count, m_chunk, m_used};
-    m_first = 0;
-    m_count = 0;
-    m_chunk = 0;
-    m_used = 0;
+    m_cleared = Kept{std::move(m_pages), m_first, m_count, std::move(m_chunks), m_chunk, m_used};
+    m_pages.clear();
+    m_chunks.clear();
+    m_first = m_count = m_chunk = m_used = 0;
 }
 
 bool RowRecords::UndoClear()
 {
-    if (!m_cleared || m_count != 0)
+    if (!m_cleared)
         return false;
+    struct Since {
+        RowRecord record;
+        std::string bore, flutes;
+    };
+    std::vector<Since> since;
+    try {
+        since.reserve(m_count);
+        for (std::size_t i = 0; i < m_count; ++i) {
+            const RowRecord &record = *Find(m_first + i);
+            since.push_back({record, std::string(Bore(record)), std::string(Flutes(record))});
+        }
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+    m_pages = std::move(m_cleared->pages);
     m_first = m_cleared->first;
     m_count = m_cleared->count;
+    m_chunks = std::move(m_cleared->chunks);
     m_chunk = m_cleared->chunk;
     m_used = m_cleared->used;
     m_cleared.reset();
+    for (const Since &row : since)
+        if (!Add(m_first + m_count, row.record, row.bore, row.flutes))
+            break;
     return true;
 }

@@ -5,8 +5,8 @@
 // kept in a text store of their own.
 //
 // Records and pages never move once stored, so adding one costs the same
-// however long the table is. A clear keeps them in place, so that it can be
-// undone until the next row is added.
+// however long the table is. A clear sets them aside whole, so that it can be
+// undone until the next clear, in front of the records added since.
 #pragma once
 
 #include "chains.h"
@@ -61,7 +61,13 @@ public:
     std::string_view Bore(const RowRecord &record) const;
     std::string_view Flutes(const RowRecord &record) const;
 
+    // Drops every record, and those set aside.
+    void Clear();
+    // Drops the records of the list rows from `row` on.
+    void RemoveFrom(std::size_t row);
     void ClearKeeping();
+    // Puts the records set aside by ClearKeeping back in front of those
+    // added since; false when there are none.
     bool UndoClear();
     std::size_t Count() const { return m_count; }
 
@@ -72,8 +78,11 @@ private:
         std::unique_ptr<char[]> data;
         std::size_t capacity = 0;
     };
-    struct Marks {
-        std::size_t first, count, chunk, used;
+    struct Kept {
+        std::vector<std::unique_ptr<RowRecord[]>> pages;
+        std::size_t first, count;
+        std::vector<Chunk> chunks;
+        std::size_t chunk, used;
     };
     // Stores `first` and `second` one behind the other; where they lie.
     void keepAside(std::string_view first, std::string_view second, std::uint32_t &chunk, std::uint32_t &offset);
@@ -84,5 +93,5 @@ private:
     std::vector<Chunk> m_chunks; // those after m_chunk wait to be reused
     std::size_t m_chunk = 0;
     std::size_t m_used = 0; // bytes used in m_chunks[m_chunk]
-    std::optional<Marks> m_cleared;
+    std::optional<Kept> m_cleared;
 };

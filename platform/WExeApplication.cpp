@@ -1,5 +1,6 @@
 #include "WExeApplication.h"
 
+#include "WFont.h"
 #include "WindowIcon.h"
 
 #include <QApplication>
@@ -119,23 +120,34 @@ std::unique_ptr<QApplication> startToolkit(int &argc, char **argv)
     return app;
 }
 
-// Faces that travel with the program in a "fonts" folder beside it, as in
-// the Windows zip: the system there may have none of the faces the window
-// and the page are drawn in. Read once per process.
-void loadFontsBesideProgram()
+} // namespace
+
+void WExeApplication::UseOwnFaces()
 {
     static bool loaded = false;
     if (std::exchange(loaded, true))
         return;
     const QDir fonts(QCoreApplication::applicationDirPath() + QStringLiteral("/fonts"));
-    if (!fonts.exists())
-        return;
-    const QStringList files = fonts.entryList({QStringLiteral("*.ttf"), QStringLiteral("*.otf")}, QDir::Files, QDir::Name);
-    for (const QString &file : files)
-        QFontDatabase::addApplicationFont(fonts.filePath(file));
+    if (fonts.exists()) {
+        const QStringList files =
+            fonts.entryList({QStringLiteral("*.ttf"), QStringLiteral("*.otf")}, QDir::Files, QDir::Name);
+        for (const QString &file : files)
+            QFontDatabase::addApplicationFont(fonts.filePath(file));
+    }
+#ifdef _WIN32
+    // Windows would draw menus and message boxes in its own interface faces
+    // (the old bitmap dialog face among them), or a substitute where it
+    // lacks one. Set as the application's font, the form's face replaces
+    // those per-kind faces too.
+    const QString sans = QString::fromStdString(WFont::OwnSansFace());
+    if (QFontDatabase::families().contains(sans)) {
+        QFont font(sans);
+        font.setPointSizeF(8);
+        font.setStyleHint(QFont::SansSerif);
+        QApplication::setFont(font);
+    }
+#endif
 }
-
-} // namespace
 
 void WExeApplication::UseUtf8CharacterType()
 {
@@ -191,7 +203,7 @@ int WExeApplication::Run(int &argc, char **argv)
     }
     // The quit request is the one way out of the loop.
     QApplication::setQuitOnLastWindowClosed(false);
-    loadFontsBesideProgram();
+    UseOwnFaces();
     ApplyDesktopIdentity();
 
     WApplicationEventData record;

@@ -61,6 +61,13 @@ public:
     // the environment gave it. Run() does this before the toolkit starts.
     static void UseUtf8CharacterType();
 
+    // The faces that travel with the program in a "fonts" folder beside it
+    // (the Windows zip's), made known to the toolkit; on Windows the window's
+    // menus, message boxes and the toolkit's own dialogs are then drawn in
+    // the same face as the form, the one its layout was measured with. Run()
+    // does this once the toolkit has started; once per process.
+    static void UseOwnFaces();
+
 private:
     void ApplyDesktopIdentity() const;
     std::string m_displayName;

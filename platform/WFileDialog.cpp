@@ -9,13 +9,24 @@
 
 bool WFileDialog::AskSaveName(const WString &caption, const WString &filter, const WString &suffix, WString &name)
 {
+    return Ask(caption, filter, &suffix, name);
+}
+
+bool WFileDialog::AskOpenName(const WString &caption, const WString &filter, WString &name)
+{
+    return Ask(caption, filter, nullptr, name);
+}
+
+bool WFileDialog::Ask(const WString &caption, const WString &filter, const WString *saveSuffix, WString &name)
+{
     QWidget *parent = m_owner ? m_owner->GetWidget() : nullptr;
     // On the heap and watched: the window it belongs to may go while it runs.
     QPointer<QFileDialog> dialog = new QFileDialog(parent, wqt::toQString(caption));
-    dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setAcceptMode(saveSuffix ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog->setFileMode(saveSuffix ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog->setNameFilter(wqt::toQString(filter));
-    dialog->setDefaultSuffix(wqt::toQString(suffix));
+    if (saveSuffix)
+        dialog->setDefaultSuffix(wqt::toQString(*saveSuffix));
     if (!m_last.IsEmpty())
         dialog->selectFile(wqt::toQString(m_last));
     else

@@ -43,6 +43,16 @@ std::string WFont::InstalledFace() const
                                                           "Liberation Sans", "Arimo", "Arial"};
     const QString face = QString::fromStdString(m_face);
     const QStringList families = QFontDatabase::families();
+#ifdef _WIN32
+    // Windows has the templates' face, but as a bitmap font of other widths,
+    // and its outline twin "Microsoft Sans Serif" has Arial's: the face the
+    // program brings is the one every caption was measured to fit in.
+    for (const char *dialogFace : {"MS Sans Serif", "Microsoft Sans Serif", "MS Shell Dlg", "MS Shell Dlg 2"}) {
+        if (face.compare(QLatin1String(dialogFace), Qt::CaseInsensitive) == 0 &&
+            families.contains(QString::fromStdString(OwnSansFace()), Qt::CaseInsensitive))
+            return OwnSansFace();
+    }
+#endif
     if (families.contains(face, Qt::CaseInsensitive))
         return m_face;
     if (face.compare(QLatin1String("MS Sans Serif"), Qt::CaseInsensitive) == 0) {

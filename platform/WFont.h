@@ -24,6 +24,9 @@ public:
     // first installed one of a short list of metric-compatible equivalents,
     // so the dialog-unit layout comes out the same everywhere.
     std::string InstalledFace() const;
+    // The sans-serif face the layout was measured with, which the Windows
+    // build brings along: there every sans-serif dialog face is drawn in it.
+    static std::string OwnSansFace() { return "DejaVu Sans"; }
 
 private:
     double m_points = 8;

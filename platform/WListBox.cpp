@@ -38,6 +38,13 @@ void WListBox::Clear()
         model->Clear();
 }
 
+void WListBox::RemoveFrom(int index)
+{
+    TextRowModel *model = rows(GetWidget());
+    if (model && index >= 0 && index < model->rowCount())
+        model->removeRows(index, model->rowCount() - index);
+}
+
 void WListBox::ClearKeepingRows()
 {
     if (TextRowModel *model = rows(GetWidget()))

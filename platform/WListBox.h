@@ -1,5 +1,6 @@
 // WListBox: an unsorted list of text rows (a one-column row view over a
-// TextRowModel). Rows are added only at the end and removed only all at once.
+// TextRowModel). Rows are added only at the end and removed all at once, or
+// from the end, when rows just added are taken back.
 // Adds a context menu: the list's own Copy, then the commands its owner adds,
 // each with its keys shown beside it; a command raises CommandEvent.
 #pragma once
@@ -22,10 +23,12 @@ public:
     // Returns the new row's index, or -1 when the row could not be added.
     int AddString(const WString &row);
     void Clear();
-    // Clear, and keep the rows for UndoClear until the next row is added.
+    // Removes the rows from `index` on: rows just added and taken back.
+    void RemoveFrom(int index);
+    // Clear, and keep the rows for UndoClear until the next clear.
     void ClearKeepingRows();
-    // Brings back the rows of the last ClearKeepingRows; false when there
-    // are none to bring back.
+    // Puts the rows of the last ClearKeepingRows back in front of the rows
+    // added since; false when there are none to bring back.
     bool UndoClear();
     bool CanUndoClear() const;
     // The selected row, or -1 (Edit > Copy copies it).

@@ -278,3 +278,44 @@ void WModelessDialog::ArrangeTabOrder(const std::vector<WWindow *> &windows)
         previous = widget;
     }
 }
+
+namespace {
+
+// Watches a window for its first paint, then hands over to the message loop
+// so that the painted window reaches the screen before `then` runs.
+class FirstPaint final : public QObject {
+public:
+    FirstPaint(QWidget *window, std::function<void()> then) : QObject(window), m_then(std::move(then))
+    {
+        window->installEventFilter(this);
+        QTimer::singleShot(2000, this, [this] { fire(); });
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            QTimer::singleShot(0, this, [this] { fire(); });
+        return false;
+    }
+
+private:
+    void fire()
+    {
+        if (!m_then)
+            return;
+        const std::function<void()> then = std::move(m_then);
+        m_then = nullptr;
+        deleteLater();
+        then();
+    }
+    std::function<void()> m_then;
+};
+
+} // namespace
+
+void WModelessDialog::AfterFirstPaint(std::function<void()> then)
+{
+    if (QWidget *window = GetWidget())
+        new FirstPaint(window, std::move(then));
+}

@@ -17,6 +17,7 @@
 
 #include "WWindow.h"
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -67,6 +68,10 @@ public:
     void PlaceBeside(const WWindow &other);
     // The tab order: the windows' widgets in the order given.
     void ArrangeTabOrder(const std::vector<WWindow *> &windows);
+    // Runs `then` once, from the message loop, after the window has first
+    // been painted (or after two seconds when it is not painted by then);
+    // not at all when the window goes first.
+    void AfterFirstPaint(std::function<void()> then);
 
 protected:
     bool Accepts(QWidget *) const override { return false; }

@@ -1,6 +1,7 @@
 #include "WPrintDialog.h"
 
 #include "ModalRun.h"
+#include "NoPrinter.h"
 #include "OffThread.h"
 #include "PrintOutput.h"
 #include "PrintQueue.h"
@@ -87,6 +88,10 @@ struct WPrintDialog::Private {
     // is gone.
     QPointer<QDialog> running;
     bool *destroyed = nullptr;
+#ifdef _WIN32
+    // A Windows system without printers prints to a PDF file instead.
+    wprint::PdfWithoutPrinter withoutPrinter;
+#endif
 
     // Runs `dialog` modally as the one running: empty when the W object was
     // destroyed from inside its loop (and the dialog with it), else whether
@@ -154,6 +159,11 @@ const wprint::QueueChoice *WPrintDialog::ChosenQueue() const
 
 void WPrintDialog::SetAnswerForTests(std::function<bool()> answer) { answerForTests() = std::move(answer); }
 
+void WPrintDialog::SetSystemHasPrinterForTests(std::function<bool()> answer)
+{
+    wprint::setSystemHasPrinterForTests(std::move(answer));
+}
+
 #ifdef _WIN32
 
 bool WPrintDialog::Show()
@@ -162,6 +172,11 @@ bool WPrintDialog::Show()
         return false;
     QWidget *parent = m_owner ? m_owner->GetWidget() : nullptr;
     QPrinter *printer = Printer();
+#ifdef _WIN32
+    const bool printers = wprint::systemHasPrinter();
+    if (printers)
+        d->withoutPrinter.giveBack(*printer);
+#endif
     if (d->last)
         applyToPrinter(*printer, *d->last);
     // The pages of one print are never offered again.
@@ -173,6 +188,10 @@ bool WPrintDialog::Show()
             d->last = choiceOf(*printer);
         return accepted;
     }
+#ifdef _WIN32
+    if (!printers)
+        return d->withoutPrinter.ask(m_owner, *printer);
+#endif
 
     // On the heap and watched: the window it belongs to may go while it runs.
     QPointer<QPrintDialog> dialog = new QPrintDialog(printer, parent);

@@ -50,6 +50,9 @@ public:
     // the user had pressed Print (true) or Cancel (false) on the printer as
     // the dialog would have shown it. For tests only.
     static void SetAnswerForTests(std::function<bool()> answer);
+    // Where a test cannot add a printer to the system (Windows): while set,
+    // it says whether the system has one. For tests only.
+    static void SetSystemHasPrinterForTests(std::function<bool()> answer);
 
 private:
     WWindow *m_owner = nullptr;

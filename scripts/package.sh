@@ -41,15 +41,22 @@ exe=$root/usr/bin/barrel-weight-calculator
 desktop=$root/usr/share/applications/$id.desktop
 icon=$root/usr/share/icons/hicolor/scalable/apps/$id.svg
 metainfo=$root/usr/share/metainfo/$id.metainfo.xml
+copyright=$root/usr/share/doc/barrel-weight-calculator/copyright
 [ -x "$exe" ] || fail "no program at /usr/bin/barrel-weight-calculator"
 # The print server's library is linked by a module the program loads when it
 # first prints, not by the program.
 modules=("$root"/usr/lib/*/barrel-weight-calculator/bwc_print_server.so)
 [ -f "${modules[0]}" ] || fail "no print server module under /usr/lib/<arch>/barrel-weight-calculator"
 module=${modules[0]}
-for f in "$desktop" "$icon" "$metainfo"; do
+for f in "$desktop" "$icon" "$metainfo" "$copyright"; do
   [ -f "$f" ] || fail "missing ${f#"$root"}"
 done
+# The program's licence: the MIT text of LICENSE, whole, in the package's
+# copyright file, and named in the software-centre metadata.
+licence=$(sed -n '3,$p' LICENSE | grep -v '^$')
+[ "$(grep -v '^$' "$copyright" | grep -Fx -f <(printf '%s\n' "$licence"))" = "$licence" ] ||
+  fail "the package's copyright file does not hold the MIT licence of LICENSE"
+grep -q '<project_license>MIT</project_license>' "$metainfo" || fail "the metadata names no MIT project licence"
 # Every PNG size of data/icons/ is installed in the theme.
 for dir in data/icons/*x*/; do
   size=$(basename "$dir")

@@ -47,10 +47,12 @@ ICON_SIZES=(16 24 32 48 64 128 256)
 PEER_PACKAGES=(galculator speedcrunch)
 # The Windows build (scripts/windows.sh): the MinGW-w64 cross compilers, Wine
 # to run the Windows programs, dpkg-dev to unpack Qt's Debian source package,
-# the host's Qt tools (moc, rcc, uic) that a cross build of Qt runs, an X
-# server for the window under Wine, pdftotext for its printed pages, and zip.
+# the host's Qt tools (moc, rcc, uic) that a cross build of Qt runs, the
+# native compiler and OpenGL headers for the build tools that run on this
+# machine and the Linux page the Windows one is compared with, an X server
+# for the window under Wine, pdftotext for its printed pages, and zip.
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 dpkg-dev
-                  cmake ninja-build qt6-base-dev qt6-base-dev-tools xvfb poppler-utils zip
+                  cmake ninja-build g++ libgl-dev qt6-base-dev qt6-base-dev-tools xvfb poppler-utils zip
                   fonts-dejavu-core fonts-unifont)
 # Showing the unpacked zip at work under Wine: clicks and keys on the private
 # X display (xdotool) and its screenshots (xwd, turned into PNG by netpbm).

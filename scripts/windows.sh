@@ -6,10 +6,12 @@
 #        same (BWC_WINDOWS_CACHE, default /var/cache/bwc-windows);
 # build: cross-compiles the program and its tests (build/windows);
 # test:  runs the suite under Wine, in a private Wine prefix on a private X
-#        display;
-# page:  the page the Windows build prints against the Linux build's;
+#        display, and the faces test again on the windows platform;
+# page:  the page the Windows build prints (behind the system's dialog, and
+#        to a PDF file without a printer) against the Linux build's;
 # zip:   packs build/windows/barrel-weight-calculator-<version>-windows-x86_64.zip
-#        and starts it unpacked in an empty Wine prefix;
+#        with its licences (checked against the files shipped), and starts it
+#        unpacked in an empty Wine prefix;
 # all:   all of these;
 # cached: exits 0 when the Windows Qt is built already, and builds nothing.
 set -euo pipefail
@@ -24,10 +26,6 @@ jobs=${BWC_JOBS:-8}
 toolchain=$root/cmake/mingw-w64-x86_64.cmake
 build=$root/build/windows
 
-# The Windows Qt is the host's own Qt version: a cross build of Qt runs the
-# host's moc, rcc and uic, which must match it.
-qt_deb_version=$(dpkg-query -W -f='${Version}' qt6-base-dev 2>/dev/null || true)
-qt_version=${qt_deb_version%%+*}
 # Vulkan, OpenGL and D-Bus are not needed and would look for the build
 # machine's headers; the image and text libraries come from Qt's own copies,
 # as the MinGW sysroot has none. The tablet support of the windows platform
@@ -36,12 +34,42 @@ qt_options=(-release -shared -nomake examples -nomake tests
             -no-feature-vulkan -no-opengl -no-dbus -no-icu
             -qt-zlib -qt-libpng -qt-libjpeg -qt-freetype -qt-harfbuzz -qt-pcre
             -no-feature-sql -no-feature-tabletevent)
-qt_key=$(printf '%s\n' "$qt_deb_version" "${qt_options[@]}" | cat - "$toolchain" | sha256sum | cut -c1-12)
-qt_dir=$cache/qt-$qt_version-$qt_key
-qt_prefix=$qt_dir/install
+
+# The Windows Qt is the host's own Qt version: a cross build of Qt runs the
+# host's moc, rcc and uic, which must match it. Read only once the packages
+# are installed: on a fresh machine the host's Qt comes with them.
+qt_locate() {
+  qt_deb_version=$(dpkg-query -W -f='${Version}' qt6-base-dev 2>/dev/null || true)
+  qt_version=${qt_deb_version%%+*}
+  qt_key=$(printf '%s\n' "$qt_deb_version" "${qt_options[@]}" | cat - "$toolchain" | sha256sum | cut -c1-12)
+  qt_dir=$cache/qt-$qt_version-$qt_key
+  qt_prefix=$qt_dir/install
+}
 
 need_packages() {
   bash scripts/deps.sh "${WINDOWS_PACKAGES[@]}" "${WINDOWS_SHOW_PACKAGES[@]}"
+  qt_locate
+  # The folders of the MinGW run-time DLLs, which exist only once the
+  # compilers are installed.
+  mingw_runtime_dirs=(/usr/lib/gcc/x86_64-w64-mingw32/*-posix /usr/x86_64-w64-mingw32/lib)
+  [ -d "${mingw_runtime_dirs[0]}" ] || { echo "windows.sh: no MinGW run-time under /usr/lib/gcc/x86_64-w64-mingw32" >&2; exit 1; }
+}
+
+# Configures a build folder. A folder left by a configure that did not
+# finish (an earlier run stopped, a compiler was missing) holds a cache that
+# a new configure trips over: it is made anew. One that configured before
+# and fails now (the machine changed under it) is made anew once.
+configure() {
+  local dir=$1
+  shift
+  [ -f "$dir/.bwc-configured" ] || rm -rf "$dir"
+  if ! "$@" -B "$dir"; then
+    [ -d "$dir" ] || return 1
+    echo "configure of $dir failed: making it anew" >&2
+    rm -rf "$dir"
+    "$@" -B "$dir"
+  fi
+  touch "$dir/.bwc-configured"
 }
 
 # Debian's source of qtbase, fetched with a deb-src line made from the
@@ -60,13 +88,19 @@ fetch_qt_source() {
   else
     : > "$apt_dir/sources.list"
   fi
-  local apt=(apt-get -o Dir::State::Lists="$apt_dir/lists"
-             -o Dir::Etc::SourceList="$apt_dir/sources.list"
-             -o Dir::Etc::SourceParts="$apt_dir/sources.list.d"
-             -o Dir::Cache="$apt_dir/cache" -o Debug::NoLocking=1
-             -o APT::Sandbox::User=root)
-  "${apt[@]}" update -qq
-  (cd "$qt_dir/src" && "${apt[@]}" source -qq --only-source "qt6-base=$qt_deb_version")
+  qt_apt update -qq
+  rm -rf "$qt_dir/src" && mkdir -p "$qt_dir/src"
+  (cd "$qt_dir/src" && qt_apt source -qq --only-source "qt6-base=$qt_deb_version")
+  qt_apt source --print-uris -qq --only-source "qt6-base=$qt_deb_version" > "$qt_dir/src/uris.txt"
+  touch "$qt_dir/src/.bwc-fetched"
+}
+
+# apt-get on the private apt state of the Qt source.
+qt_apt() {
+  local apt_dir=$qt_dir/apt
+  apt-get -o Dir::State::Lists="$apt_dir/lists" -o Dir::Etc::SourceList="$apt_dir/sources.list" \
+    -o Dir::Etc::SourceParts="$apt_dir/sources.list.d" -o Dir::Cache="$apt_dir/cache" \
+    -o Debug::NoLocking=1 -o APT::Sandbox::User=root "$@"
 }
 
 build_qt() {
@@ -77,7 +111,8 @@ build_qt() {
   [ -n "$qt_version" ] || { echo "qt6-base-dev is not installed" >&2; exit 1; }
   local start=$SECONDS
   rm -rf "$qt_dir/build" "$qt_prefix"
-  [ -d "$qt_dir/src" ] && ls -d "$qt_dir"/src/qt6-base-*/ >/dev/null 2>&1 || fetch_qt_source
+  # A fetch or an unpacking that stopped half-way is fetched again.
+  [ -f "$qt_dir/src/.bwc-fetched" ] || fetch_qt_source
   local src
   src=$(ls -d "$qt_dir"/src/qt6-base-*/ | head -n1)
   mkdir -p "$qt_dir/build"
@@ -91,7 +126,6 @@ build_qt() {
   echo "Windows Qt $qt_version built in $((SECONDS - start)) s into $qt_dir"
 }
 
-mingw_runtime_dirs=(/usr/lib/gcc/x86_64-w64-mingw32/*-posix /usr/x86_64-w64-mingw32/lib)
 wine=/usr/lib/wine/wine64
 
 # A Windows path on Wine's drive Z:, which is the Linux root.
@@ -116,9 +150,9 @@ wine_environment() {
 build_program() {
   local start=$SECONDS
   # The icon tool runs during the build, on this machine: a native build of it.
-  cmake -S . -B "$build-host" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+  configure "$build-host" cmake -S . -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
   cmake --build "$build-host" --target bwc_icon_pixels --parallel "$jobs"
-  "$qt_prefix/bin/qt-cmake" -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBWC_WERROR=ON \
+  configure "$build" "$qt_prefix/bin/qt-cmake" -S . -G Ninja -DCMAKE_BUILD_TYPE=Release -DBWC_WERROR=ON \
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$toolchain" \
     -DBWC_HOST_ICON_PIXELS="$build-host/platform/bwc_icon_pixels" \
     -DCMAKE_CROSSCOMPILING_EMULATOR="$root/scripts/wine-run.sh"
@@ -192,6 +226,102 @@ loaded_dlls() {
   done
 }
 
+# The third-party parts that the Qt libraries of this build carry, by the id
+# of their attribution file in Qt's source, for each library: what the
+# options above build in on Windows (no OpenGL, Vulkan, D-Bus, network or
+# ICU; Qt's own copies of the image, font and compression libraries).
+qt_parts=(
+  "Qt6Core.dll doubleconversion easing pcre2 pcre2-sljit zlib tinycbor unicode-character-database unicode-cldr
+               siphash blake2 md4 md5 sha1 sha3_endian sha3_keccak rfc6234"
+  "Qt6Gui.dll freetype freetype-zlib freetype-bdf freetype-pcf harfbuzz-ng libpng md4c icc-sRGB-color-profile
+              grayraster smooth-scaling-algorithm xserverhelper aglfn"
+  "qjpeg.dll libjpeg"
+)
+
+# A Debian copyright file made whole for Windows: its pointers into
+# /usr/share/common-licenses become pointers into the zip's own
+# common-licences folder, which gets each text pointed at.
+debian_copyright() {
+  local from=$1 to=$2 licences=$3 name
+  mkdir -p "$licences/common-licences"
+  for name in $(grep -oE '/usr/share/common-licenses/[A-Za-z0-9+_-]+(\.[0-9]+)*' "$from" | sed 's|.*/||' | sort -u); do
+    cp -L "/usr/share/common-licenses/$name" "$licences/common-licences/$name.txt"
+  done
+  sed -E 's#/usr/share/common-licenses/([A-Za-z0-9+_-]+(\.[0-9]+)*)#common-licences\\\1.txt#g' "$from" > "$licences/$to"
+}
+
+# licences/: the texts, and LIST.txt naming for every shipped file the
+# components it carries and the text of each (file, component, text; one
+# line each), which scripts/check-licences.sh checks against the files.
+write_licences() {
+  local stage=$1 src=$2 licences=$1/licences file
+  local list=$licences/LIST.txt
+  : > "$list"
+  part() { printf '%s\t%s\t%s\n' "$1" "$2" "$3" >> "$list"; }
+  cp LICENSE "$licences/Barrel-Weight-Calculator.txt"
+  cp "$src/LICENSES/LGPL-3.0-only.txt" "$licences/Qt-LGPL-3.0.txt"
+  cp "$src/LICENSES/GPL-3.0-only.txt" "$licences/GPL-3.0.txt"
+  cp "$src/LICENSES/GPL-2.0-only.txt" "$licences/GPL-2.0.txt"
+  debian_copyright /usr/share/doc/gcc-mingw-w64-base/copyright GCC-runtime-and-exception.txt "$licences"
+  debian_copyright /usr/share/doc/mingw-w64-x86-64-dev/copyright MinGW-w64-runtime.txt "$licences"
+  debian_copyright /usr/share/doc/fonts-dejavu-core/copyright DejaVu-fonts.txt "$licences"
+  debian_copyright /usr/share/doc/fonts-unifont/copyright Unifont.txt "$licences"
+  write_qt_build "$licences/Qt-source-and-build.txt" "$src"
+
+  part barrel-weight-calculator.exe "Barrel Weight Calculator" Barrel-Weight-Calculator.txt
+  part barrel-weight-calculator.exe "MinGW-w64 run-time (start-up code)" MinGW-w64-runtime.txt
+  part barrel-weight-calculator.exe "GCC run-time (C++ library headers)" GCC-runtime-and-exception.txt
+  local ids=() entry dll
+  while read -r file; do
+    case $file in
+      Qt6*.dll | */q*.dll)
+        part "$file" "Qt $qt_version" Qt-LGPL-3.0.txt
+        part "$file" "Qt $qt_version: its source and build" Qt-source-and-build.txt
+        for entry in "${qt_parts[@]}"; do
+          read -r dll rest <<<"$(echo $entry)"
+          [ "$dll" = "$(basename "$file")" ] || continue
+          for id in $rest; do
+            part "$file" "$id" "qt-third-party/$id.txt"
+            ids+=("$id")
+          done
+        done ;;
+      libstdc++-6.dll | libgcc_s_seh-1.dll) part "$file" "GCC run-time" GCC-runtime-and-exception.txt ;;
+      libwinpthread-1.dll) part "$file" "MinGW-w64 run-time (winpthreads)" MinGW-w64-runtime.txt ;;
+      fonts/DejaVu*) part "$file" "DejaVu fonts" DejaVu-fonts.txt ;;
+      fonts/unifont*) part "$file" "GNU Unifont" Unifont.txt ;;
+      *) echo "no licence known for $file" >&2; return 1 ;;
+    esac
+  done < <(cd "$stage" && find . -type f \( -iname '*.dll' -o -iname '*.ttf' -o -iname '*.otf' \) | sed 's|^\./||' | sort)
+  local joined
+  joined=$(IFS=';'; echo "${ids[*]}")
+  cmake -DSRC="$src" -DOUT="$licences/qt-third-party" -DIDS="$joined" -P scripts/qt-notices.cmake
+}
+
+# What the LGPL asks to be told of the Qt libraries: which source, with
+# which changes, built how.
+write_qt_build() {
+  local out=$1 src=$2
+  [ -s "$qt_dir/src/uris.txt" ] || qt_apt source --print-uris -qq --only-source "qt6-base=$qt_deb_version" > "$qt_dir/src/uris.txt"
+  {
+    echo "Qt $qt_version, its base module (qtbase), as Debian packages it"
+    echo
+    echo "Source: Debian's source package qt6-base, version $qt_deb_version: Qt's"
+    echo "own source release with Debian's changes below. On Debian:"
+    echo "    apt-get source qt6-base=$qt_deb_version"
+    echo "The files of that source package, as fetched for this build:"
+    sed "s/^'\([^']*\)'.*/    \1/" "$qt_dir/src/uris.txt"
+    echo
+    echo "Debian's changes, applied in this order (debian/patches in the source):"
+    grep -v '^#' "$src/debian/patches/series" | sed '/^$/d; s/^/    /'
+    echo
+    echo "Built for 64-bit Windows with $(x86_64-w64-mingw32-g++-posix --version | head -n1)"
+    echo "and MinGW-w64 $(dpkg-query -W -f='${Version}' mingw-w64-x86-64-dev), with Qt's configure options:"
+    echo "    -xplatform win32-g++ ${qt_options[*]}"
+    echo
+    echo "The Qt libraries may be replaced by other builds of the same version."
+  } | sed 's/$/\r/' > "$out"
+}
+
 pack_zip() {
   local name=barrel-weight-calculator-$(version)-windows-x86_64
   local stage=$build/zip/$name src
@@ -209,20 +339,10 @@ pack_zip() {
   # Symbols are of no use to the shop and make the folder three times larger.
   x86_64-w64-mingw32-strip --strip-unneeded "$stage"/*.exe "$stage"/*.dll "$stage"/*/*.dll
   cp "$build"/fonts/* "$stage/fonts/"
-  cp "$src/LICENSES/LGPL-3.0-only.txt" "$stage/licences/Qt-LGPL-3.0.txt"
-  cp "$src/LICENSES/GPL-3.0-only.txt" "$stage/licences/GPL-3.0.txt"
-  cp /usr/share/doc/gcc-mingw-w64-base/copyright "$stage/licences/GCC-runtime-and-exception.txt"
-  cp /usr/share/doc/mingw-w64-x86-64-dev/copyright "$stage/licences/MinGW-w64-runtime.txt"
-  cp /usr/share/doc/fonts-dejavu-core/copyright "$stage/licences/DejaVu-fonts.txt"
-  cp /usr/share/doc/fonts-unifont/copyright "$stage/licences/Unifont.txt"
-  # The libraries Qt carries in its own DLLs, each with its licence file.
-  local third licence
-  for third in freetype harfbuzz-ng libpng libjpeg zlib pcre2 md4c double-conversion tinycbor; do
-    licence=$(find "$src/src/3rdparty/$third" -maxdepth 2 -type f \( -iname 'LICENSE*' -o -iname 'COPYING*' -o -iname 'LICENCE*' -o -iname 'FTL.TXT' \) 2>/dev/null | sort | head -n1)
-    if [ -n "$licence" ]; then cp "$licence" "$stage/licences/Qt-3rdparty-$third.txt"; fi
-  done
-  sed "s/@VERSION@/$(version)/; s/@QT_VERSION@/$qt_version/" scripts/windows-README.txt |
+  write_licences "$stage" "$src"
+  sed "s/@VERSION@/$(version)/; s/@QT_VERSION@/$qt_version/; s/@QT_DEB_VERSION@/$qt_deb_version/" scripts/windows-README.txt |
     sed 's/$/\r/' > "$stage/README.txt"
+  bash scripts/check-licences.sh "$stage"
   rm -f "$build/$name.zip"
   (cd "$build/zip" && zip -q -r -9 "$build/$name.zip" "$name")
   echo "Packed $name.zip:"
@@ -236,34 +356,129 @@ compare_page() {
   local out=$build/page-check test='printedPage:three rows'
   rm -rf "$out" && mkdir -p "$out/home"
   cmake --build "$build-host" --target tst_print --parallel "$jobs" >/dev/null
-  local linux windows
+  local linux
   linux=$(env -u DISPLAY QT_QPA_PLATFORM=offscreen HOME="$out/home" CUPS_SERVER="$out/no-server.sock" \
             CUPS_SERVERROOT="$out" PRINTER= LPDEST= BWC_KEEP_PDF=1 \
             "$build-host/tests/tst_print" "$test" | sed -n 's/.*printed page: //p')
+  [ -f "$linux" ] || { echo "page check: the Linux page is missing" >&2; return 1; }
+  cp "$linux" "$out/linux.pdf"
+  pdf_lines "$out/linux.pdf" > "$out/linux.txt"
   wine_environment
-  windows=$(with_xvfb env QT_QPA_PLATFORM=offscreen QT_FORCE_STDERR_LOGGING=1 QT_QPA_FONTDIR="$build/fonts" \
-              BWC_PDF_DIR="$out" BWC_KEEP_PDF=1 "$root/scripts/wine-run.sh" "$build/tests/tst_print.exe" "$test" |
-              tr -d '\r' | sed -n 's/.*printed page: //p')
-  # Wine's drive Z: is the Linux root.
-  windows=${windows#[Zz]:}
-  [ -f "$linux" ] && [ -f "$windows" ] || { echo "page check: a printed page is missing" >&2; return 1; }
-  cp "$linux" "$out/linux.pdf" && cp "$windows" "$out/windows.pdf"
-  local side
-  for side in linux windows; do
-    pdftotext -layout "$out/$side.pdf" - | sed 's/Date: .*/Date: (the moment of printing)/' > "$out/$side.txt"
+  # Printed behind the system's dialog, and to a PDF file where the system
+  # has no printer: the same page either way.
+  local side status=0
+  for side in "printed:tst_print:printedPage:three rows" "no-printer:tst_noprinter:pageGoesToTheChosenFile:three rows, a file chosen"; do
+    local name=${side%%:*} rest=${side#*:}
+    local exe=${rest%%:*} function=${rest#*:}
+    local windows
+    windows=$(with_xvfb env QT_QPA_PLATFORM=offscreen QT_FORCE_STDERR_LOGGING=1 QT_QPA_FONTDIR="$build/fonts" \
+                BWC_PDF_DIR="$out" BWC_KEEP_PDF=1 "$root/scripts/wine-run.sh" "$build/tests/$exe.exe" "$function" |
+                tr -d '\r' | sed -n 's/.*printed page: //p')
+    # Wine's drive Z: is the Linux root.
+    windows=${windows#[Zz]:}
+    if [ ! -f "$windows" ]; then
+      echo "page check: the Windows page ($name) is missing" >&2
+      status=1
+      continue
+    fi
+    cp "$windows" "$out/windows-$name.pdf"
+    pdf_lines "$out/windows-$name.pdf" > "$out/windows-$name.txt"
+    if diff -u "$out/linux.txt" "$out/windows-$name.txt"; then
+      echo "Printed page ($name): the Windows build's PDF has the same $(grep -c . "$out/linux.txt") text lines as the Linux build's ($out)"
+    else
+      echo "Printed page ($name): the Windows build's PDF differs from the Linux build's" >&2
+      status=1
+    fi
   done
-  if diff -u "$out/linux.txt" "$out/windows.txt"; then
-    echo "Printed page: the Windows build's PDF has the same $(grep -c . "$out/linux.txt") text lines as the Linux build's ($out)"
-  else
-    echo "Printed page: the Windows build's PDF differs from the Linux build's" >&2
-    return 1
-  fi
+  wineserver -k 2>/dev/null || true
+  return $status
+}
+
+# A printed page's text lines as pdftotext lays them out; only the date line
+# may differ between two prints.
+pdf_lines() { pdftotext -layout "$1" - | sed 's/Date: .*/Date: (the moment of printing)/'; }
+
+# The faces of the form's controls and of its menus and dialogs on the
+# windows platform itself (not the offscreen one of the suite), as Windows
+# resolves them: once in the build's prefix, where Wine offers the Linux
+# fonts, and once in a new prefix without them (Wine keeps the fonts it has
+# seen in its prefix, so hiding them needs a prefix of its own).
+check_faces() {
+  local start=$SECONDS status=0 dir
+  dir=$(mktemp -d)
+  printf '<fontconfig><cachedir>%s/fontconfig</cachedir></fontconfig>\n' "$dir" > "$dir/none.conf"
+  wine_environment
+  local run
+  for run in "with the Linux fonts" "without the Linux fonts"; do
+    (
+      if [ "$run" = "without the Linux fonts" ]; then
+        export FONTCONFIG_FILE=$dir/none.conf WINEPREFIX=$dir/prefix
+        "$wine" wineboot --init >/dev/null 2>&1
+        wineserver -w
+      fi
+      with_xvfb env QT_QPA_PLATFORM=windows QT_FORCE_STDERR_LOGGING=1 HOME="$dir" \
+        "$root/scripts/wine-run.sh" "$build/tests/tst_faces.exe" > "$dir/faces.log" 2>&1
+      status=$?
+      wineserver -k 2>/dev/null || true
+      exit $status
+    ) || { status=1; tr -d '\r' < "$dir/faces.log" | grep -E -A2 'FAIL|Totals' >&2; }
+    local families
+    families=$(tr -d '\r' < "$dir/faces.log" | sed -n 's/^QINFO  : TestFaces::[^)]*) [^:]*: //p' | sort | uniq -c | sed 's/^ *//' | tr '\n' ';')
+    echo "Faces on the windows platform, $run: ${families:-none read}"
+  done
+  rm -rf "$dir"
+  echo "Faces checked in $((SECONDS - start)) s"
+  return $status
 }
 
 # The packed zip, unpacked into an empty folder and started in an empty Wine
 # prefix with nothing else on its path, on a private X display: its window
 # comes up, and Compute Barrel Weight puts the weight in its box and a row in
 # the list. Screenshots of both go to build/windows/show/.
+# The first visible window whose title is the given pattern, waited for up
+# to 30 seconds; nothing when none came.
+wait_for_window() {
+  local found= i
+  for i in $(seq 60); do
+    found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1) && [ -n "$found" ] && break
+    sleep 0.5
+  done
+  echo "$found"
+}
+
+# Print Page in the new prefix, which has no printer: the line that says so,
+# then the system's file dialog, answered with a name in the screenshots'
+# folder as a user types it; the page must arrive there as a PDF with the
+# row on it.
+print_without_printer() {
+  local window=$1 width=$2 height=$3 shots=$4 pdf=$4/page.pdf
+  rm -f "$pdf"
+  # Print Page's centre at (262, 210) dialog units.
+  xdotool mousemove --window "$window" $((width * 262 / 435)) $((height * 210 / 253)) click 1
+  local message dialog
+  message=$(wait_for_window "^Print$")
+  [ -n "$message" ] || { echo "Print Page showed no message about the missing printer" >&2; return 1; }
+  sleep 1
+  xwd -silent -id "$message" | xwdtopnm 2>/dev/null | pnmtopng > "$shots/no-printer.png"
+  xdotool key --window "$message" Return
+  dialog=$(wait_for_window "^Print to PDF File$")
+  [ -n "$dialog" ] || { echo "no file dialog for the PDF came up" >&2; return 1; }
+  sleep 2
+  xwd -silent -id "$dialog" | xwdtopnm 2>/dev/null | pnmtopng > "$shots/pdf-dialog.png"
+  xdotool type --delay 30 "$(windows_path "$pdf")"
+  xdotool key Return
+  local i
+  for i in $(seq 40); do
+    [ -s "$pdf" ] && break
+    sleep 0.5
+  done
+  sleep 1
+  [ -s "$pdf" ] || { echo "the page printed without a printer did not arrive at $pdf" >&2; return 1; }
+  pdftotext -layout "$pdf" "$shots/page.txt"
+  grep -q "5\.18" "$shots/page.txt" || { echo "the PDF printed without a printer lacks the row" >&2; return 1; }
+  echo "Print Page without a printer: the message, the file dialog, and the page in $pdf"
+}
+
 show_window() {
   local exe=$1 shots=$2
   "$wine" "$exe" >/dev/null 2>&1 &
@@ -283,6 +498,7 @@ show_window() {
   xdotool mousemove --window "$window" $((width * 185 / 435)) $((height * 15 / 253)) click 1
   sleep 2
   xwd -silent -id "$window" | xwdtopnm 2>/dev/null | pnmtopng > "$shots/computed.png"
+  print_without_printer "$window" "$width" "$height" "$shots" || { kill "$pid" 2>/dev/null; return 1; }
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
 }
@@ -312,12 +528,12 @@ show_zip() {
 
 case $stage in
   # Whether the Windows Qt of this version and these options is built already.
-  cached) [ -f "$qt_prefix/.complete" ] ;;
+  cached) qt_locate; [ -f "$qt_prefix/.complete" ] ;;
   qt) need_packages; build_qt ;;
   build) need_packages; build_qt; build_program ;;
-  test) need_packages; build_qt; run_suite ;;
+  test) need_packages; build_qt; run_suite; check_faces ;;
   page) need_packages; build_qt; compare_page ;;
   zip) need_packages; build_qt; pack_zip; show_zip ;;
-  all) need_packages; build_qt; build_program; run_suite; compare_page; pack_zip; show_zip ;;
+  all) need_packages; build_qt; build_program; run_suite; check_faces; compare_page; pack_zip; show_zip ;;
   *) echo "usage: $0 [cached|qt|build|test|page|zip|all]" >&2; exit 2 ;;
 esac

@@ -9,6 +9,9 @@
 #include <QApplication>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QStringList>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -75,6 +78,41 @@ struct Observer : WObject {
     }
 };
 
+// Runs the program's own start; once the window is up, waits for the table
+// an earlier run kept to come back, optionally clicks Compute Barrel Weight,
+// reads the list and closes the window.
+struct TableRun : WObject {
+    bool compute = false;
+    bool restored = false;
+    QStringList rows;
+    bool run(WObject *, WEventData *)
+    {
+        QTimer::singleShot(0, [this] {
+            if (!mainForm || !mainForm->GetWidget())
+                return;
+            restored = QTest::qWaitFor([] { return mainForm->KeptTableRestored(); }, 10000);
+            if (compute)
+                QTest::mouseClick(mainForm->GetWidget()->findChild<QWidget *>("ComputeBarrelWeight"), Qt::LeftButton);
+            for (int i = 0; i < mainForm->BarrelList->GetCount(); ++i)
+                rows << QString::fromStdString(mainForm->BarrelList->GetString(i).str());
+            mainForm->GetWidget()->close();
+        });
+        return false;
+    }
+    int runApplication(ApplicationClass &app)
+    {
+        app.RunEvent.Disconnect(&app, &ApplicationClass::ApplicationClass_Run);
+        app.RunEvent.Connect(this, &TableRun::run);
+        app.RunEvent.Connect(&app, &ApplicationClass::ApplicationClass_Run);
+        int argc = 1;
+        char name[] = "tst_app";
+        char *argv[] = {name, nullptr};
+        const int code = app.Run(argc, argv);
+        app.RunEvent.Disconnect(this, &TableRun::run);
+        return code;
+    }
+};
+
 int runApplication(Observer &observer)
 {
     observer.attach(theApplication);
@@ -93,6 +131,7 @@ class TestApp : public QObject {
 
 private slots:
     void closingTheWindowExitsWithZero();
+    void theNextRunFindsTheTable();
     void aFormThatCannotBeCreatedExitsWithMinusOne();
     void noDisplayIsOneLineAndMinusOne_data();
     void noDisplayIsOneLineAndMinusOne();
@@ -109,6 +148,28 @@ void TestApp::closingTheWindowExitsWithZero()
     QVERIFY(observer.formExistedAtEnd);
     QVERIFY(observer.controlsGoneAtEnd);
     QVERIFY(mainForm == nullptr);
+}
+
+// The program's start keeps the table in the user's data folder: a first
+// run on a fresh one starts empty, the next finds the row the first added.
+void TestApp::theNextRunFindsTheTable()
+{
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QByteArray before = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", home.path().toUtf8());
+    const auto restore = qScopeGuard([&] { qputenv("XDG_DATA_HOME", before); });
+    QStringList seen;
+    for (const bool compute : {true, false}) {
+        TableRun run;
+        run.compute = compute;
+        QCOMPARE(run.runApplication(theApplication), 0);
+        QVERIFY(run.restored);
+        QCOMPARE(run.rows.size(), 1);
+        seen << run.rows;
+    }
+    QCOMPARE(seen[0], seen[1]);
+    QVERIFY(QFile::exists(home.filePath("barrel-weight-calculator/table")));
 }
 
 void TestApp::aFormThatCannotBeCreatedExitsWithMinusOne()

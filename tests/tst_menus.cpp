@@ -296,8 +296,9 @@ void TestMenus::altAndLetterOpensEachMenu_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QStringList>("items");
     QTest::newRow("Alt+F: File") << int(Qt::Key_F) << "&File"
-                                 << QStringList{"&Open Table\u2026 (off)", "&Save Table As\u2026\tCtrl+Shift+S",
-                                                "&Print Page\u2026\tCtrl+P", "-", "&Quit\tCtrl+Q"};
+                                 << QStringList{"&Open Table\u2026\tCtrl+O", "&Save Table As\u2026\tCtrl+Shift+S",
+                                                "&Keep Table Between Runs", "&Print Page\u2026\tCtrl+P", "-",
+                                                "&Quit\tCtrl+Q"};
     QTest::newRow("Alt+E: Edit") << int(Qt::Key_E) << "&Edit"
                                  << QStringList{"&Copy\tCtrl+C (off)", "Copy &All Rows\tCtrl+Shift+C", "-",
                                                 "&Undo Clear Table\tCtrl+Z (off)", "C&lear Table"};
@@ -517,10 +518,11 @@ void TestMenus::eachMaterialWeighsAndBends()
     const QString table = QString::fromStdString(m_form->TableText(true));
     const QStringList lines = table.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 3);
-    QVERIFY2(lines[0].endsWith(QStringLiteral(",Material")), qPrintable(lines[0]));
+    // (The last column, Read As, is empty: every box is read whole.)
+    QVERIFY2(lines[0].endsWith(QStringLiteral(",Material,Read As")), qPrintable(lines[0]));
     const QString material = name.isEmpty() ? QStringLiteral("Steel") : name;
-    QVERIFY2(lines[1].endsWith(QLatin1Char(',') + material), qPrintable(lines[1]));
-    QVERIFY2(lines[2].endsWith(QLatin1Char(',') + material), qPrintable(lines[2]));
+    QVERIFY2(lines[1].endsWith(QLatin1Char(',') + material + QLatin1Char(',')), qPrintable(lines[1]));
+    QVERIFY2(lines[2].endsWith(QLatin1Char(',') + material + QLatin1Char(',')), qPrintable(lines[2]));
 }
 
 void TestMenus::customMaterialRefusesWithItsReason_data()

@@ -28,6 +28,8 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
@@ -721,6 +723,12 @@ void TestSession::wholeRunOfTheProgram()
     QFETCH(quint64, seed);
     QFETCH(int, actions);
     announce(seed, actions);
+    // Each start as the first on a fresh home: no table kept by the last.
+    QTemporaryDir dataHome;
+    QVERIFY(dataHome.isValid());
+    const QByteArray dataHomeBefore = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());
+    const auto restore = qScopeGuard([&] { qputenv("XDG_DATA_HOME", dataHomeBefore); });
     QString failure = QStringLiteral("the message loop never ran the session");
     QObject context; // cancels the timer if the loop never runs
     QTimer::singleShot(0, &context, [&] {

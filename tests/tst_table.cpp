@@ -58,7 +58,7 @@ const QStringList header = {
     "Taper Length (in)",    "Thread Diameter (in)", "Cylinder Diameter (in)", "Muzzle Diameter (in)",
     "Number of Flutes",     "Flute Width (in)",     "Flute Depth (in)",   "Flute Length (in)",
     "Group",                "Flute on",             "Barrel Weight (lb)", "Flute Weight (lb)",
-    "Deflection (in)",      "Material"};
+    "Deflection (in)",      "Material",             "Read As"};
 
 // The input boxes in the order of their labels, the header's order.
 const char *const inputBoxes[] = {"textBarrelLength", "textBoreSize",   "textThreadLength", "textCylLength",
@@ -166,6 +166,14 @@ private slots:
     void saveFailsInMounts();
     void undoClearTable();
     void textBoxKeepsItsOwnUndo();
+    void staleGroupIsNotNamed();
+    void readAsNamesTheValueUsed();
+    void openTableRoundTrips();
+    void openTableRefuses_data();
+    void openTableRefuses();
+    void tableSurvivesRestart();
+    void unreadableKeptTableIsKeptAside();
+    void keepingTurnedOff();
     void marksOnBoxes_data();
     void marksOnBoxes();
     void marksOnResults_data();
@@ -184,11 +192,19 @@ private:
     // The inputs and results of each row, as the window showed them when
     // the row was added.
     Table m_expected;
-    void expectRow(const QString &group, bool fluted);
+    // `readAs`: the Read As column the row should have.
+    void expectRow(const QString &group, bool fluted, const QString &readAs);
     void pressCommand(int command);
     // Saves the table under `path` through the menu; the message shown, if any.
     QString saveAs(const QString &path, std::function<bool(QWidget *)> more = {}, bool keys = false);
     void addRows(int rows);
+    // Copy All Rows, as pasted: the header and one line per row.
+    QStringList copiedRows();
+    // Opens `path` through Open Table... and its keys; the message shown, if any.
+    QString openTable(const QString &path);
+    // A new form on the data folder `home`, as the program starts, with the
+    // table it kept restored; the messages its start showed.
+    QStringList restart(const QString &home);
 
     std::unique_ptr<CalcForm> m_form;
 };
@@ -213,7 +229,7 @@ void TestTable::cleanup()
     m_form.reset();
 }
 
-void TestTable::expectRow(const QString &group, bool fluted)
+void TestTable::expectRow(const QString &group, bool fluted, const QString &readAs)
 {
     QStringList fields;
     for (const char *name : inputBoxes)
@@ -222,7 +238,7 @@ void TestTable::expectRow(const QString &group, bool fluted)
     fields << group << (fluted ? "yes" : "no") << box("BarrelWeightText")->text().trimmed().remove(" lbs."_L1)
            << (fluted ? flute : "0.00") << box("stiffnessText")->text().trimmed().remove(" in"_L1)
            // The shop's steel, as nothing else was chosen.
-           << "Steel";
+           << "Steel" << readAs;
     m_expected << fields;
 }
 
@@ -231,14 +247,15 @@ void TestTable::threeRows()
     // A plain row of the template's texts with a comma typed into one box,
     QTest::keyClick(box("textFluteDepth"), Qt::Key_Comma);
     click("ComputeBarrelWeight");
-    expectRow({}, false);
+    expectRow({}, false, "Flute Depth: .125, read as .125");
     // a barrel group,
     click("varmitTaperOption");
-    expectRow("1.200 INCH DIAMETER HEAVY VARMINT TAPER", false);
+    expectRow("1.200 INCH DIAMETER HEAVY VARMINT TAPER", false, "Flute Depth: .125, read as .125");
     // and a fluted row with a tab and a line break pasted into a box.
     box("textThreadLength")->setText(u"1.0\tx\r\ny"_s);
     click("FlutingOnCheckBox");
-    expectRow("1.200 INCH DIAMETER HEAVY VARMINT TAPER", true);
+    expectRow("1.200 INCH DIAMETER HEAVY VARMINT TAPER", true,
+              u"Thread Length: 1.0\tx\r\ny read as 1.0; Flute Depth: .125, read as .125"_s);
     QCOMPARE(m_form->BarrelList->GetCount(), 3);
 }
 
@@ -282,6 +299,56 @@ void TestTable::addRows(int rows)
         m_form->textBoreSize->SetText(WString::Format("%.0f", i));
         m_form->ComputeBarrelWeight_Click(m_form->ComputeBarrelWeight, &record);
     }
+}
+
+QStringList TestTable::copiedRows()
+{
+    QApplication::clipboard()->clear();
+    window()->activateWindow();
+    if (!QTest::qWaitForWindowActive(window()))
+        qWarning("the window is not active");
+    list()->setFocus();
+    QTest::keyClick(list(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    return QApplication::clipboard()->text().split('\n');
+}
+
+QString TestTable::openTable(const QString &path)
+{
+    QString message;
+    bool named = false;
+    ModalAnswers answers([&](QWidget *modal) {
+        if (!named && chooseFile(modal, path))
+            return named = true;
+        return acknowledge(modal, message);
+    });
+    // The keys reach the window once it is active again after a dialog.
+    window()->activateWindow();
+    if (!QTest::qWaitForWindowActive(window()))
+        qWarning("the window is not active");
+    QWidget *button = control("ComputeBarrelWeight");
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key_O, Qt::ControlModifier);
+    if (!answers.fault().isEmpty())
+        qWarning("%s", qPrintable(answers.fault()));
+    if (!named)
+        qWarning("no file dialog came up");
+    return message;
+}
+
+QStringList TestTable::restart(const QString &home)
+{
+    m_form.reset();
+    qputenv("XDG_DATA_HOME", home.toUtf8());
+    MessageReader messages;
+    m_form = std::make_unique<CalcForm>();
+    if (!m_form->Create(nullptr) || !showInFront(*m_form))
+        return {"<no window>"};
+    m_form->StartKeepingTable();
+    // The kept rows come back after the first paint, a message with them.
+    if (!QTest::qWaitFor([this] { return m_form->KeptTableRestored(); }, 10000))
+        return {"<not restored>"};
+    QTest::qWait(50);
+    return messages.texts();
 }
 
 void TestTable::readNotes_data()
@@ -388,7 +455,7 @@ void TestTable::menuShowsItsKeys()
     QVERIFY2(answers.fault().isEmpty(), qPrintable(answers.fault()));
     QCOMPARE(shown, QStringList({"Copy | Ctrl+C | shown | off", "Copy All Rows | Ctrl+Shift+C | shown | on",
                                  "Save Table As... | Ctrl+Shift+S | shown | on",
-                                 "Undo Clear Table | Ctrl+Z | shown | off"}));
+                                 "Undo Clear Table | Ctrl+Z | shown | off", "Open Table... | Ctrl+O | shown | on"}));
     QVERIFY(chosen);
     QCOMPARE(QApplication::clipboard()->text().split('\n').value(0), header.join('\t'));
 }
@@ -407,6 +474,7 @@ void TestTable::copyAllRowsGivesColumns()
     QCOMPARE(lines.takeFirst().split('\t'), header);
     Table expected = m_expected;
     expected[2][2] = "1.0 x  y";
+    expected[2][18] = "Thread Length: 1.0 x  y read as 1.0; Flute Depth: .125, read as .125";
     for (int i = 0; i < 3; ++i)
         QCOMPARE(lines[i].split('\t'), expected[i]);
     // The fields are the rows' own: the row text holds each box text as typed.
@@ -426,7 +494,9 @@ void TestTable::savedCsvReadsBack()
     // Text the CSV must quote: a comma, a quote, a line break, non-ASCII.
     box("textFluteWidth")->setText(u"\"2\", \u00BD\nx"_s);
     click("ComputeBarrelWeight");
-    expectRow("1.200 INCH DIAMETER HEAVY VARMINT TAPER", true);
+    expectRow("1.200 INCH DIAMETER HEAVY VARMINT TAPER", true,
+              u"Thread Length: 1.0\tx\r\ny read as 1.0; Flute Width: \"2\", \u00BD\nx read as 0; "
+              "Flute Depth: .125, read as .125"_s);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath("table.csv");
@@ -665,7 +735,7 @@ void TestTable::saveFailsInMounts()
 }
 
 // Clear Table, then Ctrl+Z with a button focused: every row back, exactly,
-// with its record; a row added after a clear ends the undo.
+// with its record, in front of the rows added since; the next clear ends it.
 void TestTable::undoClearTable()
 {
     addRows(28000);
@@ -687,13 +757,31 @@ void TestTable::undoClearTable()
     QTest::keyClick(list(), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(m_form->BarrelList->GetCount(), 28000);
 
+    // Rows added after a clear keep the undo: the cleared rows come back in
+    // front of them, records and all.
+    click("clearTable");
+    type("textBoreSize", "7");
+    click("ComputeBarrelWeight");
+    click("hunterTaperOption");
+    const QStringList added = listRows(window());
+    QCOMPARE(added.size(), 2);
+    list()->setFocus();
+    QTest::keyClick(list(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    QStringList addedCopied = QApplication::clipboard()->text().split('\n').mid(1);
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(listRows(window()), before + added);
+    list()->setFocus();
+    QTest::keyClick(list(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(QApplication::clipboard()->text(), copied + addedCopied.join('\n'));
+    QCOMPARE(list()->findChild<QAction *>("command-3")->isEnabled(), false);
+
+    // Until the next clear: that one's undo brings back only its own rows.
     click("clearTable");
     click("ComputeBarrelWeight");
-    const QStringList one = listRows(window());
-    QCOMPARE(one.size(), 1);
+    click("clearTable");
     QTest::keyClick(list(), Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(listRows(window()), one);
-    QCOMPARE(list()->findChild<QAction *>("command-3")->isEnabled(), false);
+    QCOMPARE(m_form->BarrelList->GetCount(), 1);
 }
 
 // In a text box Ctrl+Z undoes the typing, and the cleared table stays clear.
@@ -712,6 +800,240 @@ void TestTable::textBoxKeepsItsOwnUndo()
     // The menu's Undo is still there for the table.
     pressCommand(CalcForm::undoClearTable);
     QCOMPARE(m_form->BarrelList->GetCount(), 1);
+}
+
+// A row names the barrel group only while every box the group's click wrote
+// holds the text that click left there.
+void TestTable::staleGroupIsNotNamed()
+{
+    const QString group = "1.200 INCH DIAMETER HEAVY VARMINT TAPER";
+    click("varmitTaperOption");
+    const QString left = read("textCylDiameter");
+    type("textCylDiameter", "1.3");
+    click("ComputeBarrelWeight");
+    // A box the click did not write keeps the group.
+    type("textCylDiameter", left);
+    type("textBoreSize", ".224");
+    click("ComputeBarrelWeight");
+    // Through the chains: the taper length follows a new barrel length.
+    type("textBarrelLength", "26");
+    click("ComputeBarrelWeight");
+    const QStringList lines = copiedRows();
+    QCOMPARE(lines.size(), 6);
+    QCOMPARE(lines[1].split('\t').value(12), group);
+    QCOMPARE(lines[2].split('\t').value(12), QString());
+    QCOMPARE(lines[3].split('\t').value(12), group);
+    QCOMPARE(lines[4].split('\t').value(12), QString());
+    // The CSV says the same.
+    QCOMPARE(QString::fromStdString(m_form->TableText(true)).split("\r\n").value(2).split(',').value(12), QString());
+}
+
+void TestTable::readAsNamesTheValueUsed()
+{
+    type("textCylDiameter", "1,5");
+    type("textFluteWidth", "");
+    click("ComputeBarrelWeight");
+    type("textCylDiameter", "1.5");
+    type("textFluteWidth", ".219");
+    click("ComputeBarrelWeight");
+    const QStringList lines = copiedRows();
+    QCOMPARE(lines.value(1).split('\t').value(18), "Cylinder Diameter: 1,5 read as 1; Flute Width: (empty) read as 0");
+    QCOMPARE(lines.value(2).split('\t').value(18), QString());
+    // The weight beside it is that of a 1.0 in cylinder: less than with 1.5.
+    QVERIFY(lines.value(1).split('\t').value(14).toDouble() < lines.value(2).split('\t').value(14).toDouble());
+}
+
+// Rows saved with texts a CSV must quote or guard come back from Open Table
+// exactly: the list's texts and every column.
+void TestTable::openTableRoundTrips()
+{
+    const QStringList hostile = {
+        u"'quoted"_s,       u"''two"_s,        u"=1+1"_s,           u"'=1+1"_s,      u"\"2\", x"_s,
+        u"a\r\nb\nc"_s,    u"\t-5"_s,         u"1.250 \u05E7\u05E0\u05D4 \u05DB\u05D1\u05D3"_s,
+        u"\U0001F600 9"_s, u" @x"_s,          u""_s,               u"  +1e3"_s,     u"\u202E123"_s,
+        u"\x1b[31m1\x7f"_s,
+    };
+    for (int i = 0; i < hostile.size(); ++i) {
+        box(inputBoxes[i % 12])->setText(hostile[i]);
+        if (i == 4)
+            click("hunterTaperOption");
+        click(i % 3 == 0 ? "FlutingOnCheckBox" : "ComputeBarrelWeight");
+    }
+    const QStringList rows = listRows(window());
+    const QStringList copied = copiedRows();
+    const std::string csv = m_form->TableText(true);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("saved.csv");
+    QCOMPARE(saveAs(path), QString());
+
+    click("clearTable");
+    click("ComputeBarrelWeight");
+    const QStringList first = listRows(window());
+    const std::string before = m_form->TableText(true);
+    QCOMPARE(openTable(path), QString());
+    QCOMPARE(listRows(window()), first + rows);
+    QStringList again = copiedRows();
+    QCOMPARE(again.mid(2), copied.mid(1));
+    // Saved again, the file is the same, byte for byte, behind the first row.
+    QCOMPARE(m_form->TableText(true), before + csv.substr(csv.find("\r\n") + 2));
+}
+
+void TestTable::openTableRefuses_data()
+{
+    QTest::addColumn<QByteArray>("change");
+    QTest::addColumn<QString>("line");
+    // How the saved file is changed: "header" changes a column's name,
+    // "weight" one row's barrel weight, "cut" ends the file inside a row,
+    // "binary" is no CSV at all.
+    QTest::newRow("a changed header") << QByteArray("header") << "line 1 ";
+    QTest::newRow("a weight that does not follow") << QByteArray("weight") << "line 3 ";
+    QTest::newRow("cut short") << QByteArray("cut") << "line 6 ";
+    QTest::newRow("not a table") << QByteArray("binary") << "line 1 ";
+}
+
+// Any other file: one message naming the line, and not one row added.
+void TestTable::openTableRefuses()
+{
+    QFETCH(QByteArray, change);
+    QFETCH(QString, line);
+    click("ComputeBarrelWeight");
+    // Row 2 spans three lines of the file: its thread length and its Read As.
+    box("textThreadLength")->setText("1\n2");
+    click("ComputeBarrelWeight");
+    click("ComputeBarrelWeight");
+    const QStringList rows = listRows(window());
+    const QStringList copied = copiedRows();
+    QByteArray text = QByteArray::fromStdString(m_form->TableText(true));
+    if (change == "header")
+        text.replace("Bore Size (in)", "Bore (in)");
+    else if (change == "weight")
+        text.replace(text.indexOf(",no,", text.indexOf("2\""_ba)) + 4, 4, "9.99");
+    else if (change == "cut")
+        text.chop(3);
+    else
+        text = QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("changed.csv");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    file.close();
+    const QString message = openTable(path);
+    QVERIFY2(message.startsWith(u"The table was not opened from \""_s + QDir::toNativeSeparators(path) + "\": "
+                                + line),
+             qPrintable(message));
+    // Rows read before the bad line are taken back, records and all.
+    QCOMPARE(listRows(window()), rows);
+    QCOMPARE(copiedRows(), copied);
+    click("ComputeBarrelWeight");
+    QCOMPARE(copiedRows().mid(0, 4), copied.mid(0, 4));
+}
+
+// Rows, records and a clear's undo kept across a restart of the window.
+void TestTable::tableSurvivesRestart()
+{
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    QCOMPARE(restart(home.path()), QStringList());
+    QCOMPARE(m_form->BarrelList->GetCount(), 0);
+    // A start on a fresh home writes nothing.
+    QCOMPARE(entries(home.path()), QStringList());
+    threeRows();
+    click("clearTable");
+    box("textCylDiameter")->setText("1,5");
+    click("ComputeBarrelWeight");
+    QTest::keyClick(control("buttonPrint"), Qt::Key_Z, Qt::ControlModifier);
+    const QStringList rows = listRows(window());
+    const QStringList copied = copiedRows();
+    QCOMPARE(rows.size(), 4);
+
+    QCOMPARE(restart(home.path()), QStringList());
+    QCOMPARE(listRows(window()), rows);
+    QCOMPARE(copiedRows(), copied);
+    // The kept file is the CSV Save Table As... writes.
+    QFile kept(home.filePath("barrel-weight-calculator/table"));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray::fromStdString(m_form->TableText(true)));
+    kept.close();
+    // A clear is kept too.
+    click("clearTable");
+    QCOMPARE(restart(home.path()), QStringList());
+    QCOMPARE(m_form->BarrelList->GetCount(), 0);
+}
+
+// A kept file that cannot be read: one message naming it, an empty table,
+// and the file kept beside under another name, never overwritten.
+void TestTable::unreadableKeptTableIsKeptAside()
+{
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QString kept = home.filePath("barrel-weight-calculator/table");
+    QCOMPARE(restart(home.path()), QStringList());
+    addRows(3);
+    m_form.reset();
+    QFile file(kept);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    const QByteArray whole = file.readAll();
+    // Cut short inside its last row.
+    QVERIFY(file.resize(whole.size() - 5));
+    file.close();
+    const QByteArray cut = whole.left(whole.size() - 5);
+    for (const QString &aside : {kept + ".unreadable", kept + ".unreadable-2"}) {
+        const QStringList messages = restart(home.path());
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages[0].contains(QDir::toNativeSeparators(kept)) && messages[0].contains("line 4")
+                     && messages[0].contains(QDir::toNativeSeparators(aside)),
+                 qPrintable(messages[0]));
+        QCOMPARE(m_form->BarrelList->GetCount(), 0);
+        QFile bad(aside);
+        QVERIFY(bad.open(QIODevice::ReadOnly));
+        QCOMPARE(bad.readAll(), cut);
+        // The same fault again goes beside the first, which stays as it is.
+        m_form.reset();
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(cut);
+        file.close();
+    }
+    QFile first(kept + ".unreadable");
+    QVERIFY(first.open(QIODevice::ReadOnly));
+    QCOMPARE(first.readAll(), cut);
+
+    // A newer version's file, with a column this one does not know.
+    m_form.reset();
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(whole.left(whole.indexOf("\r\n")) + ",Material\r\n");
+    file.close();
+    const QStringList messages = restart(home.path());
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages[0].contains("newer version") && messages[0].contains(QDir::toNativeSeparators(kept + ".unreadable-3")),
+             qPrintable(messages[0]));
+    // The file went aside and no new one was written: a missing file is an
+    // empty table and no message.
+    m_form.reset();
+    QVERIFY(!QFile::exists(kept));
+    QCOMPARE(restart(home.path()), QStringList());
+    QCOMPARE(m_form->BarrelList->GetCount(), 0);
+}
+
+void TestTable::keepingTurnedOff()
+{
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    QCOMPARE(restart(home.path()), QStringList());
+    click("ComputeBarrelWeight");
+    m_form->SetKeepTable(false);
+    click("ComputeBarrelWeight");
+    QVERIFY(!QFile::exists(home.filePath("barrel-weight-calculator/table")));
+    QCOMPARE(restart(home.path()), QStringList());
+    QCOMPARE(m_form->BarrelList->GetCount(), 0);
+    // On again: the whole table is written.
+    click("ComputeBarrelWeight");
+    m_form->SetKeepTable(false);
+    click("ComputeBarrelWeight");
+    m_form->SetKeepTable(true);
+    const QStringList rows = listRows(window());
+    QCOMPARE(restart(home.path()), QStringList());
+    QCOMPARE(listRows(window()), rows);
 }
 
 void TestTable::marksOnBoxes_data()

@@ -22,8 +22,6 @@ QString toQString(const std::string &text) { return QString::fromUtf8(text.data(
 
 const char *TextRowModel::store(std::string_view row, std::uint32_t &block)
 {
-    // The first row stored after a clear overwrites what an undo would bring back.
-    m_cleared.reset();
     if (row.size() >= ownRowBytes) {
         if (m_ownUsed == m_own.size())
             m_own.emplace_back();
@@ -88,6 +86,7 @@ bool TextRowModel::Append(std::string_view row)
 
 void TextRowModel::Clear()
 {
+    m_cleared.reset();
     if (m_count == 0)
         return;
     beginResetModel();
@@ -108,24 +107,62 @@ void TextRowModel::ClearKeepingRows()
 {
     if (m_count == 0)
         return;
-    // Only the fill marks go back to the start; no text is touched until
-    // the next row overwrites it.
-    const Marks before{m_count, m_current, m_shared.empty() ? 0 : m_shared[0].used, m_ownUsed};
-    Clear();
-    m_cleared = before;
+    // The blocks change hands whole: nothing is copied, however many rows.
+    beginResetModel();
+    m_cleared = Kept{std::move(m_shared), m_current, std::move(m_own), m_ownUsed, std::move(m_pages), m_count};
+    m_shared.clear();
+    m_own.clear();
+    m_pages.clear();
+    m_current = 0;
+    m_ownUsed = 0;
+    m_count = 0;
+    // Rows that used up the memory cannot also be kept for an undo.
+    if (!wmemory::holdReserve()) {
+        m_cleared.reset();
+        wmemory::holdReserve();
+    }
+    endResetModel();
+}
+
+void TextRowModel::push(std::string_view row)
+{
+    if (m_count / pageRows == m_pages.size())
+        m_pages.push_back(std::make_unique_for_overwrite<Entry[]>(pageRows));
+    Entry kept{};
+    kept.text = store(row, kept.block);
+    kept.size = static_cast<std::uint32_t>(row.size());
+    m_pages[m_count / pageRows][m_count % pageRows] = kept;
+    ++m_count;
 }
 
 bool TextRowModel::UndoClear()
 {
-    if (!m_cleared || m_count != 0)
+    if (!m_cleared)
         return false;
+    // The rows added since the clear are few beside those it took: they are
+    // the ones copied.
+    std::vector<std::string> since;
+    try {
+        since.reserve(m_count);
+        for (std::size_t i = 0; i < m_count; ++i)
+            since.emplace_back(Row(static_cast<int>(i)));
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
     beginResetModel();
-    m_count = m_cleared->count;
+    m_shared = std::move(m_cleared->shared);
     m_current = m_cleared->current;
-    if (!m_shared.empty())
-        m_shared[0].used = m_cleared->firstUsed;
+    m_own = std::move(m_cleared->own);
     m_ownUsed = m_cleared->ownUsed;
+    m_pages = std::move(m_cleared->pages);
+    m_count = m_cleared->count;
     m_cleared.reset();
+    try {
+        for (const std::string &row : since)
+            push(row);
+    } catch (const std::bad_alloc &) {
+        // The rows that found no memory are lost; the list stays whole.
+    }
     endResetModel();
     return true;
 }
@@ -216,13 +253,8 @@ bool TextRowModel::removeRows(int row, int count, const QModelIndex &parent)
     for (std::size_t i = static_cast<std::size_t>(row + count); i < m_count; ++i)
         behind.emplace_back(Row(static_cast<int>(i)));
     truncate(static_cast<std::size_t>(row));
-    for (const std::string &text : behind) {
-        Entry kept{};
-        kept.text = store(text, kept.block);
-        kept.size = static_cast<std::uint32_t>(text.size());
-        m_pages[m_count / pageRows][m_count % pageRows] = kept;
-        ++m_count;
-    }
+    for (const std::string &text : behind)
+        push(text);
     endRemoveRows();
     return true;
 }

@@ -28,10 +28,12 @@ public:
     // False when the row could not be stored (no memory, or the list is full).
     bool Append(std::string_view row);
     void Clear();
-    // Clear, keeping the rows where they lie until the next row is stored,
-    // so that UndoClear can bring every one of them back at no cost.
+    // Clear, setting the rows aside as they lie (no text is copied) until
+    // the next ClearKeepingRows or Clear, so that UndoClear can bring them
+    // back.
     void ClearKeepingRows();
-    // True when the rows of the last ClearKeepingRows came back.
+    // Puts the rows of the last ClearKeepingRows back in front of the rows
+    // stored since; true when there were such rows.
     bool UndoClear();
     bool CanUndoClear() const { return m_cleared.has_value(); }
     std::string_view Row(int row) const;
@@ -68,11 +70,18 @@ private:
     std::vector<Block> m_own;     // one per long row, reused in order after a Clear
     std::size_t m_ownUsed = 0;
     std::vector<std::unique_ptr<Entry[]>> m_pages; // the rows' entries, pageRows per page
-    // The fill marks before ClearKeepingRows; dropped by the next store.
-    struct Marks {
-        std::size_t count, current, firstUsed, ownUsed;
+    // The rows of the last ClearKeepingRows, as they were.
+    struct Kept {
+        std::vector<Block> shared;
+        std::size_t current;
+        std::vector<Block> own;
+        std::size_t ownUsed;
+        std::vector<std::unique_ptr<Entry[]>> pages;
+        std::size_t count;
     };
-    std::optional<Marks> m_cleared;
+    // Stores `row` behind the last row, without telling the views.
+    void push(std::string_view row);
+    std::optional<Kept> m_cleared;
     std::size_t m_count = 0;
     int m_displayChars = 256;
 };

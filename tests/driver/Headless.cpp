@@ -2,7 +2,12 @@
 // named, runs headless as it does under ctest instead of aborting for want
 // of a display. A platform named in the environment (an X server of the
 // test's own) is left as it is.
+//
+// The program keeps its table in the user's data folder; each test program
+// gets an empty one of its own, gone when it ends, so that no run finds the
+// table of another or of an earlier run.
 #include <QByteArray>
+#include <QTemporaryDir>
 #include <QtGlobal>
 
 namespace {
@@ -10,6 +15,13 @@ namespace {
 const bool offscreenUnlessNamed = [] {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
+    return true;
+}();
+
+QTemporaryDir dataHome;
+const bool privateDataHome = [] {
+    if (dataHome.isValid())
+        qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());
     return true;
 }();
 

@@ -1,0 +1,379 @@
+// The table read back from the CSV it is saved as: Open Table..., and the
+// table kept between runs in the user's data folder. The kept file is the
+// same CSV as Save Table As... writes, so a user can open it in a
+// spreadsheet; it grows by one appended line per row, and is written again
+// whole (to a temporary name, then renamed) only when the table is cleared,
+// a clear is undone the slow way or keeping is turned back on.
+#include "CalcForm.h"
+
+#include "InputTable.h"
+#include "TableCsv.h"
+#include "WMessageBox.h"
+#include "WSaveFile.h"
+#include "kernels.h"
+#include "materials.h"
+#include "metric.h"
+#include "reading.h"
+
+#include <algorithm>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char *keptName = "barrel-weight-calculator/table";
+// Beside the kept file: the rows of the last clear, for its undo, and a
+// kept file that could not be read.
+constexpr const char *clearedSuffix = ".cleared";
+constexpr const char *unreadableSuffix = ".unreadable";
+
+} // namespace
+
+struct CalcForm::ReadRow {
+    WString text;
+    RowRecord record;
+    std::string bore, flutes;
+};
+
+bool CalcForm::RowFromFields(const std::vector<std::string> &fields, ReadRow &row)
+{
+    // Group, Flute on, the weights, the deflection and the material at
+    // least; the last comparison checks the whole line.
+    if (fields.size() < inputBoxes + 6)
+        return false;
+    const std::string &flute = fields[inputBoxes + 1];
+    if (flute != "yes" && flute != "no")
+        return false;
+    const bool fluted = flute == "yes";
+    int group = -1;
+    if (!fields[inputBoxes].empty()) {
+        for (std::size_t i = 0; i < groupTable.size(); ++i)
+            if ((this->*groupTable[i].option)->GetText().str() == fields[inputBoxes])
+                group = static_cast<int>(i);
+        if (group < 0)
+            return false;
+    }
+    // The material by the name its column gives; the table's own steel
+    // unless named.
+    std::size_t material = MaterialCount();
+    const std::string &materialName = fields[inputBoxes + 5];
+    for (std::size_t i = 0; i < MaterialCount(); ++i)
+        if (calc::materialName(MaterialAt(i)) == materialName)
+            material = i;
+    if (material == MaterialCount())
+        return false;
+    const calc::Material made = MaterialAt(material);
+    // The texts are in the table's units, read as the boxes read them.
+    std::array<double, inputBoxes> values{};
+    for (std::size_t i = 0; i < inputBoxes; ++i) {
+        values[i] = calc::TextToNumber(ReadableText(WString(fields[i])));
+        if (m_metric && inputTable[i].unit == calc::UnitKind::length)
+            values[i] /= calc::mmPerInch;
+    }
+    // The results again from the numbers, as the computation made them: the
+    // file has them only as shown.
+    const double volume =
+        fluted ? calc::fluteVolume(values[inNumFlutes], values[inFluteWidth], values[inFluteDepth], values[inFluteLength])
+               : 0.0;
+    const double removed = volume * made.density;
+    const double weight = calc::barrelWeight({.barrelLength = values[inBarrelLength],
+                                              .boreSize = values[inBoreSize],
+                                              .threadLength = values[inThreadLength],
+                                              .cylLength = values[inCylLength],
+                                              .taperLength = values[inTaperLength],
+                                              .threadDiameter = values[inThreadDiameter],
+                                              .cylDiameter = values[inCylDiameter],
+                                              .muzDiameter = values[inMuzDiameter]},
+                                             volume, made);
+    // Which formula gave the deflection is not in the file; the one whose
+    // figure it holds is.
+    const std::string &shown = fields[inputBoxes + 4];
+    double deflection = calc::taperedDeflection(values[inTaperLength], values[inCylLength], values[inCylDiameter],
+                                                values[inMuzDiameter], values[inBoreSize], made);
+    if (DeflectionNumber(deflection, m_metric).str() != shown)
+        deflection = calc::straightDeflection(values[inCylLength], values[inCylDiameter], values[inBoreSize], made);
+
+    calc::RowTexts texts;
+    for (const InputRow &input : inputTable)
+        if (input.slot != calc::rowSlots)
+            texts.*calc::rowLayout[input.slot].text = WString(fields[&input - inputTable.data()]);
+    texts.deflection = WString(shown);
+    row.text = calc::resultRow(m_metric ? weight * calc::kgPerLb : weight, fluted, texts, UnitsInForce());
+    row.bore = fields[inBoreSize];
+    row.flutes = fluted ? std::string() : fields[inNumFlutes];
+    row.record = RowRecord{
+        .values = values,
+        .weight = weight,
+        .fluteWeight = removed,
+        .deflection = deflection,
+        .starts = calc::rowStarts(row.text.str(), fluted, texts),
+        .asideChunk = 0,
+        .asideOffset = 0,
+        .boreLength = 0,
+        .material = static_cast<std::uint32_t>(material),
+        .metric = m_metric,
+        .flutesLength = 0,
+        .groupPlusOne = static_cast<std::uint32_t>(group + 1),
+        .fluted = fluted,
+    };
+    // The row is the file's only when it gives back every field as it is.
+    return RecordFields(row.record, row.text.str(), row.bore, row.flutes) == fields;
+}
+
+CalcForm::Appended CalcForm::AppendCsv(std::string_view text, std::size_t &badLine)
+{
+    std::size_t at = 0;
+    std::size_t lines = 0;
+    std::vector<std::string> fields;
+    badLine = 1;
+    if (!tablecsv::readLine(text, at, fields, lines) || fields != HeaderFields())
+        return Appended::refused;
+    // Each row goes in as soon as it is read, so that a long file costs no
+    // second copy of its rows; a bad line takes them all back.
+    const int first = BarrelList->GetCount();
+    ReadRow row;
+    try {
+        while (at < text.size()) {
+            badLine = lines + 1;
+            if (!tablecsv::readLine(text, at, fields, lines) || !RowFromFields(fields, row)) {
+                BarrelList->RemoveFrom(first);
+                rowRecords.RemoveFrom(static_cast<std::size_t>(first));
+                return Appended::refused;
+            }
+            const int index = BarrelList->AddString(row.text);
+            if (index < 0 || !rowRecords.Add(static_cast<std::size_t>(index), row.record, row.bore, row.flutes))
+                return Appended::full;
+        }
+    } catch (const std::bad_alloc &) {
+        return Appended::full;
+    }
+    return Appended::all;
+}
+
+void CalcForm::OpenTable()
+{
+    WString name;
+    if (m_openDialog.AskOpenName("Open Table", "CSV files (*.csv);;All files (*)", name))
+        OpenTableFrom(name);
+}
+
+bool CalcForm::OpenTableFrom(const WString &name)
+{
+    const auto refuse = [this, &name](const WString &reason) {
+        WMessageBox::Show(this, "Open Table", WString("The table was not opened from \"") + name + "\": " + reason);
+        return false;
+    };
+    std::string text;
+    WString error;
+    switch (wfiles::ReadAll(name, text, error)) {
+    case wfiles::ReadResult::missing:
+        return refuse("there is no such file.");
+    case wfiles::ReadResult::failed:
+        return refuse(error + ".");
+    case wfiles::ReadResult::read:
+        break;
+    }
+    const int first = BarrelList->GetCount();
+    std::size_t badLine = 0;
+    const Appended appended = AppendCsv(text, badLine);
+    if (appended == Appended::refused)
+        return refuse(WString("line " + std::to_string(badLine)
+                              + " is not a line of a table this program saved; no row was added."));
+    KeepRows(first);
+    if (appended == Appended::full)
+        return refuse(WString("the table is full: there is not enough memory for all of its rows; those before line "
+                              + std::to_string(badLine) + " were added."));
+    return true;
+}
+
+void CalcForm::StartKeepingTable()
+{
+    // Turned off in an earlier run: nothing is read or kept until turned on.
+    if (m_keepWanted)
+        StartKeepingTable(wfiles::DataPath(keptName));
+}
+
+void CalcForm::StartKeepingTable(const WString &path)
+{
+    // Without a data folder the table is not kept, as before.
+    if (path.IsEmpty())
+        return;
+    m_keptPath = path;
+    m_keep = true;
+    m_restored = false;
+    // Reading a long table would hold back the window's first paint.
+    AfterFirstPaint([this] { RestoreKept(); });
+}
+
+void CalcForm::RestoreKept()
+{
+    if (!m_keep || m_restored || !IsWindow())
+        return;
+    m_restored = true;
+    // The rows of a clear in the last run: its undo went with that run.
+    wfiles::Remove(m_keptPath + clearedSuffix);
+    std::string text;
+    WString error;
+    const wfiles::ReadResult read = wfiles::ReadAll(m_keptPath, text, error);
+    // Rows computed before the kept ones came back would stand in front of
+    // them in the file.
+    const bool before = BarrelList->GetCount() > 0;
+    std::size_t badLine = 0;
+    WString why;
+    if (read == wfiles::ReadResult::failed)
+        why = error;
+    else if (read == wfiles::ReadResult::read && AppendCsv(text, badLine) == Appended::refused)
+        why = text.empty()     ? WString("it is empty")
+              : badLine == 1 ? WString("its first line is not the header of this version's table (a newer "
+                                       "version of the program wrote it, or it is another file)")
+                             : WString("line " + std::to_string(badLine) + " is cut short or damaged");
+    if (!why.IsEmpty()) {
+        WString aside;
+        const WString where = wfiles::MoveAside(m_keptPath, unreadableSuffix, aside)
+                                  ? WString(" It was kept as \"") + aside + "\"."
+                                  : WString(" It was left where it is, and this run keeps no table.");
+        if (aside.IsEmpty())
+            m_keep = false;
+        WMessageBox::Show(this, "Results Table",
+                          WString("The table of the last run could not be read from \"") + m_keptPath + "\": " + why
+                              + "; the table starts empty." + where);
+        if (!m_keep)
+            return;
+    }
+    // Without kept rows the file is written with the first change, so that
+    // a start alone writes nothing.
+    if (before)
+        RewriteKept();
+    else if (read == wfiles::ReadResult::read && why.IsEmpty() && !m_kept.Open(m_keptPath))
+        StopKeeping(m_kept.ErrorText());
+}
+
+void CalcForm::StopKeeping(const WString &why)
+{
+    m_kept.Close();
+    if (!m_keep)
+        return;
+    m_keep = false;
+    WMessageBox::Show(this, "Results Table",
+                      WString("The table can no longer be kept in \"") + m_keptPath + "\": " + why
+                          + ". It stays in the window until the program ends.");
+}
+
+bool CalcForm::RewriteKept()
+{
+    m_kept.Close();
+    m_keptCleared = false;
+    if (!wfiles::MakeFolderFor(m_keptPath)) {
+        StopKeeping("its folder cannot be made");
+        return false;
+    }
+    WSaveFile file;
+    bool written = file.Open(m_keptPath);
+    std::string lines;
+    tablecsv::appendLine(lines, HeaderFields(), true);
+    // Written a few thousand rows at a time.
+    const int rows = BarrelList->GetCount();
+    constexpr int rowsPerWrite = 4096;
+    for (int i = 0; i < rows && written; i += rowsPerWrite) {
+        if (!KeptLines(i, lines, std::min(rows, i + rowsPerWrite))) {
+            file.Cancel();
+            StopKeeping("there is not enough memory");
+            return false;
+        }
+        written = file.Write(lines);
+        lines.clear();
+    }
+    written = written && file.Write(lines) && file.Commit();
+    if (!written || !m_kept.Open(m_keptPath)) {
+        StopKeeping(written ? m_kept.ErrorText() : file.ErrorText());
+        return false;
+    }
+    return true;
+}
+
+bool CalcForm::KeptLines(int first, std::string &lines, int end)
+{
+    try {
+        const int rows = end < 0 ? BarrelList->GetCount() : end;
+        for (int i = first; i < rows; ++i)
+            // A row that found no memory for its record is not kept.
+            if (rowRecords.Find(static_cast<std::size_t>(i)))
+                tablecsv::appendLine(lines, RowFields(i), true);
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+    return true;
+}
+
+void CalcForm::KeepRows(int first)
+{
+    if (!m_keep || !m_restored)
+        return;
+    if (!m_kept.IsOpen()) {
+        RewriteKept();
+        return;
+    }
+    std::string lines;
+    if (!KeptLines(first, lines)) {
+        StopKeeping("there is not enough memory");
+        return;
+    }
+    if (!m_kept.Write(lines))
+        StopKeeping(m_kept.ErrorText());
+}
+
+void CalcForm::KeepCleared()
+{
+    if (!m_keep || !m_restored)
+        return;
+    // The cleared rows' lines are kept beside, as they are, for the undo.
+    m_kept.Close();
+    m_keptCleared = wfiles::Replace(m_keptPath, m_keptPath + clearedSuffix);
+    const bool cleared = m_keptCleared;
+    RewriteKept();
+    m_keptCleared = cleared;
+}
+
+void CalcForm::KeepUndone(int clearedRows)
+{
+    if (!m_keep || !m_restored)
+        return;
+    const WString cleared = m_keptPath + clearedSuffix;
+    if (!m_keptCleared || !wfiles::Exists(cleared)) {
+        RewriteKept();
+        return;
+    }
+    // The rows added since the clear go behind the cleared rows' lines.
+    m_kept.Close();
+    m_keptCleared = false;
+    WAppendFile back;
+    std::string lines;
+    if (!KeptLines(clearedRows, lines) || !back.Open(cleared) || !back.Write(lines)) {
+        RewriteKept();
+        return;
+    }
+    back.Close();
+    if (!wfiles::Replace(cleared, m_keptPath) || !m_kept.Open(m_keptPath))
+        RewriteKept();
+}
+
+void CalcForm::SetKeepTable(bool keep)
+{
+    if (keep == m_keep)
+        return;
+    if (m_keptPath.IsEmpty())
+        m_keptPath = wfiles::DataPath(keptName);
+    if (m_keptPath.IsEmpty())
+        return;
+    m_keep = keep;
+    if (!keep) {
+        m_kept.Close();
+        wfiles::Remove(m_keptPath);
+        wfiles::Remove(m_keptPath + clearedSuffix);
+        m_keptCleared = false;
+        return;
+    }
+    m_restored = true;
+    RewriteKept();
+}

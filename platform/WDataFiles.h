@@ -1,0 +1,50 @@
+// WDataFiles: the program's own files. A whole file read into memory; a file
+// grown by appending, each write in one piece behind what is there; the
+// user's data folder (XDG data home on Linux, the local application data
+// folder on Windows); renames that replace, and one that never does.
+#pragma once
+
+#include "WString.h"
+
+#include <string>
+#include <string_view>
+
+namespace wfiles {
+
+enum class ReadResult { read, missing, failed };
+// The whole file in `text`; `error` in the system's words when it fails.
+ReadResult ReadAll(const WString &name, std::string &text, WString &error);
+// `relative` inside the user's data folder; empty when there is none (no
+// home folder). XDG_DATA_HOME, when set, names the folder on Windows too.
+WString DataPath(const WString &relative);
+// Makes the folder `name` lies in, with its parents.
+bool MakeFolderFor(const WString &name);
+// Gives `from` the name `to`, replacing a file of that name.
+bool Replace(const WString &from, const WString &to);
+// Gives `from` the first free name of "<from><suffix>", "<from><suffix>-2",
+// ... in its folder, never replacing a file; that name in `aside`.
+bool MoveAside(const WString &from, const WString &suffix, WString &aside);
+bool Remove(const WString &name);
+bool Exists(const WString &name);
+
+} // namespace wfiles
+
+class WAppendFile {
+public:
+    WAppendFile();
+    ~WAppendFile();
+    WAppendFile(const WAppendFile &) = delete;
+    WAppendFile &operator=(const WAppendFile &) = delete;
+
+    // Opens `name` for appending, making it when missing.
+    bool Open(const WString &name);
+    bool IsOpen() const;
+    // One write behind the end of the file, not held back in a buffer.
+    bool Write(std::string_view text);
+    void Close();
+    WString ErrorText() const;
+
+private:
+    struct Private;
+    Private *d;
+};
