@@ -6,7 +6,11 @@
 # package installed with apt and started, without a display and under Xvfb.
 #
 #   bash scripts/release-check.sh RELEASE     # bookworm, trixie, testing, ...
+#   bash scripts/release-check.sh --plain RELEASE
 #
+# --plain enters the release's system the way Debian's package builders do:
+# plain chroot, with /proc, /sys, /dev and /dev/pts bound from this machine,
+# rather than a mount namespace of its own rooted there with pivot_root.
 # The package sources are the machine's own with its release renamed, so the
 # same mirror serves the check. BWC_RELEASE_CACHE moves the cache folder
 # (default /var/cache/bwc-release). CMAKE_BUILD_PARALLEL_LEVEL and
@@ -15,7 +19,12 @@
 # what became of the package; the exit status is 0 only when all of it passed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-[ $# -eq 1 ] || { echo "usage: $0 RELEASE" >&2; exit 2; }
+plain=no
+if [ "${1:-}" = --plain ]; then
+  plain=yes
+  shift
+fi
+[ $# -eq 1 ] || { echo "usage: $0 [--plain] RELEASE" >&2; exit 2; }
 release=$1
 [[ $release =~ ^[a-z][a-z0-9-]*$ ]] || { echo "not a release name: $release" >&2; exit 2; }
 if [ "$(id -u)" -ne 0 ]; then
@@ -27,8 +36,9 @@ bash scripts/deps.sh "${RELEASE_PACKAGES[@]}"
 project=$(pwd)
 commit=$(git rev-parse HEAD)
 cache=${BWC_RELEASE_CACHE:-/var/cache/bwc-release}/$release
-root=$cache/root
 mkdir -p "$cache"
+cache=$(realpath "$cache")
+root=$cache/root
 # One check of a release at a time: a second one would clone over the first's
 # project and end its processes when it leaves.
 exec 9>"$cache/lock"
@@ -39,6 +49,28 @@ fi
 log=$cache/check.log
 : >"$log"
 say() { echo "release-check $release: $*" | tee -a "$log"; }
+
+# The plain mode's binds, in the order made. Binds left by a plain check that
+# was killed outright go first: under the lock no other check has any here,
+# and the minimal system may be removed below.
+plain_binds=(proc sys dev dev/pts)
+unbind_plain() {
+  local i target tries
+  for ((i = ${#plain_binds[@]} - 1; i >= 0; i--)); do
+    target=$root/${plain_binds[i]}
+    tries=0
+    while mountpoint -q "$target"; do
+      # Busy while the last processes of the run are still being ended.
+      if [ $tries -lt 25 ]; then
+        umount "$target" 2>/dev/null || sleep 0.2
+      else
+        umount -l "$target" || { echo "could not unmount $target" >&2; break; }
+      fi
+      tries=$((tries + 1))
+    done
+  done
+}
+unbind_plain
 
 # --- package sources: the machine's Debian entries, release renamed --------
 host=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
@@ -73,7 +105,7 @@ mirror=$(printf '%s\n' "${sources[@]}" | awk -v r="$release" '$3 == r { print $2
 # --- the minimal system, made once --------------------------------------
 if [ ! -f "$root/.bwc-ready" ]; then
   say "making a minimal $release system in $root"
-  rm -rf "$root"
+  rm -rf --one-file-system "$root"
   script=/usr/share/debootstrap/scripts/$release
   [ -e "$script" ] || script=/usr/share/debootstrap/scripts/sid
   debootstrap --variant=minbase --include=git,ca-certificates "$release" "$root" "$mirror" "$script" >>"$log" 2>&1 ||
@@ -108,8 +140,13 @@ cleanup() {
   if [ -s "$running" ]; then
     pid=$(cat "$running")
     kill -KILL "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
   fi
   rm -f "$running"
+  if [ "$plain" = yes ]; then
+    end_chrooted || true
+    unbind_plain
+  fi
   exit "$status"
 }
 trap cleanup EXIT
@@ -122,11 +159,50 @@ git clone -q --no-checkout "$project" "$root/bwc"
 git -C "$root/bwc" -c advice.detachedHead=false checkout -q --detach "$commit"
 say "commit $(git -C "$root/bwc" log -1 --format='%h %s')"
 
+# The processes whose root is the release's system: under the lock, only the
+# ones this check started there.
+chrooted_pids() {
+  local p
+  for p in /proc/[0-9]*; do
+    [ ! "$p/root" -ef "$root" ] || echo "${p#/proc/}"
+  done
+}
+end_chrooted() {
+  local pids tries=0
+  while pids=$(chrooted_pids) && [ -n "$pids" ]; do
+    # shellcheck disable=SC2086 # one pid a word
+    kill -KILL $pids 2>/dev/null || true
+    tries=$((tries + 1))
+    [ $tries -lt 50 ] || { echo "processes in $root did not end: $pids" >&2; return 1; }
+    sleep 0.1
+  done
+}
+
+if [ "$plain" = yes ]; then
+  say "plain chroot: /proc, /sys, /dev and /dev/pts bound from this machine"
+  for b in "${plain_binds[@]}"; do
+    mount --bind "/$b" "$root/$b"
+  done
+fi
+
 in_root() {
   local pass=() v
   for v in CMAKE_BUILD_PARALLEL_LEVEL CTEST_PARALLEL_LEVEL; do
     [ -z "${!v:-}" ] || pass+=("$v=${!v}")
   done
+  if [ "$plain" = yes ]; then
+    # No namespace at all, as under a package builder (a process namespace
+    # would not match the bound /proc); what the command leaves running is
+    # ended by pid when it ends.
+    chroot "$root" /usr/bin/env -i HOME=/root \
+      PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin TERM=dumb "${pass[@]}" bash -c "$1" &
+    echo $! >"$running"
+    local status=0
+    wait $! || status=$?
+    : >"$running"
+    end_chrooted
+    return "$status"
+  fi
   # In the background and waited for, so that an interrupt is acted on at
   # once rather than when the command ends.
   unshare --mount --propagation private --pid --fork --kill-child -- bash -c '
@@ -209,7 +285,9 @@ qt=$(in_root "dpkg-query -W -f='\${Version}' qt6-base-dev" 2>/dev/null || echo "
 compiler=$(in_root 'g++ --version | head -1' 2>/dev/null || echo "none")
 debian=$(cat "$root/etc/debian_version")
 echo
-echo "== $release (Debian $debian), commit ${commit:0:10}"
+mode="mount namespace rooted with pivot_root"
+[ "$plain" = no ] || mode="plain chroot, /proc, /sys, /dev, /dev/pts bound"
+echo "== $release (Debian $debian), commit ${commit:0:10}, $mode"
 echo "Qt:        $qt"
 echo "compiler:  $compiler"
 echo "suite:     $suite, $tests"

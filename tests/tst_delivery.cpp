@@ -26,6 +26,7 @@
 #include <QTest>
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -48,6 +49,8 @@ namespace {
 const char *const mountChildVariable = "BWC_DELIVERY_OWN_MOUNTS";
 bool inMountChild = false;
 bool ownMounts = false;
+// Why a child has no mounts of its own, when it has none.
+const char *noOwnMounts = "no mount namespace of the test's own here (needs root)";
 
 // Runs the current row again in a child process of its own that makes its
 // mounts in a mount namespace of its own; its failures and skips are this
@@ -317,7 +320,7 @@ void TestDelivery::failureIsTold()
             return;
         }
         if (!ownMounts)
-            QSKIP("no mount namespace of the test's own here (needs root)");
+            QSKIP(noOwnMounts);
         mounted = std::make_unique<SmallDisk>(disk, fault == "full" ? "12k" : "64k", fault == "read-only",
                                               [&](const QString &) { return writeFile(path, earlier); });
         if (!mounted->ready())
@@ -821,8 +824,19 @@ int main(int argc, char **argv)
     // Mounts of the child's own, gone with the process; only possible before
     // any thread starts.
     inMountChild = qEnvironmentVariableIsSet(mountChildVariable);
-    if (inMountChild && ::geteuid() == 0 && ::unshare(CLONE_NEWNS) == 0)
-        ownMounts = ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    if (inMountChild && ::geteuid() == 0) {
+        if (::unshare(CLONE_NEWNS) != 0)
+            noOwnMounts = "no mount namespace of the test's own here (unshare refused)";
+        else if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0)
+            ownMounts = true;
+        else if (errno == EINVAL)
+            // In a plain chroot '/' is a folder of the machine's file system:
+            // the mounts could not be kept from the machine.
+            noOwnMounts = "'/' is not a mount point here (a chroot), so mounts of the test's own could not be "
+                          "kept private";
+        else
+            noOwnMounts = "cannot make the test's mounts private here";
+    }
     QApplication app(argc, argv);
     TestDelivery test;
     return QTest::qExec(&test, argc, argv);

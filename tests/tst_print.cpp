@@ -911,7 +911,7 @@ void TestPrint::numbersUnderTheirHeadings()
                 read << words[w].text;
             }
             next += count;
-            if (field.isSimpleText() && field.toLatin1() == field.toUtf8())
+            if (field.toLatin1() == field.toUtf8())
                 QCOMPARE(read.join(' '), field);
             const QString where = QString("row %1, field %2 \"%3\" at columns %4 to %5")
                                       .arg(j).arg(k).arg(field).arg(columnAt(left)).arg(columnAt(right) - 1);
