@@ -105,7 +105,7 @@ std::string CalcForm::AboutText() const
            "What the Windows zip brings, each licence in full in its licences folder:\n"
            "- Qt: GNU LGPL version 3 (Qt-LGPL-3.0.txt, with the GPL it refers to in GPL-3.0.txt); "
            "the libraries inside Qt's (FreeType, HarfBuzz, libpng, libjpeg, zlib, PCRE2, md4c, "
-           "double-conversion, TinyCBOR) under their own (Qt-3rdparty-*.txt)\n"
+           "double-conversion, TinyCBOR) under their own (the qt-third-party folder; LIST.txt says which file carries which)\n"
            "- the MinGW-w64 GCC run-time: libstdc++ and libgcc under the GNU GPL version 3 with the GCC "
            "Runtime Library Exception (GCC-runtime-and-exception.txt), libwinpthread under MinGW-w64's "
            "own terms (MinGW-w64-runtime.txt)\n"
