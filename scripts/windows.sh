@@ -451,10 +451,10 @@ wait_for_window() {
 # folder as a user types it; the page must arrive there as a PDF with the
 # row on it.
 print_without_printer() {
-  local window=$1 width=$2 height=$3 shots=$4 pdf=$4/page.pdf
+  local window=$1 shots=$2 pdf=$2/page.pdf
   rm -f "$pdf"
-  # Print Page's centre at (262, 210) dialog units.
-  xdotool mousemove --window "$window" $((width * 262 / 435)) $((height * 210 / 253)) click 1
+  # Ctrl+P, Print Page's key wherever the focus is.
+  xdotool key --window "$window" ctrl+p
   local message dialog
   message=$(wait_for_window "^Print$")
   [ -n "$message" ] || { echo "Print Page showed no message about the missing printer" >&2; return 1; }
@@ -490,15 +490,14 @@ show_window() {
   [ -n "$window" ] || { echo "the unpacked program showed no window" >&2; kill "$pid"; return 1; }
   sleep 3
   xwd -silent -id "$window" | xwdtopnm 2>/dev/null | pnmtopng > "$shots/started.png"
-  # The button's centre at (185, 15) dialog units of the 435 x 253 client
-  # area, which is all of the X window: no window manager draws a frame.
-  local geometry width height
-  geometry=$(xdotool getwindowgeometry --shell "$window")
-  width=$(sed -n 's/^WIDTH=//p' <<<"$geometry"); height=$(sed -n 's/^HEIGHT=//p' <<<"$geometry")
-  xdotool mousemove --window "$window" $((width * 185 / 435)) $((height * 15 / 253)) click 1
+  # Enter computes (Compute Barrel Weight is the window's default button),
+  # as a user at the keyboard does; the menu bar above the controls moves
+  # them down by its own height, which a click by dialog units would miss.
+  xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window" 2>/dev/null || true
+  xdotool key --window "$window" Return
   sleep 2
   xwd -silent -id "$window" | xwdtopnm 2>/dev/null | pnmtopng > "$shots/computed.png"
-  print_without_printer "$window" "$width" "$height" "$shots" || { kill "$pid" 2>/dev/null; return 1; }
+  print_without_printer "$window" "$shots" || { kill "$pid" 2>/dev/null; return 1; }
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
 }
@@ -518,8 +517,10 @@ show_zip() {
     export FONTCONFIG_FILE=$dir/fonts.conf
     "$wine" wineboot --init >/dev/null 2>&1
     wineserver -w
-    with_xvfb show_window "$dir/unpacked/$name/barrel-weight-calculator.exe" "$shots"
+    shown=0
+    with_xvfb show_window "$dir/unpacked/$name/barrel-weight-calculator.exe" "$shots" || shown=$?
     wineserver -k 2>/dev/null || true
+    exit $shown
   ) || status=$?
   rm -rf "$dir"
   [ $status -eq 0 ] && echo "The unpacked zip ran in an empty Wine prefix; screenshots in $shots"
