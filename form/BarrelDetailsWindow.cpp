@@ -6,6 +6,8 @@
 #include "page.h"
 
 #include "kernels.h"
+#include "materials.h"
+#include "metric.h"
 #include "units.h"
 
 #include <algorithm>
@@ -42,9 +44,62 @@ WString modelNote(const calc::Material &m)
 
 constexpr const char *noFigure = "\u2014";
 
-constexpr const calc::Units &units = calc::inchesPounds;
+constexpr const char *fluteEndLabelText = "Flutes End From Muzzle (%s)";
 
-double read(const WTextBox *box) { return box ? calc::TextToNumber(box->GetText().str()) : 0.0; }
+// A length figure in the units shown: inches as `inchFormat` writes them,
+// or millimetres with the digits of that inch text (0.001895 in is
+// 0.04813 mm), or with `mmFormat` where a figure is a place, not a small
+// difference.
+std::string lengthText(double inches, bool metric, const char *inchFormat, const char *mmFormat = nullptr)
+{
+    const std::string inchText = WString::Format(inchFormat, inches).str();
+    if (!metric)
+        return inchText + " in";
+    if (mmFormat)
+        return WString::Format(mmFormat, inches * calc::mmPerInch).str() + " mm";
+    return calc::sameDigits(inches * calc::mmPerInch, inchText) + " mm";
+}
+
+} // namespace
+
+double BarrelDetailsWindow::FluteEnd() const
+{
+    const WString text = fluteEndText.GetText();
+    if (m_metric && text == m_fluteEndMetric)
+        return calc::TextToNumber(m_fluteEndInches.str());
+    const bool comma = m_sources.decimalComma && m_sources.decimalComma();
+    const double number = calc::TextToNumber(comma ? calc::withDecimalPoint(text.str()) : text.str());
+    return m_metric ? number / calc::mmPerInch : number;
+}
+
+void BarrelDetailsWindow::ShowUnits(bool metric)
+{
+    if (!IsWindow() || metric == m_metric)
+        return;
+    const WString text = fluteEndText.GetText();
+    if (metric) {
+        m_fluteEndInches = text;
+        const bool comma = m_sources.decimalComma && m_sources.decimalComma();
+        m_fluteEndMetric = WString(calc::millimetresText(
+            calc::TextToNumber(comma ? calc::withDecimalPoint(text.str()) : text.str())));
+        fluteEndText.SetTextQuietly(m_fluteEndMetric);
+    } else {
+        fluteEndText.SetTextQuietly(text == m_fluteEndMetric ? m_fluteEndInches
+                                                             : WString(calc::inchesText(FluteEnd())));
+    }
+    m_metric = metric;
+    fluteEndLabel.SetText(WString::Format(fluteEndLabelText, metric ? "mm" : "in"));
+    Refresh();
+}
+
+namespace {
+
+double read(const BarrelDetailsWindow::Sources &s, WTextBox *box)
+{
+    if (!box)
+        return 0.0;
+    return s.number ? s.number(box) : calc::TextToNumber(box->GetText().str());
+}
 
 } // namespace
 
@@ -65,12 +120,13 @@ BarrelDetailsWindow::~BarrelDetailsWindow()
         Destroy();
 }
 
-bool BarrelDetailsWindow::Open(WWindow *beside)
+bool BarrelDetailsWindow::Open(WWindow *beside, bool metric)
 {
     if (!LoadWindow(WResourceID("ID_BarrelDetails"), beside))
         return false;
     if (beside)
         PlaceBeside(*beside);
+    ShowUnits(metric);
     Refresh();
     Show();
     return true;
@@ -152,20 +208,22 @@ calc::DetailsInput BarrelDetailsWindow::ReadInput() const
 {
     const Sources &s = m_sources;
     calc::DetailsInput in;
-    in.barrelLength = read(s.barrelLength);
-    in.boreSize = read(s.boreSize);
-    in.threadLength = read(s.threadLength);
-    in.cylLength = read(s.cylLength);
-    in.taperLength = read(s.taperLength);
-    in.threadDiameter = read(s.threadDiameter);
-    in.cylDiameter = read(s.cylDiameter);
-    in.muzDiameter = read(s.muzDiameter);
+    in.barrelLength = read(s, s.barrelLength);
+    in.boreSize = read(s, s.boreSize);
+    in.threadLength = read(s, s.threadLength);
+    in.cylLength = read(s, s.cylLength);
+    in.taperLength = read(s, s.taperLength);
+    in.threadDiameter = read(s, s.threadDiameter);
+    in.cylDiameter = read(s, s.cylDiameter);
+    in.muzDiameter = read(s, s.muzDiameter);
     in.fluted = s.fluted && s.fluted->IsChecked();
-    in.numFlutes = read(s.numFlutes);
-    in.fluteWidth = read(s.fluteWidth);
-    in.fluteDepth = read(s.fluteDepth);
-    in.fluteLength = read(s.fluteLength);
-    in.fluteEnd = read(&fluteEndText);
+    in.numFlutes = read(s, s.numFlutes);
+    in.fluteWidth = read(s, s.fluteWidth);
+    in.fluteDepth = read(s, s.fluteDepth);
+    in.fluteLength = read(s, s.fluteLength);
+    in.fluteEnd = FluteEnd();
+    if (s.material)
+        in.material = s.material();
     return in;
 }
 
@@ -176,27 +234,21 @@ void BarrelDetailsWindow::Refresh()
     m_refresh.Cancel();
     const calc::DetailsInput in = ReadInput();
     const calc::DetailsFigures f = calc::barrelDetails(in);
-    // Frequencies are always Hz; lengths take the unit words of the results.
-    const std::string length = std::string(" ") + std::string(units.length);
-    const struct {
-        WTextBox *box;
-        const char *format;
-        std::string unit;
-        double value;
-    } figures[] = {
-        {&firstFrequencyText, "%.1f", " Hz", f.firstFrequency}, {&secondFrequencyText, "%.1f", " Hz", f.secondFrequency},
-        {&tipDeflectionText, "%.6f", length, f.tipDeflection},  {&sagText, "%.6f", length, f.sag},
-        {&balancePointText, "%.2f", length, f.balancePoint},
+    // Frequencies are always Hz; lengths are in the units the form shows.
+    const std::pair<WTextBox *, std::string> figures[] = {
+        {&firstFrequencyText, WString::Format("%.1f Hz", f.firstFrequency).str()},
+        {&secondFrequencyText, WString::Format("%.1f Hz", f.secondFrequency).str()},
+        {&tipDeflectionText, lengthText(f.tipDeflection, m_metric, "%.6f")},
+        {&sagText, lengthText(f.sag, m_metric, "%.6f")},
+        {&balancePointText, lengthText(f.balancePoint, m_metric, "%.2f", "%.1f")},
     };
-    for (const auto &figure : figures) {
-        figure.box->SetText(f.valid ? WString::Format(figure.format, figure.value) + WString(figure.unit) : WString(noFigure));
-        figure.box->SetToolTip(f.valid ? modelNote(in.material) : WString(f.reason));
+    for (const auto &[box, text] : figures) {
+        box->SetText(f.valid ? WString(text) : WString(noFigure));
+        box->SetToolTip(f.valid ? modelNote(in.material) : WString(f.reason));
     }
     if (f.valid && f.lengthsDisagree)
-        lengthNote.SetText(WString::Format("Barrel Length differs from Cylinder Length + Taper Length; the figures "
-                                           "take %.2f",
-                                           f.beamLength) +
-                           WString(length + "."));
+        lengthNote.SetText(WString("Barrel Length differs from Cylinder Length + Taper Length; the figures take ") +
+                           WString(lengthText(f.beamLength, m_metric, "%.2f", "%.1f") + "."));
     else
         lengthNote.SetText(f.valid ? "" : WString(f.reason));
     barrelDrawing.SetContent(barrelDrawingContent(in, f));

@@ -17,6 +17,7 @@
 #include "WStatics.h"
 #include "WTextBox.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -31,17 +32,27 @@ public:
         WCheckBox *fluted;
         // The form's print dialog: one print path, one choice of printer.
         WPrintDialog *printDialog;
+        // How the form reads its boxes, asked at each refresh, so that the
+        // figures take the material in force and the units and decimal
+        // point the user chose. Unset: inches, the shop's steel, '.'.
+        std::function<double(WTextBox *)> number; // a box's value in inches, or a count
+        std::function<calc::Material()> material;
+        std::function<bool()> decimalComma;
     };
 
     explicit BarrelDetailsWindow(const Sources &sources);
     ~BarrelDetailsWindow() override;
 
-    // Builds the window beside `beside` and shows it with fresh figures.
-    bool Open(WWindow *beside);
+    // Builds the window beside `beside` and shows it with fresh figures, in
+    // millimetres when `metric`.
+    bool Open(WWindow *beside, bool metric = false);
     // A refresh once the running action has returned; many requests, one refresh.
     void RequestRefresh();
     // Reads the boxes and shows the figures and the drawing now.
     void Refresh();
+    // Shows the lengths, and reads the window's own box, in millimetres or
+    // in inches; the box's text is converted quietly, as the form's are.
+    void ShowUnits(bool metric);
     // Writes the drawing as a PNG file, whole or not at all; a failure is
     // told to the user and gives false.
     bool SaveDrawingTo(const WString &name);
@@ -64,8 +75,13 @@ private:
     bool printDetails_Click(WObject *source, WEventData *event);
     bool Refresh_Call(WObject *source, WEventData *event);
     calc::DetailsInput ReadInput() const;
+    double FluteEnd() const;
 
     Sources m_sources;
+    bool m_metric = false;
+    // The flute end's texts across a change of units: a text not edited
+    // since comes back to itself.
+    WString m_fluteEndInches, m_fluteEndMetric;
     WPostedCall m_refresh;
     WFileDialog m_saveDialog;
 };

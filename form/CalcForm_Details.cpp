@@ -45,12 +45,16 @@ void CalcForm::ShowDetails()
         return;
     }
     CloseDetails();
-    m_details.reset(new (std::nothrow) BarrelDetailsWindow({textBarrelLength, textBoreSize, textThreadLength,
-                                                            textCylLength, textTaperLength, textThreadDiameter,
-                                                            textCylDiameter, textMuzDiameter, textNumFlutes,
-                                                            textFluteWidth, textFluteDepth, textFluteLength,
-                                                            FlutingOnCheckBox, printDialog}));
-    if (!m_details || !m_details->Open(this)) {
+    // The figures read the boxes as a Compute click does.
+    const BarrelDetailsWindow::Sources sources{
+        textBarrelLength, textBoreSize,   textThreadLength, textCylLength,   textTaperLength,
+        textThreadDiameter, textCylDiameter, textMuzDiameter, textNumFlutes, textFluteWidth,
+        textFluteDepth,   textFluteLength, FlutingOnCheckBox, printDialog,
+        [this](WTextBox *box) { return BoxNumber(box, box->GetText()); },
+        [this] { return MaterialInForce(); },
+        [this] { return m_decimalComma; }};
+    m_details.reset(new (std::nothrow) BarrelDetailsWindow(sources));
+    if (!m_details || !m_details->Open(this, m_metric)) {
         m_details.reset();
         return;
     }

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -16,6 +17,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPalette>
 #include <QRadioButton>
 #include <QScreen>
@@ -76,6 +79,9 @@ private slots:
     void figuresOfTheStraightTube_data();
     void figuresOfTheStraightTube();
     void followsTyping();
+    void followsUnitsAndMaterial_data();
+    void followsUnitsAndMaterial();
+    void readsADecimalComma();
     void flutesAndTheirEnd();
     void dashWhenTheBarrelCannotBe_data();
     void dashWhenTheBarrelCannotBe();
@@ -100,15 +106,24 @@ private:
         return w ? w->findChild<QLineEdit *>(name) : nullptr;
     }
     void open();
+    // Chooses a menu item of the form's menu bar by its shown path, as a
+    // click on it does.
+    void choose(const QStringList &path);
     // Types over a box of the details window as a user does.
     static void typeInto(QLineEdit *edit, const QString &text);
     // Clicks a button of the details window where a user does.
     static void clickDetails(const char *name);
+    std::unique_ptr<QTemporaryDir> m_config;
     std::unique_ptr<CalcForm> m_form;
 };
 
 void TestDetailsWindow::init()
 {
+    // Settings of the test's own, new for each test: a material or units
+    // chosen by one test are not the next one's.
+    m_config = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_config->isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config->path()));
     m_form = std::make_unique<CalcForm>();
     QVERIFY(m_form->Create(nullptr));
     QVERIFY(QTest::qWaitForWindowExposed(form()));
@@ -214,6 +229,87 @@ void TestDetailsWindow::followsTyping()
     type("textCylDiameter", "1.000");
     QTRY_COMPARE(figure("tipDeflectionText")->text(), QStringLiteral("0.004651 in"));
     QCOMPARE(figure("firstFrequencyText")->text(), QStringLiteral("40.4 Hz"));
+}
+
+void TestDetailsWindow::choose(const QStringList &path)
+{
+    auto *bar = form()->findChild<QMenuBar *>();
+    QVERIFY(bar);
+    QList<QAction *> actions = bar->actions();
+    QAction *found = nullptr;
+    for (const QString &step : path) {
+        found = nullptr;
+        for (QAction *action : actions)
+            if (action->text().remove(QLatin1Char('&')) == step)
+                found = action;
+        QVERIFY2(found, qPrintable(step));
+        if (found->menu())
+            actions = found->menu()->actions();
+    }
+    found->trigger();
+}
+
+// The figures take what the form's boxes mean: millimetres when the user
+// chose them (the box texts "685.80" are not inches), the material in force
+// and a decimal comma when it is turned on. Group 4's tube as above, its
+// figures times 25.4 in millimetres; titanium (0.160 lb/in^3, 16.5e6 psi)
+// scales f by sqrt(E / rho) and the deflection by 1 / E: 49.30 Hz,
+// 0.003330 in, and the sag by rho / E: 0.006219 in. The balance point,
+// 13.68721 in from the volumes' moments, is 347.655 mm.
+void TestDetailsWindow::followsUnitsAndMaterial_data()
+{
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QStringList>("after");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QString>("unit");
+    const QStringList metric{"Barrel", "Units", "Millimetres and kilograms"};
+    const QStringList inches{"Barrel", "Units", "Inches and pounds"};
+    const QStringList millimetreFigures{"49.8 Hz", "311.8 Hz", "0.04813 mm", "0.1550 mm", "347.7 mm", "38.10"};
+    QTest::newRow("mm chosen before opening") << metric << QStringList() << millimetreFigures << "mm";
+    QTest::newRow("mm chosen while open") << QStringList() << metric << millimetreFigures << "mm";
+    QTest::newRow("mm and back")
+        << metric << inches << QStringList{"49.8 Hz", "311.8 Hz", "0.001895 in", "0.006103 in", "13.69 in", "1.50"} << "in";
+    QTest::newRow("titanium") << QStringList() << QStringList{"Barrel", "Material", "Ti-6Al-4V titanium (0.16 lb/in\u00b3, E 16.5 \u00d7 10\u2076 psi)"}
+                              << QStringList{"49.3 Hz", "308.9 Hz", "0.003330 in", "0.006219 in", "13.69 in", "1.50"} << "in";
+}
+
+void TestDetailsWindow::followsUnitsAndMaterial()
+{
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, after);
+    QFETCH(QStringList, expected);
+    QFETCH(QString, unit);
+    click("straightTaperOption");
+    if (!before.isEmpty())
+        choose(before);
+    OPEN();
+    if (!after.isEmpty())
+        choose(after);
+    const auto shown = [this] {
+        QStringList texts;
+        for (const char *name : {"firstFrequencyText", "secondFrequencyText", "tipDeflectionText", "sagText",
+                                 "balancePointText", "fluteEndText"})
+            texts << figure(name)->text();
+        return texts;
+    };
+    QTRY_COMPARE(shown(), expected);
+    auto *label = detailsWindow()->findChild<QLabel *>("fluteEndLabel");
+    QCOMPARE(label->text(), QStringLiteral("Flutes End From Muzzle (%1)").arg(unit));
+}
+
+// "1,000" read with the decimal comma is the 1.000 in tube of followsTyping.
+void TestDetailsWindow::readsADecimalComma()
+{
+    click("straightTaperOption");
+    choose({"Barrel", "Units", "Read ',' as decimal point"});
+    OPEN();
+    type("textCylDiameter", "1,000");
+    QTRY_COMPARE(figure("tipDeflectionText")->text(), QStringLiteral("0.004651 in"));
+    typeInto(figure("fluteEndText"), "6,00");
+    click("FlutingOnCheckBox");
+    const QString atSix = figure("tipDeflectionText")->text();
+    typeInto(figure("fluteEndText"), "6.00");
+    QTRY_VERIFY(figure("tipDeflectionText")->text() != atSix);
 }
 
 void TestDetailsWindow::flutesAndTheirEnd()
