@@ -1,6 +1,7 @@
 #include "WMenuBar.h"
 
 #include "QtSupport.h"
+#include "StyleImages.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -102,6 +103,9 @@ bool WMenuBar::Attach(WWindow &window)
         control->setGeometry(place);
         control->setHidden(hidden);
     }
+    // The bar's overflow button takes its icon from the style, which reads
+    // it from PNG files by name.
+    UseOwnPngReader();
     auto *bar = new QMenuBar(top);
     new BarWidth(bar, top);
     d->window = top;

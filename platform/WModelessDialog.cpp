@@ -116,6 +116,7 @@ bool WModelessDialog::LoadWindow(const WResourceID &id, WWindow *parent)
         return false;
     }
 
+    UseOwnPngReader();
     auto *window = new Widget(this, parent ? parent->GetWidget() : nullptr);
     window->setWindowTitle(form->caption);
     if (const auto font = WFont::Parse(form->font.toStdString()))
@@ -130,9 +131,6 @@ bool WModelessDialog::LoadWindow(const WResourceID &id, WWindow *parent)
 
     m_items.clear();
     m_items.reserve(form->items.size());
-    if (std::any_of(form->items.begin(), form->items.end(),
-                    [](const DialogItem &item) { return item.kind == QLatin1String("GroupBox"); }))
-        PrimeStyleImages(window);
     for (const DialogItem &item : form->items) {
         if (QWidget *widget = MakeItemWidget(item, window)) {
             const WRect r = DialogUnitsToPixels(item.rect, baseUnits);

@@ -146,15 +146,10 @@ if ! kill -0 "$program_pid" 2>/dev/null; then
   cat "$log" >&2
   fail "the installed program ended at start with status $status"
 fi
-# Its window, icon included, is drawn without any icon-engine plugin. The menu
-# bar's overflow button takes its icon from an image the style names by file,
-# and on Qt 6.4 and 6.8 the toolkit's image reader then loads every
-# image-format plugin (the SVG library with one); 6.11 does not. That is told
-# here, not failed, until the bar is made without it.
-loaded=$(grep -oE '[^/ ]*iconengines/[^ ]*' "/proc/$program_pid/maps" | sort -u || true)
+# Its window, icon and menu bar included, is drawn without any image-format or
+# icon-engine plugin and without the SVG library, wherever they are installed.
+loaded=$(grep -oE '[^/ ]*(imageformats|iconengines)/[^ ]*|libQt6Svg[^ ]*' "/proc/$program_pid/maps" | sort -u || true)
 [ -z "$loaded" ] || fail "the started program loaded: $loaded"
-images=$(grep -oE '[^/ ]*imageformats/[^ ]*|libQt6Svg[^ ]*' "/proc/$program_pid/maps" | sort -u | tr '\n' ' ' || true)
-[ -z "$images" ] || echo "package: the started program loaded image-format plugins (the menu bar's icon): $images"
 # Nor the print server's library, which waits for the first print.
 ! grep -qE '/libcups\.so|/libgnutls\.so|/libkrb5\.so' "/proc/$program_pid/maps" ||
   fail "the started program mapped the print server's library before printing"

@@ -2,12 +2,14 @@
 // event model, the synchronous change event of a text box, the order of a
 // button's state change and its click event, the list, the dialog's
 // create, close and destroy events, colours that stay readable on any
-// palette, and a group box drawn without any image-format plugin.
+// palette, and a group box and a menu bar made and drawn without any
+// image-format plugin, a PNG file being read by the program's own reader.
 #include "Contrast.h"
 #include "DialogUnits.h"
 #include "EventSpy.h"
 #include "WButtons.h"
 #include "WListBox.h"
+#include "WMenuBar.h"
 #include "WModelessDialog.h"
 #include "WSettings.h"
 #include "WStatics.h"
@@ -19,6 +21,9 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLineEdit>
@@ -95,6 +100,9 @@ private slots:
     void coloursStayReadableOnAnyPalette_data();
     void coloursStayReadableOnAnyPalette();
     void groupBoxIsDrawnWithoutImagePlugins();
+    void menuBarIsMadeWithoutImagePlugins();
+    void pngFilesAreReadWhole_data();
+    void pngFilesAreReadWhole();
     void settingsAreStringsKeptInOneFile();
     void settingsFileThatIsNoTextIsUnreadable_data();
     void settingsFileThatIsNoTextIsUnreadable();
@@ -479,25 +487,112 @@ void TestPlatform::coloursStayReadableOnAnyPalette()
     QApplication::setPalette(saved);
 }
 
-void TestPlatform::groupBoxIsDrawnWithoutImagePlugins()
+namespace {
+
+// What of the image-format plugins and the SVG library the process has
+// mapped, one per line; empty when none. Skips when none could be.
+QByteArray mappedImagePlugins()
 {
-    // The Fusion style draws a group box's frame from an image, which the
-    // window reads into the pixmap cache beforehand under the key the style
-    // looks for. Were the key to change in a toolkit version, the style would
-    // read the image itself again, offering it to every image-format plugin
-    // (the SVG library with one): this is what shows it.
-    if (QApplication::style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0)
-        QSKIP("the style is not Fusion");
     const QDir plugins(QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/imageformats"));
     if (plugins.entryList(QDir::Files).isEmpty())
-        QSKIP("no image-format plugin is installed, so none could be loaded");
+        return QByteArrayLiteral("skip: no image-format plugin is installed, so none could be loaded");
     QFile maps(QStringLiteral("/proc/self/maps"));
     if (!maps.open(QIODevice::ReadOnly))
-        QSKIP("the process's mappings cannot be read here");
+        return QByteArrayLiteral("skip: the process's mappings cannot be read here");
+    QByteArray found;
+    for (const QByteArray &line : maps.readAll().split('\n')) {
+        const QByteArray file = line.mid(line.lastIndexOf(' ') + 1) + '\n';
+        if ((file.contains("/imageformats/") || file.contains("libQt6Svg")) && !found.contains(file))
+            found += file;
+    }
+    return found;
+}
+
+} // namespace
+
+// The tests of this group run in this order, before any other test of the
+// process reads an image: a plugin once loaded stays mapped.
+void TestPlatform::groupBoxIsDrawnWithoutImagePlugins()
+{
+    // The Fusion style draws a group box's frame from an image it names by
+    // file. Were the program's PNG reader not asked first (StyleImages.cpp),
+    // the toolkit would offer the file to every image-format plugin (the SVG
+    // library with one): this is what shows it.
+    if (QApplication::style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0)
+        QSKIP("the style is not Fusion");
+    if (mappedImagePlugins().startsWith("skip: "))
+        QSKIP(mappedImagePlugins().mid(6).constData());
     Fixture f;
     QVERIFY(!f.dialog.GetWidget()->grab().isNull());
-    const QByteArray mapped = maps.readAll();
-    QVERIFY2(!mapped.contains("/imageformats/"), "drawing a group box loaded an image-format plugin");
+    const QByteArray mapped = mappedImagePlugins();
+    QVERIFY2(mapped.isEmpty(), "drawing a group box loaded:\n" + mapped);
+}
+
+void TestPlatform::menuBarIsMadeWithoutImagePlugins()
+{
+    // The bar's overflow button takes its icon from the style, which reads it
+    // from PNG files by name (Qt 6.4 and 6.8; 6.11 draws it otherwise).
+    if (mappedImagePlugins().startsWith("skip: "))
+        QSKIP(mappedImagePlugins().mid(6).constData());
+    Fixture f;
+    WMenuBar bar;
+    QVERIFY(bar.Attach(f.dialog));
+    const int menu = bar.AddMenu("&File");
+    bar.AddItem(menu, 1, "&Quit", "Ctrl+Q");
+    QVERIFY(QTest::qWaitForWindowExposed(f.dialog.GetWidget()));
+    QVERIFY(!f.dialog.GetWidget()->grab().isNull());
+    const QByteArray mapped = mappedImagePlugins();
+    QVERIFY2(mapped.isEmpty(), "the window with its menu bar loaded:\n" + mapped);
+}
+
+// A PNG file named by its path is read by the program's reader, exactly as
+// the toolkit's own would read it, whatever its pixel format.
+void TestPlatform::pngFilesAreReadWhole_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("colour with alpha") << int(QImage::Format_ARGB32) << "png";
+    QTest::newRow("colour without alpha") << int(QImage::Format_RGB32) << "png";
+    QTest::newRow("grey") << int(QImage::Format_Grayscale8) << "png";
+    QTest::newRow("indexed, an upper-case suffix") << int(QImage::Format_Indexed8) << "PNG";
+}
+
+void TestPlatform::pngFilesAreReadWhole()
+{
+    QFETCH(int, format);
+    QFETCH(QString, suffix);
+    QImage made(37, 23, QImage::Format_ARGB32);
+    for (int y = 0; y < made.height(); ++y)
+        for (int x = 0; x < made.width(); ++x)
+            made.setPixel(x, y, qRgba(x * 7, y * 11, (x * y) % 256, format == QImage::Format_ARGB32 ? 40 + x * 5 : 255));
+    if (format == QImage::Format_Indexed8)
+        made = made.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
+    else
+        made = made.convertToFormat(QImage::Format(format));
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("made.") + suffix);
+    QImageWriter writer(path, "png");
+    writer.setText(QStringLiteral("Title"), QStringLiteral("made by the test"));
+    QVERIFY2(writer.write(made), qPrintable(writer.errorString()));
+
+    QImageReader reader(path);
+    QCOMPARE(reader.format(), QByteArray("png"));
+    QCOMPARE(reader.size(), made.size());
+    QCOMPARE(reader.text(QStringLiteral("Title")), QStringLiteral("made by the test"));
+    const QImage read = reader.read();
+    QVERIFY2(!read.isNull(), qPrintable(reader.errorString()));
+    QCOMPARE(read.size(), made.size());
+    QCOMPARE(read.convertToFormat(QImage::Format_ARGB32), made.convertToFormat(QImage::Format_ARGB32));
+    // As a pixmap loads it: by name alone.
+    QCOMPARE(QImage(path).convertToFormat(QImage::Format_ARGB32), made.convertToFormat(QImage::Format_ARGB32));
+    // Not a PNG at all, though named so: refused, as before.
+    const QString fake = dir.filePath(QStringLiteral("fake.png"));
+    QFile file(fake);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("not an image");
+    file.close();
+    QVERIFY(QImage(fake).isNull());
 }
 
 namespace {

@@ -1,52 +1,133 @@
+// The reader is a static plugin of the program's own.
+#define QT_STATICPLUGIN
+
 #include "StyleImages.h"
 
-#include <QFileInfo>
+#include <QByteArray>
+#include <QImage>
+#include <QImageIOHandler>
+#include <QImageIOPlugin>
 #include <QImageReader>
-#include <QPixmap>
-#include <QPixmapCache>
-#include <QString>
-#include <QStyle>
-#include <QWidget>
+#include <QIODevice>
+#include <QScopedValueRollback>
+#include <QStringList>
+#include <QVariant>
+#include <QtPlugin>
 
-// The Fusion style draws a group box's frame from an image of its own, which
-// it loads by file name when it first paints one. Qt's image reader, given a
-// file name alone, offers the file to every installed image-format plugin
-// before its own PNG reader, and so loads them all (the SVG library with
-// one) for a frame. The image is put into the pixmap cache beforehand, read
-// by the PNG reader directly, under the key the style's load looks for.
-// That key is the toolkit's own, private make-up, checked on Qt 6.4.2, 6.8.2
-// and 6.11.2; were it different in another version, the style would just
-// load the image itself as before, and tst_platform's
-// groupBoxIsDrawnWithoutImagePlugins fails.
-void PrimeStyleImages(const QWidget *window)
-{
-    static bool primed = false;
-    if (primed || window->style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0)
-        return;
-    primed = true;
-    const QFileInfo file(QStringLiteral(":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png"));
-    if (!file.exists())
-        return;
-    // "qt_pixmap", the path, then the modification time, the size and the
-    // pixmap type, each as the bytes of its value in memory order, low
-    // nibble first.
-    QString key = QStringLiteral("qt_pixmap") + file.absoluteFilePath();
-    auto appendHex = [&key](auto value) {
-        const auto *bytes = reinterpret_cast<const unsigned char *>(&value);
-        for (std::size_t i = 0; i < sizeof value; ++i) {
-            key += QLatin1Char("0123456789abcdef"[bytes[i] & 0xf]);
-            key += QLatin1Char("0123456789abcdef"[bytes[i] >> 4]);
+#include <memory>
+
+// Styles name their images by file (the group box frame of Fusion, the
+// menu bar's overflow arrow of every style that takes its icons from the
+// common style, a message box's icon). Given a file name alone, the
+// toolkit's image reader asks a plugin that claims the file's suffix, and
+// else offers the file to every installed image-format plugin before its own
+// PNG reader: each plugin is loaded for that, the SVG library with one. The
+// plugin below claims "png" and reads the file with the toolkit's own PNG
+// reader, named as the format, so that nothing is guessed and nothing else
+// loaded. The reader's order (a suffix's plugin first; with the format named
+// and detection off, only that format's plugin and the built-in reader) is
+// the documented one of QImageReader, checked on Qt 6.4.2; were it to change,
+// tst_platform's groupBoxIsDrawnWithoutImagePlugins and
+// menuBarIsMadeWithoutImagePlugins fail.
+namespace {
+
+// Set while the handler below asks the toolkit for its built-in reader, so
+// that the plugin does not claim the file a second time.
+thread_local bool askingBuiltIn = false;
+
+class PngHandler final : public QImageIOHandler {
+public:
+    bool canRead() const override
+    {
+        if (!device() || device()->peek(8) != QByteArray("\x89PNG\r\n\x1a\n", 8))
+            return false;
+        setFormat("png");
+        return true;
+    }
+
+    bool read(QImage *image) override
+    {
+        QImageReader *inner = builtIn();
+        const QScopedValueRollback asking(askingBuiltIn, true);
+        return inner->read(image);
+    }
+
+    bool supportsOption(ImageOption option) const override
+    {
+        return option == Size || option == ImageFormat || option == Description;
+    }
+
+    QVariant option(ImageOption option) const override
+    {
+        QImageReader *inner = builtIn();
+        const QScopedValueRollback asking(askingBuiltIn, true);
+        switch (option) {
+        case Size:
+            return inner->size();
+        case ImageFormat:
+            return inner->imageFormat();
+        case Description: {
+            // "key: value" pairs, each ended by an empty line, as the
+            // reader parses them back.
+            QString text;
+            const QStringList keys = inner->textKeys();
+            for (const QString &key : keys)
+                text += key + QStringLiteral(": ") + inner->text(key) + QStringLiteral("\n\n");
+            return text;
         }
-    };
-    appendHex(static_cast<uint>(file.lastModified().toSecsSinceEpoch()));
-    appendHex(static_cast<qint64>(file.size()));
-    appendHex(uint(0)); // a pixmap, not a bitmap
-    QPixmap cached;
-    if (QPixmapCache::find(key, &cached))
-        return;
-    QImageReader reader(file.filePath(), "png");
-    reader.setAutoDetectImageFormat(false);
-    const QImage image = reader.read();
-    if (!image.isNull())
-        QPixmapCache::insert(key, QPixmap::fromImage(image));
+        default:
+            return {};
+        }
+    }
+
+private:
+    // One reader over the device for all calls, so that the header it has
+    // read is not read again from a moved position.
+    QImageReader *builtIn() const
+    {
+        if (!m_builtIn) {
+            m_builtIn = std::make_unique<QImageReader>(device(), QByteArrayLiteral("png"));
+            m_builtIn->setAutoDetectImageFormat(false);
+        }
+        return m_builtIn.get();
+    }
+
+    mutable std::unique_ptr<QImageReader> m_builtIn;
+};
+
+class PngReaderPlugin final : public QImageIOPlugin {
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID QImageIOHandlerFactoryInterface_iid FILE "PngReader.json")
+
+public:
+    Capabilities capabilities(QIODevice *, const QByteArray &format) const override
+    {
+        if (askingBuiltIn || format.compare("png", Qt::CaseInsensitive) != 0)
+            return {};
+        return CanRead;
+    }
+
+    QImageIOHandler *create(QIODevice *device, const QByteArray &format) const override
+    {
+        auto *handler = new PngHandler;
+        handler->setDevice(device);
+        handler->setFormat(format.isEmpty() ? QByteArrayLiteral("png") : format);
+        return handler;
+    }
+};
+
+} // namespace
+
+// Made by moc with the plugin, below.
+extern const QStaticPlugin qt_static_plugin_PngReaderPlugin();
+
+void UseOwnPngReader()
+{
+    static const bool registered = [] {
+        qRegisterStaticPluginFunction(qt_static_plugin_PngReaderPlugin());
+        return true;
+    }();
+    (void)registered;
 }
+
+#include "StyleImages.moc"
