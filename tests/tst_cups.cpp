@@ -403,15 +403,11 @@ void TestCups::fileChoiceOfferedAgain()
     const QString chosen = dir.filePath("chosen.pdf");
     const QString fileEntry = QStringLiteral("Print to File (PDF)");
 
-    QVERIFY(printPage(form, [&](QDialog &dialog) {
-        auto *printers = dialog.findChild<QComboBox *>("printers");
-        auto *file = dialog.findChild<QLineEdit *>("filename");
-        if (!printers || !file)
-            return dialog.reject();
-        printers->setCurrentIndex(printers->findText(fileEntry));
-        file->setText(chosen);
+    QVERIFY(printPage(form, throughPrinterAndFile([&](QDialog &dialog, QComboBox &printers, QLineEdit &file) {
+        printers.setCurrentIndex(printers.findText(fileEntry));
+        file.setText(chosen);
         dialog.accept();
-    }));
+    })));
     QVERIFY(QFile::exists(chosen));
 
     QString offeredPrinter, offeredFile;
@@ -683,26 +679,22 @@ void TestCups::serverStoppedInTheDialog()
     std::optional<LoopGaps> gaps;
     QVERIFY(printPage(
         form,
-        [&](QDialog &dialog) {
-            auto *printers = dialog.findChild<QComboBox *>("printers");
-            auto *file = dialog.findChild<QLineEdit *>("filename");
-            if (!printers || !file)
-                return dialog.reject();
-            offered = printers->currentText();
+        throughPrinterAndFile([&](QDialog &dialog, QComboBox &printers, QLineEdit &file) {
+            offered = printers.currentText();
             gaps.emplace();
             stopped = server.stop();
             if (when == "open")
                 QTest::qWait(2500);
             if (!queue.isEmpty()) {
-                printers->setCurrentIndex(printers->findText(queue));
+                printers.setCurrentIndex(printers.findText(queue));
                 QTest::qWait(500);
             }
             if (toFile) {
-                printers->setCurrentIndex(printers->findText("Print to File (PDF)"));
-                file->setText(pdf);
+                printers.setCurrentIndex(printers.findText("Print to File (PDF)"));
+                file.setText(pdf);
             }
             dialog.accept();
-        },
+        }),
         &messages));
     QVERIFY(stopped);
     QCOMPARE(offered, "bwc-first");
