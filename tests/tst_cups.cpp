@@ -175,6 +175,40 @@ QStringList serverLibrariesMapped()
     return found;
 }
 
+// Whether the process `pid` has stopped on a signal, as the kernel says
+// ("T" in /proc/<pid>/stat, behind the parenthesised command name).
+bool processStopped(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const std::size_t name = line.rfind(')');
+    return name != std::string::npos && line.compare(name, 3, ") T") == 0;
+}
+
+// Paints of a widget, counted as they reach it.
+struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// Asks `widget` to draw itself again and waits until it has: the event loop
+// has turned and the window drawn since whatever came before.
+bool drawnAgain(QWidget &widget)
+{
+    PaintCounter counter;
+    widget.installEventFilter(&counter);
+    widget.update();
+    const bool drawn = QTest::qWaitFor([&counter] { return counter.paints > 0; }, 10000);
+    widget.removeEventFilter(&counter);
+    return drawn;
+}
+
 // The test's own server stopped (SIGSTOP by its pid) from stop() on, and
 // resumed when this goes, or after 20 s at the latest, so that a window
 // that waits for it cannot hang the test.
@@ -188,6 +222,9 @@ public:
             m_watchdog.join();
         ::kill(m_pid, SIGCONT);
     }
+    // True once the server has stopped: the signal is sent at once, but the
+    // server stops only when the kernel next runs it, which a busy machine
+    // may put off.
     bool stop()
     {
         if (m_watchdog.joinable() || ::kill(m_pid, SIGSTOP) != 0)
@@ -199,6 +236,12 @@ public:
                 m_resumedByWatchdog = true;
             ::kill(m_pid, SIGCONT);
         });
+        const QDeadlineTimer deadline(10000);
+        while (!processStopped(m_pid)) {
+            if (deadline.hasExpired())
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         return true;
     }
     bool resumedByWatchdog() const { return m_resumedByWatchdog; }
@@ -561,16 +604,7 @@ void TestCups::pausedServerLeavesWindowResponsive()
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
 
-    // Paints of the window, counted as they reach it.
-    struct PaintCounter : QObject {
-        int paints = 0;
-        bool eventFilter(QObject *, QEvent *event) override
-        {
-            if (event->type() == QEvent::Paint)
-                ++paints;
-            return false;
-        }
-    } counter;
+    PaintCounter counter;
     window->installEventFilter(&counter);
 
     QVERIFY(::kill(server, SIGSTOP) == 0);
@@ -638,16 +672,14 @@ void TestCups::pausedServerLeavesWindowResponsive()
 
 void TestCups::serverStoppedInTheDialog_data()
 {
-    QTest::addColumn<QString>("when");
     QTest::addColumn<bool>("toFile");       // then printed to a file instead of the queue
     QTest::addColumn<QString>("queue");     // the queue printed on, chosen after the stop
     QTest::addColumn<QString>("message");   // what the user is told, if anything
 
     const QString unreachable = "the print server cannot be reached";
-    QTest::newRow("while the dialog is open, then to a file") << "open" << true << QString() << QString();
-    QTest::newRow("when the queue is changed") << "queue" << false << "bwc-second"
-                                               << queueFailure("bwc-second", unreachable);
-    QTest::newRow("on Print") << "print" << false << QString() << queueFailure("bwc-first", unreachable);
+    QTest::newRow("while the dialog is open, then to a file") << true << QString() << QString();
+    QTest::newRow("when the queue is changed") << false << "bwc-second" << queueFailure("bwc-second", unreachable);
+    QTest::newRow("on Print") << false << QString() << queueFailure("bwc-first", unreachable);
 }
 
 // The server falls silent while the dialog is up (it listed its queues
@@ -655,7 +687,6 @@ void TestCups::serverStoppedInTheDialog_data()
 // Print, and a print to the queue is told as not reaching it.
 void TestCups::serverStoppedInTheDialog()
 {
-    QFETCH(QString, when);
     QFETCH(bool, toFile);
     QFETCH(QString, queue);
     QFETCH(QString, message);
@@ -674,6 +705,7 @@ void TestCups::serverStoppedInTheDialog()
 
     StoppedServer server(pid);
     bool stopped = false;
+    bool drawn = false;
     QString offered;
     MessageReader messages;
     std::optional<LoopGaps> gaps;
@@ -682,12 +714,13 @@ void TestCups::serverStoppedInTheDialog()
         throughPrinterAndFile([&](QDialog &dialog, QComboBox &printers, QLineEdit &file) {
             offered = printers.currentText();
             gaps.emplace();
+            // The dialog goes on drawing once the server has stopped, and
+            // draws the queue chosen after.
             stopped = server.stop();
-            if (when == "open")
-                QTest::qWait(2500);
+            drawn = stopped && drawnAgain(dialog);
             if (!queue.isEmpty()) {
                 printers.setCurrentIndex(printers.findText(queue));
-                QTest::qWait(500);
+                drawn = drawn && drawnAgain(printers);
             }
             if (toFile) {
                 printers.setCurrentIndex(printers.findText("Print to File (PDF)"));
@@ -697,6 +730,7 @@ void TestCups::serverStoppedInTheDialog()
         }),
         &messages));
     QVERIFY(stopped);
+    QVERIFY(drawn);
     QCOMPARE(offered, "bwc-first");
     QVERIFY(gaps);
     QVERIFY2(gaps->longestMs() < longestGapMs, qPrintable(QString("the loop stood still for %1 ms").arg(gaps->longestMs())));
