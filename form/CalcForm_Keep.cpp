@@ -77,15 +77,7 @@ bool CalcForm::RowFromFields(const std::vector<std::string> &fields, ReadRow &ro
         fluted ? calc::fluteVolume(values[inNumFlutes], values[inFluteWidth], values[inFluteDepth], values[inFluteLength])
                : 0.0;
     const double removed = volume * made.density;
-    const double weight = calc::barrelWeight({.barrelLength = values[inBarrelLength],
-                                              .boreSize = values[inBoreSize],
-                                              .threadLength = values[inThreadLength],
-                                              .cylLength = values[inCylLength],
-                                              .taperLength = values[inTaperLength],
-                                              .threadDiameter = values[inThreadDiameter],
-                                              .cylDiameter = values[inCylDiameter],
-                                              .muzDiameter = values[inMuzDiameter]},
-                                             volume, made);
+    const double weight = calc::barrelWeight(calc::dimensionsOf(values), volume, made);
     // Which formula gave the deflection is not in the file; the one whose
     // figure it holds is.
     const std::string &shown = fields[inputBoxes + 4];
