@@ -215,7 +215,8 @@ bool drawnAgain(QWidget &widget)
 class StoppedServer {
 public:
     explicit StoppedServer(pid_t pid) : m_pid(pid) {}
-    ~StoppedServer()
+    ~StoppedServer() { resume(); }
+    void resume()
     {
         m_done = true;
         if (m_watchdog.joinable())
@@ -253,6 +254,16 @@ private:
     std::atomic<bool> m_resumedByWatchdog = false;
 };
 
+// A form of one row on screen, as the user prints it.
+bool oneRowShown(CalcForm &form)
+{
+    if (!form.Create(nullptr))
+        return false;
+    form.BarrelList->AddString("one row");
+    form.GetWidget()->show();
+    return QTest::qWaitForWindowExposed(form.GetWidget());
+}
+
 // The longest the event loop may be kept from turning while the server is
 // silent: far below the print server's own waits (seconds), far above a
 // repaint.
@@ -282,6 +293,7 @@ private slots:
 
 private:
     QStringList jobs() const;
+    pid_t serverPid() const { return static_cast<pid_t>(m_state.at("PID").toLongLong()); }
     std::map<QString, QString> m_state;
 };
 
@@ -302,11 +314,7 @@ void TestCups::initTestCase()
 void TestCups::serverLibraryMappedAtFirstPrint()
 {
     CalcForm form;
-    QVERIFY(form.Create(nullptr));
-    form.BarrelList->AddString("one row");
-    QWidget *window = form.GetWidget();
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(oneRowShown(form));
     QCOMPARE(serverLibrariesMapped(), QStringList());
 
     const QDir spool(m_state["SPOOL"]);
@@ -563,7 +571,7 @@ void TestCups::cancelSendsNoJob()
 // in a moment, and the user is told.
 void TestCups::serverSilentAtSubmissionIsTold()
 {
-    const pid_t server = static_cast<pid_t>(m_state["PID"].toLongLong());
+    const pid_t server = serverPid();
     QVERIFY(server > 0);
     CalcForm form;
     QVERIFY(form.Create(nullptr));
@@ -595,33 +603,17 @@ void TestCups::serverSilentAtSubmissionIsTold()
 
 void TestCups::pausedServerLeavesWindowResponsive()
 {
-    const pid_t server = static_cast<pid_t>(m_state["PID"].toLongLong());
-    QVERIFY(server > 0);
+    const pid_t pid = serverPid();
+    QVERIFY(pid > 0);
     CalcForm form;
-    QVERIFY(form.Create(nullptr));
-    form.BarrelList->AddString("one row");
+    QVERIFY(oneRowShown(form));
     QWidget *window = form.GetWidget();
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
 
     PaintCounter counter;
     window->installEventFilter(&counter);
 
-    QVERIFY(::kill(server, SIGSTOP) == 0);
-    // The server resumes at the latest after this, so that a window that
-    // waits for it cannot hang the test.
-    std::atomic<bool> resumed = false;
-    std::atomic<bool> stop = false;
-    std::thread watchdog([&] {
-        for (int i = 0; i < 150 && !stop; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        ::kill(server, SIGCONT);
-        resumed = true;
-    });
-    const auto resume = qScopeGuard([&] {
-        stop = true;
-        watchdog.join();
-    });
+    StoppedServer server(pid);
+    QVERIFY(server.stop());
 
     bool timerFired = false;
     QTimer::singleShot(0, window, [&] {
@@ -633,7 +625,7 @@ void TestCups::pausedServerLeavesWindowResponsive()
     bool paintedBeforeAnswer = false;
     MessageReader messages;
     messages.onRead([&](QMessageBox &) {
-        if (!resumed && messages.texts().isEmpty()) {
+        if (!server.resumedByWatchdog() && messages.texts().isEmpty()) {
             firedBeforeAnswer = timerFired;
             paintedBeforeAnswer = counter.paints > 0;
         }
@@ -650,8 +642,7 @@ void TestCups::pausedServerLeavesWindowResponsive()
         form,
         readOffered,
         &messages));
-    const bool answeredLate = resumed;
-    QVERIFY(!answeredLate);
+    QVERIFY(!server.resumedByWatchdog());
     QVERIFY(firedBeforeAnswer);
     QVERIFY(paintedBeforeAnswer);
     QCOMPARE(messages.texts(), QStringList{"The print server does not answer, so no printer can be chosen now. "
@@ -659,8 +650,7 @@ void TestCups::pausedServerLeavesWindowResponsive()
     QCOMPARE(offered, QStringList{QStringLiteral("Print to File (PDF)")});
 
     // Once the server answers again, its queues are offered again.
-    stop = true;
-    QTRY_VERIFY(resumed);
+    server.resume();
     offered.clear();
     QVERIFY(printPage(
         form,
@@ -690,14 +680,10 @@ void TestCups::serverStoppedInTheDialog()
     QFETCH(bool, toFile);
     QFETCH(QString, queue);
     QFETCH(QString, message);
-    const pid_t pid = static_cast<pid_t>(m_state["PID"].toLongLong());
+    const pid_t pid = serverPid();
     QVERIFY(pid > 0);
     CalcForm form;
-    QVERIFY(form.Create(nullptr));
-    form.BarrelList->AddString("one row");
-    QWidget *window = form.GetWidget();
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(oneRowShown(form));
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString pdf = dir.filePath("instead.pdf");
