@@ -571,33 +571,35 @@ void TestCups::cancelSendsNoJob()
 // in a moment, and the user is told.
 void TestCups::serverSilentAtSubmissionIsTold()
 {
-    const pid_t server = serverPid();
-    QVERIFY(server > 0);
+    const pid_t pid = serverPid();
+    QVERIFY(pid > 0);
     CalcForm form;
     QVERIFY(form.Create(nullptr));
-    // Long enough for the progress to come up (after about a second).
+    // Long enough for the progress to come up (after 0.4 s).
     for (int i = 0; i < 150000; ++i)
         form.BarrelList->AddString(WString("row" + std::to_string(i)));
     const QStringList before = jobs();
+    StoppedServer server(pid);
     bool paused = false;
-    const auto resume = qScopeGuard([&] {
-        if (paused)
-            ::kill(server, SIGCONT);
-    });
     QTimer pauseWhenDrawing;
     pauseWhenDrawing.setInterval(10);
     QObject::connect(&pauseWhenDrawing, &QTimer::timeout, [&] {
         auto *progress = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
         if (!paused && progress && progress->isVisible())
-            paused = ::kill(server, SIGSTOP) == 0;
+            paused = server.stop();
     });
     pauseWhenDrawing.start();
+    // The server still stopped when the failure is told: nothing but the
+    // test resumes it.
+    bool stoppedWhenTold = false;
     MessageReader messages;
+    messages.onRead([&](QMessageBox &) { stoppedWhenTold = processStopped(pid); });
     QVERIFY(printPage(form, printOn("bwc-second"), &messages));
     QVERIFY(paused);
     QCOMPARE(messages.texts(), QStringList{queueFailure("bwc-second", "the print server cannot be reached")});
-    ::kill(server, SIGCONT);
-    paused = false;
+    QVERIFY2(stoppedWhenTold, "the print server was resumed before the job was given up");
+    QVERIFY(!server.resumedByWatchdog());
+    server.resume();
     QCOMPARE(jobs(), before);
 }
 
