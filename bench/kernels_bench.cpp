@@ -1,5 +1,6 @@
 // The numeric kernels with no window: each is what one handler step costs.
 #include "BarrelDetails.h"
+#include "SampleBarrel.h"
 #include "harness.h"
 #include "kernels.h"
 #include "solve.h"
@@ -117,20 +118,8 @@ void solve(benchmark::State &state, calc::SolveFor what, double target)
 // opens, plain or with its six flutes.
 void barrelDetails(benchmark::State &state, bool fluted)
 {
-    calc::DetailsInput in;
-    in.barrelLength = 27.0;
-    in.boreSize = 0.308;
-    in.threadLength = 1.0;
-    in.cylLength = 5.0;
-    in.taperLength = 19.0;
-    in.threadDiameter = 1.0;
-    in.cylDiameter = 1.2;
-    in.muzDiameter = 0.825;
+    calc::DetailsInput in = samples::openingBarrel();
     in.fluted = fluted;
-    in.numFlutes = 6;
-    in.fluteWidth = 0.219;
-    in.fluteDepth = 0.125;
-    in.fluteLength = 18.0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(in);
         calc::DetailsFigures f = calc::barrelDetails(in);

@@ -135,6 +135,18 @@ void boxChanged(ChainHost &host, InputBox box)
     }
 }
 
+BarrelDimensions dimensionsOf(const std::array<double, inputBoxes> &numbers)
+{
+    return {.barrelLength = numbers[inBarrelLength],
+            .boreSize = numbers[inBoreSize],
+            .threadLength = numbers[inThreadLength],
+            .cylLength = numbers[inCylLength],
+            .taperLength = numbers[inTaperLength],
+            .threadDiameter = numbers[inThreadDiameter],
+            .cylDiameter = numbers[inCylDiameter],
+            .muzDiameter = numbers[inMuzDiameter]};
+}
+
 BoxModel::BoxModel(const std::array<std::string, inputBoxes> &texts, double taperRate)
     : m_texts(texts), m_taperRate(taperRate)
 {
@@ -185,16 +197,7 @@ void BoxModel::ComputeBarrelWeight()
         m_fluteVolume = 0;
         m_fluteWeight = 0;
     }
-    const auto &n = m_numbers;
-    m_barrelWeight = barrelWeight({.barrelLength = n[inBarrelLength],
-                                   .boreSize = n[inBoreSize],
-                                   .threadLength = n[inThreadLength],
-                                   .cylLength = n[inCylLength],
-                                   .taperLength = n[inTaperLength],
-                                   .threadDiameter = n[inThreadDiameter],
-                                   .cylDiameter = n[inCylDiameter],
-                                   .muzDiameter = n[inMuzDiameter]},
-                                  m_fluteVolume, m_settings.material);
+    m_barrelWeight = barrelWeight(dimensionsOf(m_numbers), m_fluteVolume, m_settings.material);
     ++m_barrelWeightRuns;
 }
 

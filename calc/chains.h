@@ -74,6 +74,10 @@ void applyGroup(ChainHost &host, const GroupPreset &preset);
 // The chain that a change of the box sets off, if it has one.
 void boxChanged(ChainHost &host, InputBox box);
 
+struct BarrelDimensions;
+// The barrel that the boxes' numbers, in the boxes' order, describe.
+BarrelDimensions dimensionsOf(const std::array<double, inputBoxes> &numbers);
+
 // The boxes as plain values: the same chains, with no window. Every write is
 // logged; the computations read every box and work out what the window's
 // would show: the flute weight, and the barrel weight with the flutes taken

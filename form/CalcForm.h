@@ -362,8 +362,10 @@ private:
     // Appends the rows of `text`, a CSV this program wrote, with their
     // records: all of them; none, for a file with a line that is not one of
     // its lines (`badLine`); or those before `badLine`, when the list is full.
-    enum class Appended { all, refused, full };
-    Appended AppendCsv(std::string_view text, std::size_t &badLine);
+    // With `dropCutOff`, a last row line that the text ends inside of
+    // (`badLine`) is left out and the rows before it stay (`cutOff`).
+    enum class Appended { all, refused, full, cutOff };
+    Appended AppendCsv(std::string_view text, std::size_t &badLine, bool dropCutOff = false);
     // The kept file after a change: rows from `first` on appended, the
     // table cleared, a clear undone, or the whole table written again.
     void KeepRows(int first);

@@ -77,15 +77,7 @@ bool CalcForm::RowFromFields(const std::vector<std::string> &fields, ReadRow &ro
         fluted ? calc::fluteVolume(values[inNumFlutes], values[inFluteWidth], values[inFluteDepth], values[inFluteLength])
                : 0.0;
     const double removed = volume * made.density;
-    const double weight = calc::barrelWeight({.barrelLength = values[inBarrelLength],
-                                              .boreSize = values[inBoreSize],
-                                              .threadLength = values[inThreadLength],
-                                              .cylLength = values[inCylLength],
-                                              .taperLength = values[inTaperLength],
-                                              .threadDiameter = values[inThreadDiameter],
-                                              .cylDiameter = values[inCylDiameter],
-                                              .muzDiameter = values[inMuzDiameter]},
-                                             volume, made);
+    const double weight = calc::barrelWeight(calc::dimensionsOf(values), volume, made);
     // Which formula gave the deflection is not in the file; the one whose
     // figure it holds is.
     const std::string &shown = fields[inputBoxes + 4];
@@ -129,13 +121,15 @@ bool CalcForm::RowFromFields(const std::vector<std::string> &fields, ReadRow &ro
     return given == fields;
 }
 
-CalcForm::Appended CalcForm::AppendCsv(std::string_view text, std::size_t &badLine)
+CalcForm::Appended CalcForm::AppendCsv(std::string_view text, std::size_t &badLine, bool dropCutOff)
 {
     std::size_t at = 0;
     std::size_t lines = 0;
     std::vector<std::string> fields;
     badLine = 1;
-    if (!tablecsv::readLine(text, at, fields, lines) || fields != HeaderFields())
+    // The header is never appended (a file is begun whole, by a rename), so
+    // no cut-off header is an append's.
+    if (tablecsv::readLine(text, at, fields, lines) != tablecsv::Line::whole || fields != HeaderFields())
         return Appended::refused;
     // Each row goes in as soon as it is read, so that a long file costs no
     // second copy of its rows; a bad line takes them all back.
@@ -144,7 +138,10 @@ CalcForm::Appended CalcForm::AppendCsv(std::string_view text, std::size_t &badLi
     try {
         while (at < text.size()) {
             badLine = lines + 1;
-            if (!tablecsv::readLine(text, at, fields, lines) || !RowFromFields(fields, row)) {
+            const tablecsv::Line line = tablecsv::readLine(text, at, fields, lines);
+            if (line == tablecsv::Line::cutOff && dropCutOff)
+                return Appended::cutOff;
+            if (line != tablecsv::Line::whole || !RowFromFields(fields, row)) {
                 BarrelList->RemoveFrom(first);
                 rowRecords.RemoveFrom(static_cast<std::size_t>(first));
                 return Appended::refused;
@@ -228,16 +225,31 @@ void CalcForm::RestoreKept()
     const wfiles::ReadResult read = wfiles::ReadAll(m_keptPath, text, error);
     // Rows computed before the kept ones came back would stand in front of
     // them in the file.
-    const bool before = BarrelList->GetCount() > 0;
+    const int had = BarrelList->GetCount();
+    const bool before = had > 0;
     std::size_t badLine = 0;
     WString why;
-    if (read == wfiles::ReadResult::failed)
+    Appended appended = Appended::all;
+    if (read == wfiles::ReadResult::failed) {
         why = error;
-    else if (read == wfiles::ReadResult::read && AppendCsv(text, badLine) == Appended::refused)
-        why = text.empty()     ? WString("it is empty")
-              : badLine == 1 ? WString("its first line is not the header of this version's table (a newer "
-                                       "version of the program wrote it, or it is another file)")
-                             : WString("line " + std::to_string(badLine) + " is cut short or damaged");
+    } else if (read == wfiles::ReadResult::read) {
+        // A row the file ends inside of was cut off by the program's end or
+        // the computer's while it was appended: the rows before it are whole.
+        appended = AppendCsv(text, badLine, true);
+    }
+    if (appended == Appended::refused) {
+        std::size_t at = 0, lines = 0;
+        std::vector<std::string> header;
+        if (text.empty())
+            why = "it is empty";
+        else if (badLine > 1)
+            why = WString("line " + std::to_string(badLine) + " is cut short or damaged");
+        else if (tablecsv::readLine(text, at, header, lines) == tablecsv::Line::cutOff)
+            why = "its first line, the header, is cut short";
+        else
+            why = "its first line is not the header of this version's table (a newer version of the program "
+                  "wrote it, or it is another file)";
+    }
     if (!why.IsEmpty()) {
         WString aside;
         const WString where = wfiles::MoveAside(m_keptPath, unreadableSuffix, aside)
@@ -252,11 +264,21 @@ void CalcForm::RestoreKept()
             return;
     }
     // Without kept rows the file is written with the first change, so that
-    // a start alone writes nothing.
-    if (before)
+    // a start alone writes nothing. A cut-off row is gone from the file
+    // before anything is appended behind it.
+    const bool cutOff = appended == Appended::cutOff;
+    if (before || cutOff)
         RewriteKept();
     else if (read == wfiles::ReadResult::read && why.IsEmpty() && !m_kept.Open(m_keptPath))
         StopKeeping(m_kept.ErrorText());
+    if (cutOff)
+        WMessageBox::Show(this, "Results Table",
+                          WString("The last row of the table of the last run could not be read from \"") + m_keptPath
+                              + "\": line " + WString(std::to_string(badLine))
+                              + " is cut short, as when the program or the computer stops while a row is written; "
+                                "that row was dropped"
+                              + (BarrelList->GetCount() > had ? ", and the rows before it are back."
+                                                              : ", and the table starts empty."));
 }
 
 void CalcForm::StopKeeping(const WString &why)

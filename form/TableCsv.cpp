@@ -99,7 +99,7 @@ void appendLine(std::string &out, std::span<const std::string> fields, bool csv)
     out += csv ? "\r\n" : "\n";
 }
 
-bool readLine(std::string_view text, std::size_t &at, std::vector<std::string> &fields, std::size_t &lines)
+Line readLine(std::string_view text, std::size_t &at, std::vector<std::string> &fields, std::size_t &lines)
 {
     fields.clear();
     std::size_t i = at;
@@ -109,7 +109,7 @@ bool readLine(std::string_view text, std::size_t &at, std::vector<std::string> &
             ++i;
             for (;;) {
                 if (i == text.size())
-                    return false;
+                    return Line::cutOff;
                 if (text[i] == '"') {
                     if (i + 1 < text.size() && text[i + 1] == '"') {
                         field += '"';
@@ -126,30 +126,30 @@ bool readLine(std::string_view text, std::size_t &at, std::vector<std::string> &
         } else {
             const std::size_t end = text.find_first_of(",\"\r\n", i);
             if (end == std::string_view::npos)
-                return false;
+                return Line::cutOff;
             if (text[end] == '"')
-                return false;
+                return Line::damaged;
             field.assign(text.substr(i, end - i));
             i = end;
         }
         if (!isUtf8(field))
-            return false;
+            return Line::damaged;
         // The apostrophe csvField put in front, and the controls it wrote
         // as pictures.
         if (!field.empty() && field[0] == '\'')
             field.erase(0, 1);
         fields.push_back(wtext::picturesToControls(field));
-        if (i == text.size())
-            return false;
+        if (i == text.size() || text.substr(i) == "\r")
+            return Line::cutOff;
         if (text[i] == ',') {
             ++i;
             continue;
         }
         if (text.substr(i, 2) != "\r\n")
-            return false;
+            return Line::damaged;
         at = i + 2;
         ++lines;
-        return true;
+        return Line::whole;
     }
 }
 

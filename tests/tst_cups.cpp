@@ -175,19 +175,57 @@ QStringList serverLibrariesMapped()
     return found;
 }
 
+// Whether the process `pid` has stopped on a signal, as the kernel says
+// ("T" in /proc/<pid>/stat, behind the parenthesised command name).
+bool processStopped(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const std::size_t name = line.rfind(')');
+    return name != std::string::npos && line.compare(name, 3, ") T") == 0;
+}
+
+// Paints of a widget, counted as they reach it.
+struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// Asks `widget` to draw itself again and waits until it has: the event loop
+// has turned and the window drawn since whatever came before.
+bool drawnAgain(QWidget &widget)
+{
+    PaintCounter counter;
+    widget.installEventFilter(&counter);
+    widget.update();
+    const bool drawn = QTest::qWaitFor([&counter] { return counter.paints > 0; }, 10000);
+    widget.removeEventFilter(&counter);
+    return drawn;
+}
+
 // The test's own server stopped (SIGSTOP by its pid) from stop() on, and
 // resumed when this goes, or after 20 s at the latest, so that a window
 // that waits for it cannot hang the test.
 class StoppedServer {
 public:
     explicit StoppedServer(pid_t pid) : m_pid(pid) {}
-    ~StoppedServer()
+    ~StoppedServer() { resume(); }
+    void resume()
     {
         m_done = true;
         if (m_watchdog.joinable())
             m_watchdog.join();
         ::kill(m_pid, SIGCONT);
     }
+    // True once the server has stopped: the signal is sent at once, but the
+    // server stops only when the kernel next runs it, which a busy machine
+    // may put off.
     bool stop()
     {
         if (m_watchdog.joinable() || ::kill(m_pid, SIGSTOP) != 0)
@@ -199,6 +237,12 @@ public:
                 m_resumedByWatchdog = true;
             ::kill(m_pid, SIGCONT);
         });
+        const QDeadlineTimer deadline(10000);
+        while (!processStopped(m_pid)) {
+            if (deadline.hasExpired())
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         return true;
     }
     bool resumedByWatchdog() const { return m_resumedByWatchdog; }
@@ -209,6 +253,16 @@ private:
     std::atomic<bool> m_done = false;
     std::atomic<bool> m_resumedByWatchdog = false;
 };
+
+// A form of one row on screen, as the user prints it.
+bool oneRowShown(CalcForm &form)
+{
+    if (!form.Create(nullptr))
+        return false;
+    form.BarrelList->AddString("one row");
+    form.GetWidget()->show();
+    return QTest::qWaitForWindowExposed(form.GetWidget());
+}
 
 // The longest the event loop may be kept from turning while the server is
 // silent: far below the print server's own waits (seconds), far above a
@@ -239,6 +293,7 @@ private slots:
 
 private:
     QStringList jobs() const;
+    pid_t serverPid() const { return static_cast<pid_t>(m_state.at("PID").toLongLong()); }
     std::map<QString, QString> m_state;
 };
 
@@ -259,11 +314,7 @@ void TestCups::initTestCase()
 void TestCups::serverLibraryMappedAtFirstPrint()
 {
     CalcForm form;
-    QVERIFY(form.Create(nullptr));
-    form.BarrelList->AddString("one row");
-    QWidget *window = form.GetWidget();
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(oneRowShown(form));
     QCOMPARE(serverLibrariesMapped(), QStringList());
 
     const QDir spool(m_state["SPOOL"]);
@@ -403,15 +454,11 @@ void TestCups::fileChoiceOfferedAgain()
     const QString chosen = dir.filePath("chosen.pdf");
     const QString fileEntry = QStringLiteral("Print to File (PDF)");
 
-    QVERIFY(printPage(form, [&](QDialog &dialog) {
-        auto *printers = dialog.findChild<QComboBox *>("printers");
-        auto *file = dialog.findChild<QLineEdit *>("filename");
-        if (!printers || !file)
-            return dialog.reject();
-        printers->setCurrentIndex(printers->findText(fileEntry));
-        file->setText(chosen);
+    QVERIFY(printPage(form, throughPrinterAndFile([&](QDialog &dialog, QComboBox &printers, QLineEdit &file) {
+        printers.setCurrentIndex(printers.findText(fileEntry));
+        file.setText(chosen);
         dialog.accept();
-    }));
+    })));
     QVERIFY(QFile::exists(chosen));
 
     QString offeredPrinter, offeredFile;
@@ -524,74 +571,51 @@ void TestCups::cancelSendsNoJob()
 // in a moment, and the user is told.
 void TestCups::serverSilentAtSubmissionIsTold()
 {
-    const pid_t server = static_cast<pid_t>(m_state["PID"].toLongLong());
-    QVERIFY(server > 0);
+    const pid_t pid = serverPid();
+    QVERIFY(pid > 0);
     CalcForm form;
     QVERIFY(form.Create(nullptr));
-    // Long enough for the progress to come up (after about a second).
+    // Long enough for the progress to come up (after 0.4 s).
     for (int i = 0; i < 150000; ++i)
         form.BarrelList->AddString(WString("row" + std::to_string(i)));
     const QStringList before = jobs();
+    StoppedServer server(pid);
     bool paused = false;
-    const auto resume = qScopeGuard([&] {
-        if (paused)
-            ::kill(server, SIGCONT);
-    });
     QTimer pauseWhenDrawing;
     pauseWhenDrawing.setInterval(10);
     QObject::connect(&pauseWhenDrawing, &QTimer::timeout, [&] {
         auto *progress = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
         if (!paused && progress && progress->isVisible())
-            paused = ::kill(server, SIGSTOP) == 0;
+            paused = server.stop();
     });
     pauseWhenDrawing.start();
+    // The server still stopped when the failure is told: nothing but the
+    // test resumes it.
+    bool stoppedWhenTold = false;
     MessageReader messages;
+    messages.onRead([&](QMessageBox &) { stoppedWhenTold = processStopped(pid); });
     QVERIFY(printPage(form, printOn("bwc-second"), &messages));
     QVERIFY(paused);
     QCOMPARE(messages.texts(), QStringList{queueFailure("bwc-second", "the print server cannot be reached")});
-    ::kill(server, SIGCONT);
-    paused = false;
+    QVERIFY2(stoppedWhenTold, "the print server was resumed before the job was given up");
+    QVERIFY(!server.resumedByWatchdog());
+    server.resume();
     QCOMPARE(jobs(), before);
 }
 
 void TestCups::pausedServerLeavesWindowResponsive()
 {
-    const pid_t server = static_cast<pid_t>(m_state["PID"].toLongLong());
-    QVERIFY(server > 0);
+    const pid_t pid = serverPid();
+    QVERIFY(pid > 0);
     CalcForm form;
-    QVERIFY(form.Create(nullptr));
-    form.BarrelList->AddString("one row");
+    QVERIFY(oneRowShown(form));
     QWidget *window = form.GetWidget();
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
 
-    // Paints of the window, counted as they reach it.
-    struct PaintCounter : QObject {
-        int paints = 0;
-        bool eventFilter(QObject *, QEvent *event) override
-        {
-            if (event->type() == QEvent::Paint)
-                ++paints;
-            return false;
-        }
-    } counter;
+    PaintCounter counter;
     window->installEventFilter(&counter);
 
-    QVERIFY(::kill(server, SIGSTOP) == 0);
-    // The server resumes at the latest after this, so that a window that
-    // waits for it cannot hang the test.
-    std::atomic<bool> resumed = false;
-    std::atomic<bool> stop = false;
-    std::thread watchdog([&] {
-        for (int i = 0; i < 150 && !stop; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        ::kill(server, SIGCONT);
-        resumed = true;
-    });
-    const auto resume = qScopeGuard([&] {
-        stop = true;
-        watchdog.join();
-    });
+    StoppedServer server(pid);
+    QVERIFY(server.stop());
 
     bool timerFired = false;
     QTimer::singleShot(0, window, [&] {
@@ -603,7 +627,7 @@ void TestCups::pausedServerLeavesWindowResponsive()
     bool paintedBeforeAnswer = false;
     MessageReader messages;
     messages.onRead([&](QMessageBox &) {
-        if (!resumed && messages.texts().isEmpty()) {
+        if (!server.resumedByWatchdog() && messages.texts().isEmpty()) {
             firedBeforeAnswer = timerFired;
             paintedBeforeAnswer = counter.paints > 0;
         }
@@ -620,8 +644,7 @@ void TestCups::pausedServerLeavesWindowResponsive()
         form,
         readOffered,
         &messages));
-    const bool answeredLate = resumed;
-    QVERIFY(!answeredLate);
+    QVERIFY(!server.resumedByWatchdog());
     QVERIFY(firedBeforeAnswer);
     QVERIFY(paintedBeforeAnswer);
     QCOMPARE(messages.texts(), QStringList{"The print server does not answer, so no printer can be chosen now. "
@@ -629,8 +652,7 @@ void TestCups::pausedServerLeavesWindowResponsive()
     QCOMPARE(offered, QStringList{QStringLiteral("Print to File (PDF)")});
 
     // Once the server answers again, its queues are offered again.
-    stop = true;
-    QTRY_VERIFY(resumed);
+    server.resume();
     offered.clear();
     QVERIFY(printPage(
         form,
@@ -642,16 +664,14 @@ void TestCups::pausedServerLeavesWindowResponsive()
 
 void TestCups::serverStoppedInTheDialog_data()
 {
-    QTest::addColumn<QString>("when");
     QTest::addColumn<bool>("toFile");       // then printed to a file instead of the queue
     QTest::addColumn<QString>("queue");     // the queue printed on, chosen after the stop
     QTest::addColumn<QString>("message");   // what the user is told, if anything
 
     const QString unreachable = "the print server cannot be reached";
-    QTest::newRow("while the dialog is open, then to a file") << "open" << true << QString() << QString();
-    QTest::newRow("when the queue is changed") << "queue" << false << "bwc-second"
-                                               << queueFailure("bwc-second", unreachable);
-    QTest::newRow("on Print") << "print" << false << QString() << queueFailure("bwc-first", unreachable);
+    QTest::newRow("while the dialog is open, then to a file") << true << QString() << QString();
+    QTest::newRow("when the queue is changed") << false << "bwc-second" << queueFailure("bwc-second", unreachable);
+    QTest::newRow("on Print") << false << QString() << queueFailure("bwc-first", unreachable);
 }
 
 // The server falls silent while the dialog is up (it listed its queues
@@ -659,18 +679,13 @@ void TestCups::serverStoppedInTheDialog_data()
 // Print, and a print to the queue is told as not reaching it.
 void TestCups::serverStoppedInTheDialog()
 {
-    QFETCH(QString, when);
     QFETCH(bool, toFile);
     QFETCH(QString, queue);
     QFETCH(QString, message);
-    const pid_t pid = static_cast<pid_t>(m_state["PID"].toLongLong());
+    const pid_t pid = serverPid();
     QVERIFY(pid > 0);
     CalcForm form;
-    QVERIFY(form.Create(nullptr));
-    form.BarrelList->AddString("one row");
-    QWidget *window = form.GetWidget();
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(oneRowShown(form));
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString pdf = dir.filePath("instead.pdf");
@@ -678,33 +693,32 @@ void TestCups::serverStoppedInTheDialog()
 
     StoppedServer server(pid);
     bool stopped = false;
+    bool drawn = false;
     QString offered;
     MessageReader messages;
     std::optional<LoopGaps> gaps;
     QVERIFY(printPage(
         form,
-        [&](QDialog &dialog) {
-            auto *printers = dialog.findChild<QComboBox *>("printers");
-            auto *file = dialog.findChild<QLineEdit *>("filename");
-            if (!printers || !file)
-                return dialog.reject();
-            offered = printers->currentText();
+        throughPrinterAndFile([&](QDialog &dialog, QComboBox &printers, QLineEdit &file) {
+            offered = printers.currentText();
             gaps.emplace();
+            // The dialog goes on drawing once the server has stopped, and
+            // draws the queue chosen after.
             stopped = server.stop();
-            if (when == "open")
-                QTest::qWait(2500);
+            drawn = stopped && drawnAgain(dialog);
             if (!queue.isEmpty()) {
-                printers->setCurrentIndex(printers->findText(queue));
-                QTest::qWait(500);
+                printers.setCurrentIndex(printers.findText(queue));
+                drawn = drawn && drawnAgain(printers);
             }
             if (toFile) {
-                printers->setCurrentIndex(printers->findText("Print to File (PDF)"));
-                file->setText(pdf);
+                printers.setCurrentIndex(printers.findText("Print to File (PDF)"));
+                file.setText(pdf);
             }
             dialog.accept();
-        },
+        }),
         &messages));
     QVERIFY(stopped);
+    QVERIFY(drawn);
     QCOMPARE(offered, "bwc-first");
     QVERIFY(gaps);
     QVERIFY2(gaps->longestMs() < longestGapMs, qPrintable(QString("the loop stood still for %1 ms").arg(gaps->longestMs())));

@@ -4,6 +4,7 @@
 // transfer matrices of uniform slices, its deflections from the unit-load
 // integrals, and a fluted section summed ray by ray from the axis.
 #include "BarrelDetails.h"
+#include "SampleBarrel.h"
 
 #include <QTest>
 
@@ -27,29 +28,10 @@ QByteArray pair(double actual, double expected)
     return "actual " + QByteArray::number(actual, 'g', 12) + ", expected " + QByteArray::number(expected, 'g', 12);
 }
 
-// The form's boxes as it opens, flutes included.
-calc::DetailsInput initialForm()
-{
-    calc::DetailsInput in;
-    in.barrelLength = 27.0;
-    in.boreSize = 0.308;
-    in.threadLength = 1.0;
-    in.cylLength = 5.0;
-    in.taperLength = 19.0;
-    in.threadDiameter = 1.0;
-    in.cylDiameter = 1.2;
-    in.muzDiameter = 0.825;
-    in.numFlutes = 6;
-    in.fluteWidth = 0.219;
-    in.fluteDepth = 0.125;
-    in.fluteLength = 18.0;
-    return in;
-}
-
 calc::DetailsInput group(double cylDiameter, double muzDiameter, double cylLength, double barrelLength,
                          double taperLength)
 {
-    calc::DetailsInput in = initialForm();
+    calc::DetailsInput in = samples::openingBarrel();
     in.cylDiameter = cylDiameter;
     in.muzDiameter = muzDiameter;
     in.cylLength = cylLength;
@@ -387,7 +369,7 @@ void DetailsTest::weakerAxis()
 // The form's barrel: flutes make it less stiff and lighter.
 void DetailsTest::flutesSoftenTheBarrel()
 {
-    calc::DetailsInput in = initialForm();
+    calc::DetailsInput in = samples::openingBarrel();
     const calc::DetailsFigures plain = calc::barrelDetails(in);
     in.fluted = true;
     const calc::DetailsFigures fluted = calc::barrelDetails(in);
@@ -401,7 +383,7 @@ void DetailsTest::flutesSoftenTheBarrel()
 // is 0.001924 in.
 void DetailsTest::initialTaper()
 {
-    const calc::DetailsFigures f = calc::barrelDetails(initialForm());
+    const calc::DetailsFigures f = calc::barrelDetails(samples::openingBarrel());
     QVERIFY2(f.valid, f.reason.c_str());
     QVERIFY2(near(f.tipDeflection, 0.001924, 0.001), pair(f.tipDeflection, 0.001924));
 }
@@ -497,7 +479,7 @@ void DetailsTest::invalidBarrels()
     QFETCH(QByteArray, field);
     QFETCH(double, value);
     QFETCH(QByteArray, reason);
-    calc::DetailsInput in = initialForm();
+    calc::DetailsInput in = samples::openingBarrel();
     in.fluted = true;
     if (field == "bore")
         in.boreSize = value;

@@ -1436,19 +1436,13 @@ void TestPrint::missingServerLibraryIsTold()
     const QString pdf = dir.filePath("page.pdf");
     QStringList offered;
     MessageReader messages;
-    QVERIFY(printPage(
-        form,
-        [&](QDialog &dialog) {
-            auto *printers = dialog.findChild<QComboBox *>("printers");
-            auto *file = dialog.findChild<QLineEdit *>("filename");
-            if (!printers || !file)
-                return dialog.reject();
-            for (int i = 0; i < printers->count(); ++i)
-                offered << printers->itemText(i);
-            file->setText(pdf);
-            dialog.accept();
-        },
-        &messages));
+    const auto answer = throughPrinterAndFile([&](QDialog &dialog, QComboBox &printers, QLineEdit &file) {
+        for (int i = 0; i < printers.count(); ++i)
+            offered << printers.itemText(i);
+        file.setText(pdf);
+        dialog.accept();
+    });
+    QVERIFY(printPage(form, answer, &messages));
     QCOMPARE(messages.texts(), QStringList{"The print server's library could not be loaded, so no printer can be "
                                            "chosen now. The document can still be printed to a file."});
     QCOMPARE(offered, QStringList{"Print to File (PDF)"});

@@ -111,6 +111,8 @@ private slots:
     void openTableRefuses();
     void tableSurvivesRestart();
     void unreadableKeptTableIsKeptAside();
+    void cutOffKeptRow_data();
+    void cutOffKeptRow();
     void keepingTurnedOff();
     void marksOnBoxes_data();
     void marksOnBoxes();
@@ -913,10 +915,12 @@ void TestTable::unreadableKeptTableIsKeptAside()
     QFile file(kept);
     QVERIFY(file.open(QIODevice::ReadWrite));
     const QByteArray whole = file.readAll();
-    // Cut short inside its last row.
-    QVERIFY(file.resize(whole.size() - 5));
+    // Cut short inside its last row, its line end kept: damage, not a row
+    // that an append left half-written.
+    const QByteArray cut = whole.left(whole.size() - 7) + "\r\n";
+    QVERIFY(file.resize(0));
+    QCOMPARE(file.write(cut), cut.size());
     file.close();
-    const QByteArray cut = whole.left(whole.size() - 5);
     for (const QString &aside : {kept + ".unreadable", kept + ".unreadable-2"}) {
         const QStringList messages = restart(home.path());
         QCOMPARE(messages.size(), 1);
@@ -952,6 +956,123 @@ void TestTable::unreadableKeptTableIsKeptAside()
     QVERIFY(!QFile::exists(kept));
     QCOMPARE(restart(home.path()), QStringList());
     QCOMPARE(m_form->BarrelList->GetCount(), 0);
+}
+
+void TestTable::cutOffKeptRow_data()
+{
+    QTest::addColumn<int>("rows");           // the rows kept
+    QTest::addColumn<QString>("lastThread"); // the last row's Thread Length; empty: the template's
+    QTest::addColumn<QString>("cut");        // where the file ends
+    QTest::addColumn<int>("back");           // the rows read back; -1: the file goes aside
+    QTest::addColumn<QString>("told");       // what the message says behind the file's name
+
+    const QString dropped = u"is cut short, as when the program or the computer stops while a row is written; "
+                            "that row was dropped, and "_s;
+    const QString header = u"its first line, the header, is cut short; the table starts empty. It was kept as "_s;
+    QTest::newRow("a row cut off inside a field")
+        << 3 << QString() << "5 bytes" << 2 << "line 4 " + dropped + "the rows before it are back.";
+    QTest::newRow("a row cut off between CR and LF")
+        << 3 << QString() << "its LF" << 2 << "line 4 " + dropped + "the rows before it are back.";
+    QTest::newRow("a row cut off inside a multi-byte character")
+        << 3 << u"1 \U0001F600"_s << "inside a character" << 2 << "line 4 " + dropped + "the rows before it are back.";
+    QTest::newRow("a row cut off behind a CR LF of its own")
+        << 3 << u"1\r\n2"_s << "behind a line break in a box" << 2
+        << "line 4 " + dropped + "the rows before it are back.";
+    QTest::newRow("the only row cut off")
+        << 1 << QString() << "5 bytes" << 0 << "line 2 " + dropped + "the table starts empty.";
+    // The header is never appended: a file cut short inside it is damaged.
+    QTest::newRow("a header cut off") << 1 << QString() << "inside the header" << -1 << header;
+    QTest::newRow("a file of one line without its LF") << 1 << QString() << "the header's LF" << -1 << header;
+    QTest::newRow("a damaged row before a cut-off one")
+        << 3 << QString() << "damage and 5 bytes" << -1
+        << u"line 3 is cut short or damaged; the table starts empty. It was kept as "_s;
+}
+
+// A kept file that ends inside its last row, as the program's end or a
+// power cut leaves an append: the rows before come back, the row is dropped
+// and said so once, and the file is mended so that the next row is kept
+// whole. Anything else damaged still goes aside.
+void TestTable::cutOffKeptRow()
+{
+    QFETCH(int, rows);
+    QFETCH(QString, lastThread);
+    QFETCH(QString, cut);
+    QFETCH(int, back);
+    QFETCH(QString, told);
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QString kept = home.filePath("barrel-weight-calculator/table");
+    QCOMPARE(restart(home.path()), QStringList());
+    addRows(rows - 1);
+    // The file as it was before the last row went in.
+    QFile file(kept);
+    QByteArray beforeLast;
+    if (file.open(QIODevice::ReadOnly)) {
+        beforeLast = file.readAll();
+        file.close();
+    }
+    if (!lastThread.isEmpty())
+        box("textThreadLength")->setText(lastThread);
+    click("ComputeBarrelWeight");
+    const QStringList shown = listRows(window());
+    QCOMPARE(shown.size(), rows);
+    m_form.reset();
+
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray whole = file.readAll();
+    file.close();
+    const QByteArray headerLine = whole.left(whole.indexOf("\r\n") + 2);
+    QByteArray text = whole;
+    if (cut == "5 bytes") {
+        text.chop(5);
+    } else if (cut == "its LF") {
+        text.chop(1);
+    } else if (cut == "inside a character") {
+        QVERIFY(text.contains("\xF0\x9F\x98\x80"));
+        text.truncate(text.lastIndexOf("\xF0\x9F\x98\x80") + 2);
+    } else if (cut == "behind a line break in a box") {
+        // The file then ends in CR LF, inside the row's quotes.
+        text.truncate(text.lastIndexOf("\r\n", text.size() - 3) + 2);
+        QVERIFY(text.endsWith("\r\n") && text.size() > beforeLast.size());
+    } else if (cut == "inside the header") {
+        text.truncate(20);
+    } else if (cut == "the header's LF") {
+        text = headerLine.chopped(1);
+    } else if (cut == "damage and 5 bytes") {
+        text.chop(5);
+        // A quote inside the first field of line 3.
+        text.insert(text.indexOf("\r\n", headerLine.size()) + 3, "\"");
+    }
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(text), text.size());
+    file.close();
+
+    const QString name = QDir::toNativeSeparators(kept);
+    if (back < 0) {
+        QCOMPARE(restart(home.path()), QStringList{u"The table of the last run could not be read from \""_s + name
+                                                   + "\": " + told + "\"" + name + ".unreadable\"."});
+        QCOMPARE(m_form->BarrelList->GetCount(), 0);
+        QVERIFY(!QFile::exists(kept));
+        QFile aside(kept + ".unreadable");
+        QVERIFY(aside.open(QIODevice::ReadOnly));
+        QCOMPARE(aside.readAll(), text);
+        return;
+    }
+    QCOMPARE(restart(home.path()),
+             QStringList{u"The last row of the table of the last run could not be read from \""_s + name + "\": " + told});
+    QCOMPARE(listRows(window()), shown.mid(0, back));
+    // Mended: the file as it was before the row that was cut off, and
+    // nothing set aside.
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), beforeLast.isEmpty() ? headerLine : beforeLast);
+    file.close();
+    QVERIFY(!QFile::exists(kept + ".unreadable"));
+    // The next row is kept whole, and the next start tells nothing.
+    click("ComputeBarrelWeight");
+    const QStringList after = listRows(window());
+    QCOMPARE(after.size(), back + 1);
+    QCOMPARE(restart(home.path()), QStringList());
+    QCOMPARE(listRows(window()), after);
 }
 
 void TestTable::keepingTurnedOff()

@@ -80,8 +80,15 @@ CONF
 
 # In the foreground (-f), so that its pid is the scheduler's own and the
 # cleanup can stop it by that pid; its output goes to a file, as the test
-# runner would otherwise wait for the pipe it inherited.
-"$cupsd" -f -c "$dir/conf/cupsd.conf" -s "$dir/conf/cups-files.conf" </dev/null >"$dir/log/stdout" 2>&1 &
+# runner would otherwise wait for the pipe it inherited. In a session of its
+# own: the tests hold it stopped (SIGSTOP) for seconds, and the kernel
+# resumes every stopped process of a group that the exit of its last link to
+# the session orphans (SIGHUP, then SIGCONT), as when the job that ran the
+# tests ends while they go on in the background. setsid does not fork here,
+# this script running without job control, so the pid is still the
+# scheduler's.
+set +m
+setsid "$cupsd" -f -c "$dir/conf/cupsd.conf" -s "$dir/conf/cups-files.conf" </dev/null >"$dir/log/stdout" 2>&1 &
 pid=$!
 echo "$pid" >"$dir/cupsd.pid"
 
@@ -91,6 +98,9 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 [ -S "$socket" ] || unavailable "cupsd made no socket in 10 s"
+# The fields behind the command's name: state, parent, group, session.
+read -r -a fields <<<"$(sed 's/.*) //' "/proc/$pid/stat")"
+[ "${fields[3]}" = "$pid" ] || unavailable "cupsd is not in a session of its own"
 
 export CUPS_SERVER=$socket
 for queue in first second; do

@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -309,6 +310,21 @@ private:
     bool m_answered = false;
     QString m_fault;
 };
+
+// An answer to the print dialog through its printer list ("printers") and
+// its file name field ("filename"); a dialog without them is cancelled
+// rather than answered blindly, which the test then finds in what it reads.
+inline std::function<void(QDialog &)> throughPrinterAndFile(
+    std::function<void(QDialog &, QComboBox &printers, QLineEdit &file)> answer)
+{
+    return [answer = std::move(answer)](QDialog &dialog) {
+        auto *printers = dialog.findChild<QComboBox *>(QStringLiteral("printers"));
+        auto *file = dialog.findChild<QLineEdit *>(QStringLiteral("filename"));
+        if (!printers || !file)
+            return dialog.reject();
+        answer(dialog, *printers, *file);
+    };
+}
 
 inline void acceptDialog(QDialog &dialog) { dialog.accept(); }
 inline void rejectDialog(QDialog &dialog) { dialog.reject(); }
