@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -78,6 +79,24 @@ double TextToNumber(std::string_view text)
     }
     if (whole.empty() && fraction.empty())
         return negative ? -0.0 : 0.0;
+
+    // Most box texts have a few digits: read as one integer below 10^15 and
+    // a power of ten up to 10^22, both doubles exactly, so one multiply or
+    // divide rounds once and gives the correctly rounded value strtod gives
+    // too, without building its text. The sort of a table by a box's column
+    // reads a million of them.
+    if (whole.size() + fraction.size() <= 15 && scale >= -22 && scale <= 22) {
+        static constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        std::uint64_t integer = 0;
+        for (const char digit : whole)
+            integer = integer * 10 + static_cast<std::uint64_t>(digit - '0');
+        for (const char digit : fraction)
+            integer = integer * 10 + static_cast<std::uint64_t>(digit - '0');
+        const double exact = static_cast<double>(integer);
+        const double value = scale < 0 ? exact / powers[-scale] : exact * powers[scale];
+        return negative ? -value : value;
+    }
 
     constexpr std::size_t maxDigits = 800;
     std::string digits;
