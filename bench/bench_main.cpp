@@ -266,11 +266,11 @@ void printClickGoals()
                                                                           : "heap per row, 10^6 rows (x text)",
                     "", ratio, "", "", ratio <= 1.5 ? "met" : "MISSED");
     }
-    // A row with its record (what it was built from) may take more.
+    // A row with its record (what it was built from), within the same.
     if (const auto found = all.find("table/memory/records"); found != all.end() && !found->second.empty()) {
         const double ratio = *std::max_element(found->second.begin(), found->second.end());
-        std::printf("%-42s %8s %11.3f %11s %11s  %s (heap per row with its record / its text <= 2.50)\n",
-                    "heap per row and record, 10^5 rows (x text)", "", ratio, "", "", ratio <= 2.5 ? "met" : "MISSED");
+        std::printf("%-42s %8s %11.3f %11s %11s  %s (heap per row with its record / its text <= 1.50)\n",
+                    "heap per row and record, 10^6 rows (x text)", "", ratio, "", "", ratio <= 1.5 ? "met" : "MISSED");
     }
 }
 
