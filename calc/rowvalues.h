@@ -10,6 +10,7 @@
 #include "row.h"
 
 #include <array>
+#include <cstdint>
 #include <string_view>
 
 namespace calc {
@@ -29,6 +30,17 @@ inline constexpr std::array<RowSlot, inputBoxes> boxSlots = {
 };
 // Every box but the number of flutes holds a length.
 constexpr bool isLength(InputBox box) { return box != inNumFlutes; }
+
+// The boxes each result reads, a bit (1 << InputBox) per box: the others
+// may hold anything.
+constexpr std::uint32_t boxBit(InputBox box) { return std::uint32_t(1) << box; }
+inline constexpr std::uint32_t fluteBoxes =
+    boxBit(inNumFlutes) | boxBit(inFluteWidth) | boxBit(inFluteDepth) | boxBit(inFluteLength);
+inline constexpr std::uint32_t weightBoxes = boxBit(inBarrelLength) | boxBit(inBoreSize) | boxBit(inThreadLength)
+                                             | boxBit(inCylLength) | boxBit(inTaperLength) | boxBit(inThreadDiameter)
+                                             | boxBit(inCylDiameter) | boxBit(inMuzDiameter); // and the flutes'
+inline constexpr std::uint32_t deflectionBoxes =
+    boxBit(inTaperLength) | boxBit(inCylLength) | boxBit(inCylDiameter) | boxBit(inMuzDiameter) | boxBit(inBoreSize);
 
 // What the flutes remove, in pounds; 0 for a plain barrel.
 double rowFluteWeight(const BoxNumbers &n, bool fluted, const Material &material);

@@ -96,8 +96,8 @@ std::vector<std::size_t> CalcForm::ResultsOrder()
 
 double CalcForm::RowNumber(int row, std::size_t field)
 {
-    const WString text = BarrelList->GetString(row);
-    const std::optional<RowRecordView> record = rowRecords.Find(static_cast<std::size_t>(row), text.str());
+    const std::optional<RowRecordView> record =
+        rowRecords.Find(static_cast<std::size_t>(row), BarrelList->RowText(row));
     if (!record)
         return std::numeric_limits<double>::quiet_NaN();
     if (field < inputBoxes)

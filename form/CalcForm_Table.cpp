@@ -185,8 +185,8 @@ std::vector<std::string> CalcForm::HeaderFields()
 
 std::vector<std::string> CalcForm::RowFields(int row)
 {
-    const WString text = BarrelList->GetString(row);
-    const std::optional<RowRecordView> record = rowRecords.Find(static_cast<std::size_t>(row), text.str());
+    const std::optional<RowRecordView> record =
+        rowRecords.Find(static_cast<std::size_t>(row), BarrelList->RowText(row));
     // Only the form adds rows, each with its record; a row without one shows
     // empty fields.
     if (!record)
@@ -221,8 +221,8 @@ std::string CalcForm::InputField(const RowRecordView &record, std::size_t i) con
 std::string CalcForm::RowField(int row, std::size_t field)
 {
     // One field alone: a sort by a column reads it from every row.
-    const WString text = BarrelList->GetString(row);
-    const std::optional<RowRecordView> record = rowRecords.Find(static_cast<std::size_t>(row), text.str());
+    const std::optional<RowRecordView> record =
+        rowRecords.Find(static_cast<std::size_t>(row), BarrelList->RowText(row));
     if (!record || field >= inputBoxes + ResultColumns().size())
         return {};
     if (field < inputBoxes)

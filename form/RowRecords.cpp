@@ -110,11 +110,13 @@ double RowRecordView::Value(InputBox box) const
     return m_values[box];
 }
 
-calc::BoxNumbers RowRecordView::values() const
+calc::BoxNumbers RowRecordView::values(std::uint32_t boxes) const
 {
-    calc::BoxNumbers numbers;
+    // Only the boxes a result reads: a sort reads one result of every row.
+    calc::BoxNumbers numbers{};
     for (std::size_t box = 0; box < inputBoxes; ++box)
-        numbers[box] = Value(InputBox(box));
+        if (boxes & (1u << box))
+            numbers[box] = Value(InputBox(box));
     return numbers;
 }
 
@@ -129,9 +131,12 @@ double RowRecordView::Weight() const
 {
     if (!(m_known & weightBit)) {
         const calc::Material *madeOf = material();
-        m_weight = (m_keptMask & weightBit) ? kept(weightBit)
-                   : madeOf                 ? calc::rowWeight(values(), m_fluted, *madeOf)
-                                            : std::numeric_limits<double>::quiet_NaN();
+        if (m_keptMask & weightBit)
+            m_weight = kept(weightBit);
+        else if (madeOf)
+            m_weight = calc::rowWeight(values(calc::weightBoxes | (m_fluted ? calc::fluteBoxes : 0)), m_fluted, *madeOf);
+        else
+            m_weight = std::numeric_limits<double>::quiet_NaN();
         m_known |= weightBit;
     }
     return m_weight;
@@ -141,9 +146,12 @@ double RowRecordView::FluteWeight() const
 {
     if (!(m_known & fluteWeightBit)) {
         const calc::Material *madeOf = material();
-        m_fluteWeight = (m_keptMask & fluteWeightBit) ? kept(fluteWeightBit)
-                        : madeOf                      ? calc::rowFluteWeight(values(), m_fluted, *madeOf)
-                                                      : std::numeric_limits<double>::quiet_NaN();
+        if (m_keptMask & fluteWeightBit)
+            m_fluteWeight = kept(fluteWeightBit);
+        else if (madeOf)
+            m_fluteWeight = calc::rowFluteWeight(values(m_fluted ? calc::fluteBoxes : 0), m_fluted, *madeOf);
+        else
+            m_fluteWeight = std::numeric_limits<double>::quiet_NaN();
         m_known |= fluteWeightBit;
     }
     return m_fluteWeight;
@@ -153,9 +161,12 @@ double RowRecordView::Deflection() const
 {
     if (!(m_known & deflectionBit)) {
         const calc::Material *madeOf = material();
-        m_deflection = (m_keptMask & deflectionBit) ? kept(deflectionBit)
-                       : madeOf                     ? calc::rowDeflection(values(), m_straight, *madeOf)
-                                                    : std::numeric_limits<double>::quiet_NaN();
+        if (m_keptMask & deflectionBit)
+            m_deflection = kept(deflectionBit);
+        else if (madeOf)
+            m_deflection = calc::rowDeflection(values(calc::deflectionBoxes), m_straight, *madeOf);
+        else
+            m_deflection = std::numeric_limits<double>::quiet_NaN();
         m_known |= deflectionBit;
     }
     return m_deflection;
@@ -253,7 +264,7 @@ bool RowRecords::Add(std::size_t row, const RowRecord &record, std::string_view 
 
     // Each number worked out again as a later reading will; one that does
     // not come back to the bit is kept as it was.
-    RowRecordView derived;
+    RowRecordView derived{RowRecordView::Made()};
     derived.m_owner = this;
     derived.m_text = text;
     derived.m_bore = bore;
@@ -266,14 +277,21 @@ bool RowRecords::Add(std::size_t row, const RowRecord &record, std::string_view 
     for (std::size_t box = 0; box < inputBoxes; ++box)
         if (bitsOf(derived.Value(InputBox(box))) != bitsOf(record.values[box]))
             mask |= 1u << box;
-    // The results from the numbers as they were, which is what a reading
-    // of the kept or worked-out numbers gives.
-    const std::optional<calc::Material> madeOf = m_materials ? m_materials(record.material) : std::nullopt;
-    if (!madeOf || bitsOf(calc::rowWeight(record.values, fluted, *madeOf)) != bitsOf(record.weight))
+    // The results as a later reading works them out, from the numbers as
+    // they were, which is what the numbers kept or worked out again are.
+    RowRecordView results = derived;
+    results.m_material = record.material;
+    results.m_straight = record.straight;
+    results.m_values = record.values;
+    results.m_known = (1u << inputBoxes) - 1;
+    if (bitsOf(results.Weight()) != bitsOf(record.weight))
         mask |= RowRecordView::weightBit;
-    if (!madeOf || bitsOf(calc::rowFluteWeight(record.values, fluted, *madeOf)) != bitsOf(record.fluteWeight))
+    if (bitsOf(results.FluteWeight()) != bitsOf(record.fluteWeight))
         mask |= RowRecordView::fluteWeightBit;
-    if (!madeOf || bitsOf(calc::rowDeflection(record.values, record.straight, *madeOf)) != bitsOf(record.deflection))
+    // The tapered formula sums 101 samples, which would make a sort of a
+    // million rows by the deflection take most of a second: its figure is
+    // kept (8 bytes).
+    if (!record.straight || bitsOf(results.Deflection()) != bitsOf(record.deflection))
         mask |= RowRecordView::deflectionBit;
     char numbers[numberBytes + 8 * (inputBoxes + 3)];
     std::size_t numbersSize = 0;
@@ -308,9 +326,8 @@ bool RowRecords::Add(std::size_t row, const RowRecord &record, std::string_view 
     return true;
 }
 
-RowRecordView RowRecords::view(const Entry &kept, std::string_view text, std::size_t *bytes) const
+void RowRecords::read(const Entry &kept, std::string_view text, RowRecordView &v, std::size_t *bytes) const
 {
-    RowRecordView v;
     v.m_owner = this;
     v.m_text = text;
     v.m_fluted = kept.fluted;
@@ -336,14 +353,16 @@ RowRecordView RowRecords::view(const Entry &kept, std::string_view text, std::si
     }
     if (bytes)
         *bytes = static_cast<std::size_t>(at - begin);
-    return v;
 }
 
 std::optional<RowRecordView> RowRecords::Find(std::size_t row, std::string_view text) const
 {
     if (!Has(row))
         return std::nullopt;
-    return view(entry(row - m_first), text);
+    // Made in place: a sort reads a million of them.
+    std::optional<RowRecordView> found(std::in_place, RowRecordView::Made());
+    read(entry(row - m_first), text, *found);
+    return found;
 }
 
 bool RowRecords::Has(std::size_t row) const { return row >= m_first && row < m_first + m_count; }
@@ -352,7 +371,8 @@ RowRecords::Saved RowRecords::save(std::size_t i) const
 {
     const Entry &kept = entry(i);
     std::size_t size = 0;
-    view(kept, {}, &size);
+    RowRecordView v{RowRecordView::Made()};
+    read(kept, {}, v, &size);
     return {kept, std::string(m_chunks[kept.chunk].data.get() + kept.offset, size)};
 }
 

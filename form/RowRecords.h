@@ -56,7 +56,13 @@ class RowRecords;
 // asked for. Holds views of the row's text and of the store: it lasts until
 // either changes.
 class RowRecordView {
+    // Only the records make one of a stored row.
+    struct Made {
+        explicit Made() = default;
+    };
+
 public:
+    explicit RowRecordView(Made) {}
     // A record that is not stored, such as a row read back from a file
     // before it is added: every number as given.
     RowRecordView(const RowRecord &whole, std::string_view text, std::string_view bore, std::string_view flutes);
@@ -87,10 +93,9 @@ public:
 
 private:
     friend class RowRecords;
-    RowRecordView() = default;
     double kept(std::uint32_t bit) const;
     const calc::Material *material() const;
-    calc::BoxNumbers values() const;
+    calc::BoxNumbers values(std::uint32_t boxes) const;
 
     const RowRecords *m_owner = nullptr;
     std::string_view m_text, m_bore, m_flutes;
@@ -188,7 +193,7 @@ private:
     const Entry &entry(std::size_t i) const { return m_pages[i / pageRecords][i % pageRecords]; }
     Entry &entry(std::size_t i) { return m_pages[i / pageRecords][i % pageRecords]; }
     // The record `entry` read from its bytes, without its numbers.
-    RowRecordView view(const Entry &entry, std::string_view text, std::size_t *bytes = nullptr) const;
+    void read(const Entry &entry, std::string_view text, RowRecordView &v, std::size_t *bytes = nullptr) const;
     Saved save(std::size_t i) const;
 
     MaterialLookup m_materials;

@@ -11,6 +11,7 @@
 #include "kernels.h"
 #include "materials.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -214,10 +215,12 @@ void TestRecords::numbersWorkedOutAgain()
         if (kept.contains(boxName(i)))
             QVERIFY2(keeps, qPrintable(boxName(i) + " is worked out"_L1));
     }
-    // The results, always from the numbers.
-    QCOMPARE(record->KeptNumbers()
-                 & (RowRecordView::weightBit | RowRecordView::fluteWeightBit | RowRecordView::deflectionBit),
-             0u);
+    // The weights from the numbers; the deflection too where the straight
+    // formula gave it, else kept.
+    QCOMPARE(record->KeptNumbers() & (RowRecordView::weightBit | RowRecordView::fluteWeightBit), 0u);
+    const auto *straight = qobject_cast<QAbstractButton *>(control("straightTaperOption"));
+    QVERIFY(straight);
+    QCOMPARE(bool(record->KeptNumbers() & RowRecordView::deflectionBit), !straight->isChecked());
     QCOMPARE(bitsOf(record->FluteWeight()), bitsOf(form.fluteWeight));
     QCOMPARE(bitsOf(record->Deflection()), bitsOf(form.deflection));
     const double weight = calc::barrelWeight({.barrelLength = form.barrelLength,
@@ -279,7 +282,7 @@ void TestRecords::longBoxTextsFoundAgain()
         QCOMPARE(QString::fromStdString(std::string(record->BoxText(InputBox(i)))), text);
         QCOMPARE(bitsOf(record->Value(InputBox(i))), bitsOf(form.*inputTable[i].value));
     }
-    QCOMPARE(record->KeptNumbers(), 0u);
+    QCOMPARE(record->KeptNumbers() & ~RowRecordView::deflectionBit, 0u);
     QCOMPARE(QString::fromStdString(std::string(record->Slot(calc::slotDeflection))),
              QString::fromStdString(form.deflectionStr.str()));
     QCOMPARE(bitsOf(record->Deflection()), bitsOf(form.deflection));
