@@ -226,6 +226,8 @@ void printClickGoals()
         {"resultsWindow/open/rows:1000000", "Results Table opened, 10^6 rows", 0.2, 0, 0},
         {"resultsWindow/sort/Flute Width (in)", "sort by a number, 10^6 rows", 1.0, 0, 1.0},
         {"resultsWindow/sort/Group", "sort by words, 10^6 rows", 1.0, 0, 1.0},
+        {"resultsWindow/sort/Barrel Weight (lb)", "sort by the weight, 10^6 rows", 1.0, 0, 1.0},
+        {"resultsWindow/sort/Deflection (in)", "sort by the deflection, 10^6 rows", 1.0, 0, 1.0},
         {"resultsWindow/scrollPage/rows:1000000", "Results Table Page Down, 10^6 rows", budget, 0, frame},
         {"resultsWindow/computeClick/closed/rows:1000000", "Compute click, Results Table closed", budget, 0,
          frame},
