@@ -274,12 +274,20 @@ bool RowRecords::Add(std::size_t row, const RowRecord &record, std::string_view 
     derived.m_metric = record.metric;
     derived.m_decimalComma = record.decimalComma;
     std::uint32_t mask = 0;
-    for (std::size_t box = 0; box < inputBoxes; ++box)
-        if (bitsOf(derived.Value(InputBox(box))) != bitsOf(record.values[box]))
-            mask |= 1u << box;
+    try {
+        // (A decimal comma's reading makes a copy of the text.)
+        for (std::size_t box = 0; box < inputBoxes; ++box)
+            if (bitsOf(derived.Value(InputBox(box))) != bitsOf(record.values[box]))
+                mask |= 1u << box;
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
     // The results as a later reading works them out, from the numbers as
     // they were, which is what the numbers kept or worked out again are.
-    RowRecordView results = derived;
+    RowRecordView results{RowRecordView::Made()};
+    results.m_owner = this;
+    results.m_starts = record.starts;
+    results.m_fluted = fluted;
     results.m_material = record.material;
     results.m_straight = record.straight;
     results.m_values = record.values;

@@ -4,10 +4,12 @@
 // two each), the texts the row leaves out (the bore size, and the number of
 // flutes of a plain row), the group, Flute on, the material, the units and
 // the decimal comma it was read with, and its note. The numbers read from
-// the boxes and the results are worked out again from the texts when asked
+// the boxes and the weights are worked out again from the texts when asked
 // for (calc/rowvalues.h); a number that would not come back to the bit (a
 // millimetre text the conversion wrote stands for its inch text) is kept
-// as it was. About 35 bytes a row beside its text, for the template's texts.
+// as it was, and so is the tapered formula's deflection, whose 101 samples
+// would slow a sort by it. About 45 bytes a row beside its text, for the
+// template's texts.
 //
 // Records and their bytes never move once stored, so adding one costs the
 // same however long the table is. A clear sets them aside whole, so that it
@@ -108,7 +110,7 @@ private:
     bool m_fluted = false, m_metric = false, m_decimalComma = false, m_straight = false;
     // What has been worked out or read so far.
     mutable std::uint32_t m_known = 0;
-    mutable calc::BoxNumbers m_values{};
+    mutable calc::BoxNumbers m_values{}; // those of m_known
     mutable double m_weight = 0, m_fluteWeight = 0, m_deflection = 0;
     mutable std::optional<calc::Material> m_madeOf;
 };
