@@ -226,6 +226,8 @@ void printClickGoals()
         {"resultsWindow/open/rows:1000000", "Results Table opened, 10^6 rows", 0.2, 0, 0},
         {"resultsWindow/sort/Flute Width (in)", "sort by a number, 10^6 rows", 1.0, 0, 1.0},
         {"resultsWindow/sort/Group", "sort by words, 10^6 rows", 1.0, 0, 1.0},
+        {"resultsWindow/sort/Barrel Weight (lb)", "sort by the weight, 10^6 rows", 1.0, 0, 1.0},
+        {"resultsWindow/sort/Deflection (in)", "sort by the deflection, 10^6 rows", 1.0, 0, 1.0},
         {"resultsWindow/scrollPage/rows:1000000", "Results Table Page Down, 10^6 rows", budget, 0, frame},
         {"resultsWindow/computeClick/closed/rows:1000000", "Compute click, Results Table closed", budget, 0,
          frame},
@@ -266,11 +268,11 @@ void printClickGoals()
                                                                           : "heap per row, 10^6 rows (x text)",
                     "", ratio, "", "", ratio <= 1.5 ? "met" : "MISSED");
     }
-    // A row with its record (what it was built from) may take more.
+    // A row with its record (what it was built from), within the same.
     if (const auto found = all.find("table/memory/records"); found != all.end() && !found->second.empty()) {
         const double ratio = *std::max_element(found->second.begin(), found->second.end());
-        std::printf("%-42s %8s %11.3f %11s %11s  %s (heap per row with its record / its text <= 2.50)\n",
-                    "heap per row and record, 10^5 rows (x text)", "", ratio, "", "", ratio <= 2.5 ? "met" : "MISSED");
+        std::printf("%-42s %8s %11.3f %11s %11s  %s (heap per row with its record / its text <= 1.50)\n",
+                    "heap per row and record, 10^6 rows (x text)", "", ratio, "", "", ratio <= 1.5 ? "met" : "MISSED");
     }
 }
 

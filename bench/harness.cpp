@@ -3,6 +3,7 @@
 #include "CalcForm.h"
 #include "FormDriver.h"
 #include "kernels.h"
+#include "list/MemoryReserve.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -12,7 +13,10 @@
 #include <QMouseEvent>
 #include <QRadioButton>
 
+#include <cstdio>
+
 #include <malloc.h>
+#include <unistd.h>
 
 namespace bench {
 
@@ -34,6 +38,23 @@ std::size_t heapInUse()
 {
     const struct mallinfo2 info = mallinfo2();
     return info.uordblks + info.hblkhd;
+}
+
+std::size_t residentBytes()
+{
+    std::FILE *statm = std::fopen("/proc/self/statm", "r");
+    if (!statm)
+        return 0;
+    unsigned long size = 0, resident = 0;
+    const bool read = std::fscanf(statm, "%lu %lu", &size, &resident) == 2;
+    std::fclose(statm);
+    return read ? static_cast<std::size_t>(resident) * static_cast<std::size_t>(sysconf(_SC_PAGESIZE)) : 0;
+}
+
+void holdListReserve()
+{
+    if (!wmemory::holdReserve())
+        qFatal("bench: the list's memory reserve could not be taken");
 }
 
 void setInputBoxes(const QString &text)

@@ -67,6 +67,13 @@ inline double now()
 
 // Bytes the allocator has handed out and not yet got back.
 std::size_t heapInUse();
+// Bytes of the process in memory.
+std::size_t residentBytes();
+// Takes the memory reserve the results list holds from its first row on
+// (platform/list/MemoryReserve.h: address space the program never touches,
+// one block for the process, not the rows'), so that a figure per row
+// taken after this does not count it.
+void holdListReserve();
 
 // Sets each of the twelve input boxes to `text` without running the change
 // handlers, so that every box keeps it (the handlers would rewrite some).

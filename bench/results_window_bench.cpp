@@ -175,7 +175,9 @@ void registerResultsWindow()
         ->Iterations(10)
         ->UseRealTime()
         ->Unit(benchmark::kMillisecond);
-    for (const char *heading : {"Flute Width (in)", "Group"})
+    // A box's column, a words column, and two results, which the records
+    // work out again from the row's numbers for every row.
+    for (const char *heading : {"Flute Width (in)", "Group", "Barrel Weight (lb)", "Deflection (in)"})
         benchmark::RegisterBenchmark((std::string("resultsWindow/sort/") + heading).c_str(), sortColumn,
                                      std::string(heading))
             ->Iterations(3)

@@ -358,6 +358,7 @@ void memoryPerRow(benchmark::State &state, bool full)
 {
     const int rows = full ? fullRows : static_cast<int>(state.range(0));
     double ratio = 0;
+    double resident = 0;
     for (auto _ : state) {
         state.PauseTiming();
         bench::destroyForm();
@@ -371,7 +372,9 @@ void memoryPerRow(benchmark::State &state, bool full)
             form.BarrelList->Clear();
             bench::settle();
         }
+        bench::holdListReserve();
         const std::size_t before = bench::heapInUse();
+        const std::size_t residentBefore = bench::residentBytes();
         state.ResumeTiming();
         if (full) {
             for (int i = 0; i < rows; ++i)
@@ -383,6 +386,8 @@ void memoryPerRow(benchmark::State &state, bool full)
         state.PauseTiming();
         const std::size_t after = bench::heapInUse();
         ratio = (static_cast<double>(after) - static_cast<double>(before)) / rows / static_cast<double>(textBytes);
+        resident = (static_cast<double>(bench::residentBytes()) - static_cast<double>(residentBefore)) / rows
+                   / static_cast<double>(textBytes);
         bench::samples(full ? "table/memory/fullBoxes" : "table/memory/rows").push_back(ratio);
         form.BarrelList->Clear();
         if (full)
@@ -390,6 +395,7 @@ void memoryPerRow(benchmark::State &state, bool full)
         state.ResumeTiming();
     }
     state.counters["heap/text"] = ratio;
+    state.counters["resident/text"] = resident;
     bench::destroyForm();
 }
 
@@ -412,21 +418,26 @@ void memoryWithRecords(benchmark::State &state)
 {
     const int rows = static_cast<int>(state.range(0));
     double ratio = 0;
+    double resident = 0;
     for (auto _ : state) {
         state.PauseTiming();
         bench::destroyForm();
         CalcForm &form = bench::form();
+        bench::holdListReserve();
         const std::size_t before = bench::heapInUse();
+        const std::size_t residentBefore = bench::residentBytes();
         state.ResumeTiming();
         fillRecorded(rows);
         state.PauseTiming();
         const std::size_t after = bench::heapInUse();
         const auto textBytes = static_cast<double>(form.BarrelList->GetString(0).str().size());
         ratio = (static_cast<double>(after) - static_cast<double>(before)) / rows / textBytes;
+        resident = (static_cast<double>(bench::residentBytes()) - static_cast<double>(residentBefore)) / rows / textBytes;
         bench::samples("table/memory/records").push_back(ratio);
         state.ResumeTiming();
     }
     state.counters["heap/text"] = ratio;
+    state.counters["resident/text"] = resident;
     bench::destroyForm();
 }
 
@@ -574,7 +585,7 @@ void bench::registerTable()
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("table/memory/records", memoryWithRecords)
         ->ArgName("rows")
-        ->Arg(100000)
+        ->Arg(1000000)
         ->Iterations(1)
         ->UseRealTime()
         ->Unit(benchmark::kMillisecond);

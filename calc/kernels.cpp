@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -51,8 +52,55 @@ double fourth(double x) { return x * x * x * x; }
 
 } // namespace
 
+namespace {
+
+constexpr double powersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                  1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The common box text in one pass: blanks, a sign, at most 15 digits with at
+// most one point, and no exponent behind them. The digits read as one
+// integer below 10^15 and the point's place as a power of ten up to 10^15
+// are both doubles exactly, so one divide rounds once and gives the
+// correctly rounded value, the one the full reading below gives too. False
+// for any other text, which that reading takes.
+bool shortDecimal(std::string_view text, double &value)
+{
+    std::size_t i = 0;
+    while (i < text.size() && isBlank(text[i]))
+        ++i;
+    const bool negative = i < text.size() && text[i] == '-';
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    std::uint64_t integer = 0;
+    int digits = 0;
+    int decimals = 0;
+    bool point = false;
+    for (; i < text.size(); ++i) {
+        const char ch = text[i];
+        if (isDigit(ch)) {
+            if (++digits > 15)
+                return false;
+            integer = integer * 10 + static_cast<std::uint64_t>(ch - '0');
+            decimals += point;
+        } else if (ch == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (digits == 0 || (i < text.size() && (text[i] == 'e' || text[i] == 'E')))
+        return false;
+    const double exact = static_cast<double>(integer) / powersOfTen[decimals];
+    value = negative ? -exact : exact;
+    return true;
+}
+
+} // namespace
+
 double TextToNumber(std::string_view text)
 {
+    if (double value; shortDecimal(text, value))
+        return value;
     const ScannedNumber number = scanNumber(text);
     if (number.begin == number.end)
         return 0.0;
@@ -78,6 +126,23 @@ double TextToNumber(std::string_view text)
     }
     if (whole.empty() && fraction.empty())
         return negative ? -0.0 : 0.0;
+
+    // Most box texts have a few digits: read as one integer below 10^15 and
+    // a power of ten up to 10^22, both doubles exactly, so one multiply or
+    // divide rounds once and gives the correctly rounded value strtod gives
+    // too, without building its text. The sort of a table by a box's column
+    // reads a million of them.
+    if (whole.size() + fraction.size() <= 15 && scale >= -22 && scale <= 22) {
+        const auto &powers = powersOfTen;
+        std::uint64_t integer = 0;
+        for (const char digit : whole)
+            integer = integer * 10 + static_cast<std::uint64_t>(digit - '0');
+        for (const char digit : fraction)
+            integer = integer * 10 + static_cast<std::uint64_t>(digit - '0');
+        const double exact = static_cast<double>(integer);
+        const double value = scale < 0 ? exact / powers[-scale] : exact * powers[scale];
+        return negative ? -value : value;
+    }
 
     constexpr std::size_t maxDigits = 800;
     std::string digits;

@@ -303,7 +303,11 @@ public:
     WString pageText;
 
     // What each row of the table was built from.
-    RowRecords rowRecords;
+    RowRecords rowRecords{[this](std::size_t i) -> std::optional<calc::Material> {
+        if (i >= MaterialCount())
+            return std::nullopt;
+        return MaterialAt(i);
+    }};
 
 private:
     // A material of the user's own; the modulus in psi.
@@ -387,9 +391,8 @@ private:
     std::vector<std::string> HeaderFields();
     std::vector<std::string> RowFields(int row);
     // The text of input box `i` in a row.
-    std::string InputField(const RowRecord &record, std::string_view text, std::size_t i) const;
-    std::vector<std::string> RecordFields(const RowRecord &record, std::string_view text, std::string_view bore,
-                                          std::string_view flutes);
+    std::string InputField(const RowRecordView &record, std::size_t i) const;
+    std::vector<std::string> RecordFields(const RowRecordView &record);
     // The boxes' change chains run on the window's own boxes through this.
     class Chains;
     friend class Chains;

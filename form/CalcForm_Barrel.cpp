@@ -15,6 +15,7 @@
 #include "materials.h"
 #include "metric.h"
 #include "reading.h"
+#include "rowvalues.h"
 
 #include <algorithm>
 #include <cctype>
@@ -336,15 +337,15 @@ void CalcForm::KeepUnitTexts(const WTextBox *box, const WString &inches, const W
 
 double CalcForm::BoxNumber(WTextBox *box, const WString &text)
 {
-    // The program as it always was reads the text as it stands.
-    if (!m_metric && !m_decimalComma)
-        return calc::TextToNumber(text.str());
     const bool length = box != textNumFlutes;
-    if (!m_metric || !length)
-        return calc::TextToNumber(ReadableText(text));
-    if (const UnitTexts *kept = UnitTextsOf(box); kept && kept->metric == text)
-        return calc::TextToNumber(ReadableText(kept->inches));
-    return calc::TextToNumber(ReadableText(text)) / calc::mmPerInch;
+    // A millimetre text the conversion wrote stands for the inch text it
+    // was made from. Every other text reads as the row's record reads it
+    // again (calc::boxNumber); the program as it always was (inches, no
+    // decimal comma) reads the text as it stands.
+    if (m_metric && length)
+        if (const UnitTexts *kept = UnitTextsOf(box); kept && kept->metric == text)
+            return calc::TextToNumber(ReadableText(kept->inches));
+    return calc::boxNumber(text.str(), length, m_metric, m_decimalComma);
 }
 
 void CalcForm::WriteLength(WTextBox *box, const WString &inchText)

@@ -14,6 +14,7 @@
 #include "materials.h"
 #include "metric.h"
 #include "reading.h"
+#include "rowvalues.h"
 
 #include <algorithm>
 #include <new>
@@ -65,26 +66,22 @@ bool CalcForm::RowFromFields(const std::vector<std::string> &fields, ReadRow &ro
         return false;
     const calc::Material made = MaterialAt(material);
     // The texts are in the table's units, read as the boxes read them.
-    std::array<double, inputBoxes> values{};
-    for (std::size_t i = 0; i < inputBoxes; ++i) {
-        values[i] = calc::TextToNumber(ReadableText(WString(fields[i])));
-        if (m_metric && inputTable[i].unit == calc::UnitKind::length)
-            values[i] /= calc::mmPerInch;
-    }
+    calc::BoxNumbers values{};
+    for (std::size_t i = 0; i < inputBoxes; ++i)
+        values[i] = calc::boxNumber(fields[i], calc::isLength(InputBox(i)), m_metric, m_decimalComma);
     // The results again from the numbers, as the computation made them: the
     // file has them only as shown.
-    const double volume =
-        fluted ? calc::fluteVolume(values[inNumFlutes], values[inFluteWidth], values[inFluteDepth], values[inFluteLength])
-               : 0.0;
-    const double removed = volume * made.density;
-    const double weight = calc::barrelWeight(calc::dimensionsOf(values), volume, made);
+    const double removed = calc::rowFluteWeight(values, fluted, made);
+    const double weight = calc::rowWeight(values, fluted, made);
     // Which formula gave the deflection is not in the file; the one whose
     // figure it holds is.
     const std::string &shown = fields[inputBoxes + 4];
-    double deflection = calc::taperedDeflection(values[inTaperLength], values[inCylLength], values[inCylDiameter],
-                                                values[inMuzDiameter], values[inBoreSize], made);
-    if (DeflectionNumber(deflection, m_metric).str() != shown)
-        deflection = calc::straightDeflection(values[inCylLength], values[inCylDiameter], values[inBoreSize], made);
+    bool straight = false;
+    double deflection = calc::rowDeflection(values, straight, made);
+    if (DeflectionNumber(deflection, m_metric).str() != shown) {
+        straight = true;
+        deflection = calc::rowDeflection(values, straight, made);
+    }
 
     calc::RowTexts texts;
     for (const InputRow &input : inputTable)
@@ -100,21 +97,18 @@ bool CalcForm::RowFromFields(const std::vector<std::string> &fields, ReadRow &ro
         .fluteWeight = removed,
         .deflection = deflection,
         .starts = calc::rowStarts(row.text.str(), fluted, texts),
-        .asideChunk = 0,
-        .asideOffset = 0,
-        .boreLength = 0,
-        .material = static_cast<std::uint32_t>(material),
-        .metric = m_metric,
-        .flutesLength = 0,
-        .groupPlusOne = static_cast<std::uint32_t>(group + 1),
+        .material = material,
+        .group = group,
         .fluted = fluted,
-        .note = 0,
+        .metric = m_metric,
+        .decimalComma = m_decimalComma,
+        .straight = straight,
     };
     // The note, the last field, is the user's and follows from nothing;
     // the row is the file's only when it gives back every other field as
     // it is.
     row.note = fields.back();
-    std::vector<std::string> given = RecordFields(row.record, row.text.str(), row.bore, row.flutes);
+    std::vector<std::string> given = RecordFields(RowRecordView(row.record, row.text.str(), row.bore, row.flutes));
     if (given.empty() || given.size() != fields.size())
         return false;
     given.back() = row.note;
@@ -147,7 +141,7 @@ CalcForm::Appended CalcForm::AppendCsv(std::string_view text, std::size_t &badLi
                 return Appended::refused;
             }
             const int index = BarrelList->AddString(row.text);
-            if (index < 0 || !rowRecords.Add(static_cast<std::size_t>(index), row.record, row.bore, row.flutes)
+            if (index < 0 || !rowRecords.Add(static_cast<std::size_t>(index), row.record, row.text.str(), row.bore, row.flutes)
                 || !rowRecords.SetNote(static_cast<std::size_t>(index), row.note))
                 return Appended::full;
         }
@@ -330,7 +324,7 @@ bool CalcForm::KeptLines(int first, std::string &lines, int end)
         const int rows = end < 0 ? BarrelList->GetCount() : end;
         for (int i = first; i < rows; ++i)
             // A row that found no memory for its record is not kept.
-            if (rowRecords.Find(static_cast<std::size_t>(i)))
+            if (rowRecords.Has(static_cast<std::size_t>(i)))
                 tablecsv::appendLine(lines, RowFields(i), true);
     } catch (const std::bad_alloc &) {
         return false;

@@ -40,14 +40,14 @@ static_assert(report::tableFields == calc::rowSlots);
 std::string CalcForm::PageRow(int row)
 {
     const WString text = BarrelList->GetString(row);
-    const RowRecord *record = rowRecords.Find(static_cast<std::size_t>(row));
+    const std::optional<RowRecordView> record = rowRecords.Find(static_cast<std::size_t>(row), text.str());
     // A row the form did not add has no fields: it prints as it is.
     if (!record)
         return wtext::visible(text.str());
     report::RowFields fields;
-    fields.weight = std::string_view(text.str()).substr(0, record->starts[calc::slotBarrelLength]);
+    fields.weight = std::string_view(text.str()).substr(0, record->Starts()[calc::slotBarrelLength]);
     for (std::size_t k = 0; k < report::tableFields; ++k)
-        fields.fields[k] = calc::rowText(text.str(), record->fluted, record->starts, static_cast<calc::RowSlot>(k));
+        fields.fields[k] = record->Slot(static_cast<calc::RowSlot>(k));
     return report::tableRow(fields);
 }
 
@@ -102,10 +102,8 @@ bool CalcForm::buttonPrint_Click(WObject *, WEventData *)
             const int row = UsedRow(static_cast<int>(i));
             std::string text = PageRow(row);
             if (notes)
-                if (const RowRecord *record = rowRecords.Find(static_cast<std::size_t>(row)))
-                    if (!rowRecords.Note(*record).empty())
-                        text += std::string(noteAt - wtext::cells(text) + 2, ' ') +
-                                wtext::visible(rowRecords.Note(*record));
+                if (const std::string_view note = rowRecords.Note(static_cast<std::size_t>(row)); !note.empty())
+                    text += std::string(noteAt - wtext::cells(text) + 2, ' ') + wtext::visible(note);
             return text;
         }, MaterialNote());
         pageText = std::move(page.text);

@@ -23,13 +23,13 @@ namespace {
 // name, with the record's value each sorts and compares by.
 struct NumberField {
     std::string_view name;
-    double (*value)(const RowRecord &record);
+    double (*value)(const RowRecordView &record);
     bool percent; // Compare gives B - A in percent of A too
 };
 constexpr NumberField numberFields[] = {
-    {"Barrel Weight", [](const RowRecord &r) { return r.weight; }, true},
-    {"Flute Weight", [](const RowRecord &r) { return r.fluteWeight; }, true},
-    {"Deflection", [](const RowRecord &r) { return r.deflection; }, true},
+    {"Barrel Weight", [](const RowRecordView &r) { return r.Weight(); }, true},
+    {"Flute Weight", [](const RowRecordView &r) { return r.FluteWeight(); }, true},
+    {"Deflection", [](const RowRecordView &r) { return r.Deflection(); }, true},
 };
 
 // The decimals a number text was typed with, at most 6: a difference is
@@ -96,11 +96,12 @@ std::vector<std::size_t> CalcForm::ResultsOrder()
 
 double CalcForm::RowNumber(int row, std::size_t field)
 {
-    const RowRecord *record = rowRecords.Find(static_cast<std::size_t>(row));
+    const std::optional<RowRecordView> record =
+        rowRecords.Find(static_cast<std::size_t>(row), BarrelList->RowText(row));
     if (!record)
         return std::numeric_limits<double>::quiet_NaN();
     if (field < inputBoxes)
-        return record->values[field];
+        return record->Value(InputBox(field));
     const std::string_view name = ResultColumnName(field - inputBoxes);
     for (const NumberField &number : numberFields)
         if (number.name == name)
@@ -258,8 +259,8 @@ void CalcForm::DeleteRows(const std::vector<int> &rows)
         undo.rows = rows;
         for (const int row : rows) {
             undo.texts.push_back(BarrelList->GetString(row).str());
-            if (const RowRecord *record = rowRecords.Find(static_cast<std::size_t>(row)))
-                undo.records.push_back(rowRecords.Save(*record));
+            if (rowRecords.Has(static_cast<std::size_t>(row)))
+                undo.records.push_back(rowRecords.Save(static_cast<std::size_t>(row)));
         }
         // A row without a record cannot be put back with one.
         if (undo.records.size() != rows.size())

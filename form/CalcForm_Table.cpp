@@ -67,26 +67,22 @@ void CalcForm::RecordRow(int row, const WString &rowText, const calc::RowTexts &
     TableRowAdded();
     if (row < 0)
         return;
-    std::array<double, inputBoxes> values{};
-    for (std::size_t i = 0; i < inputBoxes; ++i)
-        values[i] = this->*inputTable[i].value;
-    const RowRecord record{
-        .values = values,
+    RowRecord record{
         .weight = weight,
         .fluteWeight = fluteWeight,
         .deflection = deflection,
         .starts = calc::rowStarts(rowText.str(), fluted, texts),
-        .asideChunk = 0,
-        .asideOffset = 0,
-        .boreLength = 0,
-        .material = static_cast<std::uint32_t>(m_material),
-        .metric = m_metric,
-        .flutesLength = 0,
-        .groupPlusOne = static_cast<std::uint32_t>(NamedGroup() + 1),
+        .material = m_material,
+        .group = NamedGroup(),
         .fluted = fluted,
-        .note = 0,
+        .metric = m_metric,
+        .decimalComma = m_decimalComma,
+        // The formula computeStiffness_Click chose.
+        .straight = straightTaperOption->IsChecked(),
     };
-    if (rowRecords.Add(static_cast<std::size_t>(row), record, boreSizeStr.str(),
+    for (std::size_t i = 0; i < inputBoxes; ++i)
+        record.values[i] = this->*inputTable[i].value;
+    if (rowRecords.Add(static_cast<std::size_t>(row), record, rowText.str(), boreSizeStr.str(),
                        fluted ? std::string_view() : std::string_view(numFlutesStr.str())))
         KeepRows(row);
     resultsWindow.RowsAppended();
@@ -98,49 +94,48 @@ struct CalcForm::ResultColumn {
     const char *name;
     enum Unit { none, weight, length } unit;
     // `inputs`: the row's input fields, in column order.
-    std::string (*field)(const CalcForm &form, const RowRecord &record, std::string_view row,
-                         std::span<const std::string> inputs);
+    std::string (*field)(const CalcForm &form, const RowRecordView &record, std::span<const std::string> inputs);
 };
 
 const std::vector<CalcForm::ResultColumn> &CalcForm::ResultColumns()
 {
     static const std::vector<ResultColumn> columns = {
         {"Group", ResultColumn::none,
-         [](const CalcForm &form, const RowRecord &record, std::string_view, std::span<const std::string>) {
+         [](const CalcForm &form, const RowRecordView &record, std::span<const std::string>) {
              const int group = record.Group();
              if (group < 0 || static_cast<std::size_t>(group) >= groupTable.size())
                  return std::string();
              return (form.*groupTable[static_cast<std::size_t>(group)].option)->GetText().str();
          }},
         {"Flute on", ResultColumn::none,
-         [](const CalcForm &, const RowRecord &record, std::string_view, std::span<const std::string>) {
-             return std::string(record.fluted ? "yes" : "no");
+         [](const CalcForm &, const RowRecordView &record, std::span<const std::string>) {
+             return std::string(record.Fluted() ? "yes" : "no");
          }},
         // The weights and the deflection in the table's units, whatever
         // units the row was computed in.
         {"Barrel Weight", ResultColumn::weight,
-         [](const CalcForm &form, const RowRecord &record, std::string_view, std::span<const std::string>) {
-             return WString::Format("%.2f", record.weight * (form.m_metric ? calc::kgPerLb : 1.0)).str();
+         [](const CalcForm &form, const RowRecordView &record, std::span<const std::string>) {
+             return WString::Format("%.2f", record.Weight() * (form.m_metric ? calc::kgPerLb : 1.0)).str();
          }},
         {"Flute Weight", ResultColumn::weight,
-         [](const CalcForm &form, const RowRecord &record, std::string_view, std::span<const std::string>) {
-             return WString::Format("%.2f", record.fluteWeight * (form.m_metric ? calc::kgPerLb : 1.0)).str();
+         [](const CalcForm &form, const RowRecordView &record, std::span<const std::string>) {
+             return WString::Format("%.2f", record.FluteWeight() * (form.m_metric ? calc::kgPerLb : 1.0)).str();
          }},
         {"Deflection", ResultColumn::length,
-         [](const CalcForm &form, const RowRecord &record, std::string_view row, std::span<const std::string>) {
-             if ((record.metric != 0) != form.m_metric)
-                 return form.DeflectionNumber(record.deflection, form.m_metric).str();
-             return std::string(calc::rowText(row, record.fluted, record.starts, calc::slotDeflection));
+         [](const CalcForm &form, const RowRecordView &record, std::span<const std::string>) {
+             if (record.Metric() != form.m_metric)
+                 return form.DeflectionNumber(record.Deflection(), form.m_metric).str();
+             return std::string(record.Slot(calc::slotDeflection));
          }},
         {"Material", ResultColumn::none,
-         [](const CalcForm &form, const RowRecord &record, std::string_view, std::span<const std::string>) {
-             return record.material < form.MaterialCount() ? calc::materialName(form.MaterialAt(record.material))
-                                                           : std::string();
+         [](const CalcForm &form, const RowRecordView &record, std::span<const std::string>) {
+             return record.Material() < form.MaterialCount() ? calc::materialName(form.MaterialAt(record.Material()))
+                                                             : std::string();
          }},
         // Each box read only in part, and the number the row was computed
         // from: the row's text alone would pass "1,5" off as 1.5.
         {"Read As", ResultColumn::none,
-         [](const CalcForm &form, const RowRecord &, std::string_view, std::span<const std::string> inputs) {
+         [](const CalcForm &form, const RowRecordView &, std::span<const std::string> inputs) {
              std::string readAs;
              for (std::size_t i = 0; i < inputBoxes; ++i) {
                  const std::string used = calc::readAs(form.ReadableText(WString(inputs[i])));
@@ -159,8 +154,8 @@ const std::vector<CalcForm::ResultColumn> &CalcForm::ResultColumns()
         // The user's own words for the row, typed in the Results Table;
         // always the last column.
         {"Note", ResultColumn::none,
-         [](const CalcForm &form, const RowRecord &record, std::string_view, std::span<const std::string>) {
-             return std::string(form.rowRecords.Note(record));
+         [](const CalcForm &, const RowRecordView &record, std::span<const std::string>) {
+             return std::string(record.Note());
          }},
     };
     return columns;
@@ -190,66 +185,52 @@ std::vector<std::string> CalcForm::HeaderFields()
 
 std::vector<std::string> CalcForm::RowFields(int row)
 {
-    const RowRecord *record = rowRecords.Find(static_cast<std::size_t>(row));
+    const std::optional<RowRecordView> record =
+        rowRecords.Find(static_cast<std::size_t>(row), BarrelList->RowText(row));
     // Only the form adds rows, each with its record; a row without one shows
     // empty fields.
     if (!record)
         return std::vector<std::string>(inputBoxes + ResultColumns().size());
-    const WString text = BarrelList->GetString(row);
-    return RecordFields(*record, text.str(), rowRecords.Bore(*record), rowRecords.Flutes(*record));
+    return RecordFields(*record);
 }
 
-std::vector<std::string> CalcForm::RecordFields(const RowRecord &record, std::string_view text,
-                                                std::string_view bore, std::string_view flutes)
+std::vector<std::string> CalcForm::RecordFields(const RowRecordView &record)
 {
     std::vector<std::string> fields(inputBoxes + ResultColumns().size());
-    // A row computed in the other units is given in the table's, from the
-    // numbers it was computed from.
-    const bool converted = (record.metric != 0) != m_metric;
-    for (std::size_t i = 0; i < inputBoxes; ++i) {
-        if (converted && inputTable[i].unit == calc::UnitKind::length)
-            fields[i] = m_metric ? calc::millimetresText(record.values[i]) : calc::inchesText(record.values[i]);
-        else if (i == inBoreSize)
-            fields[i] = bore;
-        else if (i == inNumFlutes && !record.fluted)
-            fields[i] = flutes;
-        else
-            fields[i] = calc::rowText(text, record.fluted, record.starts, inputTable[i].slot);
-    }
+    for (std::size_t i = 0; i < inputBoxes; ++i)
+        fields[i] = InputField(record, i);
     const std::span<const std::string> inputs(fields.data(), inputBoxes);
     std::size_t i = inputBoxes;
     for (const ResultColumn &column : ResultColumns())
-        fields[i++] = column.field(*this, record, text, inputs);
+        fields[i++] = column.field(*this, record, inputs);
     return fields;
 }
 
-std::string CalcForm::InputField(const RowRecord &record, std::string_view text, std::size_t i) const
+std::string CalcForm::InputField(const RowRecordView &record, std::size_t i) const
 {
-    // As RecordFields gives it, from the stored record: a row computed in
-    // the other units is given in the table's, from its numbers.
-    const bool converted = (record.metric != 0) != m_metric;
-    if (converted && inputTable[i].unit == calc::UnitKind::length)
-        return m_metric ? calc::millimetresText(record.values[i]) : calc::inchesText(record.values[i]);
-    if (i == inBoreSize)
-        return std::string(rowRecords.Bore(record));
-    if (i == inNumFlutes && !record.fluted)
-        return std::string(rowRecords.Flutes(record));
-    return std::string(calc::rowText(text, record.fluted, record.starts, inputTable[i].slot));
+    // A row computed in the other units is given in the table's, from the
+    // numbers it was computed from.
+    const bool converted = record.Metric() != m_metric;
+    if (converted && inputTable[i].unit == calc::UnitKind::length) {
+        const double value = record.Value(InputBox(i));
+        return m_metric ? calc::millimetresText(value) : calc::inchesText(value);
+    }
+    return std::string(record.BoxText(InputBox(i)));
 }
 
 std::string CalcForm::RowField(int row, std::size_t field)
 {
     // One field alone: a sort by a column reads it from every row.
-    const RowRecord *record = rowRecords.Find(static_cast<std::size_t>(row));
+    const std::optional<RowRecordView> record =
+        rowRecords.Find(static_cast<std::size_t>(row), BarrelList->RowText(row));
     if (!record || field >= inputBoxes + ResultColumns().size())
         return {};
-    const WString text = BarrelList->GetString(row);
     if (field < inputBoxes)
-        return InputField(*record, text.str(), field);
+        return InputField(*record, field);
     std::array<std::string, inputBoxes> inputs;
     for (std::size_t i = 0; i < inputBoxes; ++i)
-        inputs[i] = InputField(*record, text.str(), i);
-    return ResultColumns()[field - inputBoxes].field(*this, *record, text.str(), inputs);
+        inputs[i] = InputField(*record, i);
+    return ResultColumns()[field - inputBoxes].field(*this, *record, inputs);
 }
 
 std::string CalcForm::TableText(bool csv)

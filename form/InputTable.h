@@ -7,6 +7,7 @@
 #include "CalcForm.h"
 #include "chains.h"
 #include "row.h"
+#include "rowvalues.h"
 #include "units.h"
 
 #include <array>
@@ -72,6 +73,15 @@ constexpr bool slotsCoveredOnce()
     return true;
 }
 static_assert(slotsCoveredOnce(), "a slot of the result row without its box, or with two");
+
+// A row's record reads its boxes back by calc's table of slots and lengths.
+static_assert([] {
+    for (std::size_t i = 0; i < inputTable.size(); ++i)
+        if (inputTable[i].slot != calc::boxSlots[i]
+            || (inputTable[i].unit == calc::UnitKind::length) != calc::isLength(InputBox(i)))
+            return false;
+    return true;
+}(), "the input table and calc::boxSlots disagree");
 
 // The input a box's text is, by its place in the table.
 constexpr std::size_t inputOf(WTextBox *CalcForm_Base::*box)

@@ -111,6 +111,12 @@ WString WListBox::GetString(int index) const
     return model ? WString(model->Row(index)) : WString();
 }
 
+std::string_view WListBox::RowText(int index) const
+{
+    const TextRowModel *model = rows(GetWidget());
+    return model ? model->Row(index) : std::string_view();
+}
+
 void WListBox::Attached()
 {
     if (auto *view = qobject_cast<QAbstractItemView *>(GetWidget()))

@@ -53,6 +53,9 @@ public:
     int GetCount() const;
     // The row's text; empty for an index outside the list.
     WString GetString(int index) const;
+    // The same without a copy, as the list keeps it: valid until the list
+    // next changes.
+    std::string_view RowText(int index) const;
 
 protected:
     bool Accepts(QWidget *widget) const override;

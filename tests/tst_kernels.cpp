@@ -4,12 +4,18 @@
 #include <QByteArray>
 #include <QTest>
 
+#include <bit>
 #include <clocale>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <initializer_list>
 #include <limits>
 #include <numbers>
+#include <random>
 #include <string>
+
+#include <locale.h>
 
 namespace {
 
@@ -49,6 +55,20 @@ const char *const templateBoreSize = ".308";
 
 double number(const WString &text) { return calc::TextToNumber(text.str()); }
 
+// The C library's correctly rounded reading of a decimal, in the "C" locale.
+double strtodC(const std::string &text)
+{
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    return strtod_l(text.c_str(), nullptr, c);
+}
+
+QByteArray bitsMismatch(const std::string &text, double actual, double expected)
+{
+    return QByteArray::fromStdString(text) + ": " + mismatch(actual, expected) + " (bits "
+           + QByteArray::number(std::bit_cast<std::uint64_t>(actual), 16) + ", "
+           + QByteArray::number(std::bit_cast<std::uint64_t>(expected), 16) + ")";
+}
+
 } // namespace
 
 class TestKernels : public QObject {
@@ -56,6 +76,9 @@ class TestKernels : public QObject {
 
 private slots:
     void textToNumber_data();
+    void textToNumberAsTheCLibrary_data();
+    void textToNumberAsTheCLibrary();
+    void randomDecimalsAsTheCLibrary();
     void textToNumber();
 
     void fluteVolume_data();
@@ -159,6 +182,55 @@ void TestKernels::textToNumber()
 
     const double actual = calc::TextToNumber(std::string_view(text.constData(), std::size_t(text.size())));
     QVERIFY2(actual == expected, mismatch(actual, expected).constData());
+}
+
+// Short decimals are read without the C library, as an integer and a power
+// of ten; around the edges of that (15 and 16 digits, 10^22 and 10^23,
+// halfway cases) the value is the C library's to the bit.
+void TestKernels::textToNumberAsTheCLibrary_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    for (const char *text :
+         {"0.1", "0.3", "4.35", "1.15", "0.825", "27.0", "-0.0", "000123.4500", "999999999999999", "999999999999999.9",
+          "123456789012345", "1234567890123456", "9007199254740993", "0.000000000000000000001", "1e22", "1e23",
+          "1e-22", "1e-23", "123456789012345e7", "123456789012345e8", "3.0e-22", "8.98846567431158e307",
+          "2.2250738585072011e-308", "4.9406564584124654e-324", "0.30000000000000004", "1.7976931348623157e308",
+          "5e-324", "12345678901234567890e-20", "7.8232", "685.80", "20.955", "1.0000000000000002",
+          "0.99999999999999989", "9.5367431640625e-7"})
+        QTest::newRow(text) << QByteArray(text);
+}
+
+void TestKernels::textToNumberAsTheCLibrary()
+{
+    QFETCH(QByteArray, text);
+    const std::string shown = text.toStdString();
+    const double actual = calc::TextToNumber(shown);
+    const double expected = strtodC(shown);
+    QVERIFY2(std::bit_cast<std::uint64_t>(actual) == std::bit_cast<std::uint64_t>(expected),
+             bitsMismatch(shown, actual, expected).constData());
+}
+
+// Decimals of 1 to 18 digits, the point anywhere, exponents either side:
+// each read to the bit as the C library reads it (a fixed seed).
+void TestKernels::randomDecimalsAsTheCLibrary()
+{
+    std::mt19937_64 random(20261221);
+    for (int i = 0; i < 200000; ++i) {
+        const int digits = 1 + static_cast<int>(random() % 18);
+        std::string text = random() % 4 == 0 ? "-" : "";
+        const int point = static_cast<int>(random() % static_cast<unsigned>(digits + 1));
+        for (int d = 0; d < digits; ++d) {
+            if (d == point)
+                text += '.';
+            text += static_cast<char>('0' + random() % 10);
+        }
+        if (random() % 2)
+            text += "e" + std::to_string(static_cast<int>(random() % 61) - 30);
+        const double actual = calc::TextToNumber(text);
+        const double expected = strtodC(text);
+        if (std::bit_cast<std::uint64_t>(actual) != std::bit_cast<std::uint64_t>(expected))
+            QFAIL(bitsMismatch(text, actual, expected).constData());
+    }
 }
 
 void TestKernels::fluteVolume_data()
