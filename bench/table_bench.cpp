@@ -202,7 +202,7 @@ Usage usageNow()
 struct TracedClick {
     int row;
     double handlers, painted;
-    Usage spent;
+    Usage spent, inHandlers;
 };
 
 void writeTrace(const char *file, const std::vector<TracedClick> &trace)
@@ -210,10 +210,13 @@ void writeTrace(const char *file, const std::vector<TracedClick> &trace)
     FILE *out = std::fopen(file, "w");
     if (!out)
         return;
-    std::fprintf(out, "row handlers_us painted_us cpu_us minor_faults waits preemptions\n");
+    // The whole click first, then the same of its handlers alone.
+    std::fprintf(out, "row handlers_us painted_us cpu_us minor_faults waits preemptions"
+                      " handlers_cpu_us handlers_faults handlers_waits handlers_preemptions\n");
     for (const TracedClick &c : trace)
-        std::fprintf(out, "%d %.2f %.2f %.2f %ld %ld %ld\n", c.row, c.handlers * 1e6, c.painted * 1e6, c.spent.cpu * 1e6,
-                     c.spent.minorFaults, c.spent.waits, c.spent.preemptions);
+        std::fprintf(out, "%d %.2f %.2f %.2f %ld %ld %ld %.2f %ld %ld %ld\n", c.row, c.handlers * 1e6, c.painted * 1e6,
+                     c.spent.cpu * 1e6, c.spent.minorFaults, c.spent.waits, c.spent.preemptions, c.inHandlers.cpu * 1e6,
+                     c.inHandlers.minorFaults, c.inHandlers.waits, c.inHandlers.preemptions);
     std::fclose(out);
 }
 
@@ -244,13 +247,14 @@ void growByClicks(benchmark::State &state)
             const double start = bench::now();
             bench::click(button);
             const double clicked = bench::now();
+            const Usage handled = tracing ? usageNow() : Usage{};
             handlers.push_back(clicked - start);
             if (i % paintEvery == 0 || i + 1 == rows) {
                 bench::settle();
                 painted.push_back(bench::now() - start);
             }
             if (tracing)
-                trace.push_back({i, clicked - start, bench::now() - start, usageNow() - before});
+                trace.push_back({i, clicked - start, bench::now() - start, usageNow() - before, handled - before});
         }
     }
     if (form.BarrelList->GetCount() != rows)
