@@ -19,6 +19,7 @@
 #include <QMouseEvent>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QScrollBar>
 #include <QTemporaryDir>
 
@@ -233,8 +234,20 @@ void growByClicks(benchmark::State &state)
     const char *traceFile = std::getenv("BWC_BENCH_GROW_TRACE");
     const bool tracing = traceFile != nullptr;
     std::vector<TracedClick> trace;
+    // The program keeps its table between runs unless told not to, so each
+    // click also appends its row's line to the kept file; here in a data
+    // folder of the benchmark's own, kept from the first row as at a start.
+    // BWC_BENCH_GROW_KEPT=0 clicks without it.
+    const bool kept = envInt("BWC_BENCH_GROW_KEPT", 1) != 0;
+    QTemporaryDir data;
     for (auto _ : state) {
         form.BarrelList->Clear();
+        if (kept) {
+            form.StartKeepingTable(WString(data.filePath("table.csv").toStdString()));
+            form.GetWidget()->update();
+            while (!form.KeptTableRestored())
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+        }
         // Room for every click's figures first: a vector doubling inside a
         // timed click (16 MB at 2^20 clicks) would be timed as the click.
         handlers.reserve(handlers.size() + static_cast<std::size_t>(rows));
@@ -259,8 +272,12 @@ void growByClicks(benchmark::State &state)
     }
     if (form.BarrelList->GetCount() != rows)
         state.SkipWithError("a click did not add its row");
+    if (kept && QFileInfo(data.filePath("table.csv")).size() < rows)
+        state.SkipWithError("the kept file did not get every row");
     if (tracing)
         writeTrace(traceFile, trace);
+    if (kept)
+        form.SetKeepTable(false);
     form.BarrelList->Clear();
     bench::settle();
 }
