@@ -302,6 +302,35 @@ bool CalcForm::RewriteKept()
     return true;
 }
 
+bool CalcForm::StartKeptFile(int first)
+{
+    // No kept file yet (the first row of a run that found none): it is
+    // begun with its header and the rows before `first`, and grows by
+    // appended lines like any other, without the draft, its flush to the
+    // disk and the rename that replacing a file needs, which kept the first
+    // click of a run waiting on the disk. An existing file is replaced whole.
+    if (wfiles::Exists(m_keptPath)) {
+        RewriteKept();
+        return false;
+    }
+    m_keptCleared = false;
+    if (!wfiles::MakeFolderFor(m_keptPath)) {
+        StopKeeping("its folder cannot be made");
+        return false;
+    }
+    std::string lines;
+    tablecsv::appendLine(lines, HeaderFields(), true);
+    if (!KeptLines(0, lines, first)) {
+        StopKeeping("there is not enough memory");
+        return false;
+    }
+    if (!m_kept.Open(m_keptPath) || !m_kept.Write(lines)) {
+        StopKeeping(m_kept.ErrorText());
+        return false;
+    }
+    return true;
+}
+
 bool CalcForm::KeptLines(int first, std::string &lines, int end)
 {
     try {
@@ -320,10 +349,8 @@ void CalcForm::KeepRows(int first)
 {
     if (!m_keep || !m_restored)
         return;
-    if (!m_kept.IsOpen()) {
-        RewriteKept();
+    if (!m_kept.IsOpen() && !StartKeptFile(first))
         return;
-    }
     std::string lines;
     if (!KeptLines(first, lines)) {
         StopKeeping("there is not enough memory");

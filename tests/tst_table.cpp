@@ -16,11 +16,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -110,6 +112,7 @@ private slots:
     void openTableRefuses_data();
     void openTableRefuses();
     void tableSurvivesRestart();
+    void firstRowKeptWithinTheClick();
     void unreadableKeptTableIsKeptAside();
     void keepingTurnedOff();
     void marksOnBoxes_data();
@@ -898,6 +901,43 @@ void TestTable::tableSurvivesRestart()
     click("clearTable");
     QCOMPARE(restart(home.path()), QStringList());
     QCOMPARE(m_form->BarrelList->GetCount(), 0);
+}
+
+// The first row of a run that found no kept file begins the file within its
+// click, which turns no event loop: no draft flushed to the disk and renamed
+// meanwhile, as replacing a file takes. The file is the table's CSV all the
+// same, and the next row is appended to it.
+void TestTable::firstRowKeptWithinTheClick()
+{
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    QCOMPARE(restart(home.path()), QStringList());
+    const QString kept = home.filePath("barrel-weight-calculator/table");
+    QVERIFY(!QFile::exists(kept));
+    QWidget *button = control("ComputeBarrelWeight");
+    QVERIFY(button);
+    for (int row = 1; row <= 2; ++row) {
+        bool turned = false;
+        QTimer::singleShot(0, this, [&turned] { turned = true; });
+        // Sent as the toolkit delivers a click, nothing else in between.
+        const QPointF at = clickPoint(button);
+        QMouseEvent press(QEvent::MouseButtonPress, at, button->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(button, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, button->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QCoreApplication::sendEvent(button, &release);
+        QCOMPARE(m_form->BarrelList->GetCount(), row);
+        QVERIFY(!turned);
+        QCOMPARE(entries(QFileInfo(kept).path()), QStringList({"table"}));
+        QFile file(kept);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray::fromStdString(m_form->TableText(true)));
+        QCoreApplication::processEvents();
+    }
+    const QStringList rows = listRows(window());
+    QCOMPARE(restart(home.path()), QStringList());
+    QCOMPARE(listRows(window()), rows);
 }
 
 // A kept file that cannot be read: one message naming it, an empty table,
