@@ -378,6 +378,8 @@ private:
     // false without memory.
     bool KeptLines(int first, std::string &lines, int end = -1);
     void RestoreKept();
+    // Opens the kept file for appending, written behind the clicks.
+    bool OpenKept();
     void StopKeeping(const WString &why);
     // Adds the record of the row just added as list row `row`.
     void RecordRow(int row, const WString &rowText, const calc::RowTexts &texts, double weight, bool fluted);

@@ -255,8 +255,16 @@ void CalcForm::RestoreKept()
     // a start alone writes nothing.
     if (before)
         RewriteKept();
-    else if (read == wfiles::ReadResult::read && why.IsEmpty() && !m_kept.Open(m_keptPath))
+    else if (read == wfiles::ReadResult::read && why.IsEmpty() && !OpenKept())
         StopKeeping(m_kept.ErrorText());
+}
+
+bool CalcForm::OpenKept()
+{
+    // Written behind, so that a disk slow to take a line holds up no click;
+    // a line that could not be written stops the keeping as before, told a
+    // moment later.
+    return m_kept.Open(m_keptPath, [this] { StopKeeping(m_kept.ErrorText()); });
 }
 
 void CalcForm::StopKeeping(const WString &why)
@@ -295,7 +303,7 @@ bool CalcForm::RewriteKept()
         lines.clear();
     }
     written = written && file.Write(lines) && file.Commit();
-    if (!written || !m_kept.Open(m_keptPath)) {
+    if (!written || !OpenKept()) {
         StopKeeping(written ? m_kept.ErrorText() : file.ErrorText());
         return false;
     }
@@ -324,7 +332,7 @@ bool CalcForm::StartKeptFile(int first)
         StopKeeping("there is not enough memory");
         return false;
     }
-    if (!m_kept.Open(m_keptPath) || !m_kept.Write(lines)) {
+    if (!OpenKept() || !m_kept.Write(lines)) {
         StopKeeping(m_kept.ErrorText());
         return false;
     }
@@ -391,7 +399,7 @@ void CalcForm::KeepUndone(int clearedRows)
         return;
     }
     back.Close();
-    if (!wfiles::Replace(cleared, m_keptPath) || !m_kept.Open(m_keptPath))
+    if (!wfiles::Replace(cleared, m_keptPath) || !OpenKept())
         RewriteKept();
 }
 
