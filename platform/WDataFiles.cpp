@@ -219,6 +219,7 @@ void WAppendFile::Close()
     d->file.close();
     d->failed = nullptr;
     d->broken = false;
+    d->error.clear();
     ++d->opened;
 }
 
