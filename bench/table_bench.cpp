@@ -19,6 +19,7 @@
 #include <QMouseEvent>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QScrollBar>
 #include <QTemporaryDir>
 
@@ -202,7 +203,7 @@ Usage usageNow()
 struct TracedClick {
     int row;
     double handlers, painted;
-    Usage spent;
+    Usage spent, inHandlers;
 };
 
 void writeTrace(const char *file, const std::vector<TracedClick> &trace)
@@ -210,10 +211,13 @@ void writeTrace(const char *file, const std::vector<TracedClick> &trace)
     FILE *out = std::fopen(file, "w");
     if (!out)
         return;
-    std::fprintf(out, "row handlers_us painted_us cpu_us minor_faults waits preemptions\n");
+    // The whole click first, then the same of its handlers alone.
+    std::fprintf(out, "row handlers_us painted_us cpu_us minor_faults waits preemptions"
+                      " handlers_cpu_us handlers_faults handlers_waits handlers_preemptions\n");
     for (const TracedClick &c : trace)
-        std::fprintf(out, "%d %.2f %.2f %.2f %ld %ld %ld\n", c.row, c.handlers * 1e6, c.painted * 1e6, c.spent.cpu * 1e6,
-                     c.spent.minorFaults, c.spent.waits, c.spent.preemptions);
+        std::fprintf(out, "%d %.2f %.2f %.2f %ld %ld %ld %.2f %ld %ld %ld\n", c.row, c.handlers * 1e6, c.painted * 1e6,
+                     c.spent.cpu * 1e6, c.spent.minorFaults, c.spent.waits, c.spent.preemptions, c.inHandlers.cpu * 1e6,
+                     c.inHandlers.minorFaults, c.inHandlers.waits, c.inHandlers.preemptions);
     std::fclose(out);
 }
 
@@ -230,8 +234,20 @@ void growByClicks(benchmark::State &state)
     const char *traceFile = std::getenv("BWC_BENCH_GROW_TRACE");
     const bool tracing = traceFile != nullptr;
     std::vector<TracedClick> trace;
+    // The program keeps its table between runs unless told not to, so each
+    // click also appends its row's line to the kept file; here in a data
+    // folder of the benchmark's own, kept from the first row as at a start.
+    // BWC_BENCH_GROW_KEPT=0 clicks without it.
+    const bool kept = envInt("BWC_BENCH_GROW_KEPT", 1) != 0;
+    QTemporaryDir data;
     for (auto _ : state) {
         form.BarrelList->Clear();
+        if (kept) {
+            form.StartKeepingTable(WString(data.filePath("table.csv").toStdString()));
+            form.GetWidget()->update();
+            while (!form.KeptTableRestored())
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+        }
         // Room for every click's figures first: a vector doubling inside a
         // timed click (16 MB at 2^20 clicks) would be timed as the click.
         handlers.reserve(handlers.size() + static_cast<std::size_t>(rows));
@@ -244,19 +260,24 @@ void growByClicks(benchmark::State &state)
             const double start = bench::now();
             bench::click(button);
             const double clicked = bench::now();
+            const Usage handled = tracing ? usageNow() : Usage{};
             handlers.push_back(clicked - start);
             if (i % paintEvery == 0 || i + 1 == rows) {
                 bench::settle();
                 painted.push_back(bench::now() - start);
             }
             if (tracing)
-                trace.push_back({i, clicked - start, bench::now() - start, usageNow() - before});
+                trace.push_back({i, clicked - start, bench::now() - start, usageNow() - before, handled - before});
         }
     }
     if (form.BarrelList->GetCount() != rows)
         state.SkipWithError("a click did not add its row");
+    if (kept && QFileInfo(data.filePath("table.csv")).size() < rows)
+        state.SkipWithError("the kept file did not get every row");
     if (tracing)
         writeTrace(traceFile, trace);
+    if (kept)
+        form.SetKeepTable(false);
     form.BarrelList->Clear();
     bench::settle();
 }

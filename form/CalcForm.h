@@ -376,10 +376,16 @@ private:
     void KeepCleared();
     void KeepUndone(int clearedRows);
     bool RewriteKept();
+    // Opens the kept file for the rows from `first` on: begun anew with the
+    // rows before them when there is none, else written again whole (false
+    // then, and when keeping stopped: nothing is left to append).
+    bool StartKeptFile(int first);
     // The kept lines of rows `first` to `end` (-1: the last) behind `lines`;
     // false without memory.
     bool KeptLines(int first, std::string &lines, int end = -1);
     void RestoreKept();
+    // Opens the kept file for appending, written behind the clicks.
+    bool OpenKept();
     void StopKeeping(const WString &why);
     // Adds the record of the row just added as list row `row`.
     void RecordRow(int row, const WString &rowText, const calc::RowTexts &texts, double weight, bool fluted);

@@ -263,7 +263,7 @@ void CalcForm::RestoreKept()
     const bool cutOff = appended == Appended::cutOff;
     if (before || cutOff)
         RewriteKept();
-    else if (read == wfiles::ReadResult::read && why.IsEmpty() && !m_kept.Open(m_keptPath))
+    else if (read == wfiles::ReadResult::read && why.IsEmpty() && !OpenKept())
         StopKeeping(m_kept.ErrorText());
     if (cutOff)
         WMessageBox::Show(this, "Results Table",
@@ -273,6 +273,14 @@ void CalcForm::RestoreKept()
                                 "that row was dropped"
                               + (BarrelList->GetCount() > had ? ", and the rows before it are back."
                                                               : ", and the table starts empty."));
+}
+
+bool CalcForm::OpenKept()
+{
+    // Written behind, so that a disk slow to take a line holds up no click;
+    // a line that could not be written stops the keeping as before, told a
+    // moment later.
+    return m_kept.Open(m_keptPath, [this] { StopKeeping(m_kept.ErrorText()); });
 }
 
 void CalcForm::StopKeeping(const WString &why)
@@ -311,8 +319,37 @@ bool CalcForm::RewriteKept()
         lines.clear();
     }
     written = written && file.Write(lines) && file.Commit();
-    if (!written || !m_kept.Open(m_keptPath)) {
+    if (!written || !OpenKept()) {
         StopKeeping(written ? m_kept.ErrorText() : file.ErrorText());
+        return false;
+    }
+    return true;
+}
+
+bool CalcForm::StartKeptFile(int first)
+{
+    // No kept file yet (the first row of a run that found none): it is
+    // begun with its header and the rows before `first`, and grows by
+    // appended lines like any other, without the draft, its flush to the
+    // disk and the rename that replacing a file needs, which kept the first
+    // click of a run waiting on the disk. An existing file is replaced whole.
+    if (wfiles::Exists(m_keptPath)) {
+        RewriteKept();
+        return false;
+    }
+    m_keptCleared = false;
+    if (!wfiles::MakeFolderFor(m_keptPath)) {
+        StopKeeping("its folder cannot be made");
+        return false;
+    }
+    std::string lines;
+    tablecsv::appendLine(lines, HeaderFields(), true);
+    if (!KeptLines(0, lines, first)) {
+        StopKeeping("there is not enough memory");
+        return false;
+    }
+    if (!OpenKept() || !m_kept.Write(lines)) {
+        StopKeeping(m_kept.ErrorText());
         return false;
     }
     return true;
@@ -336,10 +373,8 @@ void CalcForm::KeepRows(int first)
 {
     if (!m_keep || !m_restored)
         return;
-    if (!m_kept.IsOpen()) {
-        RewriteKept();
+    if (!m_kept.IsOpen() && !StartKeptFile(first))
         return;
-    }
     std::string lines;
     if (!KeptLines(first, lines)) {
         StopKeeping("there is not enough memory");
@@ -380,7 +415,7 @@ void CalcForm::KeepUndone(int clearedRows)
         return;
     }
     back.Close();
-    if (!wfiles::Replace(cleared, m_keptPath) || !m_kept.Open(m_keptPath))
+    if (!wfiles::Replace(cleared, m_keptPath) || !OpenKept())
         RewriteKept();
 }
 

@@ -5,9 +5,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMetaObject>
+#include <QObject>
 #include <QStandardPaths>
 
+#include <condition_variable>
+#include <deque>
 #include <filesystem>
+#include <mutex>
+#include <new>
+#include <thread>
 #include <system_error>
 
 namespace wfiles {
@@ -98,27 +105,126 @@ bool Exists(const WString &name) { return QFileInfo::exists(wqt::toQString(name)
 
 struct WAppendFile::Private {
     QFile file;
+    // Writing behind: the texts wait here, in order, for the file's own
+    // thread; `failed` is called on the thread that opened the file.
+    std::function<void()> failed;
+    QObject context;
+    std::thread writer;
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<std::string> waiting;
+    bool stop = false;
+    bool broken = false;
+    QString error;
+    unsigned opened = 0; // which Open a failure belongs to
+
+    void run()
+    {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            wake.wait(lock, [this] { return stop || !waiting.empty(); });
+            if (waiting.empty())
+                return;
+            const std::string text = std::move(waiting.front());
+            waiting.pop_front();
+            lock.unlock();
+            const auto size = static_cast<qint64>(text.size());
+            const bool written = file.write(text.data(), size) == size;
+            lock.lock();
+            if (!written && !broken) {
+                broken = true;
+                error = file.errorString();
+                waiting.clear();
+                QMetaObject::invokeMethod(
+                    &context,
+                    [this, of = opened] {
+                        // A copy: the call may close the file, which drops
+                        // `failed`.
+                        if (const std::function<void()> tell = failed; of == opened && tell)
+                            tell();
+                    },
+                    Qt::QueuedConnection);
+            }
+        }
+    }
+
+    // Waits for the texts still waiting, and ends the thread.
+    void finish()
+    {
+        if (!writer.joinable())
+            return;
+        {
+            const std::lock_guard lock(mutex);
+            stop = true;
+        }
+        wake.notify_all();
+        writer.join();
+        stop = false;
+    }
 };
 
 WAppendFile::WAppendFile() : d(new Private) {}
 
-WAppendFile::~WAppendFile() { delete d; }
-
-bool WAppendFile::Open(const WString &name)
+WAppendFile::~WAppendFile()
 {
-    d->file.close();
+    d->finish();
+    delete d;
+}
+
+bool WAppendFile::Open(const WString &name, std::function<void()> failed)
+{
+    Close();
     d->file.setFileName(wqt::toQString(name));
-    return d->file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered);
+    if (!d->file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+        return false;
+    if (failed) {
+        d->failed = std::move(failed);
+        try {
+            d->writer = std::thread([this] { d->run(); });
+        } catch (const std::system_error &) {
+            // Without a thread of its own each text is written at once.
+        }
+    }
+    return true;
 }
 
 bool WAppendFile::IsOpen() const { return d->file.isOpen(); }
 
 bool WAppendFile::Write(std::string_view text)
 {
-    const auto size = static_cast<qint64>(text.size());
-    return d->file.isOpen() && d->file.write(text.data(), size) == size;
+    if (!d->file.isOpen())
+        return false;
+    if (!d->writer.joinable()) {
+        const auto size = static_cast<qint64>(text.size());
+        return d->file.write(text.data(), size) == size;
+    }
+    {
+        const std::lock_guard lock(d->mutex);
+        if (d->broken)
+            return false;
+        try {
+            d->waiting.emplace_back(text);
+        } catch (const std::bad_alloc &) {
+            d->error = QStringLiteral("there is not enough memory");
+            return false;
+        }
+    }
+    d->wake.notify_one();
+    return true;
 }
 
-void WAppendFile::Close() { d->file.close(); }
+void WAppendFile::Close()
+{
+    d->finish();
+    d->file.close();
+    d->failed = nullptr;
+    d->broken = false;
+    d->error.clear();
+    ++d->opened;
+}
 
-WString WAppendFile::ErrorText() const { return wqt::fromQString(d->file.errorString()); }
+WString WAppendFile::ErrorText() const
+{
+    const std::lock_guard lock(d->mutex);
+    return wqt::fromQString(d->error.isEmpty() ? d->file.errorString() : d->error);
+}

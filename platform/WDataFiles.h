@@ -6,6 +6,7 @@
 
 #include "WString.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -36,11 +37,17 @@ public:
     WAppendFile(const WAppendFile &) = delete;
     WAppendFile &operator=(const WAppendFile &) = delete;
 
-    // Opens `name` for appending, making it when missing.
-    bool Open(const WString &name);
+    // Opens `name` for appending, making it when missing. With `failed`,
+    // the file is written behind: each Write hands its text to a thread of
+    // the file's own and returns, so a disk that is slow to take it holds
+    // up no click; a write that fails drops the texts behind it and calls
+    // `failed` later, on the thread that opened the file. A failure told
+    // already makes Write false at once.
+    bool Open(const WString &name, std::function<void()> failed = {});
     bool IsOpen() const;
     // One write behind the end of the file, not held back in a buffer.
     bool Write(std::string_view text);
+    // Waits for the texts still being written.
     void Close();
     WString ErrorText() const;
 

@@ -417,6 +417,10 @@ void TestLooks::rowsDrawnAsTheStyleDraws_data()
     QTest::newRow("selected") << computed << true << false;
     QTest::newRow("selected, list focused") << computed << true << true;
     QTest::newRow("right-to-left word") << QStringLiteral("27.0 \u05D0\u05D1\u05D2 1.00 | 5.18") << false << true;
+    // Two Arabic digits with a space between swap places in a left-to-right
+    // line unless each is isolated.
+    QTest::newRow("Arabic digits") << QStringLiteral("27.0 \u0661 \u0662 1.00 | 5.18") << false << false;
+    QTest::newRow("accented, left to right") << QStringLiteral("27.0 \u00E9t\u00E9 1.00 | 5.18") << false << false;
     QTest::newRow("short") << QStringLiteral("1") << true << true;
 }
 

@@ -10,6 +10,7 @@
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QPaintEvent>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextDocumentFragment>
@@ -43,6 +44,8 @@ private slots:
     void keysMoveTheSelection();
     void appendRepaintsItsOwnLine_data();
     void appendRepaintsItsOwnLine();
+    void scrollBarDrawnAgainOnlyWhenItChanges_data();
+    void scrollBarDrawnAgainOnlyWhenItChanges();
 
 private:
     CalcForm &drivenForm() const override { return *m_form; }
@@ -434,6 +437,56 @@ void TestResults::appendRepaintsItsOwnLine()
                             .arg(log.painted.boundingRect().width())
                             .arg(log.painted.boundingRect().height())
                             .arg(line.y())));
+}
+
+// At the end of a long list a new row moves the scroll bar's range and value
+// but not its handle: the bar is not drawn again, and what the screen shows
+// of it is still what drawing it anew gives. Where the handle moves, it is
+// drawn again.
+void TestResults::scrollBarDrawnAgainOnlyWhenItChanges_data()
+{
+    QTest::addColumn<int>("pagesBefore");
+    QTest::addColumn<bool>("drawnAgain");
+    QTest::newRow("just past a page: the handle shrinks") << 1 << true;
+    QTest::newRow("a thousand pages: the handle stays") << 1000 << false;
+}
+
+void TestResults::scrollBarDrawnAgainOnlyWhenItChanges()
+{
+    QFETCH(int, pagesBefore);
+    QFETCH(bool, drawnAgain);
+    QAbstractItemView *view = list();
+    compute();
+    const int page = view->viewport()->height() / view->visualRect(view->model()->index(0, 0)).height();
+    const WString row = m_form->BarrelList->GetString(0);
+    while (m_form->BarrelList->GetCount() < pagesBefore * page + 2)
+        QVERIFY(m_form->BarrelList->AddString(row) >= 0);
+    // The bar is shown by a queued call once its range grows.
+    QScrollBar *bar = view->verticalScrollBar();
+    QTRY_VERIFY(bar->isVisible());
+    // Its first show leaves repaints of its own behind.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    QCOMPARE(bar->value(), bar->maximum());
+
+    PaintLog log;
+    bar->installEventFilter(&log);
+    compute();
+    QCoreApplication::processEvents();
+    bar->removeEventFilter(&log);
+    QCOMPARE(bar->value(), bar->maximum());
+    QCOMPARE(!log.painted.isEmpty(), drawnAgain);
+
+    QWidget *window = m_form->GetWidget();
+    const QRect onWindow(bar->mapTo(window, QPoint(0, 0)), bar->size());
+    const QImage shown = window->screen()
+                             ->grabWindow(window->winId(), onWindow.x(), onWindow.y(), onWindow.width(), onWindow.height())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    const QImage drawn = bar->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QVERIFY(!drawn.isNull());
+    QCOMPARE(shown.size(), drawn.size());
+    QCOMPARE(shown, drawn);
 }
 
 } // namespace

@@ -16,11 +16,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -34,6 +36,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -43,6 +46,7 @@
 #ifndef Q_OS_WIN
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -75,6 +79,12 @@ double contrast(const QColor &a, const QColor &b)
     };
     const double x = luminance(a), y = luminance(b);
     return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+QByteArray fileText(const QString &name)
+{
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QStringList entries(const QString &dir)
@@ -110,6 +120,8 @@ private slots:
     void openTableRefuses_data();
     void openTableRefuses();
     void tableSurvivesRestart();
+    void firstRowKeptWithinTheClick();
+    void keptLineThatFailsStopsKeeping();
     void unreadableKeptTableIsKeptAside();
     void cutOffKeptRow_data();
     void cutOffKeptRow();
@@ -900,6 +912,85 @@ void TestTable::tableSurvivesRestart()
     click("clearTable");
     QCOMPARE(restart(home.path()), QStringList());
     QCOMPARE(m_form->BarrelList->GetCount(), 0);
+}
+
+// The first row of a run that found no kept file begins the file within its
+// click, which turns no event loop: no draft flushed to the disk and renamed
+// meanwhile, as replacing a file takes. The file is the table's CSV all the
+// same, and the next row is appended to it.
+void TestTable::firstRowKeptWithinTheClick()
+{
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    QCOMPARE(restart(home.path()), QStringList());
+    const QString kept = home.filePath("barrel-weight-calculator/table");
+    QVERIFY(!QFile::exists(kept));
+    QWidget *button = control("ComputeBarrelWeight");
+    QVERIFY(button);
+    for (int row = 1; row <= 2; ++row) {
+        bool turned = false;
+        QTimer::singleShot(0, this, [&turned] { turned = true; });
+        // Sent as the toolkit delivers a click, nothing else in between.
+        const QPointF at = clickPoint(button);
+        QMouseEvent press(QEvent::MouseButtonPress, at, button->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(button, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, button->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QCoreApplication::sendEvent(button, &release);
+        QCOMPARE(m_form->BarrelList->GetCount(), row);
+        QVERIFY(!turned);
+        QCOMPARE(entries(QFileInfo(kept).path()), QStringList({"table"}));
+        // Written behind the click, a moment later.
+        QTRY_COMPARE(fileText(kept), QByteArray::fromStdString(m_form->TableText(true)));
+    }
+    const QStringList rows = listRows(window());
+    QCOMPARE(restart(home.path()), QStringList());
+    QCOMPARE(listRows(window()), rows);
+}
+
+// A line the disk will not take (here: past the largest file the process may
+// write) stops the keeping, told in one message naming the file, a moment
+// after the click that added the row; the table stays in the window and the
+// file keeps the lines written before.
+void TestTable::keptLineThatFailsStopsKeeping()
+{
+#ifdef Q_OS_UNIX
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    QCOMPARE(restart(home.path()), QStringList());
+    const QString kept = home.filePath("barrel-weight-calculator/table");
+    click("ComputeBarrelWeight");
+    QTRY_COMPARE(fileText(kept), QByteArray::fromStdString(m_form->TableText(true)));
+    const QByteArray before = fileText(kept);
+    MessageReader messages;
+    // From here no file of the process may grow, and growing one is an
+    // error, not the end of the process.
+    const auto signalBefore = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limitBefore{};
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &limitBefore), 0);
+    rlimit capped = limitBefore;
+    capped.rlim_cur = static_cast<rlim_t>(before.size());
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &capped), 0);
+    click("ComputeBarrelWeight");
+    const bool stopped = QTest::qWaitFor([this] { return !m_form->KeepsTable(); }, 10000);
+    ::setrlimit(RLIMIT_FSIZE, &limitBefore);
+    std::signal(SIGXFSZ, signalBefore);
+    QVERIFY(stopped);
+    QTRY_COMPARE(messages.texts().size(), 1);
+    QVERIFY2(messages.texts()[0].startsWith(u"The table can no longer be kept in \""_s + QDir::toNativeSeparators(kept)),
+             qPrintable(messages.texts()[0]));
+    QCOMPARE(m_form->BarrelList->GetCount(), 2);
+    QCOMPARE(fileText(kept), before);
+    // Nothing more is written, and nothing more told.
+    click("ComputeBarrelWeight");
+    QCoreApplication::processEvents();
+    QVERIFY(!m_form->KeepsTable());
+    QCOMPARE(messages.texts().size(), 1);
+    QCOMPARE(fileText(kept), before);
+#else
+    QSKIP("The largest file a process may write is a limit of Unix systems.");
+#endif
 }
 
 // A kept file that cannot be read: one message naming it, an empty table,

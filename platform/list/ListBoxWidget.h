@@ -5,7 +5,8 @@
 // Rows can be hundreds of thousands of characters long; the view asks the
 // model for no more of a row than fits its width, and a hover over a row cut
 // at the edge shows more of it. While the last row is in view, a new row
-// scrolls into view; an append repaints that row and the scroll bar only.
+// scrolls into view; an append repaints that row only, and the scroll bar
+// when its handle moves.
 #pragma once
 
 #include "RowListView.h"

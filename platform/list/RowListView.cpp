@@ -7,9 +7,12 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 
 namespace {
 
@@ -29,8 +32,104 @@ QAccessibleInterface *accessibleFor(const QString &className, QObject *object)
 
 } // namespace
 
+// A scroll bar that is drawn again only when it would look different. At the
+// end of a long list every new row moves the bar's range and value, but not
+// its handle by a pixel; the toolkit draws the bar again all the same, and
+// its groove, taller than 96 pixel rows, is filled on the thread pool while
+// the window's thread waits for it, which on a busy machine can take
+// milliseconds. What a style draws of a bar is taken to follow from the
+// places of its parts and whether it is at either end or has no range
+// (Fusion's and the common style's drawing, checked on Qt 6.4.2;
+// tst_results' scrollBarDrawnAgainOnlyWhenItChanges fails otherwise); a
+// style whose bars fade in and out keeps state of its own and is always
+// drawn again.
+class SteadyScrollBar final : public QScrollBar {
+public:
+    using QScrollBar::QScrollBar;
+
+    // Changes of the range and value made between the two are drawn at the
+    // end, if they changed the looks: a range that grows moves the handle
+    // off the end until the value follows it.
+    void Hold() { m_held = true; }
+    void Release()
+    {
+        m_held = false;
+        if (m_pending && changed())
+            update();
+        m_pending = false;
+    }
+
+protected:
+    void sliderChange(SliderChange change) override
+    {
+        if (m_held)
+            m_pending = true;
+        else if (changed())
+            QScrollBar::sliderChange(change);
+    }
+
+    void paintEvent(QPaintEvent *event) override
+    {
+        m_drawn = looks();
+        QScrollBar::paintEvent(event);
+    }
+
+    // Any other change (state, style, palette, font) is drawn by its own
+    // repaint, if the toolkit makes one; the next change of the range or
+    // value is drawn in any case.
+    void changeEvent(QEvent *event) override
+    {
+        m_drawn.reset();
+        QScrollBar::changeEvent(event);
+    }
+
+private:
+    struct Looks {
+        QRect rect, subLine, addLine, subPage, addPage, slider, groove;
+        QStyle::State state;
+        bool empty, valueAtMinimum, valueAtMaximum, handleAtMinimum, handleAtMaximum;
+        bool operator==(const Looks &) const = default;
+    };
+
+    bool changed() const
+    {
+        return !m_drawn || *m_drawn != looks() || style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, this);
+    }
+
+    Looks looks() const
+    {
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        const QStyle *s = style();
+        const auto part = [&](QStyle::SubControl sub) { return s->subControlRect(QStyle::CC_ScrollBar, &option, sub, this); };
+        return {.rect = option.rect,
+                .subLine = part(QStyle::SC_ScrollBarSubLine),
+                .addLine = part(QStyle::SC_ScrollBarAddLine),
+                .subPage = part(QStyle::SC_ScrollBarSubPage),
+                .addPage = part(QStyle::SC_ScrollBarAddPage),
+                .slider = part(QStyle::SC_ScrollBarSlider),
+                .groove = part(QStyle::SC_ScrollBarGroove),
+                .state = option.state,
+                .empty = option.minimum == option.maximum,
+                .valueAtMinimum = option.sliderValue == option.minimum,
+                .valueAtMaximum = option.sliderValue == option.maximum,
+                .handleAtMinimum = option.sliderPosition == option.minimum,
+                .handleAtMaximum = option.sliderPosition == option.maximum};
+    }
+
+    std::optional<Looks> m_drawn;
+    bool m_held = false;
+    bool m_pending = false;
+};
+
 RowListView::RowListView(QWidget *parent) : QAbstractItemView(parent)
 {
+    // The view's own connections to its bar are made in its constructor, to
+    // the bar it had; they go with it.
+    m_bar = new SteadyScrollBar(Qt::Vertical, this);
+    setVerticalScrollBar(m_bar);
+    connect(m_bar, &QScrollBar::actionTriggered, this, &RowListView::verticalScrollbarAction);
+    connect(m_bar, &QScrollBar::valueChanged, this, &RowListView::verticalScrollbarValueChanged);
     // The toolkit has readers' interfaces for its own item views only.
     static const bool accessible = (QAccessible::installFactory(accessibleFor), true);
     Q_UNUSED(accessible);
@@ -271,7 +370,9 @@ void RowListView::fitScrollBar()
 
 void RowListView::updateGeometries()
 {
+    m_bar->Hold();
     fitScrollBar();
+    m_bar->Release();
     followScrollBar();
     QAbstractItemView::updateGeometries();
 }
@@ -326,9 +427,11 @@ void RowListView::doItemsLayout()
     // the drawn rows up and draws the line it uncovers).
     // One scroll from where the rows were drawn to the end: the offset in
     // between, with the bar no longer at its end, would draw a line more.
+    m_bar->Hold();
     fitScrollBar();
     if (follow)
         verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+    m_bar->Release();
     followScrollBar();
     QAbstractItemView::updateGeometries();
     const QRect added = visualRect(model()->index(first, 0, rootIndex()))

@@ -7,6 +7,8 @@
 
 #include <QtGlobal>
 
+class SteadyScrollBar;
+
 // Not a QTableView: its hidden row header keeps an entry per row and works
 // out every row's position again after each insertion, so adding a row would
 // cost more the longer the list. Here nothing is kept per row. Readers get
@@ -59,6 +61,7 @@ private:
     // Moves what is drawn to the scroll bar's offset.
     void followScrollBar();
 
+    SteadyScrollBar *m_bar;
     int m_rowHeight = 1;
     qint64 m_offset = 0;           // how far the drawn rows are scrolled up, in pixels
     int m_appendedFrom = noAppend; // the first row added since the last layout
