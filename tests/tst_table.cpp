@@ -1095,7 +1095,9 @@ void TestTable::cutOffKeptRow()
     const QString kept = home.filePath("barrel-weight-calculator/table");
     QCOMPARE(restart(home.path()), QStringList());
     addRows(rows - 1);
-    // The file as it was before the last row went in.
+    // The file as it was before the last row went in: the lines are written
+    // behind the clicks, and all of them by the time the window is gone.
+    QCOMPARE(restart(home.path()), QStringList());
     QFile file(kept);
     QByteArray beforeLast;
     if (file.open(QIODevice::ReadOnly)) {
