@@ -25,6 +25,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocumentFragment>
@@ -114,6 +115,8 @@ private slots:
     void cutOffKeptRow_data();
     void cutOffKeptRow();
     void keepingTurnedOff();
+    void notesAndDeletedRowsSurviveRestart_data();
+    void notesAndDeletedRowsSurviveRestart();
     void marksOnBoxes_data();
     void marksOnBoxes();
     void marksOnResults_data();
@@ -145,6 +148,8 @@ private:
     // A new form on the data folder `home`, as the program starts, with the
     // table it kept restored; the messages its start showed.
     QStringList restart(const QString &home);
+    // Opens the Results Table by its keys; its view, or null.
+    QTableView *openResultsTable();
 
     std::unique_ptr<CalcForm> m_form;
 };
@@ -1092,6 +1097,107 @@ void TestTable::keepingTurnedOff()
     click("ComputeBarrelWeight");
     m_form->SetKeepTable(true);
     const QStringList rows = listRows(window());
+    QCOMPARE(restart(home.path()), QStringList());
+    QCOMPARE(listRows(window()), rows);
+}
+
+QTableView *TestTable::openResultsTable()
+{
+    window()->activateWindow();
+    if (!QTest::qWaitForWindowActive(window()))
+        return nullptr;
+    QTest::keyClick(window(), Qt::Key_T, Qt::ControlModifier);
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (top->objectName() == "ResultsTable"_L1 && top->isVisible() && QTest::qWaitForWindowExposed(top))
+            return top->findChild<QTableView *>();
+    return nullptr;
+}
+
+void TestTable::notesAndDeletedRowsSurviveRestart_data()
+{
+    QTest::addColumn<int>("noted");          // the window's row given the note, before the delete
+    QTest::addColumn<QList<int>>("deleted"); // the window's rows deleted
+    QTest::addColumn<bool>("undone");        // the delete undone (Ctrl+Z in the window)
+    QTest::addColumn<int>("notedAfter");     // the window's row given a note after the delete; -1 none
+    QTest::newRow("rows above a note deleted") << 3 << QList<int>{0, 2} << false << -1;
+    QTest::newRow("a note after a delete") << -1 << QList<int>{1, 3} << false << 2;
+    QTest::newRow("the noted row deleted") << 1 << QList<int>{1} << false << -1;
+    QTest::newRow("a delete undone, then a note") << 2 << QList<int>{0, 2, 4} << true << 4;
+}
+
+// A note typed into the Results Table and a Delete Rows there rewrite the
+// kept table: a restart shows the rows and the notes as they were left,
+// and the file takes the next row behind them.
+void TestTable::notesAndDeletedRowsSurviveRestart()
+{
+    QFETCH(int, noted);
+    QFETCH(QList<int>, deleted);
+    QFETCH(bool, undone);
+    QFETCH(int, notedAfter);
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    QCOMPARE(restart(home.path()), QStringList());
+    for (const char *length : {"20", "21", "22", "23", "24"}) {
+        box("textBarrelLength")->setText(length);
+        click("ComputeBarrelWeight");
+    }
+    QStringList rows = listRows(window());
+    QStringList notes(rows.size());
+    QTableView *view = openResultsTable();
+    QVERIFY(view);
+    const int noteColumn = [&] {
+        for (int c = 0; c < view->model()->columnCount(); ++c)
+            if (view->model()->headerData(c, Qt::Horizontal).toString() == "Note"_L1)
+                return c;
+        return -1;
+    }();
+    QVERIFY(noteColumn >= 0);
+    // Typed as a user types it: F2 on the cell, the text, Return. A comma
+    // and quotes make the CSV quote it.
+    const auto typeNote = [&](int row, const QString &text) {
+        view->setCurrentIndex(view->model()->index(row, noteColumn));
+        QTest::keyClick(view, Qt::Key_F2);
+        auto *editor = view->findChild<QLineEdit *>();
+        QVERIFY(editor && editor->isVisible());
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(view->model()->index(row, noteColumn).data().toString(), text);
+        notes[row] = text;
+    };
+    if (noted >= 0)
+        typeNote(noted, u"for \"Smith\", 2 pcs"_s);
+    view->clearSelection();
+    for (const int row : deleted) {
+        const QRect cell = view->visualRect(view->model()->index(row, 1));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier, cell.center());
+    }
+    QCOMPARE(view->selectionModel()->selectedRows().size(), deleted.size());
+    QTest::keyClick(view, Qt::Key_Delete);
+    if (undone) {
+        QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+    } else {
+        for (auto at = deleted.crbegin(); at != deleted.crend(); ++at) {
+            rows.removeAt(*at);
+            notes.removeAt(*at);
+        }
+    }
+    QCOMPARE(listRows(window()), rows);
+    if (notedAfter >= 0)
+        typeNote(notedAfter, u"re-cut, 0.5\" shorter"_s);
+    const QByteArray csv = QByteArray::fromStdString(m_form->TableText(true));
+
+    QCOMPARE(restart(home.path()), QStringList());
+    QCOMPARE(listRows(window()), rows);
+    QCOMPARE(QByteArray::fromStdString(m_form->TableText(true)), csv);
+    view = openResultsTable();
+    QVERIFY(view);
+    QStringList shown;
+    for (int r = 0; r < view->model()->rowCount(); ++r)
+        shown << view->model()->index(r, noteColumn).data().toString();
+    QCOMPARE(shown, notes);
+    // The rewritten file is appended to as before.
+    click("ComputeBarrelWeight");
+    rows = listRows(window());
     QCOMPARE(restart(home.path()), QStringList());
     QCOMPARE(listRows(window()), rows);
 }
