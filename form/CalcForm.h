@@ -364,7 +364,8 @@ private:
     // its lines (`badLine`); or those before `badLine`, when the list is full.
     // With `dropCutOff`, a last row line that the text ends inside of
     // (`badLine`) is left out and the rows before it stay (`cutOff`).
-    enum class Appended { all, refused, full, cutOff };
+    // `otherUnits`: the header is this table's in the units not in force.
+    enum class Appended { all, refused, full, cutOff, otherUnits };
     Appended AppendCsv(std::string_view text, std::size_t &badLine, bool dropCutOff = false);
     // The kept file after a change: rows from `first` on appended, the
     // table cleared, a clear undone, or the whole table written again.

@@ -129,8 +129,17 @@ CalcForm::Appended CalcForm::AppendCsv(std::string_view text, std::size_t &badLi
     badLine = 1;
     // The header is never appended (a file is begun whole, by a rename), so
     // no cut-off header is an append's.
-    if (tablecsv::readLine(text, at, fields, lines) != tablecsv::Line::whole || fields != HeaderFields())
+    if (tablecsv::readLine(text, at, fields, lines) != tablecsv::Line::whole)
         return Appended::refused;
+    if (fields != HeaderFields()) {
+        // Its rows are checked in the units they were saved in only: a
+        // conversion rounds the lengths (to 0.01 mm, or 0.0001 in), and a
+        // row's figures then need not follow from its converted texts.
+        m_metric = !m_metric;
+        const bool other = fields == HeaderFields();
+        m_metric = !m_metric;
+        return other ? Appended::otherUnits : Appended::refused;
+    }
     // Each row goes in as soon as it is read, so that a long file costs no
     // second copy of its rows; a bad line takes them all back.
     const int first = BarrelList->GetCount();
@@ -184,6 +193,13 @@ bool CalcForm::OpenTableFrom(const WString &name)
     std::size_t badLine = 0;
     const Appended appended = AppendCsv(text, badLine);
     resultsWindow.RowsChanged();
+    if (appended == Appended::otherUnits) {
+        const std::string units = m_metric ? "Inches and pounds" : "Millimetres and kilograms";
+        std::string lower = units;
+        lower[0] = static_cast<char>(lower[0] - 'A' + 'a');
+        return refuse(WString("it was saved in " + lower + "; choose Barrel \u25B8 Units \u25B8 " + units
+                              + " and open it again. No row was added."));
+    }
     if (appended == Appended::refused)
         return refuse(WString("line " + std::to_string(badLine)
                               + " is not a line of a table this program saved; no row was added."));
@@ -236,6 +252,10 @@ void CalcForm::RestoreKept()
         // A row the file ends inside of was cut off by the program's end or
         // the computer's while it was appended: the rows before it are whole.
         appended = AppendCsv(text, badLine, true);
+        // The kept table is written again whenever the units change: one
+        // in the other units is another file.
+        if (appended == Appended::otherUnits)
+            appended = Appended::refused;
     }
     if (appended == Appended::refused) {
         std::size_t at = 0, lines = 0;

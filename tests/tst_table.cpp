@@ -117,6 +117,8 @@ private slots:
     void keepingTurnedOff();
     void notesAndDeletedRowsSurviveRestart_data();
     void notesAndDeletedRowsSurviveRestart();
+    void openTableInOtherUnits_data();
+    void openTableInOtherUnits();
     void marksOnBoxes_data();
     void marksOnBoxes();
     void marksOnResults_data();
@@ -150,6 +152,8 @@ private:
     QStringList restart(const QString &home);
     // Opens the Results Table by its keys; its view, or null.
     QTableView *openResultsTable();
+    // Barrel > Units > Millimetres and kilograms, or Inches and pounds.
+    void chooseUnits(bool metric);
 
     std::unique_ptr<CalcForm> m_form;
 };
@@ -1200,6 +1204,85 @@ void TestTable::notesAndDeletedRowsSurviveRestart()
     rows = listRows(window());
     QCOMPARE(restart(home.path()), QStringList());
     QCOMPARE(listRows(window()), rows);
+}
+
+void TestTable::chooseUnits(bool metric)
+{
+    const QString wanted = metric ? u"Millimetres and kilograms"_s : u"Inches and pounds"_s;
+    for (QAction *action : window()->findChildren<QAction *>())
+        if (action->text().remove('&') == wanted) {
+            action->trigger();
+            return;
+        }
+    QFAIL("Barrel > Units has no such item");
+}
+
+// The settings of one test, in a folder of its own: a choice of units is
+// written there, never where the other tests read theirs.
+struct OwnSettings {
+    QTemporaryDir dir;
+    QByteArray was = qgetenv("XDG_CONFIG_HOME");
+    OwnSettings() { qputenv("XDG_CONFIG_HOME", dir.path().toUtf8()); }
+    ~OwnSettings() { qputenv("XDG_CONFIG_HOME", was); }
+};
+
+void TestTable::openTableInOtherUnits_data()
+{
+    QTest::addColumn<bool>("savedMetric");
+    QTest::newRow("saved in millimetres, opened in inches") << true;
+    QTest::newRow("saved in inches, opened in millimetres") << false;
+}
+
+// A table the program saved in one units is refused in the other, with
+// what to do; chosen so, it opens with every row as it was saved. Its rows
+// are checked in their own units only: converted, a row's lengths are
+// rounded and its figures need not follow from them.
+void TestTable::openTableInOtherUnits()
+{
+    QFETCH(bool, savedMetric);
+    const OwnSettings settings;
+    QTemporaryDir home;
+    QVERIFY(home.isValid() && settings.dir.isValid());
+    QCOMPARE(restart(home.path()), QStringList());
+    if (savedMetric)
+        chooseUnits(true);
+    click("ComputeBarrelWeight");
+    click("varmitTaperOption");
+    click("FlutingOnCheckBox");
+    box("textBoreSize")->setText(savedMetric ? "7.625" : ".3");
+    box("textFluteWidth")->setText(savedMetric ? "6" : ".24");
+    click("ComputeBarrelWeight");
+    const QString path = home.filePath("saved.csv");
+    QCOMPARE(saveAs(path), QString());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray saved = file.readAll();
+    file.close();
+    QVERIFY(saved.startsWith(savedMetric ? "Barrel Length (mm)," : "Barrel Length (in),"));
+    const QStringList rows = listRows(window());
+    click("clearTable");
+    chooseUnits(!savedMetric);
+    click("ComputeBarrelWeight");
+    const QStringList before = listRows(window());
+    const std::string table = m_form->TableText(true);
+
+    const QString units = savedMetric ? u"Millimetres and kilograms"_s : u"Inches and pounds"_s;
+    QCOMPARE(openTable(path), u"The table was not opened from \""_s + QDir::toNativeSeparators(path)
+                                  + "\": it was saved in " + units.toLower() + u"; choose Barrel \u25B8 Units \u25B8 "_s
+                                  + units + " and open it again. No row was added.");
+    QCOMPARE(listRows(window()), before);
+    QCOMPARE(m_form->TableText(true), table);
+    // The kept table is as before the refusal.
+    QCOMPARE(restart(home.path()), QStringList());
+    QCOMPARE(listRows(window()), before);
+
+    // As told: each row as it was saved, behind the row computed since.
+    chooseUnits(savedMetric);
+    QCOMPARE(openTable(path), QString());
+    QCOMPARE(listRows(window()), before + rows);
+    const QByteArray now = QByteArray::fromStdString(m_form->TableText(true));
+    QCOMPARE(now.mid(now.indexOf("\r\n", now.indexOf("\r\n") + 2) + 2), saved.mid(saved.indexOf("\r\n") + 2));
+    m_form.reset();
 }
 
 void TestTable::marksOnBoxes_data()
