@@ -16,6 +16,8 @@
 #include "reading.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <new>
 #include <string>
 #include <vector>
@@ -72,19 +74,92 @@ bool CalcForm::RowFromFields(const std::vector<std::string> &fields, ReadRow &ro
             values[i] /= calc::mmPerInch;
     }
     // The results again from the numbers, as the computation made them: the
-    // file has them only as shown.
-    const double volume =
-        fluted ? calc::fluteVolume(values[inNumFlutes], values[inFluteWidth], values[inFluteDepth], values[inFluteLength])
-               : 0.0;
-    const double removed = volume * made.density;
-    const double weight = calc::barrelWeight(calc::dimensionsOf(values), volume, made);
-    // Which formula gave the deflection is not in the file; the one whose
-    // figure it holds is.
+    // file has them only as shown. Which formula gave the deflection is not
+    // in the file; the one whose figure it holds is.
+    struct Results {
+        double weight, removed, tapered, straight;
+    };
+    const auto resultsOf = [&](const std::array<double, inputBoxes> &v) {
+        const double volume =
+            fluted ? calc::fluteVolume(v[inNumFlutes], v[inFluteWidth], v[inFluteDepth], v[inFluteLength]) : 0.0;
+        return Results{calc::barrelWeight(calc::dimensionsOf(v), volume, made), volume * made.density,
+                       calc::taperedDeflection(v[inTaperLength], v[inCylLength], v[inCylDiameter], v[inMuzDiameter],
+                                               v[inBoreSize], made),
+                       calc::straightDeflection(v[inCylLength], v[inCylDiameter], v[inBoreSize], made)};
+    };
+    const Results exact = resultsOf(values);
+    const std::string &shownWeight = fields[inputBoxes + 2];
+    const std::string &shownRemoved = fields[inputBoxes + 3];
     const std::string &shown = fields[inputBoxes + 4];
-    double deflection = calc::taperedDeflection(values[inTaperLength], values[inCylLength], values[inCylDiameter],
-                                                values[inMuzDiameter], values[inBoreSize], made);
-    if (DeflectionNumber(deflection, m_metric).str() != shown)
-        deflection = calc::straightDeflection(values[inCylLength], values[inCylDiameter], values[inBoreSize], made);
+    const auto weightText = [this](double pounds) {
+        return WString::Format("%.2f", m_metric ? pounds * calc::kgPerLb : pounds).str();
+    };
+    double weight = exact.weight;
+    double removed = exact.removed;
+    double deflection = exact.tapered;
+    if (DeflectionNumber(deflection, m_metric).str() != shown) {
+        deflection = exact.straight;
+        // Converted, the texts may give neither figure: the nearer one.
+        const double figure = calc::TextToNumber(shown) / (m_metric ? calc::mmPerInch : 1.0);
+        if (DeflectionNumber(deflection, m_metric).str() != shown
+            && std::abs(exact.tapered - figure) < std::abs(exact.straight - figure))
+            deflection = exact.tapered;
+    }
+    if (weightText(weight) != shownWeight || (fluted && weightText(removed) != shownRemoved)) {
+        // "Identical" once the units have changed: a length shown in the
+        // other units is rounded (to 0.01 mm, or 0.0001 in), and so is a
+        // length a barrel group or a chain wrote in millimetres, while the
+        // row was computed from the unrounded number; a row whose weight
+        // stood near the rounding edge of its figure can then give the
+        // other figure from its texts. Such a row is the file's when its
+        // figures are, to within half their last digit, those of a barrel
+        // whose every length lies within a hundredth of a millimetre (the
+        // last digit a length is shown in either way) of the row's texts:
+        // the texts' results, give or take what moving each length by
+        // that much moves them. Its record then holds the texts' results
+        // brought within the figures shown, so that the row shows and gives
+        // back the line as it is. A text cannot say whether it was typed or
+        // converted, so every row is read so.
+        const double reachInches = 0.01 / calc::mmPerInch;
+        Results spread{0, 0, 0, 0};
+        for (std::size_t i = 0; i < inputBoxes; ++i) {
+            if (inputTable[i].unit != calc::UnitKind::length)
+                continue;
+            // Each length moves the results on its own; the sum of what
+            // each moves them bounds all of them moved at once, to first
+            // order.
+            Results most{0, 0, 0, 0};
+            for (const double step : {reachInches, -reachInches}) {
+                std::array<double, inputBoxes> moved = values;
+                moved[i] += step;
+                const Results r = resultsOf(moved);
+                most.weight = std::max(most.weight, std::abs(r.weight - exact.weight));
+                most.removed = std::max(most.removed, std::abs(r.removed - exact.removed));
+            }
+            spread.weight += most.weight;
+            spread.removed += most.removed;
+        }
+        // `value` brought within the figure `text` (`scale` to its units),
+        // or NaN when it is more than `reach` outside it.
+        const auto fitted = [](double value, double reach, const std::string &text, double scale) {
+            const double none = std::numeric_limits<double>::quiet_NaN();
+            const std::size_t point = text.find('.');
+            if (point == std::string::npos || text.size() - point != 3 || calc::numberIn(text).end != text.size())
+                return none;
+            const double figure = calc::TextToNumber(text);
+            constexpr double half = 0.005;
+            const double at = value * scale;
+            if (!std::isfinite(at) || std::abs(at - figure) > half + reach * scale)
+                return none;
+            return std::clamp(at, figure - 0.99 * half, figure + 0.99 * half) / scale;
+        };
+        const double scale = m_metric ? calc::kgPerLb : 1.0;
+        weight = fitted(exact.weight, spread.weight, shownWeight, scale);
+        if (fluted)
+            removed = fitted(exact.removed, spread.removed, shownRemoved, scale);
+        if (std::isnan(weight) || std::isnan(removed))
+            return false;
+    }
 
     calc::RowTexts texts;
     for (const InputRow &input : inputTable)

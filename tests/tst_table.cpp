@@ -117,6 +117,7 @@ private slots:
     void keepingTurnedOff();
     void notesAndDeletedRowsSurviveRestart_data();
     void notesAndDeletedRowsSurviveRestart();
+    void keptTableSurvivesSwitchOfUnits();
     void openTableInOtherUnits_data();
     void openTableInOtherUnits();
     void marksOnBoxes_data();
@@ -1225,6 +1226,43 @@ struct OwnSettings {
     OwnSettings() { qputenv("XDG_CONFIG_HOME", dir.path().toUtf8()); }
     ~OwnSettings() { qputenv("XDG_CONFIG_HOME", was); }
 };
+
+// The kept table is written again in the units chosen; its rows, their
+// lengths rounded by the conversion, come back at the next start as they
+// were before it, in either units and back again, however near a figure's
+// rounding edge a row stood.
+void TestTable::keptTableSurvivesSwitchOfUnits()
+{
+    const OwnSettings settings;
+    QTemporaryDir home;
+    QVERIFY(home.isValid() && settings.dir.isValid());
+    QCOMPARE(restart(home.path()), QStringList());
+    click("hunterTaperOption");
+    click("FlutingOnCheckBox");
+    // Bores every 0.0013 in: some rows' weights lie near the edge of their
+    // last digit.
+    for (int i = 0; i < 200; ++i) {
+        box("textBoreSize")->setText(QString::number(0.2 + i * 0.0013, 'f', 4));
+        click("ComputeBarrelWeight");
+    }
+    chooseUnits(true);
+    // Rows computed in mm from a group's boxes: their numbers are the
+    // group's inches, their texts those rounded to 0.01 mm.
+    for (const char *group : {"varmitTaperOption", "straightTaperOption", "maxHeavyVarmitTaperOption", "nonstandardTaperOption"}) {
+        click(group);
+        click("FlutingOnCheckBox");
+    }
+    const int rows = m_form->BarrelList->GetCount();
+    for (const bool metric : {true, false, true, false}) {
+        chooseUnits(metric);
+        const std::string table = m_form->TableText(true);
+        QCOMPARE(restart(home.path()), QStringList());
+        QCOMPARE(m_form->Metric(), metric);
+        QCOMPARE(m_form->BarrelList->GetCount(), rows);
+        QCOMPARE(m_form->TableText(true), table);
+    }
+    m_form.reset();
+}
 
 void TestTable::openTableInOtherUnits_data()
 {
