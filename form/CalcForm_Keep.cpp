@@ -32,14 +32,34 @@ constexpr const char *unreadableSuffix = ".unreadable";
 
 } // namespace
 
+// For the length of a scope, the form reads and writes a table's fields in
+// the units `metric` instead of those in force: a table saved in the other
+// units is checked in its own. Nothing is shown while it holds.
+class CalcForm::TableUnits {
+public:
+    TableUnits(bool &inForce, bool metric) : m_inForce(inForce), m_was(inForce) { inForce = metric; }
+    ~TableUnits() { m_inForce = m_was; }
+    TableUnits(const TableUnits &) = delete;
+    TableUnits &operator=(const TableUnits &) = delete;
+
+private:
+    bool &m_inForce;
+    const bool m_was;
+};
+
 struct CalcForm::ReadRow {
     WString text;
     RowRecord record;
     std::string bore, flutes, note;
 };
 
-bool CalcForm::RowFromFields(const std::vector<std::string> &fields, ReadRow &row)
+bool CalcForm::RowFromFields(const std::vector<std::string> &fields, ReadRow &row, bool metric)
 {
+    // The line is checked, and its row built, in its table's own units: a
+    // row of the other units comes in as a row computed before a switch of
+    // units stands in the table, its list text as it was computed, every
+    // field of its record given in the units in force from its numbers.
+    const TableUnits tableUnits(m_metric, metric);
     // Group, Flute on, the weights, the deflection and the material at
     // least; the last comparison checks the whole line.
     if (fields.size() < inputBoxes + 6)
@@ -179,7 +199,7 @@ bool CalcForm::RowFromFields(const std::vector<std::string> &fields, ReadRow &ro
         .asideOffset = 0,
         .boreLength = 0,
         .material = static_cast<std::uint32_t>(material),
-        .metric = m_metric,
+        .metric = metric,
         .flutesLength = 0,
         .groupPlusOne = static_cast<std::uint32_t>(group + 1),
         .fluted = fluted,
@@ -196,24 +216,21 @@ bool CalcForm::RowFromFields(const std::vector<std::string> &fields, ReadRow &ro
     return given == fields;
 }
 
-CalcForm::Appended CalcForm::AppendCsv(std::string_view text, std::size_t &badLine, bool dropCutOff)
+CalcForm::Appended CalcForm::AppendCsv(std::string_view text, std::size_t &badLine, bool dropCutOff, bool eitherUnits)
 {
     std::size_t at = 0;
     std::size_t lines = 0;
     std::vector<std::string> fields;
     badLine = 1;
     // The header is never appended (a file is begun whole, by a rename), so
-    // no cut-off header is an append's.
+    // no cut-off header is an append's. It names the table's units.
     if (tablecsv::readLine(text, at, fields, lines) != tablecsv::Line::whole)
         return Appended::refused;
-    if (fields != HeaderFields()) {
-        // Its rows are checked in the units they were saved in only: a
-        // conversion rounds the lengths (to 0.01 mm, or 0.0001 in), and a
-        // row's figures then need not follow from its converted texts.
-        m_metric = !m_metric;
-        const bool other = fields == HeaderFields();
-        m_metric = !m_metric;
-        return other ? Appended::otherUnits : Appended::refused;
+    const bool metric = fields == HeaderFields() ? m_metric : !m_metric;
+    if (metric != m_metric) {
+        const TableUnits other(m_metric, metric);
+        if (!eitherUnits || fields != HeaderFields())
+            return Appended::refused;
     }
     // Each row goes in as soon as it is read, so that a long file costs no
     // second copy of its rows; a bad line takes them all back.
@@ -225,7 +242,7 @@ CalcForm::Appended CalcForm::AppendCsv(std::string_view text, std::size_t &badLi
             const tablecsv::Line line = tablecsv::readLine(text, at, fields, lines);
             if (line == tablecsv::Line::cutOff && dropCutOff)
                 return Appended::cutOff;
-            if (line != tablecsv::Line::whole || !RowFromFields(fields, row)) {
+            if (line != tablecsv::Line::whole || !RowFromFields(fields, row, metric)) {
                 BarrelList->RemoveFrom(first);
                 rowRecords.RemoveFrom(static_cast<std::size_t>(first));
                 return Appended::refused;
@@ -266,15 +283,10 @@ bool CalcForm::OpenTableFrom(const WString &name)
     }
     const int first = BarrelList->GetCount();
     std::size_t badLine = 0;
-    const Appended appended = AppendCsv(text, badLine);
+    // A table saved in the other units comes in too, each row checked and
+    // kept in the units it was saved in.
+    const Appended appended = AppendCsv(text, badLine, false, true);
     resultsWindow.RowsChanged();
-    if (appended == Appended::otherUnits) {
-        const std::string units = m_metric ? "Inches and pounds" : "Millimetres and kilograms";
-        std::string lower = units;
-        lower[0] = static_cast<char>(lower[0] - 'A' + 'a');
-        return refuse(WString("it was saved in " + lower + "; choose Barrel \u25B8 Units \u25B8 " + units
-                              + " and open it again. No row was added."));
-    }
     if (appended == Appended::refused)
         return refuse(WString("line " + std::to_string(badLine)
                               + " is not a line of a table this program saved; no row was added."));
@@ -326,11 +338,9 @@ void CalcForm::RestoreKept()
     } else if (read == wfiles::ReadResult::read) {
         // A row the file ends inside of was cut off by the program's end or
         // the computer's while it was appended: the rows before it are whole.
-        appended = AppendCsv(text, badLine, true);
         // The kept table is written again whenever the units change: one
         // in the other units is another file.
-        if (appended == Appended::otherUnits)
-            appended = Appended::refused;
+        appended = AppendCsv(text, badLine, true);
     }
     if (appended == Appended::refused) {
         std::size_t at = 0, lines = 0;

@@ -1271,10 +1271,11 @@ void TestTable::openTableInOtherUnits_data()
     QTest::newRow("saved in inches, opened in millimetres") << false;
 }
 
-// A table the program saved in one units is refused in the other, with
-// what to do; chosen so, it opens with every row as it was saved. Its rows
-// are checked in their own units only: converted, a row's lengths are
-// rounded and its figures need not follow from them.
+// A table the program saved in one units opens in the other as it opens in
+// its own and is then shown in the other: each row as it was saved and in
+// its own units, as rows computed before a switch of units stand in the
+// table, its list text as computed, every field given in the units in force. Back in its own units, the rows
+// are the file's lines to the byte; kept, they come back at the next start.
 void TestTable::openTableInOtherUnits()
 {
     QFETCH(bool, savedMetric);
@@ -1298,28 +1299,29 @@ void TestTable::openTableInOtherUnits()
     file.close();
     QVERIFY(saved.startsWith(savedMetric ? "Barrel Length (mm)," : "Barrel Length (in),"));
     const QStringList rows = listRows(window());
+    // The file's rows as the program gives them in the other units once
+    // opened in their own: the texts carry what the file holds.
     click("clearTable");
+    QCOMPARE(openTable(path), QString());
+    QCOMPARE(listRows(window()), rows);
     chooseUnits(!savedMetric);
+    const std::string converted = m_form->TableText(true);
+    const std::string convertedRows = converted.substr(converted.find("\r\n") + 2);
+    click("clearTable");
     click("ComputeBarrelWeight");
     const QStringList before = listRows(window());
     const std::string table = m_form->TableText(true);
 
-    const QString units = savedMetric ? u"Millimetres and kilograms"_s : u"Inches and pounds"_s;
-    QCOMPARE(openTable(path), u"The table was not opened from \""_s + QDir::toNativeSeparators(path)
-                                  + "\": it was saved in " + units.toLower() + u"; choose Barrel \u25B8 Units \u25B8 "_s
-                                  + units + " and open it again. No row was added.");
-    QCOMPARE(listRows(window()), before);
-    QCOMPARE(m_form->TableText(true), table);
-    // The kept table is as before the refusal.
-    QCOMPARE(restart(home.path()), QStringList());
-    QCOMPARE(listRows(window()), before);
-
-    // As told: each row as it was saved, behind the row computed since.
-    chooseUnits(savedMetric);
     QCOMPARE(openTable(path), QString());
     QCOMPARE(listRows(window()), before + rows);
-    const QByteArray now = QByteArray::fromStdString(m_form->TableText(true));
-    QCOMPARE(now.mid(now.indexOf("\r\n", now.indexOf("\r\n") + 2) + 2), saved.mid(saved.indexOf("\r\n") + 2));
+    QCOMPARE(m_form->TableText(true), table + convertedRows);
+    chooseUnits(savedMetric);
+    const QByteArray own = QByteArray::fromStdString(m_form->TableText(true));
+    QCOMPARE(own.mid(own.indexOf("\r\n", own.indexOf("\r\n") + 2) + 2), saved.mid(saved.indexOf("\r\n") + 2));
+    // Kept in the units in force, and read back as they were.
+    chooseUnits(!savedMetric);
+    QCOMPARE(restart(home.path()), QStringList());
+    QCOMPARE(m_form->TableText(true), table + convertedRows);
     m_form.reset();
 }
 
