@@ -97,15 +97,12 @@ bool CalcForm::RowFromFields(const std::vector<std::string> &fields, ReadRow &ro
     // file has them only as shown. Which formula gave the deflection is not
     // in the file; the one whose figure it holds is.
     struct Results {
-        double weight, removed, tapered, straight;
+        double weight, removed;
     };
     const auto resultsOf = [&](const std::array<double, inputBoxes> &v) {
         const double volume =
             fluted ? calc::fluteVolume(v[inNumFlutes], v[inFluteWidth], v[inFluteDepth], v[inFluteLength]) : 0.0;
-        return Results{calc::barrelWeight(calc::dimensionsOf(v), volume, made), volume * made.density,
-                       calc::taperedDeflection(v[inTaperLength], v[inCylLength], v[inCylDiameter], v[inMuzDiameter],
-                                               v[inBoreSize], made),
-                       calc::straightDeflection(v[inCylLength], v[inCylDiameter], v[inBoreSize], made)};
+        return Results{calc::barrelWeight(calc::dimensionsOf(v), volume, made), volume * made.density};
     };
     const Results exact = resultsOf(values);
     const std::string &shownWeight = fields[inputBoxes + 2];
@@ -116,14 +113,16 @@ bool CalcForm::RowFromFields(const std::vector<std::string> &fields, ReadRow &ro
     };
     double weight = exact.weight;
     double removed = exact.removed;
-    double deflection = exact.tapered;
+    double deflection = calc::taperedDeflection(values[inTaperLength], values[inCylLength], values[inCylDiameter],
+                                                values[inMuzDiameter], values[inBoreSize], made);
     if (DeflectionNumber(deflection, m_metric).str() != shown) {
-        deflection = exact.straight;
+        const double tapered = deflection;
+        deflection = calc::straightDeflection(values[inCylLength], values[inCylDiameter], values[inBoreSize], made);
         // Converted, the texts may give neither figure: the nearer one.
         const double figure = calc::TextToNumber(shown) / (m_metric ? calc::mmPerInch : 1.0);
         if (DeflectionNumber(deflection, m_metric).str() != shown
-            && std::abs(exact.tapered - figure) < std::abs(exact.straight - figure))
-            deflection = exact.tapered;
+            && std::abs(tapered - figure) < std::abs(deflection - figure))
+            deflection = tapered;
     }
     if (weightText(weight) != shownWeight || (fluted && weightText(removed) != shownRemoved)) {
         // "Identical" once the units have changed: a length shown in the
@@ -133,22 +132,24 @@ bool CalcForm::RowFromFields(const std::vector<std::string> &fields, ReadRow &ro
         // stood near the rounding edge of its figure can then give the
         // other figure from its texts. Such a row is the file's when its
         // figures are, to within half their last digit, those of a barrel
-        // whose every length lies within a hundredth of a millimetre (the
-        // last digit a length is shown in either way) of the row's texts:
-        // the texts' results, give or take what moving each length by
-        // that much moves them. Its record then holds the texts' results
+        // whose every length lies within a hundredth of a millimetre of the
+        // row's texts (the last digit of a length in millimetres: twice
+        // what its rounding moves it, so that a row converted there and
+        // back, its record brought within each figure on the way, is still
+        // read): the texts' results, give or take what moving each length
+        // by that much moves them. Its record then holds the texts' results
         // brought within the figures shown, so that the row shows and gives
         // back the line as it is. A text cannot say whether it was typed or
         // converted, so every row is read so.
         const double reachInches = 0.01 / calc::mmPerInch;
-        Results spread{0, 0, 0, 0};
+        Results spread{0, 0};
         for (std::size_t i = 0; i < inputBoxes; ++i) {
             if (inputTable[i].unit != calc::UnitKind::length)
                 continue;
             // Each length moves the results on its own; the sum of what
             // each moves them bounds all of them moved at once, to first
             // order.
-            Results most{0, 0, 0, 0};
+            Results most{0, 0};
             for (const double step : {reachInches, -reachInches}) {
                 std::array<double, inputBoxes> moved = values;
                 moved[i] += step;
