@@ -362,14 +362,17 @@ private:
     double Read(WTextBox *box, WString &text);
     // A row read back from a CSV line, ready to be appended.
     struct ReadRow;
-    bool RowFromFields(const std::vector<std::string> &fields, ReadRow &row);
+    // `metric`: the units of the table the line is of.
+    bool RowFromFields(const std::vector<std::string> &fields, ReadRow &row, bool metric);
+    class TableUnits;
     // Appends the rows of `text`, a CSV this program wrote, with their
     // records: all of them; none, for a file with a line that is not one of
     // its lines (`badLine`); or those before `badLine`, when the list is full.
     // With `dropCutOff`, a last row line that the text ends inside of
-    // (`badLine`) is left out and the rows before it stay (`cutOff`).
+    // (`badLine`) is left out and the rows before it stay (`cutOff`). With
+    // `eitherUnits`, a table saved in the units not in force is taken too.
     enum class Appended { all, refused, full, cutOff };
-    Appended AppendCsv(std::string_view text, std::size_t &badLine, bool dropCutOff = false);
+    Appended AppendCsv(std::string_view text, std::size_t &badLine, bool dropCutOff = false, bool eitherUnits = false);
     // The kept file after a change: rows from `first` on appended, the
     // table cleared, a clear undone, or the whole table written again.
     void KeepRows(int first);

@@ -17,6 +17,8 @@
 #include "rowvalues.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <new>
 #include <string>
 #include <vector>
@@ -31,14 +33,34 @@ constexpr const char *unreadableSuffix = ".unreadable";
 
 } // namespace
 
+// For the length of a scope, the form reads and writes a table's fields in
+// the units `metric` instead of those in force: a table saved in the other
+// units is checked in its own. Nothing is shown while it holds.
+class CalcForm::TableUnits {
+public:
+    TableUnits(bool &inForce, bool metric) : m_inForce(inForce), m_was(inForce) { inForce = metric; }
+    ~TableUnits() { m_inForce = m_was; }
+    TableUnits(const TableUnits &) = delete;
+    TableUnits &operator=(const TableUnits &) = delete;
+
+private:
+    bool &m_inForce;
+    const bool m_was;
+};
+
 struct CalcForm::ReadRow {
     WString text;
     RowRecord record;
     std::string bore, flutes, note;
 };
 
-bool CalcForm::RowFromFields(const std::vector<std::string> &fields, ReadRow &row)
+bool CalcForm::RowFromFields(const std::vector<std::string> &fields, ReadRow &row, bool metric)
 {
+    // The line is checked, and its row built, in its table's own units: a
+    // row of the other units comes in as a row computed before a switch of
+    // units stands in the table, its list text as it was computed, every
+    // field of its record given in the units in force from its numbers.
+    const TableUnits tableUnits(m_metric, metric);
     // Group, Flute on, the weights, the deflection and the material at
     // least; the last comparison checks the whole line.
     if (fields.size() < inputBoxes + 6)
@@ -70,17 +92,93 @@ bool CalcForm::RowFromFields(const std::vector<std::string> &fields, ReadRow &ro
     for (std::size_t i = 0; i < inputBoxes; ++i)
         values[i] = calc::boxNumber(fields[i], calc::isLength(InputBox(i)), m_metric, m_decimalComma);
     // The results again from the numbers, as the computation made them: the
-    // file has them only as shown.
-    const double removed = calc::rowFluteWeight(values, fluted, made);
-    const double weight = calc::rowWeight(values, fluted, made);
-    // Which formula gave the deflection is not in the file; the one whose
-    // figure it holds is.
+    // file has them only as shown. Which formula gave the deflection is not
+    // in the file; the one whose figure it holds is.
+    struct Results {
+        double weight, removed;
+    };
+    const auto resultsOf = [&](const calc::BoxNumbers &v) {
+        return Results{calc::rowWeight(v, fluted, made), calc::rowFluteWeight(v, fluted, made)};
+    };
+    const Results exact = resultsOf(values);
+    const std::string &shownWeight = fields[inputBoxes + 2];
+    const std::string &shownRemoved = fields[inputBoxes + 3];
     const std::string &shown = fields[inputBoxes + 4];
+    const auto weightText = [this](double pounds) {
+        return WString::Format("%.2f", m_metric ? pounds * calc::kgPerLb : pounds).str();
+    };
+    double weight = exact.weight;
+    double removed = exact.removed;
     bool straight = false;
     double deflection = calc::rowDeflection(values, straight, made);
     if (DeflectionNumber(deflection, m_metric).str() != shown) {
+        const double tapered = deflection;
         straight = true;
         deflection = calc::rowDeflection(values, straight, made);
+        // Converted, the texts may give neither figure: the nearer one.
+        const double figure = calc::TextToNumber(shown) / (m_metric ? calc::mmPerInch : 1.0);
+        if (DeflectionNumber(deflection, m_metric).str() != shown
+            && std::abs(tapered - figure) < std::abs(deflection - figure)) {
+            straight = false;
+            deflection = tapered;
+        }
+    }
+    if (weightText(weight) != shownWeight || (fluted && weightText(removed) != shownRemoved)) {
+        // "Identical" once the units have changed: a length shown in the
+        // other units is rounded (to 0.01 mm, or 0.0001 in), and so is a
+        // length a barrel group or a chain wrote in millimetres, while the
+        // row was computed from the unrounded number; a row whose weight
+        // stood near the rounding edge of its figure can then give the
+        // other figure from its texts. Such a row is the file's when its
+        // figures are, to within half their last digit, those of a barrel
+        // whose every length lies within a hundredth of a millimetre of the
+        // row's texts (the last digit of a length in millimetres: twice
+        // what its rounding moves it, so that a row converted there and
+        // back, its record brought within each figure on the way, is still
+        // read): the texts' results, give or take what moving each length
+        // by that much moves them. Its record then holds the texts' results
+        // brought within the figures shown, so that the row shows and gives
+        // back the line as it is. A text cannot say whether it was typed or
+        // converted, so every row is read so.
+        const double reachInches = 0.01 / calc::mmPerInch;
+        Results spread{0, 0};
+        for (std::size_t i = 0; i < inputBoxes; ++i) {
+            if (inputTable[i].unit != calc::UnitKind::length)
+                continue;
+            // Each length moves the results on its own; the sum of what
+            // each moves them bounds all of them moved at once, to first
+            // order.
+            Results most{0, 0};
+            for (const double step : {reachInches, -reachInches}) {
+                calc::BoxNumbers moved = values;
+                moved[i] += step;
+                const Results r = resultsOf(moved);
+                most.weight = std::max(most.weight, std::abs(r.weight - exact.weight));
+                most.removed = std::max(most.removed, std::abs(r.removed - exact.removed));
+            }
+            spread.weight += most.weight;
+            spread.removed += most.removed;
+        }
+        // `value` brought within the figure `text` (`scale` to its units),
+        // or NaN when it is more than `reach` outside it.
+        const auto fitted = [](double value, double reach, const std::string &text, double scale) {
+            const double none = std::numeric_limits<double>::quiet_NaN();
+            const std::size_t point = text.find('.');
+            if (point == std::string::npos || text.size() - point != 3 || calc::numberIn(text).end != text.size())
+                return none;
+            const double figure = calc::TextToNumber(text);
+            constexpr double half = 0.005;
+            const double at = value * scale;
+            if (!std::isfinite(at) || std::abs(at - figure) > half + reach * scale)
+                return none;
+            return std::clamp(at, figure - 0.99 * half, figure + 0.99 * half) / scale;
+        };
+        const double scale = m_metric ? calc::kgPerLb : 1.0;
+        weight = fitted(exact.weight, spread.weight, shownWeight, scale);
+        if (fluted)
+            removed = fitted(exact.removed, spread.removed, shownRemoved, scale);
+        if (std::isnan(weight) || std::isnan(removed))
+            return false;
     }
 
     calc::RowTexts texts;
@@ -115,16 +213,22 @@ bool CalcForm::RowFromFields(const std::vector<std::string> &fields, ReadRow &ro
     return given == fields;
 }
 
-CalcForm::Appended CalcForm::AppendCsv(std::string_view text, std::size_t &badLine, bool dropCutOff)
+CalcForm::Appended CalcForm::AppendCsv(std::string_view text, std::size_t &badLine, bool dropCutOff, bool eitherUnits)
 {
     std::size_t at = 0;
     std::size_t lines = 0;
     std::vector<std::string> fields;
     badLine = 1;
     // The header is never appended (a file is begun whole, by a rename), so
-    // no cut-off header is an append's.
-    if (tablecsv::readLine(text, at, fields, lines) != tablecsv::Line::whole || fields != HeaderFields())
+    // no cut-off header is an append's. It names the table's units.
+    if (tablecsv::readLine(text, at, fields, lines) != tablecsv::Line::whole)
         return Appended::refused;
+    const bool metric = fields == HeaderFields() ? m_metric : !m_metric;
+    if (metric != m_metric) {
+        const TableUnits other(m_metric, metric);
+        if (!eitherUnits || fields != HeaderFields())
+            return Appended::refused;
+    }
     // Each row goes in as soon as it is read, so that a long file costs no
     // second copy of its rows; a bad line takes them all back.
     const int first = BarrelList->GetCount();
@@ -135,7 +239,7 @@ CalcForm::Appended CalcForm::AppendCsv(std::string_view text, std::size_t &badLi
             const tablecsv::Line line = tablecsv::readLine(text, at, fields, lines);
             if (line == tablecsv::Line::cutOff && dropCutOff)
                 return Appended::cutOff;
-            if (line != tablecsv::Line::whole || !RowFromFields(fields, row)) {
+            if (line != tablecsv::Line::whole || !RowFromFields(fields, row, metric)) {
                 BarrelList->RemoveFrom(first);
                 rowRecords.RemoveFrom(static_cast<std::size_t>(first));
                 return Appended::refused;
@@ -176,7 +280,9 @@ bool CalcForm::OpenTableFrom(const WString &name)
     }
     const int first = BarrelList->GetCount();
     std::size_t badLine = 0;
-    const Appended appended = AppendCsv(text, badLine);
+    // A table saved in the other units comes in too, each row checked and
+    // kept in the units it was saved in.
+    const Appended appended = AppendCsv(text, badLine, false, true);
     resultsWindow.RowsChanged();
     if (appended == Appended::refused)
         return refuse(WString("line " + std::to_string(badLine)
@@ -229,6 +335,8 @@ void CalcForm::RestoreKept()
     } else if (read == wfiles::ReadResult::read) {
         // A row the file ends inside of was cut off by the program's end or
         // the computer's while it was appended: the rows before it are whole.
+        // The kept table is written again whenever the units change: one
+        // in the other units is another file.
         appended = AppendCsv(text, badLine, true);
     }
     if (appended == Appended::refused) {

@@ -27,6 +27,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocumentFragment>
@@ -126,6 +127,11 @@ private slots:
     void cutOffKeptRow_data();
     void cutOffKeptRow();
     void keepingTurnedOff();
+    void notesAndDeletedRowsSurviveRestart_data();
+    void notesAndDeletedRowsSurviveRestart();
+    void keptTableSurvivesSwitchOfUnits();
+    void openTableInOtherUnits_data();
+    void openTableInOtherUnits();
     void marksOnBoxes_data();
     void marksOnBoxes();
     void marksOnResults_data();
@@ -157,6 +163,10 @@ private:
     // A new form on the data folder `home`, as the program starts, with the
     // table it kept restored; the messages its start showed.
     QStringList restart(const QString &home);
+    // Opens the Results Table by its keys; its view, or null.
+    QTableView *openResultsTable();
+    // Barrel > Units > Millimetres and kilograms, or Inches and pounds.
+    void chooseUnits(bool metric);
 
     std::unique_ptr<CalcForm> m_form;
 };
@@ -1187,6 +1197,225 @@ void TestTable::keepingTurnedOff()
     const QStringList rows = listRows(window());
     QCOMPARE(restart(home.path()), QStringList());
     QCOMPARE(listRows(window()), rows);
+}
+
+QTableView *TestTable::openResultsTable()
+{
+    window()->activateWindow();
+    if (!QTest::qWaitForWindowActive(window()))
+        return nullptr;
+    QTest::keyClick(window(), Qt::Key_T, Qt::ControlModifier);
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (top->objectName() == "ResultsTable"_L1 && top->isVisible() && QTest::qWaitForWindowExposed(top))
+            return top->findChild<QTableView *>();
+    return nullptr;
+}
+
+void TestTable::notesAndDeletedRowsSurviveRestart_data()
+{
+    QTest::addColumn<int>("noted");          // the window's row given the note, before the delete
+    QTest::addColumn<QList<int>>("deleted"); // the window's rows deleted
+    QTest::addColumn<bool>("undone");        // the delete undone (Ctrl+Z in the window)
+    QTest::addColumn<int>("notedAfter");     // the window's row given a note after the delete; -1 none
+    QTest::newRow("rows above a note deleted") << 3 << QList<int>{0, 2} << false << -1;
+    QTest::newRow("a note after a delete") << -1 << QList<int>{1, 3} << false << 2;
+    QTest::newRow("the noted row deleted") << 1 << QList<int>{1} << false << -1;
+    QTest::newRow("a delete undone, then a note") << 2 << QList<int>{0, 2, 4} << true << 4;
+}
+
+// A note typed into the Results Table and a Delete Rows there rewrite the
+// kept table: a restart shows the rows and the notes as they were left,
+// and the file takes the next row behind them.
+void TestTable::notesAndDeletedRowsSurviveRestart()
+{
+    QFETCH(int, noted);
+    QFETCH(QList<int>, deleted);
+    QFETCH(bool, undone);
+    QFETCH(int, notedAfter);
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    QCOMPARE(restart(home.path()), QStringList());
+    for (const char *length : {"20", "21", "22", "23", "24"}) {
+        box("textBarrelLength")->setText(length);
+        click("ComputeBarrelWeight");
+    }
+    QStringList rows = listRows(window());
+    QStringList notes(rows.size());
+    QTableView *view = openResultsTable();
+    QVERIFY(view);
+    const int noteColumn = [&] {
+        for (int c = 0; c < view->model()->columnCount(); ++c)
+            if (view->model()->headerData(c, Qt::Horizontal).toString() == "Note"_L1)
+                return c;
+        return -1;
+    }();
+    QVERIFY(noteColumn >= 0);
+    // Typed as a user types it: F2 on the cell, the text, Return. A comma
+    // and quotes make the CSV quote it.
+    const auto typeNote = [&](int row, const QString &text) {
+        view->setCurrentIndex(view->model()->index(row, noteColumn));
+        QTest::keyClick(view, Qt::Key_F2);
+        auto *editor = view->findChild<QLineEdit *>();
+        QVERIFY(editor && editor->isVisible());
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(view->model()->index(row, noteColumn).data().toString(), text);
+        notes[row] = text;
+    };
+    if (noted >= 0)
+        typeNote(noted, u"for \"Smith\", 2 pcs"_s);
+    view->clearSelection();
+    for (const int row : deleted) {
+        const QRect cell = view->visualRect(view->model()->index(row, 1));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier, cell.center());
+    }
+    QCOMPARE(view->selectionModel()->selectedRows().size(), deleted.size());
+    QTest::keyClick(view, Qt::Key_Delete);
+    if (undone) {
+        QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+    } else {
+        for (auto at = deleted.crbegin(); at != deleted.crend(); ++at) {
+            rows.removeAt(*at);
+            notes.removeAt(*at);
+        }
+    }
+    QCOMPARE(listRows(window()), rows);
+    if (notedAfter >= 0)
+        typeNote(notedAfter, u"re-cut, 0.5\" shorter"_s);
+    const QByteArray csv = QByteArray::fromStdString(m_form->TableText(true));
+
+    QCOMPARE(restart(home.path()), QStringList());
+    QCOMPARE(listRows(window()), rows);
+    QCOMPARE(QByteArray::fromStdString(m_form->TableText(true)), csv);
+    view = openResultsTable();
+    QVERIFY(view);
+    QStringList shown;
+    for (int r = 0; r < view->model()->rowCount(); ++r)
+        shown << view->model()->index(r, noteColumn).data().toString();
+    QCOMPARE(shown, notes);
+    // The rewritten file is appended to as before.
+    click("ComputeBarrelWeight");
+    rows = listRows(window());
+    QCOMPARE(restart(home.path()), QStringList());
+    QCOMPARE(listRows(window()), rows);
+}
+
+void TestTable::chooseUnits(bool metric)
+{
+    const QString wanted = metric ? u"Millimetres and kilograms"_s : u"Inches and pounds"_s;
+    for (QAction *action : window()->findChildren<QAction *>())
+        if (action->text().remove('&') == wanted) {
+            action->trigger();
+            return;
+        }
+    QFAIL("Barrel > Units has no such item");
+}
+
+// The settings of one test, in a folder of its own: a choice of units is
+// written there, never where the other tests read theirs.
+struct OwnSettings {
+    QTemporaryDir dir;
+    QByteArray was = qgetenv("XDG_CONFIG_HOME");
+    OwnSettings() { qputenv("XDG_CONFIG_HOME", dir.path().toUtf8()); }
+    ~OwnSettings() { qputenv("XDG_CONFIG_HOME", was); }
+};
+
+// The kept table is written again in the units chosen; its rows, their
+// lengths rounded by the conversion, come back at the next start as they
+// were before it, in either units and back again, however near a figure's
+// rounding edge a row stood.
+void TestTable::keptTableSurvivesSwitchOfUnits()
+{
+    const OwnSettings settings;
+    QTemporaryDir home;
+    QVERIFY(home.isValid() && settings.dir.isValid());
+    QCOMPARE(restart(home.path()), QStringList());
+    click("hunterTaperOption");
+    click("FlutingOnCheckBox");
+    // Bores every 0.0013 in: some rows' weights lie near the edge of their
+    // last digit.
+    for (int i = 0; i < 200; ++i) {
+        box("textBoreSize")->setText(QString::number(0.2 + i * 0.0013, 'f', 4));
+        click("ComputeBarrelWeight");
+    }
+    chooseUnits(true);
+    // Rows computed in mm from a group's boxes: their numbers are the
+    // group's inches, their texts those rounded to 0.01 mm.
+    for (const char *group : {"varmitTaperOption", "straightTaperOption", "maxHeavyVarmitTaperOption", "nonstandardTaperOption"}) {
+        click(group);
+        click("FlutingOnCheckBox");
+    }
+    const int rows = m_form->BarrelList->GetCount();
+    for (const bool metric : {true, false, true, false}) {
+        chooseUnits(metric);
+        const std::string table = m_form->TableText(true);
+        QCOMPARE(restart(home.path()), QStringList());
+        QCOMPARE(m_form->Metric(), metric);
+        QCOMPARE(m_form->BarrelList->GetCount(), rows);
+        QCOMPARE(m_form->TableText(true), table);
+    }
+    m_form.reset();
+}
+
+void TestTable::openTableInOtherUnits_data()
+{
+    QTest::addColumn<bool>("savedMetric");
+    QTest::newRow("saved in millimetres, opened in inches") << true;
+    QTest::newRow("saved in inches, opened in millimetres") << false;
+}
+
+// A table the program saved in one units opens in the other as it opens in
+// its own and is then shown in the other: each row as it was saved and in
+// its own units, as rows computed before a switch of units stand in the
+// table, its list text as computed, every field given in the units in force. Back in its own units, the rows
+// are the file's lines to the byte; kept, they come back at the next start.
+void TestTable::openTableInOtherUnits()
+{
+    QFETCH(bool, savedMetric);
+    const OwnSettings settings;
+    QTemporaryDir home;
+    QVERIFY(home.isValid() && settings.dir.isValid());
+    QCOMPARE(restart(home.path()), QStringList());
+    if (savedMetric)
+        chooseUnits(true);
+    click("ComputeBarrelWeight");
+    click("varmitTaperOption");
+    click("FlutingOnCheckBox");
+    box("textBoreSize")->setText(savedMetric ? "7.625" : ".3");
+    box("textFluteWidth")->setText(savedMetric ? "6" : ".24");
+    click("ComputeBarrelWeight");
+    const QString path = home.filePath("saved.csv");
+    QCOMPARE(saveAs(path), QString());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray saved = file.readAll();
+    file.close();
+    QVERIFY(saved.startsWith(savedMetric ? "Barrel Length (mm)," : "Barrel Length (in),"));
+    const QStringList rows = listRows(window());
+    // The file's rows as the program gives them in the other units once
+    // opened in their own: the texts carry what the file holds.
+    click("clearTable");
+    QCOMPARE(openTable(path), QString());
+    QCOMPARE(listRows(window()), rows);
+    chooseUnits(!savedMetric);
+    const std::string converted = m_form->TableText(true);
+    const std::string convertedRows = converted.substr(converted.find("\r\n") + 2);
+    click("clearTable");
+    click("ComputeBarrelWeight");
+    const QStringList before = listRows(window());
+    const std::string table = m_form->TableText(true);
+
+    QCOMPARE(openTable(path), QString());
+    QCOMPARE(listRows(window()), before + rows);
+    QCOMPARE(m_form->TableText(true), table + convertedRows);
+    chooseUnits(savedMetric);
+    const QByteArray own = QByteArray::fromStdString(m_form->TableText(true));
+    QCOMPARE(own.mid(own.indexOf("\r\n", own.indexOf("\r\n") + 2) + 2), saved.mid(saved.indexOf("\r\n") + 2));
+    // Kept in the units in force, and read back as they were.
+    chooseUnits(!savedMetric);
+    QCOMPARE(restart(home.path()), QStringList());
+    QCOMPARE(m_form->TableText(true), table + convertedRows);
+    m_form.reset();
 }
 
 void TestTable::marksOnBoxes_data()
