@@ -1,4 +1,5 @@
 #include "LocaleScope.h"
+#include "fuzz/fuzz_support.h"
 #include "kernels.h"
 
 #include <QByteArray>
@@ -55,12 +56,9 @@ const char *const templateBoreSize = ".308";
 
 double number(const WString &text) { return calc::TextToNumber(text.str()); }
 
-// The C library's correctly rounded reading of a decimal, in the "C" locale.
-double strtodC(const std::string &text)
-{
-    static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
-    return strtod_l(text.c_str(), nullptr, c);
-}
+// The C library's correctly rounded reading of a decimal, in the "C" locale
+// (the fuzz targets' reference, on Linux and Windows alike).
+double strtodC(const std::string &text) { return fuzz::cStrtod(text); }
 
 QByteArray bitsMismatch(const std::string &text, double actual, double expected)
 {
@@ -224,8 +222,12 @@ void TestKernels::randomDecimalsAsTheCLibrary()
                 text += '.';
             text += static_cast<char>('0' + random() % 10);
         }
-        if (random() % 2)
-            text += "e" + std::to_string(static_cast<int>(random() % 61) - 30);
+        // Appended one after the other: GCC 12's -Wrestrict misreads a
+        // "e" + std::to_string(...) here.
+        if (random() % 2) {
+            text += 'e';
+            text += std::to_string(static_cast<int>(random() % 61) - 30);
+        }
         const double actual = calc::TextToNumber(text);
         const double expected = strtodC(text);
         if (std::bit_cast<std::uint64_t>(actual) != std::bit_cast<std::uint64_t>(expected))
