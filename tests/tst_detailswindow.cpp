@@ -583,6 +583,9 @@ void TestDetailsWindow::screenshot()
         QSKIP("BWC_DETAILS_SCREENSHOT not set");
     click("maxHeavyVarmitTaperOption");
     click("FlutingOnCheckBox");
+    // BWC_DETAILS_SCREENSHOT_UNITS=mm shows both in millimetres.
+    if (qEnvironmentVariable("BWC_DETAILS_SCREENSHOT_UNITS") == QLatin1String("mm"))
+        choose({"Barrel", "Units", "Millimetres and kilograms"});
     // The form at the screen's left edge, so that both fit side by side.
     form()->move(form()->screen()->availableGeometry().topLeft());
     OPEN();
