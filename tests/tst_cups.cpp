@@ -231,7 +231,10 @@ public:
         if (m_watchdog.joinable() || ::kill(m_pid, SIGSTOP) != 0)
             return false;
         m_watchdog = std::thread([this] {
-            for (int i = 0; i < 200 && !m_done; ++i)
+            // Only a safety net for a test that fails with the server
+            // stopped: longer than any print the tests make takes, also
+            // under the sanitizers (150,000 rows drawn there can take over 20 s).
+            for (int i = 0; i < 1200 && !m_done; ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
             if (!m_done)
                 m_resumedByWatchdog = true;

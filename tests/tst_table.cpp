@@ -939,7 +939,12 @@ void TestTable::firstRowKeptWithinTheClick()
     QVERIFY(button);
     for (int row = 1; row <= 2; ++row) {
         bool turned = false;
-        QTimer::singleShot(0, this, [&turned] { turned = true; });
+        // A timer of this turn's own: gone with it, so that it never writes
+        // to a flag of a turn that has ended.
+        QTimer loopTurned;
+        loopTurned.setSingleShot(true);
+        QObject::connect(&loopTurned, &QTimer::timeout, [&turned] { turned = true; });
+        loopTurned.start(0);
         // Sent as the toolkit delivers a click, nothing else in between.
         const QPointF at = clickPoint(button);
         QMouseEvent press(QEvent::MouseButtonPress, at, button->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,

@@ -39,7 +39,8 @@ QAccessibleInterface *accessibleFor(const QString &className, QObject *object)
 // the window's thread waits for it, which on a busy machine can take
 // milliseconds. What a style draws of a bar is taken to follow from the
 // places of its parts and whether it is at either end or has no range
-// (Fusion's and the common style's drawing, checked on Qt 6.4.2;
+// (Fusion's and the common style's drawing, checked on Qt 6.4.2 and 6.8.2,
+// and only relied on before 6.9;
 // tst_results' scrollBarDrawnAgainOnlyWhenItChanges fails otherwise); a
 // style whose bars fade in and out keeps state of its own and is always
 // drawn again.
@@ -93,6 +94,10 @@ private:
 
     bool changed() const
     {
+        // Newer versions draw their bars in ways not checked against the
+        // looks below: drawn again as the toolkit would.
+        if (QT_VERSION >= QT_VERSION_CHECK(6, 9, 0))
+            return true;
         return !m_drawn || *m_drawn != looks() || style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, this);
     }
 
