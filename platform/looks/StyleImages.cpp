@@ -26,7 +26,7 @@
 // reader, named as the format, so that nothing is guessed and nothing else
 // loaded. The reader's order (a suffix's plugin first; with the format named
 // and detection off, only that format's plugin and the built-in reader) is
-// the documented one of QImageReader, checked on Qt 6.4.2; were it to change,
+// the documented one of QImageReader, checked on Qt 6.4.2, 6.8.2 and 6.11.2; were it to change,
 // tst_platform's groupBoxIsDrawnWithoutImagePlugins and
 // menuBarIsMadeWithoutImagePlugins fail.
 namespace {
