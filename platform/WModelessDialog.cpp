@@ -285,6 +285,13 @@ class FirstPaint final : public QObject {
 public:
     FirstPaint(QWidget *window, std::function<void()> then) : QObject(window), m_then(std::move(then))
     {
+        // A window already on the screen has had its first paint: the next
+        // may be a caret's blink half a second away.
+        const QWindow *shown = window->windowHandle();
+        if (window->isVisible() && shown && shown->isExposed()) {
+            QTimer::singleShot(0, this, [this] { fire(); });
+            return;
+        }
         window->installEventFilter(this);
         QTimer::singleShot(2000, this, [this] { fire(); });
     }

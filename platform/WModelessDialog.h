@@ -69,8 +69,9 @@ public:
     // The tab order: the windows' widgets in the order given.
     void ArrangeTabOrder(const std::vector<WWindow *> &windows);
     // Runs `then` once, from the message loop, after the window has first
-    // been painted (or after two seconds when it is not painted by then);
-    // not at all when the window goes first.
+    // been painted (at the next turn when it is already on the screen, or
+    // after two seconds when it is not painted by then); not at all when the
+    // window goes first.
     void AfterFirstPaint(std::function<void()> then);
 
 protected:

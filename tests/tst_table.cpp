@@ -303,13 +303,15 @@ QStringList TestTable::restart(const QString &home)
     qputenv("XDG_DATA_HOME", home.toUtf8());
     MessageReader messages;
     m_form = std::make_unique<CalcForm>();
-    if (!m_form->Create(nullptr) || !showInFront(*m_form))
+    // As the program starts: the keeping asked for before the window shows.
+    if (!m_form->Create(nullptr))
         return {"<no window>"};
     m_form->StartKeepingTable();
+    if (!showInFront(*m_form))
+        return {"<no window>"};
     // The kept rows come back after the first paint, a message with them.
     if (!QTest::qWaitFor([this] { return m_form->KeptTableRestored(); }, 10000))
         return {"<not restored>"};
-    QTest::qWait(50);
     return messages.texts();
 }
 
