@@ -18,9 +18,13 @@ fi
 # X server (xvfb): qt6ct's colour schemes and the Adwaita styles
 # (adwaita-qt6). The screen-reader walk reads the window through the
 # accessibility bus (at-spi2-core) on a private session bus (dbus-daemon)
-# with pyatspi.
+# with pyatspi. The tests see only the fonts of the packages above; the
+# fonts a desktop with printing usually has besides (Noto, which Ghostscript
+# pulls in, and Liberation) are installed for the one run that shows the
+# window drawing the same with them.
 TEST_PACKAGES=(poppler-utils locales cups-daemon cups-server-common cups-client
-               xvfb qt6ct adwaita-qt6 at-spi2-core dbus-daemon python3-pyatspi)
+               xvfb qt6ct adwaita-qt6 at-spi2-core dbus-daemon python3-pyatspi
+               fonts-noto-mono fonts-noto-core fonts-liberation2)
 # What making and checking the Debian package needs on top: the validators of
 # the desktop entry and of the software-centre metadata, dpkg-shlibdeps, and
 # file, with which the package builder picks the programs to hand it.

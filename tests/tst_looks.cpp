@@ -9,11 +9,14 @@
 #include "CalcForm.h"
 #include "Contrast.h"
 #include "FormDriver.h"
+#include "KnownFailures.h"
+#include "Pictures.h"
 #include "VisibleText.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QHash>
 #include <QImage>
@@ -28,6 +31,7 @@
 #include <QStyleOptionFrame>
 #include <QStyleOptionGroupBox>
 #include <QStyledItemDelegate>
+#include <QTextLayout>
 #include <QTest>
 
 #include <cmath>
@@ -183,6 +187,7 @@ private slots:
     void everyTextIsWhole();
     void rowsDrawnAsTheStyleDraws_data();
     void rowsDrawnAsTheStyleDraws();
+    void isolatesMoveTheLineAsListed();
 
 private:
     CalcForm &drivenForm() const override { return *m_form; }
@@ -222,6 +227,16 @@ void TestLooks::initTestCase()
         QCOMPARE(style, QStringLiteral("windows"));
     } else {
         QFAIL("BWC_LOOK names no look this test knows");
+    }
+
+    // The run with a desktop's fonts must have them, or it shows nothing.
+    if (qEnvironmentVariable("BWC_FONTS") == QLatin1String("desktop")) {
+        const QStringList families = QFontDatabase::families();
+        for (const char *family : {"Noto Sans", "Noto Sans Mono", "Liberation Sans"})
+            QVERIFY2(families.contains(QLatin1String(family)),
+                     qPrintable(QStringLiteral("no %1 among the fonts (packages fonts-noto-core, fonts-noto-mono, "
+                                               "fonts-liberation2)")
+                                    .arg(QLatin1String(family))));
     }
 
     m_form = new CalcForm;
@@ -391,19 +406,34 @@ void TestLooks::everyTextIsWhole()
 namespace {
 
 // How the style itself draws a row: the toolkit's own item delegate, given
-// the text the list draws (each word isolated, left to right).
+// the text the list draws (each word isolated, left to right), or the text
+// as it stands, the same for a row of left-to-right words alone.
 class StyleDrawnRows final : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit StyleDrawnRows(bool isolated) : m_isolated(isolated) {}
 
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
-        option->text = QString::fromStdString(wtext::isolatedWords(option->text.toStdString()));
+        if (m_isolated)
+            option->text = QString::fromStdString(wtext::isolatedWords(option->text.toStdString()));
         option->direction = Qt::LeftToRight;
     }
+
+private:
+    bool m_isolated;
 };
+
+// The height above the baseline of `text` laid out on one line in `font`.
+qreal ascentOf(const QString &text, const QFont &font)
+{
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    return line.ascent();
+}
 
 } // namespace
 
@@ -412,25 +442,31 @@ void TestLooks::rowsDrawnAsTheStyleDraws_data()
     QTest::addColumn<QString>("row");
     QTest::addColumn<bool>("selected");
     QTest::addColumn<bool>("focused");
+    QTest::addColumn<bool>("leftToRight"); // no word the isolates could reorder
     const QString computed = QString::fromStdString(m_form->BarrelList->GetString(0).str());
-    QTest::newRow("computed") << computed << false << false;
-    QTest::newRow("selected") << computed << true << false;
-    QTest::newRow("selected, list focused") << computed << true << true;
-    QTest::newRow("right-to-left word") << QStringLiteral("27.0 \u05D0\u05D1\u05D2 1.00 | 5.18") << false << true;
+    QTest::newRow("computed") << computed << false << false << true;
+    QTest::newRow("selected") << computed << true << false << true;
+    QTest::newRow("selected, list focused") << computed << true << true << true;
+    QTest::newRow("right-to-left word") << QStringLiteral("27.0 \u05D0\u05D1\u05D2 1.00 | 5.18") << false << true
+                                        << false;
     // Two Arabic digits with a space between swap places in a left-to-right
     // line unless each is isolated.
-    QTest::newRow("Arabic digits") << QStringLiteral("27.0 \u0661 \u0662 1.00 | 5.18") << false << false;
-    QTest::newRow("accented, left to right") << QStringLiteral("27.0 \u00E9t\u00E9 1.00 | 5.18") << false << false;
-    QTest::newRow("short") << QStringLiteral("1") << true << true;
+    QTest::newRow("Arabic digits") << QStringLiteral("27.0 \u0661 \u0662 1.00 | 5.18") << false << false << false;
+    QTest::newRow("accented, left to right") << QStringLiteral("27.0 \u00E9t\u00E9 1.00 | 5.18") << false << false
+                                             << true;
+    QTest::newRow("short") << QStringLiteral("1") << true << true << true;
 }
 
 // The list draws its rows faster than the style would, but not otherwise:
-// each row the same to the pixel as the style's own drawing of it.
+// each row the same to the pixel as the style's own drawing of it, and a row
+// of left-to-right words alone also as the style draws its plain text, which
+// needs no isolates and so no face but the row's own.
 void TestLooks::rowsDrawnAsTheStyleDraws()
 {
     QFETCH(QString, row);
     QFETCH(bool, selected);
     QFETCH(bool, focused);
+    QFETCH(bool, leftToRight);
     auto *list = qobject_cast<QAbstractItemView *>(control("BarrelList"));
     QVERIFY(list);
     m_form->BarrelList->Clear();
@@ -446,14 +482,35 @@ void TestLooks::rowsDrawnAsTheStyleDraws()
     const QImage drawn = list->viewport()->grab().toImage();
 
     QAbstractItemDelegate *own = list->itemDelegate();
-    StyleDrawnRows style;
-    list->setItemDelegate(&style);
+    StyleDrawnRows isolated(true), plain(false);
+    list->setItemDelegate(&isolated);
     const QImage byStyle = list->viewport()->grab().toImage();
+    list->setItemDelegate(&plain);
+    const QImage plainByStyle = list->viewport()->grab().toImage();
     list->setItemDelegate(own);
     list->clearSelection();
     m_window->setFocus();
     QVERIFY(!drawn.isNull());
-    QCOMPARE(drawn, byStyle);
+    if (leftToRight)
+        COMPARE_PICTURES_AS(drawn, plainByStyle, "plain");
+    EXPECT_KNOWN_FAILURE();
+    COMPARE_PICTURES(drawn, byStyle);
+}
+
+// Where tests/known-failures.txt says the style's drawing of a row moves,
+// the toolkit makes a line holding the directional isolates taller than the
+// same line without them (their glyphs come from a fallback face, and a
+// taller one raises the line); elsewhere it does not. Should the toolkit
+// change, this fails with the listed rows.
+void TestLooks::isolatesMoveTheLineAsListed()
+{
+    QWidget *list = control("BarrelList");
+    QVERIFY(list);
+    const QString word = QStringLiteral("Weight");
+    const QString isolated = QString::fromStdString(wtext::isolatedWords(word.toStdString()));
+    QVERIFY(isolated != word);
+    const bool moves = ascentOf(isolated, list->font()) > ascentOf(word, list->font());
+    QCOMPARE(moves, knownfailures::find(QStringLiteral("rowsDrawnAsTheStyleDraws"), QStringLiteral("computed")) != nullptr);
 }
 
 QTEST_MAIN(TestLooks)

@@ -7,6 +7,7 @@
 #include "Contrast.h"
 #include "DialogUnits.h"
 #include "EventSpy.h"
+#include "Pictures.h"
 #include "WButtons.h"
 #include "WListBox.h"
 #include "WMenuBar.h"
@@ -583,9 +584,9 @@ void TestPlatform::pngFilesAreReadWhole()
     const QImage read = reader.read();
     QVERIFY2(!read.isNull(), qPrintable(reader.errorString()));
     QCOMPARE(read.size(), made.size());
-    QCOMPARE(read.convertToFormat(QImage::Format_ARGB32), made.convertToFormat(QImage::Format_ARGB32));
+    COMPARE_PICTURES(read.convertToFormat(QImage::Format_ARGB32), made.convertToFormat(QImage::Format_ARGB32));
     // As a pixmap loads it: by name alone.
-    QCOMPARE(QImage(path).convertToFormat(QImage::Format_ARGB32), made.convertToFormat(QImage::Format_ARGB32));
+    COMPARE_PICTURES(QImage(path).convertToFormat(QImage::Format_ARGB32), made.convertToFormat(QImage::Format_ARGB32));
     // Not a PNG at all, though named so: refused, as before.
     const QString fake = dir.filePath(QStringLiteral("fake.png"));
     QFile file(fake);

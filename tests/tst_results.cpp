@@ -4,6 +4,7 @@
 #include "CalcForm.h"
 #include "FormDriver.h"
 #include "ListRows.h"
+#include "Pictures.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -492,8 +493,7 @@ void TestResults::scrollBarDrawnAgainOnlyWhenItChanges()
                              .convertToFormat(QImage::Format_RGB32);
     const QImage drawn = bar->grab().toImage().convertToFormat(QImage::Format_RGB32);
     QVERIFY(!drawn.isNull());
-    QCOMPARE(shown.size(), drawn.size());
-    QCOMPARE(shown, drawn);
+    COMPARE_PICTURES(shown, drawn);
 }
 
 } // namespace

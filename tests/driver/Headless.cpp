@@ -6,7 +6,11 @@
 // The program keeps its table in the user's data folder; each test program
 // gets an empty one of its own, gone when it ends, so that no run finds the
 // table of another or of an earlier run.
+//
+// The pictures an earlier run kept of a failed comparison (tests/Pictures.h)
+// go when the run starts again, so that those left show this run's failures.
 #include <QByteArray>
+#include <QDir>
 #include <QTemporaryDir>
 #include <QtGlobal>
 
@@ -22,6 +26,13 @@ QTemporaryDir dataHome;
 const bool privateDataHome = [] {
     if (dataHome.isValid())
         qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());
+    return true;
+}();
+
+const bool noEarlierPictures = [] {
+    const QString folder = qEnvironmentVariable("BWC_PICTURE_DIR");
+    if (!folder.isEmpty())
+        QDir(folder).removeRecursively();
     return true;
 }();
 
