@@ -50,6 +50,8 @@ public:
     void RequestRefresh();
     // Reads the boxes and shows the figures and the drawing now.
     void Refresh();
+    // A requested refresh has not run yet.
+    bool RefreshPending() const { return m_refresh.IsPending(); }
     // Shows the lengths, and reads the window's own box, in millimetres or
     // in inches; the box's text is converted quietly, as the form's are.
     void ShowUnits(bool metric);

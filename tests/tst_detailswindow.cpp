@@ -404,7 +404,8 @@ void TestDetailsWindow::oneRefreshPerUserAction()
         box("textFluteLength")->insert("30");
     }
     QTRY_COMPARE(writes.count(), 1);
-    QTest::qWait(50);
+    // Nothing is left to come: no second refresh was asked for.
+    QVERIFY(!m_form->Details()->RefreshPending());
     QCOMPARE(writes.count(), 1);
 }
 

@@ -16,6 +16,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDeadlineTimer>
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QHash>
@@ -263,9 +264,17 @@ void TestLooks::cleanupTestCase() { delete m_form; }
 QImage TestLooks::seen() const
 {
     m_window->repaint();
-    QCoreApplication::processEvents();
-    QTest::qWait(100);
-    return m_window->screen()->grabWindow(m_window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const auto grab = [this] {
+        QCoreApplication::processEvents();
+        return m_window->screen()->grabWindow(m_window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    // Drawn once two grabs in a row agree: the server has taken all the
+    // window sent it.
+    QImage last = grab();
+    const QDeadlineTimer deadline(5000);
+    for (QImage next = grab(); next != last && !deadline.hasExpired(); next = grab())
+        last = next;
+    return last;
 }
 
 SeenColours TestLooks::seenIn(const QImage &window, QWidget *child, const QRect &place) const

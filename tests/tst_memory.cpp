@@ -248,14 +248,14 @@ void TestMemory::childFillsAddressSpace()
     while (messages.texts().isEmpty() && clicks < 20000) {
         click("ComputeBarrelWeight");
         if (++clicks % 50 == 0)
-            QTest::qWait(1); // the window repaints as it would between clicks
+            QCoreApplication::processEvents(); // the window repaints as it would between clicks
     }
     QCOMPARE(messages.texts().size(), 1);
     const int full = m_form->BarrelList->GetCount();
     QVERIFY(full > 100);
     for (int i = 0; i < 50; ++i)
         click("ComputeBarrelWeight");
-    QTest::qWait(50);
+    QCoreApplication::processEvents();
     QCOMPARE(m_form->BarrelList->GetCount(), full);
     QCOMPARE(messages.texts().size(), 1);
 
@@ -263,7 +263,7 @@ void TestMemory::childFillsAddressSpace()
     click("ComputeBarrelWeight");
     // Drawn to the end, list and scroll bar included.
     m_form->GetWidget()->repaint();
-    QTest::qWait(50);
+    QCoreApplication::processEvents();
     std::printf("told %d time; %d row after Clear Table\n", static_cast<int>(messages.texts().size()),
                 m_form->BarrelList->GetCount());
     std::fflush(stdout);
