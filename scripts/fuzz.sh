@@ -20,7 +20,7 @@ targets=(fuzz_text_to_number fuzz_format fuzz_result_row fuzz_reading)
 
 CC=clang-14 CXX=clang++-14 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DBWC_FUZZ=ON -DBWC_WERROR=ON
-cmake --build build/fuzz -j "${BWC_JOBS:-2}" --target "${targets[@]}"
+cmake --build build/fuzz -j "${BWC_JOBS:-$(nproc)}" --target "${targets[@]}"
 
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1

@@ -11,7 +11,7 @@ source scripts/packages.sh
 bash scripts/deps.sh "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 bash scripts/locales.sh
 
-jobs=${BWC_JOBS:-2}
+jobs=${BWC_JOBS:-$(nproc)}
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBWC_SANITIZE=ON -DBWC_WERROR=ON
 cmake --build build/asan -j "$jobs"
 

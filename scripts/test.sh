@@ -8,4 +8,6 @@ bash scripts/deps.sh "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 bash scripts/locales.sh
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBWC_WERROR=ON
 cmake --build build/test
-ctest --test-dir build/test --output-on-failure
+# The tests in parallel, one a core: those that share something (the print
+# server) say so to ctest and take turns.
+ctest --test-dir build/test --output-on-failure -j "${CTEST_PARALLEL_LEVEL:-$(nproc)}"
