@@ -153,8 +153,17 @@ loaded=$(grep -oE '[^/ ]*(imageformats|iconengines)/[^ ]*|libQt6Svg[^ ]*' "/proc
 # Nor the print server's library, which waits for the first print.
 ! grep -qE '/libcups\.so|/libgnutls\.so|/libkrb5\.so' "/proc/$program_pid/maps" ||
   fail "the started program mapped the print server's library before printing"
-# Every font file it opened comes with a package it asks for.
+# Every font file it opened comes with a package it asks for, but for the
+# desktop's own sans-serif face, which the toolkit's default font (the menus,
+# the message boxes) is on a machine that has another (Noto Sans, say).
+desktop_face=()
+if command -v fc-match >/dev/null; then
+  while read -r file; do
+    [ -n "$file" ] && desktop_face+=("$file")
+  done < <(fc-list "$(fc-match -f '%{family[0]}' sans-serif)" file | sed 's/: *$//')
+fi
 while read -r file; do
+  printf '%s\n' "${desktop_face[@]}" | grep -qxF "$file" && continue
   declared_holds "$file"
 done < <(grep -oE '/[^ ]*\.(ttf|otf|pcf(\.gz)?|pfb)$' "/proc/$program_pid/maps" | sort -u)
 kill -TERM "$program_pid"

@@ -27,8 +27,9 @@ TEST_PACKAGES=(poppler-utils locales cups-daemon cups-server-common cups-client
                fonts-noto-mono fonts-noto-core fonts-liberation2)
 # What making and checking the Debian package needs on top: the validators of
 # the desktop entry and of the software-centre metadata, dpkg-shlibdeps, and
-# file, with which the package builder picks the programs to hand it.
-PACKAGE_PACKAGES=(desktop-file-utils appstream dpkg-dev file)
+# file, with which the package builder picks the programs to hand it, and
+# fc-match, which names the desktop's own face.
+PACKAGE_PACKAGES=(desktop-file-utils appstream dpkg-dev file fontconfig)
 # What the fuzz targets need on top: clang and its runtime libraries, which
 # hold libFuzzer and clang's sanitizer runtimes (the sanitizer build of the
 # suite uses GCC's, which come with g++).
