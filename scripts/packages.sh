@@ -25,6 +25,10 @@ fi
 TEST_PACKAGES=(poppler-utils locales cups-daemon cups-server-common cups-client
                xvfb qt6ct adwaita-qt6 at-spi2-core dbus-daemon python3-pyatspi
                fonts-noto-mono fonts-noto-core fonts-liberation2)
+# The pictures of docs/ (scripts/screenshots.sh): the window on an X server
+# of its own with a session bus, in the default look and qt6ct's dark scheme,
+# and the printed details page turned into a picture (pdftoppm).
+SHOT_PACKAGES=(xvfb dbus-daemon qt6ct poppler-utils)
 # What making and checking the Debian package needs on top: the validators of
 # the desktop entry and of the software-centre metadata, dpkg-shlibdeps, and
 # file, with which the package builder picks the programs to hand it, and

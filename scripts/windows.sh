@@ -355,11 +355,11 @@ pack_zip() {
 compare_page() {
   local out=$build/page-check test='printedPage:three rows'
   rm -rf "$out" && mkdir -p "$out/home"
-  cmake --build "$build-host" --target tst_print --parallel "$jobs" >/dev/null
+  cmake --build "$build-host" --target tst_print_page --parallel "$jobs" >/dev/null
   local linux
   linux=$(env -u DISPLAY QT_QPA_PLATFORM=offscreen HOME="$out/home" CUPS_SERVER="$out/no-server.sock" \
             CUPS_SERVERROOT="$out" PRINTER= LPDEST= BWC_KEEP_PDF=1 \
-            "$build-host/tests/tst_print" "$test" | sed -n 's/.*printed page: //p')
+            "$build-host/tests/tst_print_page" "$test" | sed -n 's/.*printed page: //p')
   [ -f "$linux" ] || { echo "page check: the Linux page is missing" >&2; return 1; }
   cp "$linux" "$out/linux.pdf"
   pdf_lines "$out/linux.pdf" > "$out/linux.txt"
@@ -367,7 +367,7 @@ compare_page() {
   # Printed behind the system's dialog, and to a PDF file where the system
   # has no printer: the same page either way.
   local side status=0
-  for side in "printed:tst_print:printedPage:three rows" "no-printer:tst_noprinter:pageGoesToTheChosenFile:three rows, a file chosen"; do
+  for side in "printed:tst_print_page:printedPage:three rows" "no-printer:tst_noprinter:pageGoesToTheChosenFile:three rows, a file chosen"; do
     local name=${side%%:*} rest=${side#*:}
     local exe=${rest%%:*} function=${rest#*:}
     local windows

@@ -5,6 +5,7 @@
 #include "CalcForm.h"
 #include "EventSpy.h"
 #include "FormDriver.h"
+#include "MenuPath.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -95,7 +96,6 @@ private slots:
     void printDetailsCancelled();
     void closesWithTheForm();
     void closedAndOpenedAgain();
-    void screenshot();
 
 private:
     CalcForm &drivenForm() const override { return *m_form; }
@@ -233,19 +233,9 @@ void TestDetailsWindow::followsTyping()
 
 void TestDetailsWindow::choose(const QStringList &path)
 {
-    auto *bar = form()->findChild<QMenuBar *>();
-    QVERIFY(bar);
-    QList<QAction *> actions = bar->actions();
-    QAction *found = nullptr;
-    for (const QString &step : path) {
-        found = nullptr;
-        for (QAction *action : actions)
-            if (action->text().remove(QLatin1Char('&')) == step)
-                found = action;
-        QVERIFY2(found, qPrintable(step));
-        if (found->menu())
-            actions = found->menu()->actions();
-    }
+    QString missing;
+    QAction *found = menuItem(form(), path, &missing);
+    QVERIFY2(found, qPrintable(missing));
     found->trigger();
 }
 
@@ -512,11 +502,6 @@ void TestDetailsWindow::printDetails()
         QVERIFY2(answer.answered() && answer.fault().isEmpty(), qPrintable(answer.fault()));
     }
     QVERIFY(QFile::exists(path));
-    // BWC_DETAILS_PDF=<file.pdf> keeps the page, to be looked at.
-    if (const QString keep = qEnvironmentVariable("BWC_DETAILS_PDF"); !keep.isEmpty()) {
-        QFile::remove(keep);
-        QVERIFY(QFile::copy(path, keep));
-    }
     QProcess pdftotext;
     pdftotext.start("pdftotext", {"-layout", path, "-"});
     QVERIFY(pdftotext.waitForFinished(30000));
@@ -573,26 +558,6 @@ void TestDetailsWindow::closedAndOpenedAgain()
     QCOMPARE(openDetailsWindows(), 1);
     // The 1.000 in tube of followsTyping: L^3 / 3EI = 0.004651 in.
     QTRY_COMPARE(figure("tipDeflectionText")->text(), QStringLiteral("0.004651 in"));
-}
-
-// With BWC_DETAILS_SCREENSHOT=<file.png> (under tests/x11-session.sh, for a
-// desktop look) the form and the window beside it, fluted, are saved.
-void TestDetailsWindow::screenshot()
-{
-    const QString file = qEnvironmentVariable("BWC_DETAILS_SCREENSHOT");
-    if (file.isEmpty())
-        QSKIP("BWC_DETAILS_SCREENSHOT not set");
-    click("maxHeavyVarmitTaperOption");
-    click("FlutingOnCheckBox");
-    // BWC_DETAILS_SCREENSHOT_UNITS=mm shows both in millimetres.
-    if (qEnvironmentVariable("BWC_DETAILS_SCREENSHOT_UNITS") == QLatin1String("mm"))
-        choose({"Barrel", "Units", "Millimetres and kilograms"});
-    // The form at the screen's left edge, so that both fit side by side.
-    form()->move(form()->screen()->availableGeometry().topLeft());
-    OPEN();
-    QTest::qWait(300);
-    const QRect area = form()->frameGeometry() | detailsWindow()->frameGeometry();
-    QVERIFY(form()->screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).save(file));
 }
 
 QTEST_MAIN(TestDetailsWindow)

@@ -2,10 +2,9 @@
 // pixels the X server shows, and every text whole, measured against the room
 // its control leaves in the look's style. tests/x11-session.sh runs it on an
 // X server of its own; the registration names the look (BWC_LOOK) and the
-// scale (BWC_SCALE) and sets them up, one run per look and scale. With
-// BWC_LOOKS_SCREENSHOT=file.png it also saves the window after one
-// computation, as the pictures in docs/ are made. The results list's rows are
-// checked against the style's own drawing of them, to the pixel.
+// scale (BWC_SCALE) and sets them up, one run per look and scale. The
+// results list's rows are checked against the style's own drawing of them,
+// to the pixel.
 #include "CalcForm.h"
 #include "Contrast.h"
 #include "FormDriver.h"
@@ -253,10 +252,6 @@ void TestLooks::initTestCase()
     // No box has the focus, so no selection or frame lies over a text.
     m_window->setFocus();
     m_computed = seen();
-    // The pictures of the looks in docs/ are taken here, on request.
-    const QString screenshot = qEnvironmentVariable("BWC_LOOKS_SCREENSHOT");
-    if (!screenshot.isEmpty())
-        QVERIFY(m_computed.save(screenshot));
 }
 
 void TestLooks::cleanupTestCase() { delete m_form; }

@@ -7,6 +7,7 @@
 #include "FormDriver.h"
 #include "ListRows.h"
 #include "ModalAnswers.h"
+#include "ResultsView.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -30,23 +31,6 @@ namespace {
 
 using Table = QList<QStringList>;
 
-QTableView *resultsView()
-{
-    for (QWidget *top : QApplication::topLevelWidgets())
-        if (top->objectName() == "ResultsTable"_L1 && top->isVisible())
-            return top->findChild<QTableView *>();
-    return nullptr;
-}
-
-// The window's headings, in its order.
-QStringList headings(const QTableView *view)
-{
-    QStringList out;
-    for (int c = 0; c < view->model()->columnCount(); ++c)
-        out << view->model()->headerData(c, Qt::Horizontal).toString();
-    return out;
-}
-
 // The window's rows as it shows them, top to bottom.
 Table shownRows(const QTableView *view)
 {
@@ -68,27 +52,6 @@ QStringList shownNumbers(const QTableView *view)
     for (int r = 0; r < view->model()->rowCount(); ++r)
         out << view->model()->headerData(r, Qt::Vertical).toString();
     return out;
-}
-
-void clickHeading(QTableView *view, const QString &heading)
-{
-    const int column = headings(view).indexOf(heading);
-    QVERIFY2(column >= 0, qPrintable(heading));
-    QHeaderView *header = view->horizontalHeader();
-    view->scrollTo(view->model()->index(0, column));
-    const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
-    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-}
-
-// Clicks the rows (view rows) with Ctrl held after the first, as a user
-// picking rows does.
-void pickRows(QTableView *view, const QList<int> &rows)
-{
-    for (int i = 0; i < rows.size(); ++i) {
-        const QRect cell = view->visualRect(view->model()->index(rows[i], 1));
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, i == 0 ? Qt::NoModifier : Qt::ControlModifier,
-                          cell.center());
-    }
 }
 
 QAction *menuCommand(const QTableView *view, int command)
@@ -128,7 +91,6 @@ private slots:
     void noteComesBackWithOpenTable();
     void compareStatesDifferences();
     void keepsSizeAndWidths();
-    void screenshot();
 
 private:
     CalcForm &drivenForm() const override { return *m_form; }
@@ -601,36 +563,6 @@ void TestResultsWindow::keepsSizeAndWidths()
     QVERIFY(view);
     QCOMPARE(view->window()->size(), QSize(720, 333));
     QCOMPARE(view->horizontalHeader()->sectionSize(2), 177);
-}
-
-// With BWC_RESULTS_SCREENSHOT=<file> (under tests/x11-session.sh, for a
-// desktop look) the window over a mixed table, sorted by the weight, two
-// rows selected and one with a note, is saved as <file>.
-void TestResultsWindow::screenshot()
-{
-    const QString file = qEnvironmentVariable("BWC_RESULTS_SCREENSHOT");
-    if (file.isEmpty())
-        QSKIP("BWC_RESULTS_SCREENSHOT not set");
-    row({});
-    row({{"textBarrelLength", "24"}});
-    click("varmitTaperOption");
-    click("FlutingOnCheckBox");
-    click("hunterTaperOption");
-    QTableView *view = open();
-    QVERIFY(view);
-    view->window()->move(view->screen()->availableGeometry().topLeft());
-    view->window()->resize(1500, 190);
-    const int note = headings(view).indexOf("Note");
-    view->setCurrentIndex(view->model()->index(2, note));
-    QTest::keyClick(view, Qt::Key_F2);
-    QTest::keyClicks(view->findChild<QLineEdit *>(), "customer Smith");
-    QTest::keyClick(view->findChild<QLineEdit *>(), Qt::Key_Return);
-    clickHeading(view, "Barrel Weight (lb)");
-    pickRows(view, {1, 3});
-    // The end of the row: the results, the group, Flute on and the note.
-    view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum());
-    QTest::qWait(300);
-    QVERIFY(view->window()->grab().save(file));
 }
 
 QTEST_MAIN(TestResultsWindow)

@@ -1,0 +1,230 @@
+// What the table's tests share: a form of the test's own, shown in front,
+// driven through the results list's commands and keys, the table's CSV
+// columns, a restart on a data folder of the test's own.
+#pragma once
+
+#include "CalcForm.h"
+#include "FormDriver.h"
+#include "ListRows.h"
+#include "ModalAnswers.h"
+#include "WProgressDialog.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+// Unnamed, as in each test file: the calc headers name a count of the
+// boxes inputBoxes too.
+namespace {
+
+using Table = QList<QStringList>;
+
+// The header of Copy All Rows and of the CSV file.
+inline const QStringList header = {
+    "Barrel Length (in)",   "Bore Size (in)",       "Thread Length (in)", "Cylinder Length (in)",
+    "Taper Length (in)",    "Thread Diameter (in)", "Cylinder Diameter (in)", "Muzzle Diameter (in)",
+    "Number of Flutes",     "Flute Width (in)",     "Flute Depth (in)",   "Flute Length (in)",
+    "Group",                "Flute on",             "Barrel Weight (lb)", "Flute Weight (lb)",
+    "Deflection (in)",      "Material",             "Read As",            "Note"};
+
+// The input boxes in the order of their labels, the header's order.
+inline const char *const inputBoxes[] = {"textBarrelLength", "textBoreSize",   "textThreadLength", "textCylLength",
+                                         "textTaperLength",  "textThreadDiameter", "textCylDiameter", "textMuzDiameter",
+                                         "textNumFlutes",    "textFluteWidth", "textFluteDepth",   "textFluteLength"};
+
+inline QByteArray fileText(const QString &name)
+{
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+inline QStringList entries(const QString &dir)
+{
+    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// The settings of one test, in a folder of its own: a choice of units is
+// written there, never where the other tests read theirs.
+struct OwnSettings {
+    QTemporaryDir dir;
+    QByteArray was = qgetenv("XDG_CONFIG_HOME");
+    OwnSettings() { qputenv("XDG_CONFIG_HOME", dir.path().toUtf8()); }
+    ~OwnSettings() { qputenv("XDG_CONFIG_HOME", was); }
+};
+
+// A test class takes it beside QObject and calls setUpAll() from its
+// initTestCase(), setUp() from its init() and tearDown() from its cleanup().
+class TableFixture : public FormFixture {
+protected:
+    CalcForm &drivenForm() const override { return *m_form; }
+    QAbstractItemView *list() { return resultsList(window()); }
+
+    void setUpAll();
+    void setUp();
+    void tearDown();
+    // The three rows of the table, one per kind of computation.
+    void threeRows();
+    // `readAs`: the Read As column the row should have.
+    void expectRow(const QString &group, bool fluted, const QString &readAs);
+    void pressCommand(int command);
+    // Saves the table under `path` through the menu; the message shown, if any.
+    QString saveAs(const QString &path, std::function<bool(QWidget *)> more = {}, bool keys = false);
+    void addRows(int rows);
+    // Copy All Rows, as pasted: the header and one line per row.
+    QStringList copiedRows();
+    // A new form on the data folder `home`, as the program starts, with the
+    // table it kept restored; the messages its start showed.
+    QStringList restart(const QString &home);
+    // Barrel > Units > Millimetres and kilograms, or Inches and pounds.
+    void chooseUnits(bool metric);
+
+    // The inputs and results of each row, as the window showed them when
+    // the row was added.
+    Table m_expected;
+    std::unique_ptr<CalcForm> m_form;
+};
+
+inline void TableFixture::setUpAll()
+{
+    // The tests drive the toolkit's own dialog, never a desktop's.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+}
+
+inline void TableFixture::setUp()
+{
+    m_expected.clear();
+    m_form = std::make_unique<CalcForm>();
+    QVERIFY(m_form->Create(nullptr));
+    QVERIFY(showInFront(*m_form));
+}
+
+inline void TableFixture::tearDown()
+{
+    WProgressDialog::SetShowDelay(WProgressDialog::defaultShowDelayMs);
+    m_form.reset();
+}
+
+inline void TableFixture::expectRow(const QString &group, bool fluted, const QString &readAs)
+{
+    QStringList fields;
+    for (const char *name : inputBoxes)
+        fields << box(name)->text();
+    const QString flute = box("FluteWeightText")->text().trimmed().remove(" lbs."_L1);
+    fields << group << (fluted ? "yes" : "no") << box("BarrelWeightText")->text().trimmed().remove(" lbs."_L1)
+           << (fluted ? flute : "0.00") << box("stiffnessText")->text().trimmed().remove(" in"_L1)
+           // The shop's steel, as nothing else was chosen; no note.
+           << "Steel" << readAs << QString();
+    m_expected << fields;
+}
+
+inline void TableFixture::threeRows()
+{
+    // A plain row of the template's texts with a comma typed into one box,
+    QTest::keyClick(box("textFluteDepth"), Qt::Key_Comma);
+    click("ComputeBarrelWeight");
+    expectRow({}, false, "Flute Depth: .125, read as .125");
+    // a barrel group,
+    click("varmitTaperOption");
+    expectRow("1.200 INCH DIAMETER HEAVY VARMINT TAPER", false, "Flute Depth: .125, read as .125");
+    // and a fluted row with a tab and a line break pasted into a box.
+    box("textThreadLength")->setText(u"1.0\tx\r\ny"_s);
+    click("FlutingOnCheckBox");
+    expectRow("1.200 INCH DIAMETER HEAVY VARMINT TAPER", true,
+              u"Thread Length: 1.0\tx\r\ny read as 1.0; Flute Depth: .125, read as .125"_s);
+    QCOMPARE(m_form->BarrelList->GetCount(), 3);
+}
+
+inline void TableFixture::pressCommand(int command)
+{
+    auto *action = list()->findChild<QAction *>(QStringLiteral("command-%1").arg(command));
+    QVERIFY(action);
+    QVERIFY(action->isEnabled());
+    action->trigger();
+}
+
+inline QString TableFixture::saveAs(const QString &path, std::function<bool(QWidget *)> more, bool keys)
+{
+    QString message;
+    bool named = false;
+    ModalAnswers answers([&](QWidget *modal) {
+        if (!named && chooseFile(modal, path))
+            return named = true;
+        if (more && more(modal))
+            return true;
+        return acknowledge(modal, message);
+    });
+    if (keys) {
+        list()->setFocus();
+        QTest::keyClick(list(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    } else {
+        pressCommand(CalcForm::saveTableAs);
+    }
+    if (!answers.fault().isEmpty())
+        qWarning("%s", qPrintable(answers.fault()));
+    if (!named)
+        qWarning("no file dialog came up");
+    return message;
+}
+
+inline void TableFixture::addRows(int rows)
+{
+    // Every row differs: the bore box holds the row's number.
+    WEventData record;
+    for (int i = 0; i < rows; ++i) {
+        m_form->textBoreSize->SetText(WString::Format("%.0f", i));
+        m_form->ComputeBarrelWeight_Click(m_form->ComputeBarrelWeight, &record);
+    }
+}
+
+inline QStringList TableFixture::copiedRows()
+{
+    QApplication::clipboard()->clear();
+    window()->activateWindow();
+    if (!QTest::qWaitForWindowActive(window()))
+        qWarning("the window is not active");
+    list()->setFocus();
+    QTest::keyClick(list(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    return QApplication::clipboard()->text().split('\n');
+}
+
+inline QStringList TableFixture::restart(const QString &home)
+{
+    m_form.reset();
+    qputenv("XDG_DATA_HOME", home.toUtf8());
+    MessageReader messages;
+    m_form = std::make_unique<CalcForm>();
+    // As the program starts: the keeping asked for before the window shows.
+    if (!m_form->Create(nullptr))
+        return {"<no window>"};
+    m_form->StartKeepingTable();
+    if (!showInFront(*m_form))
+        return {"<no window>"};
+    // The kept rows come back after the first paint, a message with them.
+    if (!QTest::qWaitFor([this] { return m_form->KeptTableRestored(); }, 10000))
+        return {"<not restored>"};
+    return messages.texts();
+}
+
+inline void TableFixture::chooseUnits(bool metric)
+{
+    const QString wanted = metric ? u"Millimetres and kilograms"_s : u"Inches and pounds"_s;
+    for (QAction *action : window()->findChildren<QAction *>())
+        if (action->text().remove('&') == wanted) {
+            action->trigger();
+            return;
+        }
+    QFAIL("Barrel > Units has no such item");
+}
+
+} // namespace

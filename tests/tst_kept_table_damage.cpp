@@ -1,0 +1,250 @@
+// The kept table when its file fails: a line the disk will not take stops
+// the keeping with one message; a file that cannot be read goes aside under
+// another name; a file that ends inside its last row, as the program's end
+// or a power cut leaves it, gives back the rows before and is mended.
+#include "TableFixture.h"
+
+#include <csignal>
+
+#ifndef Q_OS_WIN
+#include <sys/resource.h>
+#endif
+
+namespace {
+
+class TestKeptTableDamage : public QObject, public TableFixture {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { setUpAll(); }
+    void init() { setUp(); }
+    void cleanup() { tearDown(); }
+    void keptLineThatFailsStopsKeeping();
+    void unreadableKeptTableIsKeptAside();
+    void cutOffKeptRow_data();
+    void cutOffKeptRow();
+};
+
+// A line the disk will not take (here: past the largest file the process may
+// write) stops the keeping, told in one message naming the file, a moment
+// after the click that added the row; the table stays in the window and the
+// file keeps the lines written before.
+void TestKeptTableDamage::keptLineThatFailsStopsKeeping()
+{
+#ifdef Q_OS_UNIX
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    QCOMPARE(restart(home.path()), QStringList());
+    const QString kept = home.filePath("barrel-weight-calculator/table");
+    click("ComputeBarrelWeight");
+    QTRY_COMPARE(fileText(kept), QByteArray::fromStdString(m_form->TableText(true)));
+    const QByteArray before = fileText(kept);
+    MessageReader messages;
+    // From here no file of the process may grow, and growing one is an
+    // error, not the end of the process.
+    const auto signalBefore = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limitBefore{};
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &limitBefore), 0);
+    rlimit capped = limitBefore;
+    capped.rlim_cur = static_cast<rlim_t>(before.size());
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &capped), 0);
+    click("ComputeBarrelWeight");
+    const bool stopped = QTest::qWaitFor([this] { return !m_form->KeepsTable(); }, 10000);
+    ::setrlimit(RLIMIT_FSIZE, &limitBefore);
+    std::signal(SIGXFSZ, signalBefore);
+    QVERIFY(stopped);
+    QTRY_COMPARE(messages.texts().size(), 1);
+    QVERIFY2(messages.texts()[0].startsWith(u"The table can no longer be kept in \""_s + QDir::toNativeSeparators(kept)),
+             qPrintable(messages.texts()[0]));
+    QCOMPARE(m_form->BarrelList->GetCount(), 2);
+    QCOMPARE(fileText(kept), before);
+    // Nothing more is written, and nothing more told.
+    click("ComputeBarrelWeight");
+    QCoreApplication::processEvents();
+    QVERIFY(!m_form->KeepsTable());
+    QCOMPARE(messages.texts().size(), 1);
+    QCOMPARE(fileText(kept), before);
+#else
+    QSKIP("The largest file a process may write is a limit of Unix systems.");
+#endif
+}
+
+// A kept file that cannot be read: one message naming it, an empty table,
+// and the file kept beside under another name, never overwritten.
+void TestKeptTableDamage::unreadableKeptTableIsKeptAside()
+{
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QString kept = home.filePath("barrel-weight-calculator/table");
+    QCOMPARE(restart(home.path()), QStringList());
+    addRows(3);
+    m_form.reset();
+    QFile file(kept);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    const QByteArray whole = file.readAll();
+    // Cut short inside its last row, its line end kept: damage, not a row
+    // that an append left half-written.
+    const QByteArray cut = whole.left(whole.size() - 7) + "\r\n";
+    QVERIFY(file.resize(0));
+    QCOMPARE(file.write(cut), cut.size());
+    file.close();
+    for (const QString &aside : {kept + ".unreadable", kept + ".unreadable-2"}) {
+        const QStringList messages = restart(home.path());
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages[0].contains(QDir::toNativeSeparators(kept)) && messages[0].contains("line 4")
+                     && messages[0].contains(QDir::toNativeSeparators(aside)),
+                 qPrintable(messages[0]));
+        QCOMPARE(m_form->BarrelList->GetCount(), 0);
+        QFile bad(aside);
+        QVERIFY(bad.open(QIODevice::ReadOnly));
+        QCOMPARE(bad.readAll(), cut);
+        // The same fault again goes beside the first, which stays as it is.
+        m_form.reset();
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(cut);
+        file.close();
+    }
+    QFile first(kept + ".unreadable");
+    QVERIFY(first.open(QIODevice::ReadOnly));
+    QCOMPARE(first.readAll(), cut);
+
+    // A newer version's file, with a column this one does not know.
+    m_form.reset();
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(whole.left(whole.indexOf("\r\n")) + ",Material\r\n");
+    file.close();
+    const QStringList messages = restart(home.path());
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages[0].contains("newer version") && messages[0].contains(QDir::toNativeSeparators(kept + ".unreadable-3")),
+             qPrintable(messages[0]));
+    // The file went aside and no new one was written: a missing file is an
+    // empty table and no message.
+    m_form.reset();
+    QVERIFY(!QFile::exists(kept));
+    QCOMPARE(restart(home.path()), QStringList());
+    QCOMPARE(m_form->BarrelList->GetCount(), 0);
+}
+
+void TestKeptTableDamage::cutOffKeptRow_data()
+{
+    QTest::addColumn<int>("rows");           // the rows kept
+    QTest::addColumn<QString>("lastThread"); // the last row's Thread Length; empty: the template's
+    QTest::addColumn<QString>("cut");        // where the file ends
+    QTest::addColumn<int>("back");           // the rows read back; -1: the file goes aside
+    QTest::addColumn<QString>("told");       // what the message says behind the file's name
+
+    const QString dropped = u"is cut short, as when the program or the computer stops while a row is written; "
+                            "that row was dropped, and "_s;
+    const QString header = u"its first line, the header, is cut short; the table starts empty. It was kept as "_s;
+    QTest::newRow("a row cut off inside a field")
+        << 3 << QString() << "5 bytes" << 2 << "line 4 " + dropped + "the rows before it are back.";
+    QTest::newRow("a row cut off between CR and LF")
+        << 3 << QString() << "its LF" << 2 << "line 4 " + dropped + "the rows before it are back.";
+    QTest::newRow("a row cut off inside a multi-byte character")
+        << 3 << u"1 \U0001F600"_s << "inside a character" << 2 << "line 4 " + dropped + "the rows before it are back.";
+    QTest::newRow("a row cut off behind a CR LF of its own")
+        << 3 << u"1\r\n2"_s << "behind a line break in a box" << 2
+        << "line 4 " + dropped + "the rows before it are back.";
+    QTest::newRow("the only row cut off")
+        << 1 << QString() << "5 bytes" << 0 << "line 2 " + dropped + "the table starts empty.";
+    // The header is never appended: a file cut short inside it is damaged.
+    QTest::newRow("a header cut off") << 1 << QString() << "inside the header" << -1 << header;
+    QTest::newRow("a file of one line without its LF") << 1 << QString() << "the header's LF" << -1 << header;
+    QTest::newRow("a damaged row before a cut-off one")
+        << 3 << QString() << "damage and 5 bytes" << -1
+        << u"line 3 is cut short or damaged; the table starts empty. It was kept as "_s;
+}
+
+// A kept file that ends inside its last row, as the program's end or a
+// power cut leaves an append: the rows before come back, the row is dropped
+// and said so once, and the file is mended so that the next row is kept
+// whole. Anything else damaged still goes aside.
+void TestKeptTableDamage::cutOffKeptRow()
+{
+    QFETCH(int, rows);
+    QFETCH(QString, lastThread);
+    QFETCH(QString, cut);
+    QFETCH(int, back);
+    QFETCH(QString, told);
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QString kept = home.filePath("barrel-weight-calculator/table");
+    QCOMPARE(restart(home.path()), QStringList());
+    addRows(rows - 1);
+    // The file as it was before the last row went in: the lines are written
+    // behind the clicks, and all of them by the time the window is gone.
+    QCOMPARE(restart(home.path()), QStringList());
+    QFile file(kept);
+    QByteArray beforeLast;
+    if (file.open(QIODevice::ReadOnly)) {
+        beforeLast = file.readAll();
+        file.close();
+    }
+    if (!lastThread.isEmpty())
+        box("textThreadLength")->setText(lastThread);
+    click("ComputeBarrelWeight");
+    const QStringList shown = listRows(window());
+    QCOMPARE(shown.size(), rows);
+    m_form.reset();
+
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray whole = file.readAll();
+    file.close();
+    const QByteArray headerLine = whole.left(whole.indexOf("\r\n") + 2);
+    QByteArray text = whole;
+    if (cut == "5 bytes") {
+        text.chop(5);
+    } else if (cut == "its LF") {
+        text.chop(1);
+    } else if (cut == "inside a character") {
+        QVERIFY(text.contains("\xF0\x9F\x98\x80"));
+        text.truncate(text.lastIndexOf("\xF0\x9F\x98\x80") + 2);
+    } else if (cut == "behind a line break in a box") {
+        // The file then ends in CR LF, inside the row's quotes.
+        text.truncate(text.lastIndexOf("\r\n", text.size() - 3) + 2);
+        QVERIFY(text.endsWith("\r\n") && text.size() > beforeLast.size());
+    } else if (cut == "inside the header") {
+        text.truncate(20);
+    } else if (cut == "the header's LF") {
+        text = headerLine.chopped(1);
+    } else if (cut == "damage and 5 bytes") {
+        text.chop(5);
+        // A quote inside the first field of line 3.
+        text.insert(text.indexOf("\r\n", headerLine.size()) + 3, "\"");
+    }
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(text), text.size());
+    file.close();
+
+    const QString name = QDir::toNativeSeparators(kept);
+    if (back < 0) {
+        QCOMPARE(restart(home.path()), QStringList{u"The table of the last run could not be read from \""_s + name
+                                                   + "\": " + told + "\"" + name + ".unreadable\"."});
+        QCOMPARE(m_form->BarrelList->GetCount(), 0);
+        QVERIFY(!QFile::exists(kept));
+        QFile aside(kept + ".unreadable");
+        QVERIFY(aside.open(QIODevice::ReadOnly));
+        QCOMPARE(aside.readAll(), text);
+        return;
+    }
+    QCOMPARE(restart(home.path()),
+             QStringList{u"The last row of the table of the last run could not be read from \""_s + name + "\": " + told});
+    QCOMPARE(listRows(window()), shown.mid(0, back));
+    // Mended: the file as it was before the row that was cut off, and
+    // nothing set aside.
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), beforeLast.isEmpty() ? headerLine : beforeLast);
+    file.close();
+    QVERIFY(!QFile::exists(kept + ".unreadable"));
+    // The next row is kept whole, and the next start tells nothing.
+    click("ComputeBarrelWeight");
+    const QStringList after = listRows(window());
+    QCOMPARE(after.size(), back + 1);
+    QCOMPARE(restart(home.path()), QStringList());
+    QCOMPARE(listRows(window()), after);
+}
+
+} // namespace
+
+QTEST_MAIN(TestKeptTableDamage)
+#include "tst_kept_table_damage.moc"

@@ -1,0 +1,200 @@
+// Open Table... (Ctrl+O) as a user meets it: rows saved with texts a CSV
+// must quote or guard come back exactly, a file that is not the table the
+// program saves is refused with the line at fault and not one row added, and
+// a table saved in one units opens in the other.
+#include "TableFixture.h"
+
+namespace {
+
+class TestTableOpen : public QObject, public TableFixture {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { setUpAll(); }
+    void init() { setUp(); }
+    void cleanup() { tearDown(); }
+    void openTableRoundTrips();
+    void openTableRefuses_data();
+    void openTableRefuses();
+    void openTableInOtherUnits_data();
+    void openTableInOtherUnits();
+
+private:
+    // Opens `path` through Open Table... and its keys; the message shown, if any.
+    QString openTable(const QString &path);
+};
+
+QString TestTableOpen::openTable(const QString &path)
+{
+    QString message;
+    bool named = false;
+    ModalAnswers answers([&](QWidget *modal) {
+        if (!named && chooseFile(modal, path))
+            return named = true;
+        return acknowledge(modal, message);
+    });
+    // The keys reach the window once it is active again after a dialog.
+    window()->activateWindow();
+    if (!QTest::qWaitForWindowActive(window()))
+        qWarning("the window is not active");
+    QWidget *button = control("ComputeBarrelWeight");
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key_O, Qt::ControlModifier);
+    if (!answers.fault().isEmpty())
+        qWarning("%s", qPrintable(answers.fault()));
+    if (!named)
+        qWarning("no file dialog came up");
+    return message;
+}
+
+// Rows saved with texts a CSV must quote or guard come back from Open Table
+// exactly: the list's texts and every column.
+void TestTableOpen::openTableRoundTrips()
+{
+    const QStringList hostile = {
+        u"'quoted"_s,       u"''two"_s,        u"=1+1"_s,           u"'=1+1"_s,      u"\"2\", x"_s,
+        u"a\r\nb\nc"_s,    u"\t-5"_s,         u"1.250 \u05E7\u05E0\u05D4 \u05DB\u05D1\u05D3"_s,
+        u"\U0001F600 9"_s, u" @x"_s,          u""_s,               u"  +1e3"_s,     u"\u202E123"_s,
+        u"\x1b[31m1\x7f"_s,
+    };
+    for (int i = 0; i < hostile.size(); ++i) {
+        box(inputBoxes[i % 12])->setText(hostile[i]);
+        if (i == 4)
+            click("hunterTaperOption");
+        click(i % 3 == 0 ? "FlutingOnCheckBox" : "ComputeBarrelWeight");
+    }
+    const QStringList rows = listRows(window());
+    const QStringList copied = copiedRows();
+    const std::string csv = m_form->TableText(true);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("saved.csv");
+    QCOMPARE(saveAs(path), QString());
+
+    click("clearTable");
+    click("ComputeBarrelWeight");
+    const QStringList first = listRows(window());
+    const std::string before = m_form->TableText(true);
+    QCOMPARE(openTable(path), QString());
+    QCOMPARE(listRows(window()), first + rows);
+    QStringList again = copiedRows();
+    QCOMPARE(again.mid(2), copied.mid(1));
+    // Saved again, the file is the same, byte for byte, behind the first row.
+    QCOMPARE(m_form->TableText(true), before + csv.substr(csv.find("\r\n") + 2));
+}
+
+void TestTableOpen::openTableRefuses_data()
+{
+    QTest::addColumn<QByteArray>("change");
+    QTest::addColumn<QString>("line");
+    // How the saved file is changed: "header" changes a column's name,
+    // "weight" one row's barrel weight, "cut" ends the file inside a row,
+    // "binary" is no CSV at all.
+    QTest::newRow("a changed header") << QByteArray("header") << "line 1 ";
+    QTest::newRow("a weight that does not follow") << QByteArray("weight") << "line 3 ";
+    QTest::newRow("cut short") << QByteArray("cut") << "line 6 ";
+    QTest::newRow("not a table") << QByteArray("binary") << "line 1 ";
+}
+
+// Any other file: one message naming the line, and not one row added.
+void TestTableOpen::openTableRefuses()
+{
+    QFETCH(QByteArray, change);
+    QFETCH(QString, line);
+    click("ComputeBarrelWeight");
+    // Row 2 spans three lines of the file: its thread length and its Read As.
+    box("textThreadLength")->setText("1\n2");
+    click("ComputeBarrelWeight");
+    click("ComputeBarrelWeight");
+    const QStringList rows = listRows(window());
+    const QStringList copied = copiedRows();
+    QByteArray text = QByteArray::fromStdString(m_form->TableText(true));
+    if (change == "header")
+        text.replace("Bore Size (in)", "Bore (in)");
+    else if (change == "weight")
+        text.replace(text.indexOf(",no,", text.indexOf("2\""_ba)) + 4, 4, "9.99");
+    else if (change == "cut")
+        text.chop(3);
+    else
+        text = QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("changed.csv");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    file.close();
+    const QString message = openTable(path);
+    QVERIFY2(message.startsWith(u"The table was not opened from \""_s + QDir::toNativeSeparators(path) + "\": "
+                                + line),
+             qPrintable(message));
+    // Rows read before the bad line are taken back, records and all.
+    QCOMPARE(listRows(window()), rows);
+    QCOMPARE(copiedRows(), copied);
+    click("ComputeBarrelWeight");
+    QCOMPARE(copiedRows().mid(0, 4), copied.mid(0, 4));
+}
+
+void TestTableOpen::openTableInOtherUnits_data()
+{
+    QTest::addColumn<bool>("savedMetric");
+    QTest::newRow("saved in millimetres, opened in inches") << true;
+    QTest::newRow("saved in inches, opened in millimetres") << false;
+}
+
+// A table the program saved in one units opens in the other as it opens in
+// its own and is then shown in the other: each row as it was saved and in
+// its own units, as rows computed before a switch of units stand in the
+// table, its list text as computed, every field given in the units in force. Back in its own units, the rows
+// are the file's lines to the byte; kept, they come back at the next start.
+void TestTableOpen::openTableInOtherUnits()
+{
+    QFETCH(bool, savedMetric);
+    const OwnSettings settings;
+    QTemporaryDir home;
+    QVERIFY(home.isValid() && settings.dir.isValid());
+    QCOMPARE(restart(home.path()), QStringList());
+    if (savedMetric)
+        chooseUnits(true);
+    click("ComputeBarrelWeight");
+    click("varmitTaperOption");
+    click("FlutingOnCheckBox");
+    box("textBoreSize")->setText(savedMetric ? "7.625" : ".3");
+    box("textFluteWidth")->setText(savedMetric ? "6" : ".24");
+    click("ComputeBarrelWeight");
+    const QString path = home.filePath("saved.csv");
+    QCOMPARE(saveAs(path), QString());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray saved = file.readAll();
+    file.close();
+    QVERIFY(saved.startsWith(savedMetric ? "Barrel Length (mm)," : "Barrel Length (in),"));
+    const QStringList rows = listRows(window());
+    // The file's rows as the program gives them in the other units once
+    // opened in their own: the texts carry what the file holds.
+    click("clearTable");
+    QCOMPARE(openTable(path), QString());
+    QCOMPARE(listRows(window()), rows);
+    chooseUnits(!savedMetric);
+    const std::string converted = m_form->TableText(true);
+    const std::string convertedRows = converted.substr(converted.find("\r\n") + 2);
+    click("clearTable");
+    click("ComputeBarrelWeight");
+    const QStringList before = listRows(window());
+    const std::string table = m_form->TableText(true);
+
+    QCOMPARE(openTable(path), QString());
+    QCOMPARE(listRows(window()), before + rows);
+    QCOMPARE(m_form->TableText(true), table + convertedRows);
+    chooseUnits(savedMetric);
+    const QByteArray own = QByteArray::fromStdString(m_form->TableText(true));
+    QCOMPARE(own.mid(own.indexOf("\r\n", own.indexOf("\r\n") + 2) + 2), saved.mid(saved.indexOf("\r\n") + 2));
+    // Kept in the units in force, and read back as they were.
+    chooseUnits(!savedMetric);
+    QCOMPARE(restart(home.path()), QStringList());
+    QCOMPARE(m_form->TableText(true), table + convertedRows);
+    m_form.reset();
+}
+
+} // namespace
+
+QTEST_MAIN(TestTableOpen)
+#include "tst_table_open.moc"
