@@ -2,6 +2,7 @@
 // colour that stands out, in a light box and a dark one, and its tooltip
 // says how it was read; a result no barrel can have says why; and the
 // reading notes themselves, for every kind of text a box can hold.
+#include "Pictures.h"
 #include "TableFixture.h"
 #include "reading.h"
 
@@ -118,7 +119,7 @@ void TestMarks::marksOnBoxes()
     edit->setText(original);
     click("ComputeBarrelWeight");
     QVERIFY(edit->toolTip().isEmpty());
-    QCOMPARE(edit->grab().toImage(), plain);
+    COMPARE_PICTURES(edit->grab().toImage(), plain);
 }
 
 void TestMarks::marksOnResults_data()
