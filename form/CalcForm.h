@@ -369,10 +369,14 @@ private:
     // records: all of them; none, for a file with a line that is not one of
     // its lines (`badLine`); or those before `badLine`, when the list is full.
     // With `dropCutOff`, a last row line that the text ends inside of
-    // (`badLine`) is left out and the rows before it stay (`cutOff`). With
+    // (`badLine`), with no whole line of the table behind its start, is
+    // left out and the rows before it stay (`cutOff`). With
     // `eitherUnits`, a table saved in the units not in force is taken too.
     enum class Appended { all, refused, full, cutOff };
     Appended AppendCsv(std::string_view text, std::size_t &badLine, bool dropCutOff = false, bool eitherUnits = false);
+    // Whether `line`, a file's first line, is the header of a table in
+    // either units: anything else is no table, unread beyond that line.
+    bool IsTableHeader(std::string_view line);
     // The kept file after a change: rows from `first` on appended, the
     // table cleared, a clear undone, or the whole table written again.
     void KeepRows(int first);

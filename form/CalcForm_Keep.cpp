@@ -31,6 +31,28 @@ constexpr const char *keptName = "barrel-weight-calculator/table";
 constexpr const char *clearedSuffix = ".cleared";
 constexpr const char *unreadableSuffix = ".unreadable";
 
+// Whether a line of `columns` fields, whole, starts at one of the line
+// breaks of `text` behind `from`. An append cut off leaves nothing whole
+// behind its row's start (a line break inside a quoted field of that row
+// begins no line of the table); a whole line there means a quote out of
+// place read the lines behind it into one field. A start from which the
+// text reads to its end as one line ends the search: every later start
+// lies inside that line.
+bool tableLineBehind(std::string_view text, std::size_t from, std::size_t columns)
+{
+    std::vector<std::string> fields;
+    for (std::size_t end = text.find("\r\n", from); end != std::string_view::npos; end = text.find("\r\n", end + 2)) {
+        std::size_t at = end + 2;
+        std::size_t lines = 0;
+        const tablecsv::Line line = tablecsv::readLine(text, at, fields, lines);
+        if (line == tablecsv::Line::whole && fields.size() == columns)
+            return true;
+        if (line == tablecsv::Line::cutOff)
+            return false;
+    }
+    return false;
+}
+
 } // namespace
 
 // For the length of a scope, the form reads and writes a table's fields in
@@ -223,6 +245,7 @@ CalcForm::Appended CalcForm::AppendCsv(std::string_view text, std::size_t &badLi
     // no cut-off header is an append's. It names the table's units.
     if (tablecsv::readLine(text, at, fields, lines) != tablecsv::Line::whole)
         return Appended::refused;
+    const std::size_t columns = fields.size();
     const bool metric = fields == HeaderFields() ? m_metric : !m_metric;
     if (metric != m_metric) {
         const TableUnits other(m_metric, metric);
@@ -237,7 +260,7 @@ CalcForm::Appended CalcForm::AppendCsv(std::string_view text, std::size_t &badLi
         while (at < text.size()) {
             badLine = lines + 1;
             const tablecsv::Line line = tablecsv::readLine(text, at, fields, lines);
-            if (line == tablecsv::Line::cutOff && dropCutOff)
+            if (line == tablecsv::Line::cutOff && dropCutOff && !tableLineBehind(text, at, columns))
                 return Appended::cutOff;
             if (line != tablecsv::Line::whole || !RowFromFields(fields, row, metric)) {
                 BarrelList->RemoveFrom(first);
@@ -255,6 +278,19 @@ CalcForm::Appended CalcForm::AppendCsv(std::string_view text, std::size_t &badLi
     return Appended::all;
 }
 
+bool CalcForm::IsTableHeader(std::string_view line)
+{
+    std::size_t at = 0;
+    std::size_t lines = 0;
+    std::vector<std::string> fields;
+    if (tablecsv::readLine(line, at, fields, lines) != tablecsv::Line::whole || at != line.size())
+        return false;
+    if (fields == HeaderFields())
+        return true;
+    const TableUnits other(m_metric, !m_metric);
+    return fields == HeaderFields();
+}
+
 void CalcForm::OpenTable()
 {
     WString name;
@@ -268,13 +304,21 @@ bool CalcForm::OpenTableFrom(const WString &name)
         WMessageBox::Show(this, "Open Table", WString("The table was not opened from \"") + name + "\": " + reason);
         return false;
     };
+    const auto notSaved = [&refuse](std::size_t line) {
+        return refuse(WString("line " + std::to_string(line)
+                              + " is not a line of a table this program saved; no row was added."));
+    };
     std::string text;
     WString error;
-    switch (wfiles::ReadAll(name, text, error)) {
+    // A file that is clearly no table is not read beyond its first line.
+    switch (wfiles::ReadAll(name, text, error, [this](std::string_view line) { return IsTableHeader(line); })) {
     case wfiles::ReadResult::missing:
         return refuse("there is no such file.");
     case wfiles::ReadResult::failed:
+    case wfiles::ReadResult::refused:
         return refuse(error + ".");
+    case wfiles::ReadResult::unwanted:
+        return notSaved(1);
     case wfiles::ReadResult::read:
         break;
     }
@@ -285,8 +329,7 @@ bool CalcForm::OpenTableFrom(const WString &name)
     const Appended appended = AppendCsv(text, badLine, false, true);
     resultsWindow.RowsChanged();
     if (appended == Appended::refused)
-        return refuse(WString("line " + std::to_string(badLine)
-                              + " is not a line of a table this program saved; no row was added."));
+        return notSaved(badLine);
     KeepRows(first);
     if (appended == Appended::full)
         return refuse(WString("the table is full: there is not enough memory for all of its rows; those before line "
@@ -322,22 +365,48 @@ void CalcForm::RestoreKept()
     wfiles::Remove(m_keptPath + clearedSuffix);
     std::string text;
     WString error;
-    const wfiles::ReadResult read = wfiles::ReadAll(m_keptPath, text, error);
+    const wfiles::ReadResult read
+        = wfiles::ReadAll(m_keptPath, text, error, [this](std::string_view line) { return IsTableHeader(line); });
     // Rows computed before the kept ones came back would stand in front of
     // them in the file.
     const int had = BarrelList->GetCount();
     const bool before = had > 0;
     std::size_t badLine = 0;
     WString why;
+    // A file not read for what it is (a fifo, one too large) or for want of
+    // memory is not damaged: it stays as it is, and is not written over.
+    bool leave = false;
     Appended appended = Appended::all;
-    if (read == wfiles::ReadResult::failed) {
+    const WString otherFile = "its first line is not the header of this version's table (a newer version of the "
+                              "program wrote it, or it is another file)";
+    switch (read) {
+    case wfiles::ReadResult::failed:
         why = error;
-    } else if (read == wfiles::ReadResult::read) {
+        break;
+    case wfiles::ReadResult::refused:
+        why = error;
+        leave = true;
+        break;
+    case wfiles::ReadResult::unwanted:
+        why = otherFile;
+        break;
+    case wfiles::ReadResult::read:
         // A row the file ends inside of was cut off by the program's end or
         // the computer's while it was appended: the rows before it are whole.
         // The kept table is written again whenever the units change: one
         // in the other units is another file.
         appended = AppendCsv(text, badLine, true);
+        break;
+    case wfiles::ReadResult::missing:
+        break;
+    }
+    if (appended == Appended::full) {
+        // The rows the memory took would be all the file kept at its next
+        // rewrite.
+        BarrelList->RemoveFrom(had);
+        rowRecords.RemoveFrom(static_cast<std::size_t>(had));
+        why = "there was not enough memory to read it";
+        leave = true;
     }
     if (appended == Appended::refused) {
         std::size_t at = 0, lines = 0;
@@ -349,12 +418,11 @@ void CalcForm::RestoreKept()
         else if (tablecsv::readLine(text, at, header, lines) == tablecsv::Line::cutOff)
             why = "its first line, the header, is cut short";
         else
-            why = "its first line is not the header of this version's table (a newer version of the program "
-                  "wrote it, or it is another file)";
+            why = otherFile;
     }
     if (!why.IsEmpty()) {
         WString aside;
-        const WString where = wfiles::MoveAside(m_keptPath, unreadableSuffix, aside)
+        const WString where = !leave && wfiles::MoveAside(m_keptPath, unreadableSuffix, aside)
                                   ? WString(" It was kept as \"") + aside + "\"."
                                   : WString(" It was left where it is, and this run keeps no table.");
         if (aside.IsEmpty())
@@ -367,11 +435,15 @@ void CalcForm::RestoreKept()
     }
     // Without kept rows the file is written with the first change, so that
     // a start alone writes nothing. A cut-off row is gone from the file
-    // before anything is appended behind it.
+    // before anything is appended behind it; the file as it was goes aside
+    // first, so that nothing is lost by the mending.
     const bool cutOff = appended == Appended::cutOff;
-    if (before || cutOff)
+    WString copy;
+    if (cutOff && !wfiles::MoveAside(m_keptPath, unreadableSuffix, copy))
+        m_keep = false;
+    if (m_keep && (before || cutOff))
         RewriteKept();
-    else if (read == wfiles::ReadResult::read && why.IsEmpty() && !OpenKept())
+    else if (m_keep && read == wfiles::ReadResult::read && why.IsEmpty() && !OpenKept())
         StopKeeping(m_kept.ErrorText());
     if (cutOff)
         WMessageBox::Show(this, "Results Table",
@@ -380,7 +452,9 @@ void CalcForm::RestoreKept()
                               + " is cut short, as when the program or the computer stops while a row is written; "
                                 "that row was dropped"
                               + (BarrelList->GetCount() > had ? ", and the rows before it are back."
-                                                              : ", and the table starts empty."));
+                                                              : ", and the table starts empty.")
+                              + (copy.IsEmpty() ? WString(" The file was left as it was, and this run keeps no table.")
+                                                : WString(" The file as it was is kept as \"") + copy + "\"."));
 }
 
 bool CalcForm::OpenKept()

@@ -1,5 +1,6 @@
 #include "WDataFiles.h"
 
+#include "FileReading.h"
 #include "QtSupport.h"
 
 #include <QDir>
@@ -9,7 +10,9 @@
 #include <QObject>
 #include <QStandardPaths>
 
+#include <cerrno>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <mutex>
@@ -19,22 +22,45 @@
 
 namespace wfiles {
 
-ReadResult ReadAll(const WString &name, std::string &text, WString &error)
+namespace {
+
+std::filesystem::path fsPath(const WString &name)
 {
-    QFile file(wqt::toQString(name));
-    if (!file.exists())
+#ifdef Q_OS_WIN
+    return std::filesystem::path(wqt::toQString(name).toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(wqt::toQString(name)).toStdString());
+#endif
+}
+
+} // namespace
+
+ReadResult ReadAll(const WString &name, std::string &text, WString &error,
+                   const std::function<bool(std::string_view)> &firstLine)
+{
+    int number = 0;
+    std::string kind;
+    switch (wfile::readWhole(fsPath(name), text, firstLine, number, kind)) {
+    case wfile::Reading::read:
+        return ReadResult::read;
+    case wfile::Reading::missing:
         return ReadResult::missing;
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = wqt::fromQString(file.errorString());
+    case wfile::Reading::unwanted:
+        return ReadResult::unwanted;
+    case wfile::Reading::failed:
+        error = number == EISDIR ? WString("it is a folder") : WString(std::strerror(number));
         return ReadResult::failed;
+    case wfile::Reading::special:
+        error = WString("it is not a regular file (" + kind + ")");
+        return ReadResult::refused;
+    case wfile::Reading::tooLarge:
+        error = WString(std::string("it is larger than ") + wfile::mostReadText);
+        return ReadResult::refused;
+    case wfile::Reading::noMemory:
+        error = "there was not enough memory to read it";
+        return ReadResult::refused;
     }
-    const QByteArray all = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        error = wqt::fromQString(file.errorString());
-        return ReadResult::failed;
-    }
-    text.assign(all.constData(), static_cast<std::size_t>(all.size()));
-    return ReadResult::read;
+    return ReadResult::failed;
 }
 
 WString DataPath(const WString &relative)
@@ -56,19 +82,6 @@ bool MakeFolderFor(const WString &name)
 {
     return QDir().mkpath(QFileInfo(wqt::toQString(name)).absolutePath());
 }
-
-namespace {
-
-std::filesystem::path fsPath(const WString &name)
-{
-#ifdef Q_OS_WIN
-    return std::filesystem::path(wqt::toQString(name).toStdWString());
-#else
-    return std::filesystem::path(QFile::encodeName(wqt::toQString(name)).toStdString());
-#endif
-}
-
-} // namespace
 
 bool Replace(const WString &from, const WString &to)
 {

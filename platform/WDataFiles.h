@@ -12,9 +12,17 @@
 
 namespace wfiles {
 
-enum class ReadResult { read, missing, failed };
-// The whole file in `text`; `error` in the system's words when it fails.
-ReadResult ReadAll(const WString &name, std::string &text, WString &error);
+// `refused`: the file was not read for what it is, not for what it holds
+// (not a regular file, larger than 1 GB, more than the memory takes), and is
+// to be left as it is. `unwanted`: `firstLine` refused its first line.
+enum class ReadResult { read, missing, failed, refused, unwanted };
+// The whole regular file `name` in `text`, every link followed; a fifo or a
+// device is refused at once, never waited on or read. When it fails or is
+// refused, `error` says why, to follow a colon: "it is larger than 1 GB".
+// `firstLine`, when given, is asked about the file's first line (up to and
+// with its first LF) before the rest is read: false leaves the rest unread.
+ReadResult ReadAll(const WString &name, std::string &text, WString &error,
+                   const std::function<bool(std::string_view)> &firstLine = {});
 // `relative` inside the user's data folder; empty when there is none (no
 // home folder). XDG_DATA_HOME, when set, names the folder on Windows too.
 WString DataPath(const WString &relative);

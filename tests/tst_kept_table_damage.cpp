@@ -158,7 +158,8 @@ void TestKeptTableDamage::cutOffKeptRow_data()
 // A kept file that ends inside its last row, as the program's end or a
 // power cut leaves an append: the rows before come back, the row is dropped
 // and said so once, and the file is mended so that the next row is kept
-// whole. Anything else damaged still goes aside.
+// whole, the file as it was kept beside first. Anything else damaged still
+// goes aside.
 void TestKeptTableDamage::cutOffKeptRow()
 {
     QFETCH(int, rows);
@@ -228,14 +229,15 @@ void TestKeptTableDamage::cutOffKeptRow()
         return;
     }
     QCOMPARE(restart(home.path()),
-             QStringList{u"The last row of the table of the last run could not be read from \""_s + name + "\": " + told});
+             QStringList{u"The last row of the table of the last run could not be read from \""_s + name + "\": " + told
+                         + " The file as it was is kept as \"" + name + ".unreadable\"."});
     QCOMPARE(listRows(window()), shown.mid(0, back));
-    // Mended: the file as it was before the row that was cut off, and
-    // nothing set aside.
+    // Mended: the file as it was before the row that was cut off, and the
+    // file as it was, cut-off row and all, kept beside.
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), beforeLast.isEmpty() ? headerLine : beforeLast);
     file.close();
-    QVERIFY(!QFile::exists(kept + ".unreadable"));
+    QCOMPARE(fileText(kept + ".unreadable"), text);
     // The next row is kept whole, and the next start tells nothing.
     click("ComputeBarrelWeight");
     const QStringList after = listRows(window());
