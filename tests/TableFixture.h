@@ -22,6 +22,10 @@
 #include <functional>
 #include <memory>
 
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
+
 using namespace Qt::StringLiterals;
 
 // Unnamed, as in each test file: the calc headers name a count of the
@@ -52,6 +56,37 @@ inline QByteArray fileText(const QString &name)
 inline QStringList entries(const QString &dir)
 {
     return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// Makes at `path` a thing a user may choose, or find, in place of a table:
+// "fifo" (nobody writes it), "zero" and "urandom" (a link to that endless
+// device), "over the limit" (a file a byte over 1 GB), "junk" (a first line
+// no table has and 900 MB behind it). The large files are sparse: made at
+// once, and no disk taken. False with `why` where the system has no such
+// thing.
+inline bool makeNoTable(const QString &kind, const QString &path, QString &why)
+{
+    if (kind == "over the limit" || kind == "junk") {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly)
+            || (kind == "junk" && file.write("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) != 16)
+            || !file.resize(kind == "junk" ? 900LL << 20 : (1LL << 30) + 1)) {
+            why = file.errorString();
+            return false;
+        }
+        return true;
+    }
+#ifdef Q_OS_WIN
+    why = "a fifo and /dev are things of Unix systems";
+    return false;
+#else
+    if (kind == "fifo") {
+        why = "mkfifo failed";
+        return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+    }
+    why = "no such device";
+    return QFile::exists("/dev/" + kind) && QFile::link("/dev/" + kind, path);
+#endif
 }
 
 // The settings of one test, in a folder of its own: a choice of units is

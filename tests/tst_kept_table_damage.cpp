@@ -1,8 +1,13 @@
 // The kept table when its file fails: a line the disk will not take stops
 // the keeping with one message; a file that cannot be read goes aside under
 // another name; a file that ends inside its last row, as the program's end
-// or a power cut leaves it, gives back the rows before and is mended.
+// or a power cut leaves it, gives back the rows before and is mended, a
+// copy of it kept beside; damage before its last row sets the file aside
+// whole; a fifo, a device or a file too large in its place is left alone.
 #include "TableFixture.h"
+
+#include <QFileInfo>
+#include <QTimer>
 
 #include <csignal>
 
@@ -23,6 +28,10 @@ private slots:
     void unreadableKeptTableIsKeptAside();
     void cutOffKeptRow_data();
     void cutOffKeptRow();
+    void damageBeforeLastRowSetsFileAside_data();
+    void damageBeforeLastRowSetsFileAside();
+    void keptFileNotReadIsLeftAlone_data();
+    void keptFileNotReadIsLeftAlone();
 };
 
 // A line the disk will not take (here: past the largest file the process may
@@ -145,6 +154,9 @@ void TestKeptTableDamage::cutOffKeptRow_data()
     QTest::newRow("a row cut off behind a CR LF of its own")
         << 3 << u"1\r\n2"_s << "behind a line break in a box" << 2
         << "line 4 " + dropped + "the rows before it are back.";
+    // Its note's line breaks, inside its quotes, begin no line of the table.
+    QTest::newRow("a row cut off inside a note of three lines")
+        << 3 << QString() << "inside a note" << 2 << "line 4 " + dropped + "the rows before it are back.";
     QTest::newRow("the only row cut off")
         << 1 << QString() << "5 bytes" << 0 << "line 2 " + dropped + "the table starts empty.";
     // The header is never appended: a file cut short inside it is damaged.
@@ -204,6 +216,10 @@ void TestKeptTableDamage::cutOffKeptRow()
         // The file then ends in CR LF, inside the row's quotes.
         text.truncate(text.lastIndexOf("\r\n", text.size() - 3) + 2);
         QVERIFY(text.endsWith("\r\n") && text.size() > beforeLast.size());
+    } else if (cut == "inside a note") {
+        QVERIFY(text.endsWith(",\r\n"));
+        text.chop(2);
+        text += "\"checked\r\nby\r\nhand";
     } else if (cut == "inside the header") {
         text.truncate(20);
     } else if (cut == "the header's LF") {
@@ -244,6 +260,110 @@ void TestKeptTableDamage::cutOffKeptRow()
     QCOMPARE(after.size(), back + 1);
     QCOMPARE(restart(home.path()), QStringList());
     QCOMPARE(listRows(window()), after);
+}
+
+void TestKeptTableDamage::damageBeforeLastRowSetsFileAside_data()
+{
+    QTest::addColumn<int>("line");      // the line of the file changed; the header is line 1
+    QTest::addColumn<QString>("where"); // what is put there
+    QTest::newRow("a stray quote in the empty note of line 5 of 11") << 5 << "note";
+    QTest::newRow("a quote opened in the first field of line 5 of 11") << 5 << "first field";
+    QTest::newRow("a stray quote in the note of the line before the last") << 10 << "note";
+}
+
+// A quote out of place before the last row reads the lines behind it into
+// one field, which the file then ends inside of, as an append cut off
+// leaves it; but whole lines of the table follow, so it is damage: the file
+// goes aside whole, every row's text in it, the message names the line, and
+// nothing is written in its place.
+void TestKeptTableDamage::damageBeforeLastRowSetsFileAside()
+{
+    QFETCH(int, line);
+    QFETCH(QString, where);
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QString kept = home.filePath("barrel-weight-calculator/table");
+    QCOMPARE(restart(home.path()), QStringList());
+    addRows(10);
+    const QStringList shown = listRows(window());
+    m_form.reset();
+    const QByteArray whole = fileText(kept);
+    QCOMPARE(whole.count("\r\n"), 11);
+    qsizetype start = 0;
+    for (int i = 1; i < line; ++i)
+        start = whole.indexOf("\r\n", start) + 2;
+    const QByteArray put = where == "note" ? "\"checked by hand" : "\"";
+    const qsizetype at = where == "note" ? whole.indexOf("\r\n", start) : start;
+    QByteArray text = whole;
+    text.insert(at, put);
+    QFile file(kept);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(text), text.size());
+    file.close();
+
+    const QString name = QDir::toNativeSeparators(kept);
+    QCOMPARE(restart(home.path()),
+             QStringList{u"The table of the last run could not be read from \""_s + name + "\": line "
+                         + QString::number(line) + " is cut short or damaged; the table starts empty. It was kept as \""
+                         + name + ".unreadable\"."});
+    QCOMPARE(m_form->BarrelList->GetCount(), 0);
+    m_form.reset();
+    QCOMPARE(entries(home.filePath("barrel-weight-calculator")), QStringList{"table.unreadable"});
+    QCOMPARE(fileText(kept + ".unreadable"), text);
+    // The quote taken out again, every row comes back.
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(whole), whole.size());
+    file.close();
+    QCOMPARE(restart(home.path()), QStringList());
+    QCOMPARE(listRows(window()), shown);
+}
+
+void TestKeptTableDamage::keptFileNotReadIsLeftAlone_data()
+{
+    QTest::addColumn<QString>("kind"); // as makeNoTable makes it
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a fifo in place of the kept file") << "fifo" << "it is not a regular file (a fifo)";
+    QTest::newRow("a link to /dev/zero in its place") << "zero" << "it is not a regular file (a device)";
+    QTest::newRow("a kept file a byte over 1 GB") << "over the limit" << "it is larger than 1 GB";
+}
+
+// A kept file that is not read for what it is, not for what it holds: at
+// every start one message says why, the table starts empty and the window
+// answers on, and the file stays as it was, neither set aside nor written.
+void TestKeptTableDamage::keptFileNotReadIsLeftAlone()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QString folder = home.filePath("barrel-weight-calculator");
+    QVERIFY(QDir().mkpath(folder));
+    const QString kept = folder + "/table";
+    QString why;
+    if (!makeNoTable(kind, kept, why))
+        QSKIP(qPrintable(why));
+    const QFileInfo made(kept);
+    const QString name = QDir::toNativeSeparators(kept);
+    for (int start = 0; start < 2; ++start) {
+        QCOMPARE(restart(home.path()),
+                 QStringList{u"The table of the last run could not be read from \""_s + name + "\": " + reason
+                             + "; the table starts empty. It was left where it is, and this run keeps no table."});
+        QCOMPARE(m_form->BarrelList->GetCount(), 0);
+        QVERIFY(!m_form->KeepsTable());
+        // A call posted to the loop runs, and a click computes.
+        bool ran = false;
+        QTimer::singleShot(0, window(), [&ran] { ran = true; });
+        QTRY_VERIFY(ran);
+        click("ComputeBarrelWeight");
+        QCOMPARE(listRows(window()).size(), 1);
+    }
+    m_form.reset();
+    QCOMPARE(entries(folder), QStringList{"table"});
+    const QFileInfo after(kept);
+    QCOMPARE(after.isSymLink(), made.isSymLink());
+    QCOMPARE(after.isFile(), made.isFile());
+    QCOMPARE(after.size(), made.size());
+    QCOMPARE(after.lastModified(), made.lastModified());
 }
 
 } // namespace

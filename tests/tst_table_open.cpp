@@ -1,8 +1,15 @@
 // Open Table... (Ctrl+O) as a user meets it: rows saved with texts a CSV
 // must quote or guard come back exactly, a file that is not the table the
 // program saves is refused with the line at fault and not one row added, and
-// a table saved in one units opens in the other.
+// a table saved in one units opens in the other; a fifo, a device or a
+// file too large is refused at once, the window answering on.
 #include "TableFixture.h"
+
+#include <QTimer>
+
+#ifndef Q_OS_WIN
+#include <sys/resource.h>
+#endif
 
 namespace {
 
@@ -16,6 +23,8 @@ private slots:
     void openTableRoundTrips();
     void openTableRefuses_data();
     void openTableRefuses();
+    void openTableRefusesWhatIsNoTable_data();
+    void openTableRefusesWhatIsNoTable();
     void openTableInOtherUnits_data();
     void openTableInOtherUnits();
 
@@ -131,6 +140,54 @@ void TestTableOpen::openTableRefuses()
     QCOMPARE(copiedRows(), copied);
     click("ComputeBarrelWeight");
     QCOMPARE(copiedRows().mid(0, 4), copied.mid(0, 4));
+}
+
+void TestTableOpen::openTableRefusesWhatIsNoTable_data()
+{
+    QTest::addColumn<QString>("kind"); // as makeNoTable makes it
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a fifo nobody writes") << "fifo" << "it is not a regular file (a fifo).";
+    QTest::newRow("a link to /dev/zero") << "zero" << "it is not a regular file (a device).";
+    QTest::newRow("a link to /dev/urandom") << "urandom" << "it is not a regular file (a device).";
+    QTest::newRow("a file a byte over 1 GB") << "over the limit" << "it is larger than 1 GB.";
+    QTest::newRow("a first line no table has, 900 MB behind it")
+        << "junk" << "line 1 is not a line of a table this program saved; no row was added.";
+}
+
+// What is no table the program saved and would take long, or forever, to
+// read: refused at once with its reason and not one row added, nothing read
+// beyond what tells it (the memory the process took at its peak grows by
+// far less than the file), and the window answers on.
+void TestTableOpen::openTableRefusesWhatIsNoTable()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("chosen.csv");
+    QString why;
+    if (!makeNoTable(kind, path, why))
+        QSKIP(qPrintable(why));
+    click("ComputeBarrelWeight");
+    const QStringList rows = listRows(window());
+#ifndef Q_OS_WIN
+    rusage before{};
+    QCOMPARE(::getrusage(RUSAGE_SELF, &before), 0);
+#endif
+    QCOMPARE(openTable(path), u"The table was not opened from \""_s + QDir::toNativeSeparators(path) + "\": " + reason);
+#ifndef Q_OS_WIN
+    rusage after{};
+    QCOMPARE(::getrusage(RUSAGE_SELF, &after), 0);
+    QVERIFY2(after.ru_maxrss - before.ru_maxrss < 256 * 1024,
+             qPrintable(u"the peak grew by %1 KiB"_s.arg(after.ru_maxrss - before.ru_maxrss)));
+#endif
+    QCOMPARE(listRows(window()), rows);
+    // A call posted to the loop runs, and the next click computes.
+    bool ran = false;
+    QTimer::singleShot(0, window(), [&ran] { ran = true; });
+    QTRY_VERIFY(ran);
+    click("ComputeBarrelWeight");
+    QCOMPARE(listRows(window()).size(), rows.size() + 1);
 }
 
 void TestTableOpen::openTableInOtherUnits_data()
