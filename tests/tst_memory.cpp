@@ -5,8 +5,12 @@
 #include "CalcForm.h"
 #include "FormDriver.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <fstream>
@@ -81,6 +85,7 @@ private slots:
     void cleanup();
     void refusedRowIsToldOnce();
     void pageWithoutMemoryIsTold();
+    void keptTableWithoutMemoryIsTold();
     void fullAddressSpace();
     // Run by fullAddressSpace in a process of its own.
     void childFillsAddressSpace();
@@ -200,6 +205,44 @@ std::size_t addressSpace()
 // hits it: Compute until the table is full, on, Clear Table, Compute again.
 // A process of its own, so the limit binds nothing else; left out under
 // AddressSanitizer, whose shadow memory no such limit admits.
+// A kept table there is not enough memory to read, at the start: told in
+// one message, the table starts empty, and the file is not damage: it stays
+// as it is, and this run keeps no table, so nothing writes over it.
+void TestMemory::keptTableWithoutMemoryIsTold()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString kept = dir.filePath("table");
+    constexpr qint64 size = qint64{64} << 20;
+    QFile file(kept);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    // The table's header (the table is empty), and the file grown to 64 MB
+    // behind it without taking the disk: its text is one block, far larger
+    // than any the window takes to show.
+    const std::string header = m_form->TableText(true);
+    QCOMPARE(file.write(header.data(), static_cast<qint64>(header.size())), static_cast<qint64>(header.size()));
+    QVERIFY(file.resize(size));
+    file.close();
+    MessageReader messages;
+    {
+        const NoLargeBlocks armed(std::size_t{32} << 20);
+        const int before = refused;
+        m_form->StartKeepingTable(WString(QDir::toNativeSeparators(kept).toStdString()));
+        QVERIFY(showInFront(*m_form));
+        QTRY_VERIFY(m_form->KeptTableRestored());
+        QVERIFY(refused > before);
+    }
+    QCOMPARE(messages.texts(), QStringList{"The table of the last run could not be read from \"" + QDir::toNativeSeparators(kept)
+                                           + "\": there was not enough memory to read it; the table starts empty. "
+                                             "It was left where it is, and this run keeps no table."});
+    QCOMPARE(m_form->BarrelList->GetCount(), 0);
+    QVERIFY(!m_form->KeepsTable());
+    click("ComputeBarrelWeight");
+    QCOMPARE(m_form->BarrelList->GetCount(), 1);
+    QCOMPARE(QFileInfo(kept).size(), size);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"table"});
+}
+
 void TestMemory::fullAddressSpace()
 {
 #if defined(__SANITIZE_ADDRESS__)
