@@ -18,6 +18,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -87,6 +88,15 @@ inline bool makeNoTable(const QString &kind, const QString &path, QString &why)
     why = "no such device";
     return QFile::exists("/dev/" + kind) && QFile::link("/dev/" + kind, path);
 #endif
+}
+
+// Whether a call posted to the event loop of `window` runs: the window
+// answers.
+inline bool loopTurns(QWidget *window)
+{
+    const auto ran = std::make_shared<bool>(false);
+    QTimer::singleShot(0, window, [ran] { *ran = true; });
+    return QTest::qWaitFor([ran] { return *ran; });
 }
 
 // The settings of one test, in a folder of its own: a choice of units is

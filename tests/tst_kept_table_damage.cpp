@@ -7,7 +7,6 @@
 #include "TableFixture.h"
 
 #include <QFileInfo>
-#include <QTimer>
 
 #include <csignal>
 
@@ -351,9 +350,7 @@ void TestKeptTableDamage::keptFileNotReadIsLeftAlone()
         QCOMPARE(m_form->BarrelList->GetCount(), 0);
         QVERIFY(!m_form->KeepsTable());
         // A call posted to the loop runs, and a click computes.
-        bool ran = false;
-        QTimer::singleShot(0, window(), [&ran] { ran = true; });
-        QTRY_VERIFY(ran);
+        QVERIFY(loopTurns(window()));
         click("ComputeBarrelWeight");
         QCOMPARE(listRows(window()).size(), 1);
     }

@@ -5,8 +5,6 @@
 // file too large is refused at once, the window answering on.
 #include "TableFixture.h"
 
-#include <QTimer>
-
 #ifndef Q_OS_WIN
 #include <sys/resource.h>
 #endif
@@ -183,9 +181,7 @@ void TestTableOpen::openTableRefusesWhatIsNoTable()
 #endif
     QCOMPARE(listRows(window()), rows);
     // A call posted to the loop runs, and the next click computes.
-    bool ran = false;
-    QTimer::singleShot(0, window(), [&ran] { ran = true; });
-    QTRY_VERIFY(ran);
+    QVERIFY(loopTurns(window()));
     click("ComputeBarrelWeight");
     QCOMPARE(listRows(window()).size(), rows.size() + 1);
 }
