@@ -94,9 +94,20 @@ std::string nameReason(std::string_view name, bool taken)
         return "Give the material a name.";
     if (name.size() > 40)
         return "At most 40 characters.";
-    for (const char ch : name)
-        if (static_cast<unsigned char>(ch) < 0x20)
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const auto ch = static_cast<unsigned char>(name[i]);
+        const auto next = i + 1 < name.size() ? static_cast<unsigned char>(name[i + 1]) : 0;
+        // C0 controls, DEL and the C1 controls U+0080-U+009F (C2 80 to C2 9F).
+        if (ch < 0x20 || ch == 0x7F || (ch == 0xC2 && next >= 0x80 && next < 0xA0))
             return "No control characters.";
+    }
+    // The table's file writes a control character as its picture and reads
+    // each picture back as the control, so a name holding one would not
+    // find its material again (U+2400-U+2426: E2 90 80 to E2 90 A6).
+    for (std::size_t at = name.find("\xE2\x90"); at != std::string_view::npos; at = name.find("\xE2\x90", at + 1))
+        if (at + 2 < name.size() && static_cast<unsigned char>(name[at + 2]) >= 0x80
+            && static_cast<unsigned char>(name[at + 2]) <= 0xA6)
+            return "No control pictures (\u2400 to \u2426, U+2400 to U+2426).";
     if (taken)
         return "A material of this name is offered already.";
     return {};

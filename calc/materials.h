@@ -48,8 +48,9 @@ std::string materialLabel(const Material &material);
 // its value then in `value`. With `decimalComma` a ',' is the decimal point.
 std::string rangeReason(std::string_view text, Range range, std::string_view unit, bool decimalComma,
                         double &value);
-// Why `name` names no new material: empty, too long, or the name of one
-// already offered.
+// Why `name` names no new material: empty, too long, a control character
+// or a control picture in it (which the table's file could not give back),
+// or the name of one already offered.
 std::string nameReason(std::string_view name, bool taken);
 
 // A number with no more digits than it needs to be read back exactly

@@ -25,10 +25,12 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -99,6 +101,21 @@ void typeInto(QDialog &dialog, const char *field, const QString &text)
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Delete);
     QTest::keyClicks(edit, text);
+}
+
+// A text of printable ASCII is typed; one with a control or a character
+// beyond (which the test's key clicks cannot type) is pasted, as a user gets
+// a control picture into the field.
+void enterInto(QDialog &dialog, const char *field, const QString &text)
+{
+    if (std::all_of(text.begin(), text.end(), [](QChar ch) { return ch >= u' ' && ch <= u'~'; }))
+        return typeInto(dialog, field, text);
+    auto *edit = dialog.findChild<QLineEdit *>(QLatin1String(field));
+    QVERIFY(edit);
+    QApplication::clipboard()->setText(text);
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(edit->text(), text);
 }
 
 QString reasonOf(QDialog &dialog, const char *field)
@@ -175,6 +192,8 @@ private slots:
     void customMaterialRefusesWithItsReason_data();
     void customMaterialRefusesWithItsReason();
     void customMaterialIsUsedAndKept();
+    void customMaterialNameComesBackWithItsRows_data();
+    void customMaterialNameComesBackWithItsRows();
     void metricShowsTheInitialFormInMillimetres();
     void hundredRoundTripsLeaveEveryBoxAsItWas();
     void metricBoxesAreReadInMillimetres();
@@ -544,6 +563,21 @@ void TestMenus::customMaterialRefusesWithItsReason_data()
     QTest::newRow("modulus 1e308") << QByteArray("materialModulus") << "1e308" << "Out of range." + modulus;
     QTest::newRow("name of a listed one") << QByteArray("materialName") << "4140 CHROME-MOLY"
                                           << "A material of this name is offered already.";
+    // The table's file holds a control as its picture and reads a picture
+    // back as the control: a name with one would not find its rows again.
+    const QString pictures = QStringLiteral("No control pictures (\u2400 to \u2426, U+2400 to U+2426).");
+    QTest::newRow("name with U+2400, the picture of NUL") << QByteArray("materialName") << "Alloy \u2400" << pictures;
+    QTest::newRow("name with U+241F, the picture of US") << QByteArray("materialName") << "\u241f Alloy" << pictures;
+    QTest::newRow("name with U+2420, the picture of a space")
+        << QByteArray("materialName") << "Alloy\u2420" << pictures;
+    QTest::newRow("name with U+2421, the picture of DEL") << QByteArray("materialName") << "Al\u2421loy" << pictures;
+    QTest::newRow("name with U+2424, the picture of a new line")
+        << QByteArray("materialName") << "Alloy \u2424" << pictures;
+    QTest::newRow("name with U+2426, the last picture") << QByteArray("materialName") << "Alloy \u2426" << pictures;
+    QTest::newRow("name with a pasted tab") << QByteArray("materialName") << "Alloy\t7" << "No control characters.";
+    QTest::newRow("name with a pasted DEL") << QByteArray("materialName") << "Alloy \x7f" << "No control characters.";
+    QTest::newRow("name with a pasted C1 control, U+0085")
+        << QByteArray("materialName") << "Alloy \u0085" << "No control characters.";
 }
 
 void TestMenus::customMaterialRefusesWithItsReason()
@@ -557,7 +591,7 @@ void TestMenus::customMaterialRefusesWithItsReason()
         typeInto(dialog, "materialDensity", QStringLiteral("0.065"));
         typeInto(dialog, "materialModulus", QStringLiteral("12"));
         QVERIFY(okOf(dialog) && okOf(dialog)->isEnabled());
-        typeInto(dialog, field.constData(), typed);
+        enterInto(dialog, field.constData(), typed);
         QCOMPARE(reasonOf(dialog, field.constData()), reason);
         // The other fields stay fine, and OK is not offered.
         for (const char *other : {"materialName", "materialDensity", "materialModulus"})
@@ -598,6 +632,74 @@ void TestMenus::customMaterialIsUsedAndKept()
     restart();
     QCOMPARE(checkedIn(Qt::Key_M), QStringList{shown});
     QVERIFY(window()->windowTitle().endsWith(QStringLiteral("Quellmark \u2014 Carbon wrap")));
+    click("ComputeBarrelWeight");
+    QCOMPARE(read("BarrelWeightText"), QStringLiteral(" 1.22 lbs."));
+}
+
+void TestMenus::customMaterialNameComesBackWithItsRows_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("plain") << QStringLiteral("Alloy 7");
+    QTest::newRow("a comma and quotes") << QStringLiteral("Alloy \"7\", aged");
+    QTest::newRow("starts as a formula would") << QStringLiteral("=Alloy+7");
+    QTest::newRow("starts with an apostrophe") << QStringLiteral("'Alloy");
+    QTest::newRow("spaces around it") << QStringLiteral("  Alloy 7  ");
+    QTest::newRow("the settings file's own characters") << QStringLiteral("a;b#c\\d=e[f]%g");
+    QTest::newRow("letters beyond ASCII") << QStringLiteral("Legierung \u00e4\u00df \u00b1 \u03bc");
+    QTest::newRow("U+2427, past the control pictures") << QStringLiteral("Alloy \u2427");
+    QTest::newRow("U+23FF, before them") << QStringLiteral("Alloy \u23ff");
+}
+
+// A name the dialog takes comes back through a restart with the rows made
+// with it: the settings keep the material, the kept table finds it again
+// for every row, and nothing is told.
+void TestMenus::customMaterialNameComesBackWithItsRows()
+{
+    QFETCH(QString, name);
+    QTemporaryDir data;
+    QVERIFY(data.isValid());
+    const QByteArray dataBefore = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+    const auto restoreData = qScopeGuard([&] { qputenv("XDG_DATA_HOME", dataBefore); });
+    const auto startKeeping = [this] {
+        delete m_form;
+        m_form = new CalcForm;
+        if (!m_form->Create(nullptr))
+            return false;
+        m_form->StartKeepingTable();
+        return showInFront(*m_form) && QTest::qWaitFor([this] { return m_form->KeptTableRestored(); }, 10000);
+    };
+    QVERIFY(startKeeping());
+    MessageReader messages;
+    FieldsDialogDriver driver([&](QDialog &dialog) {
+        enterInto(dialog, "materialName", name);
+        typeInto(dialog, "materialDensity", QStringLiteral("0.065"));
+        typeInto(dialog, "materialModulus", QStringLiteral("12"));
+        QCOMPARE(reasonOf(dialog, "materialName"), QString());
+        QTest::mouseClick(okOf(dialog), Qt::LeftButton);
+    });
+    chooseInBarrel(Qt::Key_M, QStringLiteral("&Custom\u2026"));
+    QTRY_VERIFY(driver.done() || !driver.fault().isEmpty());
+    QVERIFY2(driver.fault().isEmpty(), qPrintable(driver.fault()));
+    const QString caption = QStringLiteral("Quellmark \u2014 ") + name;
+    QVERIFY2(window()->windowTitle().endsWith(caption), qPrintable(window()->windowTitle()));
+    click("ComputeBarrelWeight");
+    click("ComputeBarrelWeight");
+    QCOMPARE(m_form->BarrelList->GetCount(), 2);
+    const QString kept = data.filePath("barrel-weight-calculator/table");
+    const auto keptLines = [&kept] {
+        QFile file(kept);
+        return file.open(QIODevice::ReadOnly) ? file.readAll().count("\r\n") : -1;
+    };
+    // The header and a line a row, written behind the clicks.
+    QTRY_COMPARE(keptLines(), 3);
+
+    QVERIFY(startKeeping());
+    QCOMPARE(m_form->BarrelList->GetCount(), 2);
+    QVERIFY2(window()->windowTitle().endsWith(caption), qPrintable(window()->windowTitle()));
+    QVERIFY(!QFile::exists(kept + QStringLiteral(".unreadable")));
+    QCoreApplication::processEvents();
+    QCOMPARE(messages.texts(), QStringList());
     click("ComputeBarrelWeight");
     QCOMPARE(read("BarrelWeightText"), QStringLiteral(" 1.22 lbs."));
 }
