@@ -265,8 +265,13 @@ bool BarrelDetailsWindow::saveDrawing_Click(WObject *, WEventData *)
 bool BarrelDetailsWindow::SaveDrawingTo(const WString &name)
 {
     WSaveFile file;
+    file.SetOwner(this, "Save Drawing As");
     const std::string png = barrelDrawing.PngBytes();
     if (png.empty() || !file.Open(name) || !file.Write(png) || !file.Commit()) {
+        // A read-only file the user chose to keep needs no message, as at
+        // Save Table As.
+        if (file.Declined())
+            return false;
         const WString reason = png.empty() ? WString("the drawing could not be made") : file.ErrorText();
         WMessageBox::Show(this, "Save Drawing As",
                           WString("The drawing was not saved to \"") + name + "\": " + reason + ".");

@@ -6,11 +6,13 @@
 #include "EventSpy.h"
 #include "FormDriver.h"
 #include "MenuPath.h"
+#include "ModalAnswers.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -20,11 +22,13 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPalette>
 #include <QRadioButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <cmath>
 #include <memory>
@@ -91,6 +95,8 @@ private slots:
     void oneRefreshPerUserAction();
     void formUnchangedByTheWindow();
     void drawingFollowsAndSaves();
+    void drawingOverAReadOnlyFile_data();
+    void drawingOverAReadOnlyFile();
     void drawingReadsInADarkLook();
     void printDetails();
     void printDetailsCancelled();
@@ -452,6 +458,72 @@ void TestDetailsWindow::drawingFollowsAndSaves()
     QCOMPARE(saved.size(), drawing->size() * 2);
     // Nothing but the file itself is left in the folder.
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"barrel.png"});
+}
+
+void TestDetailsWindow::drawingOverAReadOnlyFile_data()
+{
+    QTest::addColumn<bool>("yes"); // the answer to "... is read-only. Replace it anyway?"
+    QTest::newRow("answered No: the file stays, nothing more is said") << false;
+    QTest::newRow("answered Yes: the drawing replaces it, nothing more is said") << true;
+}
+
+// Save Drawing As over a PNG nobody may write asks first; a No is the
+// user's choice, not a failure, so it is answered with no message, as at
+// Save Table As, and the file stays as it was.
+void TestDetailsWindow::drawingOverAReadOnlyFile()
+{
+    QFETCH(bool, yes);
+    OPEN();
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("ro.png");
+    const QByteArray earlier = "an earlier file, not the program's own\n";
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(earlier), earlier.size());
+    }
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    bool named = false;
+    QStringList told;
+    ModalAnswers answers([&](QWidget *modal) {
+        if (!named && qobject_cast<QFileDialog *>(modal)) {
+            // Named from a call of its own: the dialog's "already exists"
+            // runs inside it, and this timer does not fire again until it
+            // returns.
+            QTimer::singleShot(0, modal, [&, modal] { chooseFile(modal, path); });
+            return named = true;
+        }
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        if (!box || !box->isVisible())
+            return false;
+        // The file dialog's own "already exists" is answered Yes, as the
+        // user who chose that name does.
+        if (box->parentWidget() && qobject_cast<QFileDialog *>(box->parentWidget()->window())) {
+            box->button(QMessageBox::Yes)->click();
+            return true;
+        }
+        told << box->text();
+        if (box->objectName() == QLatin1String("question"))
+            box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+        else
+            box->accept();
+        return true;
+    });
+    QWidget *save = detailsWindow()->findChild<QWidget *>("saveDrawing");
+    QVERIFY(save);
+    QTest::mouseClick(save, Qt::LeftButton);
+    QVERIFY2(answers.fault().isEmpty(), qPrintable(answers.fault()));
+    QVERIFY(named);
+    QCOMPARE(told, QStringList{QStringLiteral("\"%1\" is read-only. Replace it anyway?").arg(QDir::toNativeSeparators(path))});
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray now = file.readAll();
+    if (yes)
+        QVERIFY(!QImage::fromData(now, "PNG").isNull());
+    else
+        QCOMPARE(now, earlier);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"ro.png"});
 }
 
 // The inks come from the look's own colours: on a dark background the
