@@ -1,6 +1,7 @@
 #include "WDataFiles.h"
 
 #include "FileReading.h"
+#include "FileWriting.h"
 #include "QtSupport.h"
 
 #include <QDir>
@@ -116,6 +117,33 @@ bool Exists(const WString &name) { return QFileInfo::exists(wqt::toQString(name)
 
 } // namespace wfiles
 
+namespace {
+
+// One whole write at the end of `file`, with the reason a save would give
+// when it fails ("the disk is full"): the toolkit's own write takes a write
+// the disk cut short for a success and leaves no reason for it.
+bool appendAll(QFile &file, std::string_view text, QString &reason)
+{
+#ifdef Q_OS_WIN
+    // The toolkit writes through the system's handle there; a write cut
+    // short is a full disk.
+    const auto size = static_cast<qint64>(text.size());
+    const qint64 written = file.write(text.data(), size);
+    if (written == size)
+        return true;
+    reason = written >= 0 || file.error() == QFileDevice::ResourceError ? wfile::reasonOf(ENOSPC) : file.errorString();
+    return false;
+#else
+    int error = 0;
+    if (wfile::writeAll(file.handle(), text.data(), text.size(), error))
+        return true;
+    reason = wfile::reasonOf(error);
+    return false;
+#endif
+}
+
+} // namespace
+
 struct WAppendFile::Private {
     QFile file;
     // Writing behind: the texts wait here, in order, for the file's own
@@ -141,12 +169,12 @@ struct WAppendFile::Private {
             const std::string text = std::move(waiting.front());
             waiting.pop_front();
             lock.unlock();
-            const auto size = static_cast<qint64>(text.size());
-            const bool written = file.write(text.data(), size) == size;
+            QString reason;
+            const bool written = appendAll(file, text, reason);
             lock.lock();
             if (!written && !broken) {
                 broken = true;
-                error = file.errorString();
+                error = reason;
                 waiting.clear();
                 QMetaObject::invokeMethod(
                     &context,
@@ -208,8 +236,12 @@ bool WAppendFile::Write(std::string_view text)
     if (!d->file.isOpen())
         return false;
     if (!d->writer.joinable()) {
-        const auto size = static_cast<qint64>(text.size());
-        return d->file.write(text.data(), size) == size;
+        QString reason;
+        if (appendAll(d->file, text, reason))
+            return true;
+        const std::lock_guard lock(d->mutex);
+        d->error = reason;
+        return false;
     }
     {
         const std::lock_guard lock(d->mutex);

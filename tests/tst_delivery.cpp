@@ -10,6 +10,7 @@
 // one waits the window answers.
 #include "CalcForm.h"
 #include "FormDriver.h"
+#include "OwnMounts.h"
 #include "WProgressDialog.h"
 
 #include <QApplication>
@@ -40,45 +41,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Whether this process was started to run one row with mounts of its own,
-// and whether it has them, invisible to the machine. Only such a child
-// leaves the mount namespace it was started in: after that, the path of the
-// running program may name nothing here (in a chroot), so no further process
-// could be started from it.
-const char *const mountChildVariable = "BWC_DELIVERY_OWN_MOUNTS";
-bool inMountChild = false;
-bool ownMounts = false;
-// Why a child has no mounts of its own, when it has none.
-const char *noOwnMounts = "no mount namespace of the test's own here (needs root)";
-
-// Runs the current row again in a child process of its own that makes its
-// mounts in a mount namespace of its own; its failures and skips are this
-// row's.
-void inChildWithOwnMounts()
-{
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(mountChildVariable, "1");
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    const QString row = QString::fromLatin1(QTest::currentTestFunction()) + ':' + QTest::currentDataTag();
-    child.start(QCoreApplication::applicationFilePath(), {"-nocrashhandler", row});
-    QVERIFY(child.waitForStarted());
-    QVERIFY(child.waitForFinished(120000));
-    const QString said = QString::fromLocal8Bit(child.readAll());
-    if (child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0) {
-        // The child's SKIP line names the row, then gives its reason; its
-        // other lines (a warning) may name the row too.
-        const QString skipped = QString("::%1(%2) ").arg(row.section(':', 0, 0), QTest::currentDataTag());
-        for (const QString &line : said.split('\n')) {
-            const qsizetype skip = line.indexOf(skipped);
-            if (line.startsWith("SKIP") && skip >= 0)
-                QSKIP(qPrintable(line.mid(skip + skipped.size()).simplified()));
-        }
-    }
-    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(said));
-}
 
 // Rows with a number and fields that tell one row from the next.
 void numberedRows(CalcForm &form, int count)
@@ -117,33 +79,6 @@ bool isFifo(const QString &path)
     struct stat status {};
     return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISFIFO(status.st_mode);
 }
-
-// A tmpfs of `size` at `dir`, read-only when asked (after `fill` put its
-// files in); unmounted by the destructor.
-class SmallDisk {
-public:
-    SmallDisk(const QString &dir, const char *size, bool readOnly, const std::function<bool(const QString &)> &fill)
-        : m_dir(QFile::encodeName(dir))
-    {
-        const std::string options = std::string("size=") + size + ",mode=0755";
-        m_mounted = ::mount("tmpfs", m_dir.constData(), "tmpfs", 0, options.c_str()) == 0;
-        if (m_mounted && !fill(dir))
-            m_filled = false;
-        if (m_mounted && readOnly)
-            m_mounted = ::mount("tmpfs", m_dir.constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, options.c_str()) == 0;
-    }
-    ~SmallDisk()
-    {
-        if (m_mounted || m_filled)
-            ::umount2(m_dir.constData(), MNT_DETACH);
-    }
-    bool ready() const { return m_mounted && m_filled; }
-
-private:
-    QByteArray m_dir;
-    bool m_mounted = false;
-    bool m_filled = true;
-};
 
 const QByteArray earlier = "an earlier file, not the program's own\n";
 
@@ -821,22 +756,7 @@ void TestDelivery::childPrintsLong()
 
 int main(int argc, char **argv)
 {
-    // Mounts of the child's own, gone with the process; only possible before
-    // any thread starts.
-    inMountChild = qEnvironmentVariableIsSet(mountChildVariable);
-    if (inMountChild && ::geteuid() == 0) {
-        if (::unshare(CLONE_NEWNS) != 0)
-            noOwnMounts = "no mount namespace of the test's own here (unshare refused)";
-        else if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0)
-            ownMounts = true;
-        else if (errno == EINVAL)
-            // In a plain chroot '/' is a folder of the machine's file system:
-            // the mounts could not be kept from the machine.
-            noOwnMounts = "'/' is not a mount point here (a chroot), so mounts of the test's own could not be "
-                          "kept private";
-        else
-            noOwnMounts = "cannot make the test's mounts private here";
-    }
+    enterOwnMountsWhenChild();
     QApplication app(argc, argv);
     TestDelivery test;
     return QTest::qExec(&test, argc, argv);

@@ -13,6 +13,9 @@
 #ifndef Q_OS_WIN
 #include <sys/resource.h>
 #endif
+#ifdef Q_OS_LINUX
+#include "OwnMounts.h"
+#endif
 
 namespace {
 
@@ -24,6 +27,7 @@ private slots:
     void init() { setUp(); }
     void cleanup() { tearDown(); }
     void keptLineThatFailsStopsKeeping();
+    void keptLineOnAFullDiskSaysSo();
     void unreadableKeptTableIsKeptAside();
     void cutOffKeptRow_data();
     void cutOffKeptRow();
@@ -74,6 +78,46 @@ void TestKeptTableDamage::keptLineThatFailsStopsKeeping()
     QCOMPARE(fileText(kept), before);
 #else
     QSKIP("The largest file a process may write is a limit of Unix systems.");
+#endif
+}
+
+// A disk that fills while rows are appended (a small file system of the
+// test's own) stops the keeping with one message that says the disk is
+// full; every row stays in the window.
+void TestKeptTableDamage::keptLineOnAFullDiskSaysSo()
+{
+#ifdef Q_OS_LINUX
+    if (!inMountChild) {
+        inChildWithOwnMounts();
+        return;
+    }
+    if (!ownMounts)
+        QSKIP(noOwnMounts);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString disk = dir.filePath("disk");
+    QVERIFY(QDir().mkdir(disk));
+    const SmallDisk mounted(disk, "12k", false, [](const QString &) { return true; });
+    if (!mounted.ready())
+        QSKIP("cannot mount a small file system here");
+    QCOMPARE(restart(disk), QStringList());
+    const QString kept = QDir(disk).filePath("barrel-weight-calculator/table");
+    MessageReader messages;
+    int rows = 0;
+    // A few hundred bytes a row: the disk is full well before this many.
+    while (m_form->KeepsTable() && rows < 2000) {
+        click("ComputeBarrelWeight");
+        ++rows;
+        QCoreApplication::processEvents();
+    }
+    QTRY_VERIFY(!m_form->KeepsTable());
+    QTRY_COMPARE(messages.texts().size(), 1);
+    QCOMPARE(messages.texts()[0], u"The table can no longer be kept in \""_s + QDir::toNativeSeparators(kept)
+                                      + u"\": the disk is full. It stays in the window until the program ends."_s);
+    QCOMPARE(m_form->BarrelList->GetCount(), rows);
+    QVERIFY(fileText(kept).size() > 0);
+#else
+    QSKIP("small file systems of the test's own are mounted on Linux only");
 #endif
 }
 
@@ -365,5 +409,13 @@ void TestKeptTableDamage::keptFileNotReadIsLeftAlone()
 
 } // namespace
 
-QTEST_MAIN(TestKeptTableDamage)
+int main(int argc, char **argv)
+{
+#ifdef Q_OS_LINUX
+    enterOwnMountsWhenChild();
+#endif
+    QApplication app(argc, argv);
+    TestKeptTableDamage test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_kept_table_damage.moc"

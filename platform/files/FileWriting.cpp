@@ -406,13 +406,15 @@ bool Draft::open(const Target *target, const QString &stem, int &error)
     return true;
 }
 
-bool Draft::write(const char *data, std::size_t size, int &error)
+bool Draft::write(const char *data, std::size_t size, int &error) { return writeAll(d->fd, data, size, error); }
+
+bool writeAll(int fd, const char *data, std::size_t size, int &error)
 {
     while (size > 0) {
 #ifdef _WIN32
-        const int written = ::_write(d->fd, data, static_cast<unsigned>(std::min<std::size_t>(size, 1 << 30)));
+        const int written = ::_write(fd, data, static_cast<unsigned>(std::min<std::size_t>(size, 1 << 30)));
 #else
-        const ssize_t written = ::write(d->fd, data, size);
+        const ssize_t written = ::write(fd, data, size);
 #endif
         if (written < 0) {
             if (errno == EINTR)

@@ -38,6 +38,11 @@ constexpr int patienceMs = 3000;
 // reading.
 QString reasonOf(int error);
 
+// Writes all of `size` bytes to the open descriptor `fd`, again after a
+// short write or an interruption; false with `error` (an errno value), so
+// that a full disk is told as one and not as a short write.
+bool writeAll(int fd, const char *data, std::size_t size, int &error);
+
 // What a chosen name comes to once every link is followed.
 struct Target {
     QString name;          // as the user chose it, for the messages
