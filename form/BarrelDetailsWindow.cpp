@@ -331,8 +331,14 @@ void BarrelDetailsWindow::PrintDetails()
         widest = std::max(widest, line.size());
     canvas.FitFont(static_cast<int>(widest), column.width, report::largestPoints, report::smallestPoints);
     const WPrinterCanvas::Choice choice = canvas.GetChoice();
-    const std::vector<std::size_t> order =
-        report::printOrder(1, {choice.from, choice.to, choice.copies, choice.collate, choice.lastFirst});
+    const report::PageChoice pages{choice.from, choice.to, choice.copies, choice.collate, choice.lastFirst};
+    if (const std::string past = report::rangePastTheEnd(1, pages); !past.empty()) {
+        canvas.AbortDoc();
+        WMessageBox::Show(this, "Print Details", WString(past));
+        canvas.Release();
+        return;
+    }
+    const std::vector<std::size_t> order = report::printOrder(1, pages);
     bool drawn = !order.empty();
     for (std::size_t copy = 0; copy < order.size() && drawn; ++copy) {
         drawn = canvas.StartPage();

@@ -142,8 +142,15 @@ bool CalcForm::buttonPrint_Click(WObject *, WEventData *)
                     sheet.printableHeight};
             layout = report::layOut(pageText.str(), page.rowStarts, grid);
             const WPrinterCanvas::Choice choice = canvas.GetChoice();
-            order = report::printOrder(layout.pages.size(),
-                                       {choice.from, choice.to, choice.copies, choice.collate, choice.lastFirst});
+            const report::PageChoice pages{choice.from, choice.to, choice.copies, choice.collate, choice.lastFirst};
+            order = report::printOrder(layout.pages.size(), pages);
+            // Nothing to draw is told, never an empty document or none.
+            if (const std::string past = report::rangePastTheEnd(layout.pages.size(), pages); !past.empty()) {
+                canvas.AbortDoc();
+                WMessageBox::Show(this, "Print Page", WString(past));
+                canvas.Release();
+                return false;
+            }
         } catch (const std::bad_alloc &) {
             canvas.AbortDoc();
             WMessageBox::Show(this, "Print Page", noMemoryForPage);

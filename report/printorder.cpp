@@ -28,4 +28,15 @@ std::vector<std::size_t> printOrder(std::size_t pageCount, const PageChoice &cho
     return order;
 }
 
+std::string rangePastTheEnd(std::size_t pageCount, const PageChoice &choice)
+{
+    if (choice.from <= 0 || static_cast<std::size_t>(choice.from) <= pageCount)
+        return {};
+    const std::string pages = choice.to > choice.from ? "Pages " + std::to_string(choice.from) + " to "
+                                                            + std::to_string(choice.to) + " were"
+                                                      : "Page " + std::to_string(choice.from) + " was";
+    return pages + " asked for, but the document has only " + std::to_string(pageCount)
+           + (pageCount == 1 ? " page" : " pages") + ". Nothing was printed.";
+}
+
 } // namespace report

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 namespace report {
@@ -21,5 +22,9 @@ struct PageChoice {
 // The pages to draw, in order (0 for the first), out of a document of
 // `pageCount` pages. A range beyond the document gives no page.
 std::vector<std::size_t> printOrder(std::size_t pageCount, const PageChoice &choice);
+
+// What the user is told when the pages asked for all lie past the last of
+// `pageCount`; empty when the choice takes a page of the document.
+std::string rangePastTheEnd(std::size_t pageCount, const PageChoice &choice);
 
 } // namespace report

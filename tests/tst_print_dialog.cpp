@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -53,6 +54,8 @@ private slots:
     void init();
     void copiesAndPagesToAFile_data();
     void copiesAndPagesToAFile();
+    void rangePastTheLastPageIsTold_data();
+    void rangePastTheLastPageIsTold();
     void dialogKeepsSettings();
     void dialogHasTheFieldsItIsFilledThrough();
     void pagesOfferedAfreshOtherChoicesKept();
@@ -139,6 +142,59 @@ void TestPrintDialog::copiesAndPagesToAFile()
         QCOMPARE(lines[3], QString("row%1 of the table").arg((numbers.last() - 1) * perPage));
     }
     QCOMPARE(numbers, printed);
+}
+
+void TestPrintDialog::rangePastTheLastPageIsTold_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("pages 2 to 3 of one page")
+        << 2 << 3 << "Pages 2 to 3 were asked for, but the document has only 1 page. Nothing was printed.";
+    QTest::newRow("page 2 of one page")
+        << 2 << 2 << "Page 2 was asked for, but the document has only 1 page. Nothing was printed.";
+}
+
+// Pages past the end of a one-page table, to a file: one message says so,
+// and a file already at the chosen name stays as it was.
+void TestPrintDialog::rangePastTheLastPageIsTold()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QString, told);
+    CalcForm form;
+    QVERIFY(form.Create(nullptr));
+    numberedRows(form, 3);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("range.pdf");
+    const QByteArray earlier = "an earlier file\n";
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(earlier), earlier.size());
+    }
+    preparePdf(form, path);
+    MessageReader messages;
+    bool fieldsFound = false;
+    QVERIFY(printPage(form, [&](QDialog &dialog) {
+        auto *range = dialog.findChild<QAbstractButton *>("printRange");
+        auto *fromBox = dialog.findChild<QSpinBox *>("from");
+        auto *toBox = dialog.findChild<QSpinBox *>("to");
+        fieldsFound = range && fromBox && toBox;
+        if (!fieldsFound)
+            return dialog.reject();
+        range->setChecked(true);
+        toBox->setValue(to);
+        fromBox->setValue(from);
+        dialog.accept();
+    }, &messages));
+    QVERIFY2(fieldsFound, "the print dialog has no page range fields");
+    QTRY_COMPARE(messages.texts(), QStringList{told});
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), earlier);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"range.pdf"});
 }
 
 void TestPrintDialog::dialogKeepsSettings()
