@@ -214,7 +214,7 @@ void CalcForm::AskOwnMaterial()
 void CalcForm::LoadSettings()
 {
     const WSettings::Loaded loaded = m_settings.Load();
-    bool sound = loaded != WSettings::Loaded::Unreadable;
+    bool sound = loaded != WSettings::Loaded::Unreadable && loaded != WSettings::Loaded::TooLarge;
     m_ownMaterials.clear();
     m_material = 0;
     m_decimalComma = false;
@@ -267,8 +267,15 @@ void CalcForm::LoadSettings()
         m_decimalComma = false;
         m_keepWanted = true;
         metric = false;
-        std::fprintf(stderr, "barrel-weight-calculator: the settings in \"%s\" could not be read; the defaults are used\n",
-                     m_settings.FileName().c_str());
+        if (loaded == WSettings::Loaded::TooLarge)
+            std::fprintf(stderr,
+                         "barrel-weight-calculator: the settings in \"%s\" could not be read: the file is larger "
+                         "than 1 MiB, which settings never are; the defaults are used\n",
+                         m_settings.FileName().c_str());
+        else
+            std::fprintf(stderr,
+                         "barrel-weight-calculator: the settings in \"%s\" could not be read; the defaults are used\n",
+                         m_settings.FileName().c_str());
     }
     m_metricAtStart = metric;
 }

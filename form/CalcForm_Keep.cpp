@@ -346,9 +346,18 @@ void CalcForm::StartKeepingTable()
 
 void CalcForm::StartKeepingTable(const WString &path)
 {
-    // Without a data folder the table is not kept, as before.
-    if (path.IsEmpty())
+    // Without a data folder (no home folder at all) the table is not kept,
+    // and the user is told once.
+    if (path.IsEmpty()) {
+        AfterFirstPaint([this] {
+            if (IsWindow())
+                WMessageBox::Show(this, "Results Table",
+                                  "The table cannot be kept between runs: there is no home folder to keep it in "
+                                  "(HOME is not set, and the system names none for this user). The choices in the "
+                                  "menus are not kept either.");
+        });
         return;
+    }
     m_keptPath = path;
     m_keep = true;
     m_restored = false;

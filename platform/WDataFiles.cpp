@@ -3,13 +3,13 @@
 #include "FileReading.h"
 #include "FileWriting.h"
 #include "QtSupport.h"
+#include "UserFolders.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QObject>
-#include <QStandardPaths>
 
 #include <cerrno>
 #include <condition_variable>
@@ -66,14 +66,7 @@ ReadResult ReadAll(const WString &name, std::string &text, WString &error,
 
 WString DataPath(const WString &relative)
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-#ifdef Q_OS_WIN
-    // Windows has no variable for it; XDG_DATA_HOME, when set, is honoured
-    // there too, so that a test (or a user) can point the program elsewhere.
-    const QString named = qEnvironmentVariable("XDG_DATA_HOME");
-    if (!named.isEmpty() && QDir::isAbsolutePath(named))
-        folder = named;
-#endif
+    const QString folder = wqt::userFolder(wqt::UserFolder::data);
     if (folder.isEmpty())
         return {};
     return wqt::fromQString(QDir::toNativeSeparators(folder + QLatin1Char('/') + wqt::toQString(relative)));

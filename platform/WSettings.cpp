@@ -1,10 +1,11 @@
 #include "WSettings.h"
 
+#include "UserFolders.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QStringDecoder>
 
 #include <utility>
@@ -30,23 +31,24 @@ bool isText(const QByteArray &bytes)
 
 WSettings::WSettings(std::string_view organisation, std::string_view application)
 {
-    // On Linux the toolkit reads XDG_CONFIG_HOME itself; Windows knows no such
-    // variable, and the toolkit's folder there has no other way to be moved.
-    const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
-    const QString config = !xdg.isEmpty() && QDir::isAbsolutePath(xdg)
-                               ? QDir::cleanPath(xdg)
-                               : QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    m_fileName = (config + QLatin1Char('/') + toQ(organisation) + QLatin1Char('/') + toQ(application) +
-                  QStringLiteral(".ini"))
-                     .toStdString();
+    const QString config = wqt::userFolder(wqt::UserFolder::config);
+    // Without a home folder nothing is read or written.
+    if (!config.isEmpty())
+        m_fileName = (config + QLatin1Char('/') + toQ(organisation) + QLatin1Char('/') + toQ(application) +
+                      QStringLiteral(".ini"))
+                         .toStdString();
 }
 
 WSettings::Loaded WSettings::Load()
 {
     m_values.clear();
     const QString name = QString::fromStdString(m_fileName);
-    if (!QFileInfo::exists(name))
+    if (name.isEmpty() || !QFileInfo::exists(name))
         return Loaded::Missing;
+    // Settings take a few hundred bytes; a file far larger is damage, and
+    // reading it would hold up the start for seconds.
+    if (QFileInfo(name).size() > maxFileSize)
+        return Loaded::TooLarge;
     QFile file(name);
     if (!QFileInfo(name).isFile() || !file.open(QIODevice::ReadOnly) || !isText(file.readAll()))
         return Loaded::Unreadable;
@@ -95,6 +97,8 @@ bool WSettings::Replace(std::map<std::string, std::string> values)
 bool WSettings::Write() const
 {
     const QString name = QString::fromStdString(m_fileName);
+    if (name.isEmpty())
+        return false;
     if (!QDir().mkpath(QFileInfo(name).absolutePath()))
         return false;
     QSettings settings(name, QSettings::IniFormat);

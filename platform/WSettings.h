@@ -3,8 +3,9 @@
 // settings: <config>/<organisation>/<application>.ini, where <config> is
 // $XDG_CONFIG_HOME (or ~/.config) on Linux and the local application data
 // folder on Windows, unless XDG_CONFIG_HOME names a folder there too (so a
-// test can give the program a folder of its own on either system); the
-// registry is never used. Load reads the file once;
+// test can give the program a folder of its own on either system); a
+// relative XDG_CONFIG_HOME is ignored, and without a home folder there is
+// no file (internal/UserFolders.h). The registry is never used. Load reads the file once;
 // every change writes the whole file at once, so it always holds exactly
 // the settings in force. What the keys mean is the owner's business.
 #pragma once
@@ -20,7 +21,10 @@ public:
         Missing,    // no file: nothing is set
         Read,       // the file's settings are in force
         Unreadable, // a file that is no settings file, or cannot be read: nothing is set
+        TooLarge,   // a file over maxFileSize, not read: nothing is set
     };
+    // 1 MiB: settings take a few hundred bytes.
+    static constexpr long long maxFileSize = 1024 * 1024;
 
     WSettings(std::string_view organisation, std::string_view application);
 

@@ -8,11 +8,10 @@
 // thread.
 #pragma once
 
-#include <QCoreApplication>
+#include "ChildRow.h"
+
 #include <QFile>
-#include <QProcess>
 #include <QString>
-#include <QTest>
 
 #include <cerrno>
 #include <functional>
@@ -60,27 +59,9 @@ inline void enterOwnMountsWhenChild()
 // row's.
 inline void inChildWithOwnMounts()
 {
-    QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(mountChildVariable, "1");
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    const QString row = QString::fromLatin1(QTest::currentTestFunction()) + ':' + QTest::currentDataTag();
-    child.start(QCoreApplication::applicationFilePath(), {"-nocrashhandler", row});
-    QVERIFY(child.waitForStarted());
-    QVERIFY(child.waitForFinished(120000));
-    const QString said = QString::fromLocal8Bit(child.readAll());
-    if (child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0) {
-        // The child's SKIP line names the row, then gives its reason; its
-        // other lines (a warning) may name the row too.
-        const QString skipped = QString("::%1(%2) ").arg(row.section(':', 0, 0), QTest::currentDataTag());
-        for (const QString &line : said.split('\n')) {
-            const qsizetype skip = line.indexOf(skipped);
-            if (line.startsWith("SKIP") && skip >= 0)
-                QSKIP(qPrintable(line.mid(skip + skipped.size()).simplified()));
-        }
-    }
-    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(said));
+    rowInChild(environment);
 }
 
 // A tmpfs of `size` at `dir`, read-only when asked (after `fill` put its

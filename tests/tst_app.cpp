@@ -5,8 +5,12 @@
 // type the toolkit is handed.
 #include "ApplicationClass.h"
 #include "CalcForm.h"
+#include "ChildRow.h"
+#include "FormDriver.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QScopeGuard>
@@ -19,6 +23,8 @@
 #include <cstdlib>
 #ifndef Q_OS_WIN
 #include <langinfo.h>
+#include <pwd.h>
+#include <unistd.h>
 #endif
 #include <optional>
 #include <string>
@@ -135,6 +141,8 @@ private slots:
     void aFormThatCannotBeCreatedExitsWithMinusOne();
     void noDisplayIsOneLineAndMinusOne_data();
     void noDisplayIsOneLineAndMinusOne();
+    void foldersFollowTheXdgRule_data();
+    void foldersFollowTheXdgRule();
     void characterTypeIsUtf8AndNothingElseChanges_data();
     void characterTypeIsUtf8AndNothingElseChanges();
 };
@@ -227,6 +235,128 @@ void TestApp::noDisplayIsOneLineAndMinusOne()
     QCOMPARE(QString::fromLocal8Bit(program.readAllStandardError()),
              QStringLiteral("barrel-weight-calculator: cannot open a display (%1)\n").arg(reason));
     QCOMPARE(program.readAllStandardOutput(), QByteArray());
+}
+
+namespace {
+
+// Set in the child that runs a row of foldersFollowTheXdgRule: the folder
+// the parent made for the row, or "-" for none.
+const char *const folderChildVariable = "BWC_APP_FOLDERS_ROW";
+
+} // namespace
+
+void TestApp::foldersFollowTheXdgRule_data()
+{
+    // HOME, XDG_DATA_HOME, XDG_CONFIG_HOME as the child finds them ("unset":
+    // not set; <dir>: the row's folder), the user it runs as (0: the test's),
+    // where the table and the settings go (empty: nowhere), and what the
+    // first start says.
+    QTest::addColumn<QString>("home");
+    QTest::addColumn<QString>("dataHome");
+    QTest::addColumn<QString>("configHome");
+    QTest::addColumn<uint>("uid");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("settings");
+    QTest::addColumn<QString>("told");
+    const QString table = QStringLiteral("/barrel-weight-calculator/table");
+    const QString settings = QStringLiteral("/quellmark/barrel-weight-calculator.ini");
+    QTest::newRow("relative XDG_DATA_HOME and XDG_CONFIG_HOME: the folders under HOME")
+        << "<dir>/home" << "data" << "config" << 0u << "<dir>/home/.local/share" + table
+        << "<dir>/home/.config" + settings << "";
+    QTest::newRow("XDG_DATA_HOME and XDG_CONFIG_HOME as whole paths: there")
+        << "<dir>/home" << "<dir>/data" << "<dir>/config" << 0u << "<dir>/data" + table << "<dir>/config" + settings
+        << "";
+    QTest::newRow("no XDG variables: the folders under HOME")
+        << "<dir>/home" << "unset" << "unset" << 0u << "<dir>/home/.local/share" + table
+        << "<dir>/home/.config" + settings << "";
+    // The user nobody's home is a folder that does not exist and that user
+    // cannot make: the first row's line shows where it was to go.
+    QTest::newRow("HOME unset: the password database's home")
+        << "unset" << "data" << "unset" << 65534u << "" << ""
+        << "The table can no longer be kept in \"/nonexistent/.local/share" + table
+               + "\": its folder cannot be made. It stays in the window until the program ends.";
+    QTest::newRow("HOME unset and no user entry: no table, one message")
+        << "unset" << "unset" << "unset" << 54321u << "" << ""
+        << "The table cannot be kept between runs: there is no home folder to keep it in (HOME is not set, and "
+           "the system names none for this user). The choices in the menus are not kept either.";
+}
+
+// The data and settings folders chosen at a start, in a child of the test's
+// own with that environment: a relative XDG path is ignored, a HOME that is
+// unset gives the password database's home, and with none at all the
+// program runs without keeping anything, told once.
+void TestApp::foldersFollowTheXdgRule()
+{
+#ifdef Q_OS_WIN
+    QSKIP("HOME and the XDG variables mean nothing to the folders on Windows");
+#else
+    QFETCH(QString, home);
+    QFETCH(QString, dataHome);
+    QFETCH(QString, configHome);
+    QFETCH(uint, uid);
+    QFETCH(QString, table);
+    QFETCH(QString, settings);
+    QFETCH(QString, told);
+    const QString rowFolder = qEnvironmentVariable(folderChildVariable);
+    if (rowFolder.isEmpty()) {
+        if (uid != 0) {
+            if (::geteuid() != 0)
+                QSKIP("starting a child as another user needs root");
+            const passwd *entry = ::getpwuid(uid);
+            if (uid == 65534u && (!entry || QString::fromLocal8Bit(entry->pw_dir) != "/nonexistent"
+                                  || QFileInfo::exists("/nonexistent")))
+                QSKIP("no user nobody with a home that does not exist here");
+            if (uid != 65534u && entry)
+                QSKIP("the user number the row takes for one with no entry has one here");
+        }
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(folderChildVariable, uid != 0 ? QStringLiteral("-") : dir.path());
+        rowInChild(environment, [uid] {
+            // Another user, as a start by that user is.
+            if (uid != 0 && (::setgid(uid) != 0 || ::setuid(uid) != 0))
+                ::_exit(90);
+        });
+        if (uid == 0)
+            QVERIFY(QDir(dir.filePath("cwd")).isEmpty());
+        return;
+    }
+    const auto inRow = [&rowFolder](QString text) { return text.replace(QStringLiteral("<dir>"), rowFolder); };
+    const auto set = [&inRow](const char *name, const QString &value) {
+        if (value == QLatin1String("unset"))
+            qunsetenv(name);
+        else
+            qputenv(name, QFile::encodeName(inRow(value)));
+    };
+    set("HOME", home);
+    set("XDG_DATA_HOME", dataHome);
+    set("XDG_CONFIG_HOME", configHome);
+    // A relative folder would be made where the program was started.
+    if (rowFolder != QLatin1String("-")) {
+        QVERIFY(QDir().mkpath(rowFolder + QStringLiteral("/cwd")));
+        QVERIFY(QDir::setCurrent(rowFolder + QStringLiteral("/cwd")));
+    }
+    MessageReader messages;
+    CalcForm form;
+    QVERIFY(form.Create(nullptr));
+    form.StartKeepingTable();
+    QVERIFY(showInFront(form));
+    QVERIFY(form.GetWidget()->findChild<QWidget *>("ComputeBarrelWeight"));
+    QTest::mouseClick(form.GetWidget()->findChild<QWidget *>("ComputeBarrelWeight"), Qt::LeftButton);
+    QCOMPARE(form.BarrelList->GetCount(), 1);
+    // A choice writes the settings.
+    for (QAction *action : form.GetWidget()->findChildren<QAction *>())
+        if (action->text().remove('&') == QLatin1String("Read ',' as decimal point"))
+            action->trigger();
+    if (!told.isEmpty()) {
+        QTRY_COMPARE(messages.texts(), QStringList{told});
+    } else {
+        QTRY_VERIFY(QFile::exists(inRow(table)));
+        QVERIFY(QFile::exists(inRow(settings)));
+        QCOMPARE(messages.texts(), QStringList());
+    }
+#endif
 }
 
 namespace {

@@ -36,6 +36,8 @@
 #include <memory>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The menu that is open, or null.
@@ -203,6 +205,8 @@ private slots:
     void settingsSurviveARestart();
     void damagedSettingsGiveTheDefaults_data();
     void damagedSettingsGiveTheDefaults();
+    void outsizedSettingsAreNotRead_data();
+    void outsizedSettingsAreNotRead();
 
 private:
     bool startForm()
@@ -900,6 +904,51 @@ void TestMenus::damagedSettingsGiveTheDefaults()
     QFile again(settingsFile());
     QVERIFY(again.open(QIODevice::ReadOnly));
     QCOMPARE(again.readAll(), content);
+}
+
+void TestMenus::outsizedSettingsAreNotRead_data()
+{
+    QTest::addColumn<qint64>("size"); // the file's size, its settings first
+    QTest::addColumn<bool>("read");
+    QTest::newRow("200 MB, sparse: not read, the defaults") << qint64(200) * 1000 * 1000 << false;
+    QTest::newRow("1 MiB and a byte: not read") << qint64(1024 * 1024 + 1) << false;
+    QTest::newRow("1 MiB exactly: read") << qint64(1024 * 1024) << true;
+}
+
+// A settings file far larger than settings are is damage: it is not read
+// (so the start does not wait on it), the defaults are used with one line
+// saying so, and the file stays as it is until the user chooses again.
+void TestMenus::outsizedSettingsAreNotRead()
+{
+    QFETCH(qint64, size);
+    QFETCH(bool, read);
+    delete m_form;
+    m_form = nullptr;
+    QVERIFY(QDir().mkpath(QFileInfo(settingsFile()).absolutePath()));
+    {
+        QFile file(settingsFile());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const QByteArray settings = "[General]\nmaterial=4140 chrome-moly\n";
+        file.write(settings);
+        // A comment line up to the size; the 200 MB file is a hole after it.
+        const qint64 filled = size > 2 * 1024 * 1024 ? qint64(0) : size - settings.size() - 1;
+        if (filled > 0)
+            file.write(";" + QByteArray(filled - 1, 'x') + "\n");
+        QVERIFY(file.resize(size));
+    }
+    StderrCapture err;
+    QVERIFY(startForm());
+    const QString said = err.text();
+    if (read) {
+        QCOMPARE(said, QString());
+        QCOMPARE(checkedIn(Qt::Key_M), QStringList{"4140 chrome-moly (0.284 lb/in\u00b3, E 29.7 \u00d7 10\u2076 psi)"});
+    } else {
+        QCOMPARE(said, u"barrel-weight-calculator: the settings in \""_s + settingsFile()
+                           + u"\" could not be read: the file is larger than 1 MiB, which settings never are; the "
+                             "defaults are used\n"_s);
+        QCOMPARE(checkedIn(Qt::Key_M), QStringList{"Steel (0.276 lb/in\u00b3)"});
+    }
+    QCOMPARE(QFileInfo(settingsFile()).size(), size);
 }
 
 QTEST_MAIN(TestMenus)
