@@ -6,8 +6,11 @@
 #include "reading.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace calc {
@@ -36,6 +39,17 @@ constexpr double bisectWidth = 1e-6; // in
 constexpr int leastDecimals = 4;
 constexpr int mostDecimals = 6;
 
+// Above 2^32 in two neighbouring doubles lie further apart than bisectWidth,
+// so a bracket closes on two steps of a double there. Halving by the
+// arithmetic middle takes a bracket down by 2^64; one still wider spans
+// powers of two (from near 0 to near 1e308) and is halved in the doubles'
+// own order, which meets neighbouring doubles within 64 more.
+constexpr int arithmeticHalvings = 64;
+constexpr int mostHalvings = 2 * arithmeticHalvings;
+// A bracket closed on doubles: its own doubles, and one past each end, are
+// tried as typed (a bracket across a power of two holds up to five).
+constexpr int mostClosingTries = 8;
+
 double boxNumber(const FormState &state, InputBox box) { return TextToNumber(state.texts[box]); }
 
 std::string typed(double value, int decimals)
@@ -47,7 +61,41 @@ std::string typed(double value, int decimals)
 struct Candidate {
     std::string text;
     double value, weight;
+    bool nearest = false;
 };
+
+// Doubles as unsigned integers in the same order, -inf lowest.
+std::uint64_t orderKey(double x)
+{
+    const auto bits = std::bit_cast<std::uint64_t>(x);
+    return bits >> 63 ? ~bits : bits | std::uint64_t(1) << 63;
+}
+
+double fromOrderKey(std::uint64_t key)
+{
+    return std::bit_cast<double>(key >> 63 ? key & ~(std::uint64_t(1) << 63) : ~key);
+}
+
+// The double halfway between low and high in the doubles' order.
+double keyMiddle(double low, double high)
+{
+    const std::uint64_t a = orderKey(low);
+    return fromOrderKey(a + (orderKey(high) - a) / 2);
+}
+
+// The arithmetic middle, unless the width is beyond a double.
+double middleOf(double low, double high)
+{
+    return std::isfinite(high - low) ? low + (high - low) / 2 : keyMiddle(low, high);
+}
+
+// The narrowest bracket still halved: bisectWidth, or two steps of a double
+// where a double is coarser than that.
+double closingWidth(double low, double high)
+{
+    const double largest = std::max(std::fabs(low), std::fabs(high));
+    return std::max(bisectWidth, 2 * (largest - std::nextafter(largest, 0.0)));
+}
 
 class Search {
 public:
@@ -56,31 +104,51 @@ public:
     {
     }
 
-    double weight(const std::string &text) const { return weightAfterPaste(m_state, m_box, text, m_fluteOn); }
-    double weightAt(double value) const { return weight(typed(value, mostDecimals)); }
-    double target() const { return m_target; }
+    double weight(const std::string &text)
+    {
+        ++m_weighings;
+        return weightAfterPaste(m_state, m_box, text, m_fluteOn);
+    }
+    double weightAt(double value) { return weight(typed(value, mostDecimals)); }
+    std::size_t weighings() const { return m_weighings; }
 
     // Halves [low, high], whose weights lie either side of the target, down
     // to a value whose typed text gives the target; nothing when the bracket
-    // closes on a step of the weight instead.
-    std::optional<Candidate> bisect(double low, double high, double lowWeight) const
+    // closes on a step of the weight instead. Where the bracket closes on
+    // doubles the value nearest the target is answered, marked as such.
+    std::optional<Candidate> bisect(double low, double high, double lowWeight)
     {
         const bool risingAtLow = lowWeight < m_target;
-        while (high - low > bisectWidth) {
-            const double middle = low + (high - low) / 2;
+        for (int halvings = 0; halvings < mostHalvings && high - low > closingWidth(low, high); ++halvings) {
+            const double middle = halvings < arithmeticHalvings ? middleOf(low, high) : keyMiddle(low, high);
+            if (!(middle > low && middle < high))
+                break;
             if ((weightAt(middle) < m_target) == risingAtLow)
                 low = middle;
             else
                 high = middle;
         }
-        const double value = low + (high - low) / 2;
+        const double value = middleOf(low, high);
         for (int decimals = leastDecimals; decimals <= mostDecimals; ++decimals) {
             const std::string text = typed(value, decimals);
             const double w = weight(text);
             if (std::fabs(w - m_target) <= weightTolerance)
                 return Candidate{text, TextToNumber(text), w};
         }
-        return std::nullopt;
+        if (!(high - low > bisectWidth))
+            return std::nullopt;
+        std::optional<Candidate> nearest;
+        const double inf = std::numeric_limits<double>::infinity();
+        double d = std::nextafter(low, -inf);
+        for (int tries = 0; tries < mostClosingTries && d <= std::nextafter(high, inf); ++tries, d = std::nextafter(d, inf)) {
+            const std::string text = typed(d, mostDecimals);
+            const double w = weight(text);
+            if (std::fabs(w - m_target) <= weightTolerance)
+                return Candidate{text, TextToNumber(text), w};
+            if (std::isfinite(w) && (!nearest || std::fabs(w - m_target) < std::fabs(nearest->weight - m_target)))
+                nearest = Candidate{text, TextToNumber(text), w, true};
+        }
+        return nearest;
     }
 
 private:
@@ -88,7 +156,18 @@ private:
     InputBox m_box;
     bool m_fluteOn;
     double m_target;
+    std::size_t m_weighings = 0;
 };
+
+// A scan's steps: a taper's by its length, at most maxScanSteps.
+int scanSteps(SolveFor what, double span)
+{
+    if (what != SolveFor::taperLength)
+        return plainScanSteps;
+    // Clamped as a double: a span beyond an int's range is no int to cast.
+    return static_cast<int>(
+        std::clamp(std::ceil(span / taperScanStep), double(plainScanSteps), double(maxScanSteps)));
+}
 
 // The answer until a value is found: the range with the lightest and
 // heaviest weights of the scan. A box beyond the range of a double leaves no
@@ -107,30 +186,37 @@ Solution outOfReach(SearchRange range, const std::vector<double> &weights)
 
 Solution solveContinuous(const FormState &state, SolveFor what, double target, SearchRange range)
 {
-    const Search search(state, what, target);
+    Search search(state, what, target);
     const double span = range.high - range.low;
-    const int steps = what == SolveFor::taperLength
-                          ? std::clamp(static_cast<int>(std::ceil(span / taperScanStep)), plainScanSteps, maxScanSteps)
-                          : plainScanSteps;
+    const int steps = scanSteps(what, span);
+    // A range from near -1e308 to near 1e308 is wider than a double holds.
+    const bool plainSteps = std::isfinite(span * steps);
     std::vector<double> values(static_cast<std::size_t>(steps) + 1);
     std::vector<double> weights(values.size());
     for (std::size_t i = 0; i < values.size(); ++i) {
         // The last point is the range's end itself, not a sum that misses it.
-        values[i] = i + 1 == values.size() ? range.high : range.low + span * double(i) / steps;
+        values[i] = i + 1 == values.size() ? range.high
+                    : plainSteps           ? range.low + span * double(i) / steps
+                                           : std::lerp(range.low, range.high, double(i) / steps);
         weights[i] = search.weightAt(values[i]);
     }
 
     Solution solution = outOfReach(range, weights);
+    solution.weighings = search.weighings();
     if (solution.kind == Solution::noRange)
         return solution;
 
     // Every bracket that holds the target, the one nearest the box's present
     // value answering: the least change to the barrel.
     const double present = boxNumber(state, boxOf(what));
-    std::optional<Candidate> best;
+    std::optional<Candidate> best, nearest;
     const auto consider = [&](const Candidate &c) {
-        if (!best || std::fabs(c.value - present) < std::fabs(best->value - present))
+        if (c.nearest) {
+            if (!nearest || std::fabs(c.weight - target) < std::fabs(nearest->weight - target))
+                nearest = c;
+        } else if (!best || std::fabs(c.value - present) < std::fabs(best->value - present)) {
             best = c;
+        }
     };
     for (std::size_t i = 0; i + 1 < values.size(); ++i) {
         const double below = weights[i] - target;
@@ -161,18 +247,27 @@ Solution solveContinuous(const FormState &state, SolveFor what, double target, S
             solution.weight = best->weight;
         }
     }
+    if (solution.kind != Solution::found && nearest) {
+        solution.kind = Solution::found;
+        solution.text = nearest->text;
+        solution.value = nearest->value;
+        solution.weight = nearest->weight;
+        solution.nearest = true;
+    }
+    solution.weighings = search.weighings();
     return solution;
 }
 
 Solution solveCount(const FormState &state, double target, SearchRange range)
 {
-    const Search search(state, SolveFor::numFlutes, target);
+    Search search(state, SolveFor::numFlutes, target);
     const int most = static_cast<int>(range.high);
     std::vector<double> weights;
     for (int count = 0; count <= most; ++count)
         weights.push_back(search.weight(typed(count, 0)));
 
     Solution solution = outOfReach(range, weights);
+    solution.weighings = search.weighings();
     if (solution.kind == Solution::noRange)
         return solution;
     // Each flute takes the same weight off, so the weight falls count by
@@ -285,6 +380,17 @@ double weightAfterPaste(const FormState &state, InputBox box, const std::string 
     return model.BarrelWeight();
 }
 
+std::size_t weighingLimit(SolveFor what)
+{
+    if (what == SolveFor::numFlutes)
+        return maxFlutes + 1;
+    const std::size_t steps = what == SolveFor::taperLength ? maxScanSteps : plainScanSteps;
+    // The scan, then for each bracket its halvings, the decimals tried, the
+    // doubles tried where it closed on them; and the answer weighed again.
+    const std::size_t perBracket = mostHalvings + (mostDecimals - leastDecimals + 1) + mostClosingTries;
+    return steps + 1 + steps * perBracket + 1;
+}
+
 Solution solveForWeight(const FormState &state, SolveFor what, double target)
 {
     const std::optional<SearchRange> range = searchRange(state, what);
@@ -338,6 +444,8 @@ SolveTexts describe(const Solution &solution, SolveFor what, std::string_view la
     texts.answer = solution.text;
     texts.weight = weightText(solution.weight, units, metric);
     texts.canApply = true;
+    if (solution.nearest)
+        texts.note = "As close as numbers allow at this " + name + ".";
     if (what == SolveFor::numFlutes && solution.otherText != solution.text) {
         const bool fewer = TextToNumber(solution.text) < TextToNumber(solution.otherText);
         const std::string &lowText = fewer ? solution.text : solution.otherText;

@@ -10,6 +10,7 @@
 #include "units.h"
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -84,7 +85,17 @@ struct Solution {
     // The range searched and the lightest and heaviest weights in it.
     SearchRange range{0, 0};
     double lightest = 0, heaviest = 0;
+    // Found where a double is coarser than the answer's width: no value a
+    // double holds next to `value` comes within the tolerance, and `weight`
+    // is as close as the numbers allow.
+    bool nearest = false;
+    // The weights worked out on the way, never more than weighingLimit.
+    std::size_t weighings = 0;
 };
+
+// The most weights one search works out: its scan, then each bracket of the
+// scan halved a bounded number of times, whatever the boxes hold.
+std::size_t weighingLimit(SolveFor what);
 
 // The value of `what` whose weight is `target`, nearest the box's present
 // value where several give it; for a count of flutes the two whole counts
