@@ -16,7 +16,7 @@ bash scripts/locales.sh
 
 runs=${BWC_FUZZ_RUNS:-2000000}
 seconds=${BWC_FUZZ_SECONDS:-60}
-targets=(fuzz_text_to_number fuzz_format fuzz_result_row fuzz_reading)
+targets=(fuzz_text_to_number fuzz_format fuzz_result_row fuzz_reading fuzz_solve)
 
 CC=clang-14 CXX=clang++-14 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DBWC_FUZZ=ON -DBWC_WERROR=ON
@@ -31,7 +31,7 @@ for target in "${targets[@]}"; do
   # The first directory receives what the fuzzer adds; the committed one is
   # only read.
   LC_ALL=de_DE.UTF-8 "build/fuzz/tests/fuzz/$target" -runs="$runs" -max_total_time="$seconds" \
-    -print_final_stats=1 -artifact_prefix="build/fuzz/artifacts/$target-" \
+    -timeout=10 -print_final_stats=1 -artifact_prefix="build/fuzz/artifacts/$target-" \
     "build/fuzz/corpus/$target" "tests/fuzz/corpus/$target"
 done
 echo "fuzzing: ${#targets[@]} targets ran without a finding"

@@ -1,4 +1,4 @@
-// What the three fuzz targets share: reading typed values from the fuzzer's
+// What the fuzz targets share: reading typed values from the fuzzer's
 // bytes, the C library's conversions pinned to the "C" locale (the
 // reference every target checks against), and the check that stops the run
 // with the input that broke it.
