@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace {
@@ -60,6 +61,8 @@ private slots:
     void badTargets_data();
     void badTargets();
     void stateLeftAlone();
+    void extremeSearchesEnd_data();
+    void extremeSearchesEnd();
 };
 
 // Weights worked by hand from the volume formula, 0.276 lb/in³:
@@ -259,6 +262,114 @@ void TestSolve::stateLeftAlone()
         calc::solveForWeight(state, what, 6.0);
     QVERIFY(state.texts == before.texts);
     QVERIFY(state.numbers == before.numbers);
+}
+
+// Boxes far beyond any barrel: every search ends within its bound of
+// weighings, and answers what its text gives when pasted, or refuses. The
+// roots are the quadratic of muzzleDiameterClosedForm with the cylinder at
+// 1e11 in, W = 0.276 (4 x 0.7854 c² + 19 x 0.2618 (c² + c m + m²) + 0.7854
+// - 0.308² x 0.7854 x 27), worked to 50 digits; there a double steps by
+// about 4e-6 in and the weight by about 4e6 lb, so the answer is held to
+// 1e-12 of the root and, where no double comes within the tolerance, says
+// it is as close as numbers allow.
+void TestSolve::extremeSearchesEnd_data()
+{
+    QTest::addColumn<int>("state"); // 0 start, 1 group 1
+    QTest::addColumn<QString>("boxes"); // box=text, space-separated
+    QTest::addColumn<int>("what");
+    QTest::addColumn<double>("target");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<double>("root"); // NaN where no closed form is checked
+    QTest::addColumn<bool>("nearest");
+    const auto muzzle = int(calc::SolveFor::muzDiameter);
+    const auto cylinder = int(calc::SolveFor::cylDiameter);
+    const int found = calc::Solution::found;
+    const int unreachable = calc::Solution::unreachable;
+    const int noRange = calc::Solution::noRange;
+    const double none = std::numeric_limits<double>::quiet_NaN();
+    const double largest = std::numeric_limits<double>::max();
+    QTest::newRow("cylinder 1e11, muzzle for 3e22 lb") << 0 << "cyl=1e11" << muzzle << 3e22 << found
+                                                      << 39644278644.664297 << false;
+    QTest::newRow("cylinder 1e11, muzzle for 2.5e22 lb: as close as numbers allow")
+        << 0 << "cyl=1e11" << muzzle << 2.5e22 << found << 16288126129.957425 << true;
+    QTest::newRow("cylinder 1e11, muzzle for 2.24e22 lb") << 0 << "cyl=1e11" << muzzle << 2.24e22 << found
+                                                         << 2855231.6023994062 << false;
+    QTest::newRow("cylinder 1e11, muzzle for the largest double") << 0 << "cyl=1e11" << muzzle << largest
+                                                                  << unreachable << none << false;
+    QTest::newRow("cylinder 1e11, cylinder for 3e22 lb, beyond the cylinder") << 0 << "cyl=1e11" << cylinder
+                                                                              << 3e22 << unreachable << none << false;
+    QTest::newRow("cylinder 1e150, cylinder for 1e300 lb") << 0 << "cyl=1e150" << cylinder << 1e300 << found << none
+                                                           << false;
+    QTest::newRow("cylinder 1e308: weights beyond a double") << 0 << "cyl=1e308" << muzzle << 5.0 << noRange << none
+                                                             << false;
+    QTest::newRow("bore -1e308 to the largest cylinder: a range wider than a double")
+        << 0 << "bore=-1e308 cyl=1.7976931348623157e308" << cylinder << 1e300 << noRange << none << false;
+    QTest::newRow("bore -1e150, cylinder 1e150") << 0 << "bore=-1e150 cyl=1e150" << cylinder << 1e300 << unreachable
+                                                 << none << false;
+    QTest::newRow("cylinder nan") << 0 << "cyl=nan" << muzzle << 5.0 << noRange << none << false;
+    QTest::newRow("cylinder inf") << 0 << "cyl=inf" << muzzle << 5.0 << noRange << none << false;
+    QTest::newRow("cylinder negative") << 0 << "cyl=-5" << muzzle << 5.0 << noRange << none << false;
+    QTest::newRow("flute width the least double, count for 4.6 lb")
+        << 0 << "width=4.9e-324" << int(calc::SolveFor::numFlutes) << 4.6 << unreachable << none << false;
+    QTest::newRow("cylinder and muzzle 1e150, flute depth for 1e300 lb")
+        << 0 << "cyl=1e150 muz=1e150" << int(calc::SolveFor::fluteDepth) << 1e300 << unreachable << none << false;
+    QTest::newRow("barrel 1e300, flute length for 5 lb") << 0 << "barrel=1e300" << int(calc::SolveFor::fluteLength)
+                                                         << 5.0 << unreachable << none << false;
+    QTest::newRow("group 1, barrel 1e300, taper for 6.5 lb") << 1 << "barrel=1e300" << int(calc::SolveFor::taperLength)
+                                                             << 6.5 << found << none << false;
+    QTest::newRow("template, muzzle for the least double") << 0 << "" << muzzle << 5e-324 << unreachable << none
+                                                           << false;
+    QTest::newRow("template, muzzle for 1e300 lb") << 0 << "" << muzzle << 1e300 << unreachable << none << false;
+}
+
+void TestSolve::extremeSearchesEnd()
+{
+    QFETCH(int, state);
+    QFETCH(QString, boxes);
+    QFETCH(int, what);
+    QFETCH(double, target);
+    QFETCH(int, kind);
+    QFETCH(double, root);
+    QFETCH(bool, nearest);
+    calc::FormState s = state == 0 ? startState() : groupOneState();
+    const std::pair<const char *, calc::InputBox> names[] = {
+        {"barrel", calc::inBarrelLength}, {"bore", calc::inBoreSize},       {"cyl", calc::inCylDiameter},
+        {"muz", calc::inMuzDiameter},     {"width", calc::inFluteWidth},
+    };
+    for (const QString &pair : boxes.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString name = pair.section(QLatin1Char('='), 0, 0);
+        bool known = false;
+        for (const auto &[n, box] : names)
+            if (name == QLatin1String(n)) {
+                s.texts[box] = pair.section(QLatin1Char('='), 1).toStdString();
+                known = true;
+            }
+        QVERIFY2(known, qPrintable(pair));
+    }
+    const auto choice = calc::SolveFor(what);
+    const calc::Solution solution = calc::solveForWeight(s, choice, target);
+    QCOMPARE_LE(solution.weighings, calc::weighingLimit(choice));
+    QCOMPARE(int(solution.kind), kind);
+    QCOMPARE(solution.nearest, nearest);
+    const std::string label = "Muzzle Diameter";
+    const calc::SolveTexts texts = calc::describe(solution, choice, label, s.fluteOn, calc::inchesPounds);
+    QCOMPARE(texts.canApply, kind == calc::Solution::found);
+    if (kind != calc::Solution::found) {
+        QVERIFY(!texts.note.empty());
+        return;
+    }
+    const double pasted =
+        calc::weightAfterPaste(s, calc::boxOf(choice), solution.text, s.fluteOn || calc::isFluteChoice(choice));
+    QCOMPARE(pasted, solution.weight);
+    if (nearest) {
+        QCOMPARE_GT(std::fabs(pasted - target), calc::weightTolerance);
+        QCOMPARE(texts.note, "As close as numbers allow at this " + label + ".");
+    } else {
+        QCOMPARE_LE(std::fabs(pasted - target), calc::weightTolerance);
+        QVERIFY(texts.note.empty() || calc::isFluteChoice(choice));
+    }
+    if (!std::isnan(root))
+        QCOMPARE_LE(std::fabs(solution.value - root), 1e-12 * root);
 }
 
 QTEST_GUILESS_MAIN(TestSolve)
