@@ -92,6 +92,8 @@ private slots:
     void controlsNamedForScreenReaders();
     void fromTheBarrelMenu();
     void inMillimetresAndKilograms();
+    void hugeCylinderAnswers_data();
+    void hugeCylinderAnswers();
 
 private:
     // Chooses the menu item that shows `text` (mnemonics and keys aside), as
@@ -544,6 +546,42 @@ void TestFindWeight::inMillimetresAndKilograms()
         QCOMPARE(read(boxOfLabel(choice)), shown.answer);
         QCOMPARE_LE(std::fabs(weightIn(read("BarrelWeightText")) - 2.90), 0.005 + 1e-9);
     }
+}
+
+// A cylinder of 1e11 in, the muzzle solved for: the search once halved its
+// bracket forever there, where neighbouring doubles lie further apart than
+// its width, and the window stopped answering. Each keystroke searches, so a
+// dialog that hands back what it shows has ended every search. The root is
+// tst_solve's closed form for the same boxes; at 2.5e22 lb no double comes
+// within the tolerance and the note says so.
+void TestFindWeight::hugeCylinderAnswers_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<double>("root");
+    QTest::addColumn<QString>("note");
+    QTest::newRow("3e22 lb, as the review typed it") << "3e22" << 39644278644.664297 << "";
+    QTest::newRow("2.5e22 lb, as close as numbers allow")
+        << "2.5e22" << 16288126129.957425 << "As close as numbers allow at this Muzzle Diameter.";
+}
+
+void TestFindWeight::hugeCylinderAnswers()
+{
+    QFETCH(QString, target);
+    QFETCH(double, root);
+    QFETCH(QString, note);
+    freshForm({});
+    paste("textCylDiameter", QStringLiteral("1e11"));
+    const int before = rows();
+    const Shown shown = inDialog(target, QStringLiteral("Muzzle Diameter"), QStringLiteral("apply"));
+    QVERIFY2(shown.applyEnabled, qPrintable(shown.note));
+    QCOMPARE(shown.note, note);
+    QCOMPARE_LE(std::fabs(shown.answer.toDouble() - root), 1e-12 * root);
+    QCOMPARE_LE(std::fabs(weightIn(shown.weight) / target.toDouble() - 1), 1e-12);
+    // Applied as a paste: the box holds the answer and the form weighs it as
+    // the dialog did.
+    QCOMPARE(rows(), before + 1);
+    QCOMPARE(read("textMuzDiameter"), shown.answer);
+    QCOMPARE(weightIn(read("BarrelWeightText")), weightIn(shown.weight));
 }
 
 QTEST_MAIN(TestFindWeight)
