@@ -49,6 +49,10 @@ constexpr int mostHalvings = 2 * arithmeticHalvings;
 // A bracket closed on doubles: its own doubles, and one past each end, are
 // tried as typed (a bracket across a power of two holds up to five).
 constexpr int mostClosingTries = 8;
+// How far round a bracket closed on doubles the weight is taken again, and
+// how many times as much it must change there for the weight to be smooth.
+constexpr std::uint64_t stepProbeDoubles = 512;
+constexpr double smoothWeightRatio = 16;
 
 double boxNumber(const FormState &state, InputBox box) { return TextToNumber(state.texts[box]); }
 
@@ -137,21 +141,47 @@ public:
         }
         if (!(high - low > bisectWidth))
             return std::nullopt;
+        return closeOnDoubles(low, high);
+    }
+
+private:
+    // The bracket's own doubles, and one past each end, as typed: the first
+    // that gives the target, or the one nearest it. A step of the weight
+    // closes a bracket as narrow as the doubles do; the weight then changes
+    // as much across it as across a bracket a thousand doubles wide round
+    // it, where a smooth weight changes some hundreds of times as much.
+    std::optional<Candidate> closeOnDoubles(double low, double high)
+    {
         std::optional<Candidate> nearest;
+        double lightest = std::numeric_limits<double>::infinity();
+        double heaviest = -lightest;
         const double inf = std::numeric_limits<double>::infinity();
         double d = std::nextafter(low, -inf);
-        for (int tries = 0; tries < mostClosingTries && d <= std::nextafter(high, inf); ++tries, d = std::nextafter(d, inf)) {
+        for (int tries = 0; tries < mostClosingTries && d <= std::nextafter(high, inf);
+             ++tries, d = std::nextafter(d, inf)) {
             const std::string text = typed(d, mostDecimals);
             const double w = weight(text);
             if (std::fabs(w - m_target) <= weightTolerance)
                 return Candidate{text, TextToNumber(text), w};
-            if (std::isfinite(w) && (!nearest || std::fabs(w - m_target) < std::fabs(nearest->weight - m_target)))
+            if (!std::isfinite(w))
+                return std::nullopt;
+            lightest = std::min(lightest, w);
+            heaviest = std::max(heaviest, w);
+            if (!nearest || std::fabs(w - m_target) < std::fabs(nearest->weight - m_target))
                 nearest = Candidate{text, TextToNumber(text), w, true};
         }
+        const std::uint64_t lowest = orderKey(-std::numeric_limits<double>::max());
+        const std::uint64_t highest = orderKey(std::numeric_limits<double>::max());
+        const std::uint64_t lowKey = orderKey(low), highKey = orderKey(high);
+        const double wideLow = fromOrderKey(lowKey - lowest > stepProbeDoubles ? lowKey - stepProbeDoubles : lowest);
+        const double wideHigh =
+            fromOrderKey(highest - highKey > stepProbeDoubles ? highKey + stepProbeDoubles : highest);
+        const double wide = std::fabs(weightAt(wideHigh) - weightAt(wideLow));
+        if (!(wide >= smoothWeightRatio * (heaviest - lightest)))
+            return std::nullopt;
         return nearest;
     }
 
-private:
     const FormState &m_state;
     InputBox m_box;
     bool m_fluteOn;
@@ -386,8 +416,9 @@ std::size_t weighingLimit(SolveFor what)
         return maxFlutes + 1;
     const std::size_t steps = what == SolveFor::taperLength ? maxScanSteps : plainScanSteps;
     // The scan, then for each bracket its halvings, the decimals tried, the
-    // doubles tried where it closed on them; and the answer weighed again.
-    const std::size_t perBracket = mostHalvings + (mostDecimals - leastDecimals + 1) + mostClosingTries;
+    // doubles tried where it closed on them and the two round them; and the
+    // answer weighed again.
+    const std::size_t perBracket = mostHalvings + (mostDecimals - leastDecimals + 1) + mostClosingTries + 2;
     return steps + 1 + steps * perBracket + 1;
 }
 
