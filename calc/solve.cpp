@@ -39,8 +39,8 @@ constexpr double bisectWidth = 1e-6; // in
 constexpr int leastDecimals = 4;
 constexpr int mostDecimals = 6;
 
-// Above 2^32 in two neighbouring doubles lie further apart than bisectWidth,
-// so a bracket closes on two steps of a double there. Halving by the
+// Above 2^32 in two steps of a double are wider than bisectWidth, so a
+// bracket closes on two steps of a double there instead. Halving by the
 // arithmetic middle takes a bracket down by 2^64; one still wider spans
 // powers of two (from near 0 to near 1e308) and is halved in the doubles'
 // own order, which meets neighbouring doubles within 64 more.
@@ -94,7 +94,7 @@ double middleOf(double low, double high)
 }
 
 // The narrowest bracket still halved: bisectWidth, or two steps of a double
-// where a double is coarser than that.
+// where those are wider.
 double closingWidth(double low, double high)
 {
     const double largest = std::max(std::fabs(low), std::fabs(high));
