@@ -19,6 +19,9 @@ inline void rowInChild(const QProcessEnvironment &environment, const std::functi
 #ifndef Q_OS_WIN
     if (inChild)
         child.setChildProcessModifier(inChild);
+#else
+    // Windows has no step between fork and exec to run it in.
+    Q_UNUSED(inChild);
 #endif
     const QString row = QString::fromLatin1(QTest::currentTestFunction()) + ':' + QTest::currentDataTag();
     child.start(QCoreApplication::applicationFilePath(), {"-nocrashhandler", row});
