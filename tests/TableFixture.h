@@ -7,6 +7,7 @@
 #include "FormDriver.h"
 #include "ListRows.h"
 #include "ModalAnswers.h"
+#include "TableCsv.h"
 #include "WProgressDialog.h"
 
 #include <QAction>
@@ -22,6 +23,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #ifndef Q_OS_WIN
 #include <sys/stat.h>
@@ -47,6 +50,23 @@ inline const QStringList header = {
 inline const char *const inputBoxes[] = {"textBarrelLength", "textBoreSize",   "textThreadLength", "textCylLength",
                                          "textTaperLength",  "textThreadDiameter", "textCylDiameter", "textMuzDiameter",
                                          "textNumFlutes",    "textFluteWidth", "textFluteDepth",   "textFluteLength"};
+
+// The kept file of a table whose CSV is `csv`: its lines, each with a last
+// column that names the table's format, empty on the rows.
+inline const std::string formatColumn = "Table Format 2";
+inline QByteArray keptText(const std::string &csv)
+{
+    std::string kept;
+    std::vector<std::string> fields;
+    std::size_t at = 0, lines = 0;
+    for (bool first = true; at < csv.size(); first = false) {
+        if (tablecsv::readLine(csv, at, fields, lines) != tablecsv::Line::whole)
+            return "<not a whole line>";
+        fields.push_back(first ? formatColumn : std::string());
+        tablecsv::appendLine(kept, fields, true);
+    }
+    return QByteArray::fromStdString(kept);
+}
 
 inline QByteArray fileText(const QString &name)
 {

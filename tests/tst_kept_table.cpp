@@ -62,10 +62,10 @@ void TestKeptTable::tableSurvivesRestart()
     QCOMPARE(restart(home.path()), QStringList());
     QCOMPARE(listRows(window()), rows);
     QCOMPARE(copiedRows(), copied);
-    // The kept file is the CSV Save Table As... writes.
+    // The kept file is the CSV Save Table As... writes, with the format column.
     QFile kept(home.filePath("barrel-weight-calculator/table"));
     QVERIFY(kept.open(QIODevice::ReadOnly));
-    QCOMPARE(kept.readAll(), QByteArray::fromStdString(m_form->TableText(true)));
+    QCOMPARE(kept.readAll(), keptText(m_form->TableText(true)));
     kept.close();
     // A clear is kept too.
     click("clearTable");
@@ -106,7 +106,7 @@ void TestKeptTable::firstRowKeptWithinTheClick()
         QVERIFY(!turned);
         QCOMPARE(entries(QFileInfo(kept).path()), QStringList({"table"}));
         // Written behind the click, a moment later.
-        QTRY_COMPARE(fileText(kept), QByteArray::fromStdString(m_form->TableText(true)));
+        QTRY_COMPARE(fileText(kept), keptText(m_form->TableText(true)));
     }
     const QStringList rows = listRows(window());
     QCOMPARE(restart(home.path()), QStringList());

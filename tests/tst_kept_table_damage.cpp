@@ -49,7 +49,7 @@ void TestKeptTableDamage::keptLineThatFailsStopsKeeping()
     QCOMPARE(restart(home.path()), QStringList());
     const QString kept = home.filePath("barrel-weight-calculator/table");
     click("ComputeBarrelWeight");
-    QTRY_COMPARE(fileText(kept), QByteArray::fromStdString(m_form->TableText(true)));
+    QTRY_COMPARE(fileText(kept), keptText(m_form->TableText(true)));
     const QByteArray before = fileText(kept);
     MessageReader messages;
     // From here no file of the process may grow, and growing one is an
@@ -160,7 +160,7 @@ void TestKeptTableDamage::unreadableKeptTableIsKeptAside()
     QVERIFY(first.open(QIODevice::ReadOnly));
     QCOMPARE(first.readAll(), cut);
 
-    // A newer version's file, with a column this one does not know.
+    // A header that names a column twice, as no version writes it.
     m_form.reset();
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(whole.left(whole.indexOf("\r\n")) + ",Material\r\n");
