@@ -147,6 +147,20 @@ inline bool putTableDataSettings(const OwnSettings &settings, const QString &uni
                    tableData("settings-" + units + ".ini"));
 }
 
+// A data folder and settings of a test's own, the settings those of the test
+// data's table in `units`.
+struct TableDataHome {
+    explicit TableDataHome(const QString &units)
+        : ready(home.isValid() && settings.dir.isValid() && putTableDataSettings(settings, units))
+    {
+    }
+    QString folder() const { return home.filePath("barrel-weight-calculator"); }
+    QString kept() const { return folder() + "/table"; }
+    OwnSettings settings;
+    QTemporaryDir home;
+    const bool ready;
+};
+
 inline QStringList entries(const QString &dir)
 {
     return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);

@@ -286,12 +286,10 @@ void TestKeptTable::earlierKeptTableComesBack()
     QFETCH(QString, units);
     QFETCH(bool, notes);
     QFETCH(bool, clearUndone);
-    const OwnSettings settings;
-    QTemporaryDir home;
-    QVERIFY(home.isValid() && settings.dir.isValid());
-    QVERIFY(putTableDataSettings(settings, units));
-    const QString folder = home.filePath("barrel-weight-calculator");
-    const QString kept = folder + "/table";
+    const TableDataHome home(units);
+    QVERIFY(home.ready);
+    const QString folder = home.folder();
+    const QString kept = home.kept();
     const QByteArray written = notes ? tableData("kept-" + units)
                                      : withoutColumns(tableData("kept-" + units).toStdString(), {"Note"});
     QVERIFY(written.startsWith("Barrel Length ("));
@@ -300,7 +298,7 @@ void TestKeptTable::earlierKeptTableComesBack()
     const QByteArray expected = notes ? saved : withoutColumns(saved.toStdString(), {"Note"}, false);
     QVERIFY(notes == expected.contains("Smith"));
 
-    QCOMPARE(restart(home.path()), QStringList());
+    QCOMPARE(restart(home.home.path()), QStringList());
     QCOMPARE(listRows(window()), tableDataRows(units));
     QCOMPARE(QByteArray::fromStdString(m_form->TableText(true)), expected);
     QCOMPARE(fileText(kept), written);
@@ -316,7 +314,7 @@ void TestKeptTable::earlierKeptTableComesBack()
     QCOMPARE(QByteArray::fromStdString(table).left(expected.size()), expected);
     QTRY_COMPARE(fileText(kept), keptText(table));
     const QStringList rows = listRows(window());
-    QCOMPARE(restart(home.path()), QStringList());
+    QCOMPARE(restart(home.home.path()), QStringList());
     QCOMPARE(listRows(window()), rows);
     QCOMPARE(m_form->TableText(true), table);
     QCOMPARE(entries(folder), QStringList{"table"});

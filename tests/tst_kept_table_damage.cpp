@@ -39,7 +39,34 @@ private slots:
     void earlierKeptFileSurvivesFailedRewrite();
     void keptHeaderNotReadSetsFileAside_data();
     void keptHeaderNotReadSetsFileAside();
+
+private:
+#ifdef Q_OS_UNIX
+    // Clicks Compute while no file of the process may grow past `bytes`
+    // (growing one is an error, not the end of the process); whether the
+    // keeping stopped.
+    bool computeWithFilesCappedAt(qint64 bytes);
+#endif
 };
+
+#ifdef Q_OS_UNIX
+bool TestKeptTableDamage::computeWithFilesCappedAt(qint64 bytes)
+{
+    const auto signalBefore = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limitBefore{};
+    if (::getrlimit(RLIMIT_FSIZE, &limitBefore) != 0)
+        return false;
+    rlimit capped = limitBefore;
+    capped.rlim_cur = static_cast<rlim_t>(bytes);
+    if (::setrlimit(RLIMIT_FSIZE, &capped) != 0)
+        return false;
+    click("ComputeBarrelWeight");
+    const bool stopped = QTest::qWaitFor([this] { return !m_form->KeepsTable(); }, 10000);
+    ::setrlimit(RLIMIT_FSIZE, &limitBefore);
+    std::signal(SIGXFSZ, signalBefore);
+    return stopped;
+}
+#endif
 
 // A line the disk will not take (here: past the largest file the process may
 // write) stops the keeping, told in one message naming the file, a moment
@@ -56,19 +83,8 @@ void TestKeptTableDamage::keptLineThatFailsStopsKeeping()
     QTRY_COMPARE(fileText(kept), keptText(m_form->TableText(true)));
     const QByteArray before = fileText(kept);
     MessageReader messages;
-    // From here no file of the process may grow, and growing one is an
-    // error, not the end of the process.
-    const auto signalBefore = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limitBefore{};
-    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &limitBefore), 0);
-    rlimit capped = limitBefore;
-    capped.rlim_cur = static_cast<rlim_t>(before.size());
-    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &capped), 0);
-    click("ComputeBarrelWeight");
-    const bool stopped = QTest::qWaitFor([this] { return !m_form->KeepsTable(); }, 10000);
-    ::setrlimit(RLIMIT_FSIZE, &limitBefore);
-    std::signal(SIGXFSZ, signalBefore);
-    QVERIFY(stopped);
+    // From here no file of the process may grow.
+    QVERIFY(computeWithFilesCappedAt(before.size()));
     QTRY_COMPARE(messages.texts().size(), 1);
     QVERIFY2(messages.texts()[0].startsWith(u"The table can no longer be kept in \""_s + QDir::toNativeSeparators(kept)),
              qPrintable(messages.texts()[0]));
@@ -427,35 +443,23 @@ void TestKeptTableDamage::earlierKeptFileSurvivesFailedRewrite()
 {
 #ifdef Q_OS_UNIX
     QFETCH(QString, units);
-    const OwnSettings settings;
-    QTemporaryDir home;
-    QVERIFY(home.isValid() && settings.dir.isValid());
-    QVERIFY(putTableDataSettings(settings, units));
-    const QString folder = home.filePath("barrel-weight-calculator");
-    const QString kept = folder + "/table";
+    const TableDataHome home(units);
+    QVERIFY(home.ready);
+    const QString folder = home.folder();
+    const QString kept = home.kept();
     const QByteArray written = tableData("kept-" + units);
     QVERIFY(putFile(kept, written));
-    QCOMPARE(restart(home.path()), QStringList());
+    QCOMPARE(restart(home.home.path()), QStringList());
     QCOMPARE(listRows(window()), tableDataRows(units));
     MessageReader messages;
-    const auto signalBefore = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limitBefore{};
-    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &limitBefore), 0);
-    rlimit capped = limitBefore;
-    capped.rlim_cur = static_cast<rlim_t>(written.size());
-    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &capped), 0);
-    click("ComputeBarrelWeight");
-    const bool stopped = QTest::qWaitFor([this] { return !m_form->KeepsTable(); }, 10000);
-    ::setrlimit(RLIMIT_FSIZE, &limitBefore);
-    std::signal(SIGXFSZ, signalBefore);
-    QVERIFY(stopped);
+    QVERIFY(computeWithFilesCappedAt(written.size()));
     QTRY_COMPARE(messages.texts().size(), 1);
     QVERIFY2(messages.texts()[0].startsWith(u"The table can no longer be kept in \""_s + QDir::toNativeSeparators(kept)),
              qPrintable(messages.texts()[0]));
     QCOMPARE(m_form->BarrelList->GetCount(), tableDataRows(units).size() + 1);
     QCOMPARE(fileText(kept), written);
     QCOMPARE(entries(folder), QStringList{"table"});
-    QCOMPARE(restart(home.path()), QStringList());
+    QCOMPARE(restart(home.home.path()), QStringList());
     QCOMPARE(listRows(window()), tableDataRows(units));
     QCOMPARE(QByteArray::fromStdString(m_form->TableText(true)), tableData("saved-" + units + ".csv"));
 #else

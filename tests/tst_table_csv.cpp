@@ -32,10 +32,23 @@ private slots:
     void readAsNamesTheValueUsed();
 
 private:
+    // The three rows, and a fourth with a text the CSV must quote: a comma,
+    // a quote, a line break, non-ASCII.
+    void fourRows();
     // The CSV file `path` as Python's csv module reads it; `ran` false when it
     // could not be read.
     static Table readByPython(const QString &python, const QString &path, bool &ran);
 };
+
+void TestTableCsv::fourRows()
+{
+    threeRows();
+    box("textFluteWidth")->setText(u"\"2\", \u00BD\nx"_s);
+    click("ComputeBarrelWeight");
+    expectRow("1.200 INCH DIAMETER HEAVY VARMINT TAPER", true,
+              u"Thread Length: 1.0\tx\r\ny read as 1.0; Flute Width: \"2\", \u00BD\nx read as 0; "
+              "Flute Depth: .125, read as .125"_s);
+}
 
 Table TestTableCsv::readByPython(const QString &python, const QString &path, bool &ran)
 {
@@ -119,13 +132,7 @@ void TestTableCsv::savedCsvReadsBack()
     const QString python = QStandardPaths::findExecutable("python3");
     if (python.isEmpty())
         QSKIP("no python3");
-    threeRows();
-    // Text the CSV must quote: a comma, a quote, a line break, non-ASCII.
-    box("textFluteWidth")->setText(u"\"2\", \u00BD\nx"_s);
-    click("ComputeBarrelWeight");
-    expectRow("1.200 INCH DIAMETER HEAVY VARMINT TAPER", true,
-              u"Thread Length: 1.0\tx\r\ny read as 1.0; Flute Width: \"2\", \u00BD\nx read as 0; "
-              "Flute Depth: .125, read as .125"_s);
+    fourRows();
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath("table.csv");
@@ -154,12 +161,7 @@ void TestTableCsv::keptFileReadsBackAsTable()
     QTemporaryDir home;
     QVERIFY(home.isValid());
     QCOMPARE(restart(home.path()), QStringList());
-    threeRows();
-    box("textFluteWidth")->setText(u"\"2\", \u00BD\nx"_s);
-    click("ComputeBarrelWeight");
-    expectRow("1.200 INCH DIAMETER HEAVY VARMINT TAPER", true,
-              u"Thread Length: 1.0\tx\r\ny read as 1.0; Flute Width: \"2\", \u00BD\nx read as 0; "
-              "Flute Depth: .125, read as .125"_s);
+    fourRows();
     const QString kept = home.filePath("barrel-weight-calculator/table");
     QTRY_VERIFY(fileText(kept).count("\r\n") >= 5);
     m_form.reset();
@@ -186,8 +188,11 @@ void TestTableCsv::savedTableIsAsTheVersionBefore_data()
 void TestTableCsv::savedTableIsAsTheVersionBefore()
 {
     QFETCH(QString, units);
+    // A choice of units written to the test's own settings.
     const OwnSettings settings;
-    QVERIFY(settings.dir.isValid());
+    QTemporaryDir home;
+    QVERIFY(settings.dir.isValid() && home.isValid());
+    QCOMPARE(restart(home.path()), QStringList());
     if (units == "mm")
         chooseUnits(true);
     click("ComputeBarrelWeight");

@@ -276,10 +276,8 @@ void TestTableOpen::openTableOfEarlierVersion()
 {
     QFETCH(QString, units);
     QFETCH(QString, change);
-    const OwnSettings settings;
-    QTemporaryDir home;
-    QVERIFY(home.isValid() && settings.dir.isValid());
-    QVERIFY(putTableDataSettings(settings, units));
+    const TableDataHome home(units);
+    QVERIFY(home.ready);
     const std::string saved = tableData("saved-" + units + ".csv").toStdString();
     QVERIFY(!saved.empty());
     QStringList dropped; // the columns of a later version
@@ -319,9 +317,9 @@ void TestTableOpen::openTableOfEarlierVersion()
         });
     }
     QVERIFY(text != QByteArray::fromStdString(saved) || change == "as saved");
-    const QString path = home.filePath("earlier.csv");
+    const QString path = home.home.filePath("earlier.csv");
     QVERIFY(putFile(path, text));
-    QCOMPARE(restart(home.path()), QStringList());
+    QCOMPARE(restart(home.home.path()), QStringList());
     QCOMPARE(openTable(path), QString());
     QCOMPARE(listRows(window()), rows);
     QCOMPARE(QByteArray::fromStdString(m_form->TableText(true)), expected);
