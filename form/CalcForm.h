@@ -362,8 +362,35 @@ private:
     double Read(WTextBox *box, WString &text);
     // A row read back from a CSV line, ready to be appended.
     struct ReadRow;
-    // `metric`: the units of the table the line is of.
-    bool RowFromFields(const std::vector<std::string> &fields, ReadRow &row, bool metric);
+    // Where a table's header puts each of this version's columns: a table
+    // is read by its columns' names, so that one in another order, of an
+    // earlier version (lacking a column that came later) or of a newer one
+    // (with a column this one does not know, ignored) is read all the same.
+    // `fault` says why a header is none this version reads: it is no
+    // table's, lacks the column `named`, or names a later table format.
+    struct TableLayout {
+        enum class Fault { none, noTable, missing, newer } fault = Fault::noTable;
+        std::string named;
+        // This version's column i is the file's field at[i], or `absent`.
+        static constexpr std::size_t absent = static_cast<std::size_t>(-1);
+        std::vector<std::size_t> at;
+        std::size_t fields = 0; // fields on each line of the file
+        bool metric = false;
+        // The header the kept file of this version starts with, as it is:
+        // rows can be appended behind it.
+        bool kept = false;
+    };
+    // The layout of the header `fields`: in the units in force, or with
+    // `eitherUnits` in whichever it is of.
+    TableLayout LayoutOf(const std::vector<std::string> &fields, bool eitherUnits);
+    // The layout of `line`, a file's first line: a line that is no table's
+    // header leaves the file unread beyond it.
+    TableLayout HeaderLayout(std::string_view line);
+    // The kept file's header: the table's, and a last column
+    // that names the table's format (empty on the rows).
+    std::vector<std::string> KeptHeader();
+    // Takes the fields of `line`.
+    bool RowFromFields(std::vector<std::string> &line, ReadRow &row, const TableLayout &layout);
     class TableUnits;
     // Appends the rows of `text`, a CSV this program wrote, with their
     // records: all of them; none, for a file with a line that is not one of
@@ -372,11 +399,10 @@ private:
     // (`badLine`), with no whole line of the table behind its start, is
     // left out and the rows before it stay (`cutOff`). With
     // `eitherUnits`, a table saved in the units not in force is taken too.
+    // `layout`: the header's, as read.
     enum class Appended { all, refused, full, cutOff };
-    Appended AppendCsv(std::string_view text, std::size_t &badLine, bool dropCutOff = false, bool eitherUnits = false);
-    // Whether `line`, a file's first line, is the header of a table in
-    // either units: anything else is no table, unread beyond that line.
-    bool IsTableHeader(std::string_view line);
+    Appended AppendCsv(std::string_view text, std::size_t &badLine, TableLayout &layout, bool dropCutOff = false,
+                       bool eitherUnits = false);
     // The kept file after a change: rows from `first` on appended, the
     // table cleared, a clear undone, or the whole table written again.
     void KeepRows(int first);
@@ -493,6 +519,11 @@ private:
     bool m_restored = false;
     WAppendFile m_kept;
     bool m_keptCleared = false;
+    // The kept file, or the cleared rows beside it, begins with another
+    // header than this version's (an earlier version wrote it): written
+    // again whole before a row is appended.
+    bool m_keptOlder = false;
+    bool m_clearedOlder = false;
     std::unique_ptr<BarrelDetailsWindow> m_details;
     WShortcut m_detailsKey;
     void AddDetailsKey();

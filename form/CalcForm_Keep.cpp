@@ -17,6 +17,7 @@
 #include "rowvalues.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <new>
@@ -30,6 +31,20 @@ constexpr const char *keptName = "barrel-weight-calculator/table";
 // kept file that could not be read.
 constexpr const char *clearedSuffix = ".cleared";
 constexpr const char *unreadableSuffix = ".unreadable";
+
+// The kept file's header ends in a column that names the format of its
+// lines, "Table Format 2", its cells empty: a newer version that changes
+// what a column holds without renaming it raises the number, and this one
+// then reads none of its rows. A table without the column is of format 1
+// (the versions before it, and every table Save Table As writes), read by
+// its columns' names as this version's are.
+constexpr std::string_view formatColumn = "Table Format ";
+constexpr int tableFormat = 2;
+// The columns a table of an earlier version may lack, each then taken as
+// that version's rows held it: Material came after Save Table As (the
+// shop's steel), Read As with Open Table (nothing to check it against),
+// Note with the Results Table window (no note).
+constexpr std::string_view laterColumns[] = {"Material", "Read As", "Note"};
 
 // Whether a line of `columns` fields, whole, starts at one of the line
 // breaks of `text` behind `from`. An append cut off leaves nothing whole
@@ -74,19 +89,112 @@ struct CalcForm::ReadRow {
     WString text;
     RowRecord record;
     std::string bore, flutes, note;
+    // The line's fields in this version's order of columns.
+    std::vector<std::string> fields;
 };
 
-bool CalcForm::RowFromFields(const std::vector<std::string> &fields, ReadRow &row, bool metric)
+std::vector<std::string> CalcForm::KeptHeader()
+{
+    std::vector<std::string> fields = HeaderFields();
+    fields.push_back(std::string(formatColumn) + std::to_string(tableFormat));
+    return fields;
+}
+
+CalcForm::TableLayout CalcForm::LayoutOf(const std::vector<std::string> &fields, bool eitherUnits)
+{
+    using Fault = TableLayout::Fault;
+    const auto layoutIn = [this, &fields](bool metric) {
+        const TableUnits units(m_metric, metric);
+        const std::vector<std::string> names = HeaderFields();
+        TableLayout layout;
+        layout.metric = metric;
+        layout.fields = fields.size();
+        layout.at.assign(names.size(), TableLayout::absent);
+        bool known = false;
+        bool marked = false;
+        for (std::size_t j = 0; j < fields.size(); ++j) {
+            const std::string_view field = fields[j];
+            if (field.starts_with(formatColumn)) {
+                const std::string_view number = field.substr(formatColumn.size());
+                int format = 0;
+                const auto read = std::from_chars(number.data(), number.data() + number.size(), format);
+                if (marked)
+                    return layout;
+                marked = true;
+                if (read.ec != std::errc() || read.ptr != number.data() + number.size() || format > tableFormat) {
+                    layout.fault = Fault::newer;
+                    layout.named = number;
+                    return layout;
+                }
+                continue;
+            }
+            // A column this version does not know, a newer one's: ignored.
+            const auto name = std::find(names.begin(), names.end(), field);
+            if (name == names.end())
+                continue;
+            std::size_t &at = layout.at[static_cast<std::size_t>(name - names.begin())];
+            // A column named twice is no table this program wrote.
+            if (at != TableLayout::absent)
+                return layout;
+            at = j;
+            known = true;
+        }
+        if (!known)
+            return layout;
+        layout.fault = Fault::none;
+        for (std::size_t i = 0; i < names.size(); ++i)
+            if (layout.at[i] == TableLayout::absent
+                && std::ranges::find(laterColumns, std::string_view(names[i])) == std::end(laterColumns)) {
+                layout.fault = Fault::missing;
+                layout.named = names[i];
+                break;
+            }
+        layout.kept = layout.fault == Fault::none && fields == KeptHeader();
+        return layout;
+    };
+    TableLayout own = layoutIn(m_metric);
+    if (own.fault != Fault::missing)
+        return own;
+    // A table in the other units lacks every column with a unit of these.
+    TableLayout other = layoutIn(!m_metric);
+    if (other.fault != Fault::none)
+        return own;
+    if (!eitherUnits)
+        other.fault = Fault::noTable;
+    return other;
+}
+
+CalcForm::TableLayout CalcForm::HeaderLayout(std::string_view line)
+{
+    std::size_t at = 0;
+    std::size_t lines = 0;
+    std::vector<std::string> fields;
+    if (tablecsv::readLine(line, at, fields, lines) != tablecsv::Line::whole || at != line.size())
+        return {};
+    return LayoutOf(fields, true);
+}
+
+bool CalcForm::RowFromFields(std::vector<std::string> &line, ReadRow &row, const TableLayout &layout)
 {
     // The line is checked, and its row built, in its table's own units: a
     // row of the other units comes in as a row computed before a switch of
     // units stands in the table, its list text as it was computed, every
     // field of its record given in the units in force from its numbers.
-    const TableUnits tableUnits(m_metric, metric);
-    // Group, Flute on, the weights, the deflection and the material at
-    // least; the last comparison checks the whole line.
-    if (fields.size() < inputBoxes + 6)
+    const TableUnits tableUnits(m_metric, layout.metric);
+    if (line.size() != layout.fields)
         return false;
+    // The fields in this version's order; a column the file lacks as its
+    // version's rows held it, the material the shop's steel.
+    std::vector<std::string> &fields = row.fields;
+    fields.resize(layout.at.size());
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (layout.at[i] != TableLayout::absent)
+            fields[i] = std::move(line[layout.at[i]]);
+        else
+            fields[i].clear();
+    }
+    if (layout.at[inputBoxes + 5] == TableLayout::absent)
+        fields[inputBoxes + 5] = calc::materialName(MaterialAt(0));
     const std::string &flute = fields[inputBoxes + 1];
     if (flute != "yes" && flute != "no")
         return false;
@@ -225,33 +333,35 @@ bool CalcForm::RowFromFields(const std::vector<std::string> &fields, ReadRow &ro
         .straight = straight,
     };
     // The note, the last field, is the user's and follows from nothing;
-    // the row is the file's only when it gives back every other field as
-    // it is.
+    // the row is the file's only when it gives back every other field the
+    // file has as it is.
     row.note = fields.back();
     std::vector<std::string> given = RecordFields(RowRecordView(row.record, row.text.str(), row.bore, row.flutes));
-    if (given.empty() || given.size() != fields.size())
+    if (given.size() != fields.size())
         return false;
     given.back() = row.note;
-    return given == fields;
+    for (std::size_t i = 0; i < given.size(); ++i)
+        if (layout.at[i] != TableLayout::absent && given[i] != fields[i])
+            return false;
+    return true;
 }
 
-CalcForm::Appended CalcForm::AppendCsv(std::string_view text, std::size_t &badLine, bool dropCutOff, bool eitherUnits)
+CalcForm::Appended CalcForm::AppendCsv(std::string_view text, std::size_t &badLine, TableLayout &layout,
+                                       bool dropCutOff, bool eitherUnits)
 {
     std::size_t at = 0;
     std::size_t lines = 0;
     std::vector<std::string> fields;
     badLine = 1;
+    layout = TableLayout();
     // The header is never appended (a file is begun whole, by a rename), so
     // no cut-off header is an append's. It names the table's units.
     if (tablecsv::readLine(text, at, fields, lines) != tablecsv::Line::whole)
         return Appended::refused;
     const std::size_t columns = fields.size();
-    const bool metric = fields == HeaderFields() ? m_metric : !m_metric;
-    if (metric != m_metric) {
-        const TableUnits other(m_metric, metric);
-        if (!eitherUnits || fields != HeaderFields())
-            return Appended::refused;
-    }
+    layout = LayoutOf(fields, eitherUnits);
+    if (layout.fault != TableLayout::Fault::none)
+        return Appended::refused;
     // Each row goes in as soon as it is read, so that a long file costs no
     // second copy of its rows; a bad line takes them all back.
     const int first = BarrelList->GetCount();
@@ -262,7 +372,7 @@ CalcForm::Appended CalcForm::AppendCsv(std::string_view text, std::size_t &badLi
             const tablecsv::Line line = tablecsv::readLine(text, at, fields, lines);
             if (line == tablecsv::Line::cutOff && dropCutOff && !tableLineBehind(text, at, columns))
                 return Appended::cutOff;
-            if (line != tablecsv::Line::whole || !RowFromFields(fields, row, metric)) {
+            if (line != tablecsv::Line::whole || !RowFromFields(fields, row, layout)) {
                 BarrelList->RemoveFrom(first);
                 rowRecords.RemoveFrom(static_cast<std::size_t>(first));
                 return Appended::refused;
@@ -278,19 +388,6 @@ CalcForm::Appended CalcForm::AppendCsv(std::string_view text, std::size_t &badLi
     return Appended::all;
 }
 
-bool CalcForm::IsTableHeader(std::string_view line)
-{
-    std::size_t at = 0;
-    std::size_t lines = 0;
-    std::vector<std::string> fields;
-    if (tablecsv::readLine(line, at, fields, lines) != tablecsv::Line::whole || at != line.size())
-        return false;
-    if (fields == HeaderFields())
-        return true;
-    const TableUnits other(m_metric, !m_metric);
-    return fields == HeaderFields();
-}
-
 void CalcForm::OpenTable()
 {
     WString name;
@@ -304,21 +401,30 @@ bool CalcForm::OpenTableFrom(const WString &name)
         WMessageBox::Show(this, "Open Table", WString("The table was not opened from \"") + name + "\": " + reason);
         return false;
     };
-    const auto notSaved = [&refuse](std::size_t line) {
+    const auto notSaved = [&refuse](std::size_t line, const TableLayout &layout) {
+        if (line == 1 && layout.fault == TableLayout::Fault::missing)
+            return refuse(WString("line 1 has no column \"" + layout.named + "\"; no row was added."));
+        if (line == 1 && layout.fault == TableLayout::Fault::newer)
+            return refuse(WString("a newer version of the program saved it (table format " + layout.named
+                                  + "); no row was added."));
         return refuse(WString("line " + std::to_string(line)
                               + " is not a line of a table this program saved; no row was added."));
     };
     std::string text;
     WString error;
+    TableLayout layout;
     // A file that is clearly no table is not read beyond its first line.
-    switch (wfiles::ReadAll(name, text, error, [this](std::string_view line) { return IsTableHeader(line); })) {
+    switch (wfiles::ReadAll(name, text, error, [this, &layout](std::string_view line) {
+        layout = HeaderLayout(line);
+        return layout.fault == TableLayout::Fault::none;
+    })) {
     case wfiles::ReadResult::missing:
         return refuse("there is no such file.");
     case wfiles::ReadResult::failed:
     case wfiles::ReadResult::refused:
         return refuse(error + ".");
     case wfiles::ReadResult::unwanted:
-        return notSaved(1);
+        return notSaved(1, layout);
     case wfiles::ReadResult::read:
         break;
     }
@@ -326,10 +432,10 @@ bool CalcForm::OpenTableFrom(const WString &name)
     std::size_t badLine = 0;
     // A table saved in the other units comes in too, each row checked and
     // kept in the units it was saved in.
-    const Appended appended = AppendCsv(text, badLine, false, true);
+    const Appended appended = AppendCsv(text, badLine, layout, false, true);
     resultsWindow.RowsChanged();
     if (appended == Appended::refused)
-        return notSaved(badLine);
+        return notSaved(badLine, layout);
     KeepRows(first);
     if (appended == Appended::full)
         return refuse(WString("the table is full: there is not enough memory for all of its rows; those before line "
@@ -372,10 +478,14 @@ void CalcForm::RestoreKept()
     m_restored = true;
     // The rows of a clear in the last run: its undo went with that run.
     wfiles::Remove(m_keptPath + clearedSuffix);
+    m_keptOlder = false;
     std::string text;
     WString error;
-    const wfiles::ReadResult read
-        = wfiles::ReadAll(m_keptPath, text, error, [this](std::string_view line) { return IsTableHeader(line); });
+    TableLayout layout;
+    const wfiles::ReadResult read = wfiles::ReadAll(m_keptPath, text, error, [this, &layout](std::string_view line) {
+        layout = HeaderLayout(line);
+        return layout.fault == TableLayout::Fault::none;
+    });
     // Rows computed before the kept ones came back would stand in front of
     // them in the file.
     const int had = BarrelList->GetCount();
@@ -386,8 +496,14 @@ void CalcForm::RestoreKept()
     // memory is not damaged: it stays as it is, and is not written over.
     bool leave = false;
     Appended appended = Appended::all;
-    const WString otherFile = "its first line is not the header of this version's table (a newer version of the "
-                              "program wrote it, or it is another file)";
+    const auto otherFile = [&layout]() -> WString {
+        if (layout.fault == TableLayout::Fault::missing)
+            return WString("its header has no column \"" + layout.named + "\"");
+        if (layout.fault == TableLayout::Fault::newer)
+            return WString("a newer version of the program wrote it (table format " + layout.named + ")");
+        return "its first line is not the header of this version's table (a newer version of the program wrote "
+               "it, or it is another file)";
+    };
     switch (read) {
     case wfiles::ReadResult::failed:
         why = error;
@@ -397,14 +513,17 @@ void CalcForm::RestoreKept()
         leave = true;
         break;
     case wfiles::ReadResult::unwanted:
-        why = otherFile;
+        why = otherFile();
         break;
     case wfiles::ReadResult::read:
         // A row the file ends inside of was cut off by the program's end or
         // the computer's while it was appended: the rows before it are whole.
         // The kept table is written again whenever the units change: one
         // in the other units is another file.
-        appended = AppendCsv(text, badLine, true);
+        appended = AppendCsv(text, badLine, layout, true);
+        // A file of an earlier version is read as it is, and written again
+        // in this version's columns, whole, before a row is appended.
+        m_keptOlder = appended == Appended::all && !layout.kept;
         break;
     case wfiles::ReadResult::missing:
         break;
@@ -427,7 +546,7 @@ void CalcForm::RestoreKept()
         else if (tablecsv::readLine(text, at, header, lines) == tablecsv::Line::cutOff)
             why = "its first line, the header, is cut short";
         else
-            why = otherFile;
+            why = otherFile();
     }
     if (!why.IsEmpty()) {
         WString aside;
@@ -493,10 +612,12 @@ bool CalcForm::RewriteKept()
         StopKeeping("its folder cannot be made");
         return false;
     }
+    // Whole or not at all: the file as it was stays until this one has
+    // every line.
     WSaveFile file;
     bool written = file.Open(m_keptPath);
     std::string lines;
-    tablecsv::appendLine(lines, HeaderFields(), true);
+    tablecsv::appendLine(lines, KeptHeader(), true);
     // Written a few thousand rows at a time.
     const int rows = BarrelList->GetCount();
     constexpr int rowsPerWrite = 4096;
@@ -510,6 +631,8 @@ bool CalcForm::RewriteKept()
         lines.clear();
     }
     written = written && file.Write(lines) && file.Commit();
+    if (written)
+        m_keptOlder = false;
     if (!written || !OpenKept()) {
         StopKeeping(written ? m_kept.ErrorText() : file.ErrorText());
         return false;
@@ -534,7 +657,7 @@ bool CalcForm::StartKeptFile(int first)
         return false;
     }
     std::string lines;
-    tablecsv::appendLine(lines, HeaderFields(), true);
+    tablecsv::appendLine(lines, KeptHeader(), true);
     if (!KeptLines(0, lines, first)) {
         StopKeeping("there is not enough memory");
         return false;
@@ -552,8 +675,12 @@ bool CalcForm::KeptLines(int first, std::string &lines, int end)
         const int rows = end < 0 ? BarrelList->GetCount() : end;
         for (int i = first; i < rows; ++i)
             // A row that found no memory for its record is not kept.
-            if (rowRecords.Has(static_cast<std::size_t>(i)))
-                tablecsv::appendLine(lines, RowFields(i), true);
+            if (rowRecords.Has(static_cast<std::size_t>(i))) {
+                std::vector<std::string> fields = RowFields(i);
+                // The format column's cell.
+                fields.emplace_back();
+                tablecsv::appendLine(lines, fields, true);
+            }
     } catch (const std::bad_alloc &) {
         return false;
     }
@@ -564,6 +691,10 @@ void CalcForm::KeepRows(int first)
 {
     if (!m_keep || !m_restored)
         return;
+    if (m_keptOlder) {
+        RewriteKept();
+        return;
+    }
     if (!m_kept.IsOpen() && !StartKeptFile(first))
         return;
     std::string lines;
@@ -582,6 +713,7 @@ void CalcForm::KeepCleared()
     // The cleared rows' lines are kept beside, as they are, for the undo.
     m_kept.Close();
     m_keptCleared = wfiles::Replace(m_keptPath, m_keptPath + clearedSuffix);
+    m_clearedOlder = m_keptOlder;
     const bool cleared = m_keptCleared;
     RewriteKept();
     m_keptCleared = cleared;
@@ -592,7 +724,9 @@ void CalcForm::KeepUndone(int clearedRows)
     if (!m_keep || !m_restored)
         return;
     const WString cleared = m_keptPath + clearedSuffix;
-    if (!m_keptCleared || !wfiles::Exists(cleared)) {
+    // Lines of an earlier version's file take no rows of this one's behind
+    // them.
+    if (!m_keptCleared || m_clearedOlder || !wfiles::Exists(cleared)) {
         RewriteKept();
         return;
     }

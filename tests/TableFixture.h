@@ -7,6 +7,7 @@
 #include "FormDriver.h"
 #include "ListRows.h"
 #include "ModalAnswers.h"
+#include "TableCsv.h"
 #include "WProgressDialog.h"
 
 #include <QAction>
@@ -14,6 +15,9 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLineEdit>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -22,6 +26,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #ifndef Q_OS_WIN
 #include <sys/stat.h>
@@ -53,6 +59,107 @@ inline QByteArray fileText(const QString &name)
     QFile file(name);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+// The CSV `csv` with each line's fields changed by `change` (the header is
+// line 0); a line it gives false for is left out.
+inline QByteArray eachLine(const std::string &csv,
+                           const std::function<bool(std::vector<std::string> &fields, int line)> &change)
+{
+    std::string out;
+    std::vector<std::string> fields;
+    std::size_t at = 0, lines = 0;
+    for (int line = 0; at < csv.size(); ++line) {
+        if (tablecsv::readLine(csv, at, fields, lines) != tablecsv::Line::whole)
+            return "<not a whole line>";
+        if (change(fields, line))
+            tablecsv::appendLine(out, fields, true);
+    }
+    return QByteArray::fromStdString(out);
+}
+
+// The CSV `csv` without the columns `names`, as a version before them wrote
+// it (`drop`), or with their cells empty, as such a table is read back.
+inline QByteArray withoutColumns(const std::string &csv, const QStringList &names, bool drop = true)
+{
+    std::vector<std::size_t> columns;
+    return eachLine(csv, [&](std::vector<std::string> &fields, int line) {
+        if (line == 0)
+            for (std::size_t i = fields.size(); i-- > 0;)
+                if (names.contains(QString::fromStdString(fields[i])))
+                    columns.push_back(i);
+        for (const std::size_t i : columns) {
+            if (drop)
+                fields.erase(fields.begin() + static_cast<std::ptrdiff_t>(i));
+            else if (line > 0)
+                fields[i].clear();
+        }
+        return true;
+    });
+}
+
+// The kept file of a table whose CSV is `csv`: its lines, each with a last
+// column that names the table's format, empty on the rows.
+inline const std::string formatColumn = "Table Format 2";
+inline QByteArray keptText(const std::string &csv)
+{
+    return eachLine(csv, [](std::vector<std::string> &fields, int line) {
+        fields.push_back(line == 0 ? formatColumn : std::string());
+        return true;
+    });
+}
+
+// A file of the test data written by the version before the kept file
+// named its format (tests/data/table-1).
+inline QByteArray tableData(const QString &name) { return fileText(QStringLiteral(BWC_TABLE_DATA "/") + name); }
+
+// The settings of one test, in a folder of its own: a choice of units is
+// written there, never where the other tests read theirs.
+struct OwnSettings {
+    QTemporaryDir dir;
+    QByteArray was = qgetenv("XDG_CONFIG_HOME");
+    OwnSettings() { qputenv("XDG_CONFIG_HOME", dir.path().toUtf8()); }
+    ~OwnSettings() { qputenv("XDG_CONFIG_HOME", was); }
+};
+
+// Writes `bytes` to `path`, its folders made; false when it could not.
+inline bool putFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return QDir().mkpath(QFileInfo(path).path()) && file.open(QIODevice::WriteOnly)
+           && file.write(bytes) == bytes.size();
+}
+
+// The list's rows as the version before showed them for the test data's
+// table in `units` ("in", "mm").
+inline QStringList tableDataRows(const QString &units)
+{
+    QStringList rows;
+    for (const QJsonValue &row : QJsonDocument::fromJson(tableData("rows-" + units + ".json")).array())
+        rows << row.toString();
+    return rows;
+}
+
+// The settings of the test data's table in `units`, the units and a material
+// of the user's own, put where `settings` points the program.
+inline bool putTableDataSettings(const OwnSettings &settings, const QString &units)
+{
+    return putFile(settings.dir.filePath("quellmark/barrel-weight-calculator.ini"),
+                   tableData("settings-" + units + ".ini"));
+}
+
+// A data folder and settings of a test's own, the settings those of the test
+// data's table in `units`.
+struct TableDataHome {
+    explicit TableDataHome(const QString &units)
+        : ready(home.isValid() && settings.dir.isValid() && putTableDataSettings(settings, units))
+    {
+    }
+    QString folder() const { return home.filePath("barrel-weight-calculator"); }
+    QString kept() const { return folder() + "/table"; }
+    OwnSettings settings;
+    QTemporaryDir home;
+    const bool ready;
+};
 
 inline QStringList entries(const QString &dir)
 {
@@ -98,15 +205,6 @@ inline bool loopTurns(QWidget *window)
     QTimer::singleShot(0, window, [ran] { *ran = true; });
     return QTest::qWaitFor([ran] { return *ran; });
 }
-
-// The settings of one test, in a folder of its own: a choice of units is
-// written there, never where the other tests read theirs.
-struct OwnSettings {
-    QTemporaryDir dir;
-    QByteArray was = qgetenv("XDG_CONFIG_HOME");
-    OwnSettings() { qputenv("XDG_CONFIG_HOME", dir.path().toUtf8()); }
-    ~OwnSettings() { qputenv("XDG_CONFIG_HOME", was); }
-};
 
 // A test class takes it beside QObject and calls setUpAll() from its
 // initTestCase(), setUp() from its init() and tearDown() from its cleanup().

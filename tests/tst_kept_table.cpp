@@ -23,6 +23,8 @@ private slots:
     void notesAndDeletedRowsSurviveRestart_data();
     void notesAndDeletedRowsSurviveRestart();
     void keptTableSurvivesSwitchOfUnits();
+    void earlierKeptTableComesBack_data();
+    void earlierKeptTableComesBack();
 
 private:
     // Opens the Results Table by its keys; its view, or null.
@@ -62,10 +64,10 @@ void TestKeptTable::tableSurvivesRestart()
     QCOMPARE(restart(home.path()), QStringList());
     QCOMPARE(listRows(window()), rows);
     QCOMPARE(copiedRows(), copied);
-    // The kept file is the CSV Save Table As... writes.
+    // The kept file is the CSV Save Table As... writes, with the format column.
     QFile kept(home.filePath("barrel-weight-calculator/table"));
     QVERIFY(kept.open(QIODevice::ReadOnly));
-    QCOMPARE(kept.readAll(), QByteArray::fromStdString(m_form->TableText(true)));
+    QCOMPARE(kept.readAll(), keptText(m_form->TableText(true)));
     kept.close();
     // A clear is kept too.
     click("clearTable");
@@ -106,7 +108,7 @@ void TestKeptTable::firstRowKeptWithinTheClick()
         QVERIFY(!turned);
         QCOMPARE(entries(QFileInfo(kept).path()), QStringList({"table"}));
         // Written behind the click, a moment later.
-        QTRY_COMPARE(fileText(kept), QByteArray::fromStdString(m_form->TableText(true)));
+        QTRY_COMPARE(fileText(kept), keptText(m_form->TableText(true)));
     }
     const QStringList rows = listRows(window());
     QCOMPARE(restart(home.path()), QStringList());
@@ -257,6 +259,65 @@ void TestKeptTable::keptTableSurvivesSwitchOfUnits()
         QCOMPARE(m_form->BarrelList->GetCount(), rows);
         QCOMPARE(m_form->TableText(true), table);
     }
+    m_form.reset();
+}
+
+void TestKeptTable::earlierKeptTableComesBack_data()
+{
+    QTest::addColumn<QString>("units");   // of the test data: "in" or "mm"
+    QTest::addColumn<bool>("notes");      // false: the file without its Note column, as before notes
+    QTest::addColumn<bool>("clearUndone"); // then a clear, a row and the clear undone; else a row
+    QTest::newRow("kept in inches by the version before, a row added") << "in" << true << false;
+    QTest::newRow("kept in millimetres by the version before, a row added") << "mm" << true << false;
+    QTest::newRow("kept in inches before notes, a row added") << "in" << false << false;
+    QTest::newRow("kept in millimetres before notes, a row added") << "mm" << false << false;
+    QTest::newRow("kept in inches by the version before, a clear undone") << "in" << true << true;
+    QTest::newRow("kept in millimetres before notes, a clear undone") << "mm" << false << true;
+}
+
+// The table an earlier version kept (test data that version wrote, with
+// notes, flutes, groups and a material of the user's own) comes back at the
+// start as it was: the same rows, every column, the notes; the start writes
+// nothing and sets nothing aside. The first change writes the file again in
+// this version's columns, whole, every row in it, and the next start reads
+// it back.
+void TestKeptTable::earlierKeptTableComesBack()
+{
+    QFETCH(QString, units);
+    QFETCH(bool, notes);
+    QFETCH(bool, clearUndone);
+    const TableDataHome home(units);
+    QVERIFY(home.ready);
+    const QString folder = home.folder();
+    const QString kept = home.kept();
+    const QByteArray written = notes ? tableData("kept-" + units)
+                                     : withoutColumns(tableData("kept-" + units).toStdString(), {"Note"});
+    QVERIFY(written.startsWith("Barrel Length ("));
+    QVERIFY(putFile(kept, written));
+    const QByteArray saved = tableData("saved-" + units + ".csv");
+    const QByteArray expected = notes ? saved : withoutColumns(saved.toStdString(), {"Note"}, false);
+    QVERIFY(notes == expected.contains("Smith"));
+
+    QCOMPARE(restart(home.home.path()), QStringList());
+    QCOMPARE(listRows(window()), tableDataRows(units));
+    QCOMPARE(QByteArray::fromStdString(m_form->TableText(true)), expected);
+    QCOMPARE(fileText(kept), written);
+    QCOMPARE(entries(folder), QStringList{"table"});
+
+    if (clearUndone)
+        click("clearTable");
+    click("ComputeBarrelWeight");
+    if (clearUndone)
+        QTest::keyClick(control("buttonPrint"), Qt::Key_Z, Qt::ControlModifier);
+    const std::string table = m_form->TableText(true);
+    QCOMPARE(m_form->BarrelList->GetCount(), tableDataRows(units).size() + 1);
+    QCOMPARE(QByteArray::fromStdString(table).left(expected.size()), expected);
+    QTRY_COMPARE(fileText(kept), keptText(table));
+    const QStringList rows = listRows(window());
+    QCOMPARE(restart(home.home.path()), QStringList());
+    QCOMPARE(listRows(window()), rows);
+    QCOMPARE(m_form->TableText(true), table);
+    QCOMPARE(entries(folder), QStringList{"table"});
     m_form.reset();
 }
 

@@ -35,7 +35,38 @@ private slots:
     void damageBeforeLastRowSetsFileAside();
     void keptFileNotReadIsLeftAlone_data();
     void keptFileNotReadIsLeftAlone();
+    void earlierKeptFileSurvivesFailedRewrite_data();
+    void earlierKeptFileSurvivesFailedRewrite();
+    void keptHeaderNotReadSetsFileAside_data();
+    void keptHeaderNotReadSetsFileAside();
+
+private:
+#ifdef Q_OS_UNIX
+    // Clicks Compute while no file of the process may grow past `bytes`
+    // (growing one is an error, not the end of the process); whether the
+    // keeping stopped.
+    bool computeWithFilesCappedAt(qint64 bytes);
+#endif
 };
+
+#ifdef Q_OS_UNIX
+bool TestKeptTableDamage::computeWithFilesCappedAt(qint64 bytes)
+{
+    const auto signalBefore = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limitBefore{};
+    if (::getrlimit(RLIMIT_FSIZE, &limitBefore) != 0)
+        return false;
+    rlimit capped = limitBefore;
+    capped.rlim_cur = static_cast<rlim_t>(bytes);
+    if (::setrlimit(RLIMIT_FSIZE, &capped) != 0)
+        return false;
+    click("ComputeBarrelWeight");
+    const bool stopped = QTest::qWaitFor([this] { return !m_form->KeepsTable(); }, 10000);
+    ::setrlimit(RLIMIT_FSIZE, &limitBefore);
+    std::signal(SIGXFSZ, signalBefore);
+    return stopped;
+}
+#endif
 
 // A line the disk will not take (here: past the largest file the process may
 // write) stops the keeping, told in one message naming the file, a moment
@@ -49,22 +80,11 @@ void TestKeptTableDamage::keptLineThatFailsStopsKeeping()
     QCOMPARE(restart(home.path()), QStringList());
     const QString kept = home.filePath("barrel-weight-calculator/table");
     click("ComputeBarrelWeight");
-    QTRY_COMPARE(fileText(kept), QByteArray::fromStdString(m_form->TableText(true)));
+    QTRY_COMPARE(fileText(kept), keptText(m_form->TableText(true)));
     const QByteArray before = fileText(kept);
     MessageReader messages;
-    // From here no file of the process may grow, and growing one is an
-    // error, not the end of the process.
-    const auto signalBefore = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limitBefore{};
-    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &limitBefore), 0);
-    rlimit capped = limitBefore;
-    capped.rlim_cur = static_cast<rlim_t>(before.size());
-    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &capped), 0);
-    click("ComputeBarrelWeight");
-    const bool stopped = QTest::qWaitFor([this] { return !m_form->KeepsTable(); }, 10000);
-    ::setrlimit(RLIMIT_FSIZE, &limitBefore);
-    std::signal(SIGXFSZ, signalBefore);
-    QVERIFY(stopped);
+    // From here no file of the process may grow.
+    QVERIFY(computeWithFilesCappedAt(before.size()));
     QTRY_COMPARE(messages.texts().size(), 1);
     QVERIFY2(messages.texts()[0].startsWith(u"The table can no longer be kept in \""_s + QDir::toNativeSeparators(kept)),
              qPrintable(messages.texts()[0]));
@@ -160,7 +180,7 @@ void TestKeptTableDamage::unreadableKeptTableIsKeptAside()
     QVERIFY(first.open(QIODevice::ReadOnly));
     QCOMPARE(first.readAll(), cut);
 
-    // A newer version's file, with a column this one does not know.
+    // A header that names a column twice, as no version writes it.
     m_form.reset();
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(whole.left(whole.indexOf("\r\n")) + ",Material\r\n");
@@ -405,6 +425,88 @@ void TestKeptTableDamage::keptFileNotReadIsLeftAlone()
     QCOMPARE(after.isFile(), made.isFile());
     QCOMPARE(after.size(), made.size());
     QCOMPARE(after.lastModified(), made.lastModified());
+}
+
+void TestKeptTableDamage::earlierKeptFileSurvivesFailedRewrite_data()
+{
+    QTest::addColumn<QString>("units"); // of the test data: "in" or "mm"
+    QTest::newRow("kept in inches by the version before") << "in";
+    QTest::newRow("kept in millimetres by the version before") << "mm";
+}
+
+// The kept file of an earlier version is written again in this version's
+// columns with the first row added, whole or not at all: a disk that takes
+// no more (here: no file of the process may grow past the old file's size)
+// stops the keeping with its message, and the old file stays as it was,
+// nothing beside it; the next start reads its rows back.
+void TestKeptTableDamage::earlierKeptFileSurvivesFailedRewrite()
+{
+#ifdef Q_OS_UNIX
+    QFETCH(QString, units);
+    const TableDataHome home(units);
+    QVERIFY(home.ready);
+    const QString folder = home.folder();
+    const QString kept = home.kept();
+    const QByteArray written = tableData("kept-" + units);
+    QVERIFY(putFile(kept, written));
+    QCOMPARE(restart(home.home.path()), QStringList());
+    QCOMPARE(listRows(window()), tableDataRows(units));
+    MessageReader messages;
+    QVERIFY(computeWithFilesCappedAt(written.size()));
+    QTRY_COMPARE(messages.texts().size(), 1);
+    QVERIFY2(messages.texts()[0].startsWith(u"The table can no longer be kept in \""_s + QDir::toNativeSeparators(kept)),
+             qPrintable(messages.texts()[0]));
+    QCOMPARE(m_form->BarrelList->GetCount(), tableDataRows(units).size() + 1);
+    QCOMPARE(fileText(kept), written);
+    QCOMPARE(entries(folder), QStringList{"table"});
+    QCOMPARE(restart(home.home.path()), QStringList());
+    QCOMPARE(listRows(window()), tableDataRows(units));
+    QCOMPARE(QByteArray::fromStdString(m_form->TableText(true)), tableData("saved-" + units + ".csv"));
+#else
+    QSKIP("The largest file a process may write is a limit of Unix systems.");
+#endif
+}
+
+void TestKeptTableDamage::keptHeaderNotReadSetsFileAside_data()
+{
+    QTest::addColumn<QString>("change"); // what is done to this version's kept file
+    QTest::addColumn<QString>("told");   // what the message says behind the file's name
+    QTest::newRow("a newer version's table format")
+        << "format 3" << "a newer version of the program wrote it (table format 3)";
+    QTest::newRow("a column every version has taken out")
+        << "no Deflection" << "its header has no column \"Deflection (in)\"";
+}
+
+// A kept file whose header this version cannot read its rows by, one of a
+// newer table format or one without a column every version wrote: one
+// message names the file and the reason, the table starts empty, and the
+// file goes aside whole, nothing written in its place.
+void TestKeptTableDamage::keptHeaderNotReadSetsFileAside()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, told);
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QString kept = home.filePath("barrel-weight-calculator/table");
+    QCOMPARE(restart(home.path()), QStringList());
+    addRows(3);
+    m_form.reset();
+    const std::string whole = fileText(kept).toStdString();
+    const QByteArray text = change == "format 3" ? eachLine(whole, [](std::vector<std::string> &fields, int line) {
+        if (line == 0)
+            fields.back() = "Table Format 3";
+        return true;
+    }) : withoutColumns(whole, {"Deflection (in)"});
+    QVERIFY(text.size() > 0 && text != QByteArray::fromStdString(whole));
+    QVERIFY(putFile(kept, text));
+    const QString name = QDir::toNativeSeparators(kept);
+    QCOMPARE(restart(home.path()), QStringList{u"The table of the last run could not be read from \""_s + name + "\": "
+                                               + told + "; the table starts empty. It was kept as \"" + name
+                                               + ".unreadable\"."});
+    QCOMPARE(m_form->BarrelList->GetCount(), 0);
+    m_form.reset();
+    QCOMPARE(entries(home.filePath("barrel-weight-calculator")), QStringList{"table.unreadable"});
+    QCOMPARE(fileText(kept + ".unreadable"), text);
 }
 
 } // namespace

@@ -23,11 +23,50 @@ private slots:
     void rowTextsFoundAgain();
     void copyAllRowsGivesColumns();
     void savedCsvReadsBack();
+    void keptFileReadsBackAsTable();
+    void savedTableIsAsTheVersionBefore_data();
+    void savedTableIsAsTheVersionBefore();
     void formulaLookingTextsStayText();
     void pastedControlsSavedAsPictures();
     void staleGroupIsNotNamed();
     void readAsNamesTheValueUsed();
+
+private:
+    // The three rows, and a fourth with a text the CSV must quote: a comma,
+    // a quote, a line break, non-ASCII.
+    void fourRows();
+    // The CSV file `path` as Python's csv module reads it; `ran` false when it
+    // could not be read.
+    static Table readByPython(const QString &python, const QString &path, bool &ran);
 };
+
+void TestTableCsv::fourRows()
+{
+    threeRows();
+    box("textFluteWidth")->setText(u"\"2\", \u00BD\nx"_s);
+    click("ComputeBarrelWeight");
+    expectRow("1.200 INCH DIAMETER HEAVY VARMINT TAPER", true,
+              u"Thread Length: 1.0\tx\r\ny read as 1.0; Flute Width: \"2\", \u00BD\nx read as 0; "
+              "Flute Depth: .125, read as .125"_s);
+}
+
+Table TestTableCsv::readByPython(const QString &python, const QString &path, bool &ran)
+{
+    QProcess reader;
+    reader.start(python, {"-c", "import csv, json, sys\n"
+                                "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
+                                "    print(json.dumps(list(csv.reader(f, strict=True))))",
+                          path});
+    ran = reader.waitForFinished(30000) && reader.exitCode() == 0;
+    Table read;
+    for (const QJsonValue &row : QJsonDocument::fromJson(reader.readAllStandardOutput()).array()) {
+        QStringList fields;
+        for (const QJsonValue &field : row.toArray())
+            fields << field.toString();
+        read << fields;
+    }
+    return read;
+}
 
 void TestTableCsv::rowTextsFoundAgain_data()
 {
@@ -93,39 +132,78 @@ void TestTableCsv::savedCsvReadsBack()
     const QString python = QStandardPaths::findExecutable("python3");
     if (python.isEmpty())
         QSKIP("no python3");
-    threeRows();
-    // Text the CSV must quote: a comma, a quote, a line break, non-ASCII.
-    box("textFluteWidth")->setText(u"\"2\", \u00BD\nx"_s);
-    click("ComputeBarrelWeight");
-    expectRow("1.200 INCH DIAMETER HEAVY VARMINT TAPER", true,
-              u"Thread Length: 1.0\tx\r\ny read as 1.0; Flute Width: \"2\", \u00BD\nx read as 0; "
-              "Flute Depth: .125, read as .125"_s);
+    fourRows();
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath("table.csv");
     QCOMPARE(saveAs(path, {}, true), QString());
     QCOMPARE(entries(dir.path()), QStringList({"table.csv"}));
 
-    QProcess reader;
-    reader.start(python, {"-c", "import csv, json, sys\n"
-                                "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
-                                "    print(json.dumps(list(csv.reader(f, strict=True))))",
-                          path});
-    QVERIFY(reader.waitForFinished(30000));
-    QCOMPARE(reader.exitCode(), 0);
-    Table read;
-    for (const QJsonValue &row : QJsonDocument::fromJson(reader.readAllStandardOutput()).array()) {
-        QStringList fields;
-        for (const QJsonValue &field : row.toArray())
-            fields << field.toString();
-        read << fields;
-    }
+    bool ran = false;
+    const Table read = readByPython(python, path, ran);
+    QVERIFY(ran);
     QCOMPARE(read.value(0), header);
     QCOMPARE(read.mid(1), m_expected);
     // Lines end with CR LF.
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.readLine().endsWith("\r\n"));
+}
+
+// The kept file is a plain table too: Python's csv module reads the same
+// fields as from Save Table As..., under the same header, and a last column
+// that names the table's format, empty on every row.
+void TestTableCsv::keptFileReadsBackAsTable()
+{
+    const QString python = QStandardPaths::findExecutable("python3");
+    if (python.isEmpty())
+        QSKIP("no python3");
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    QCOMPARE(restart(home.path()), QStringList());
+    fourRows();
+    const QString kept = home.filePath("barrel-weight-calculator/table");
+    QTRY_VERIFY(fileText(kept).count("\r\n") >= 5);
+    m_form.reset();
+    bool ran = false;
+    const Table read = readByPython(python, kept, ran);
+    QVERIFY(ran);
+    QCOMPARE(read.value(0), header + QStringList{QString::fromStdString(formatColumn)});
+    Table expected = m_expected;
+    for (QStringList &row : expected)
+        row << QString();
+    QCOMPARE(read.mid(1), expected);
+}
+
+void TestTableCsv::savedTableIsAsTheVersionBefore_data()
+{
+    QTest::addColumn<QString>("units"); // of the test data: "in" or "mm"
+    QTest::newRow("a fresh run in inches, one Compute") << "in";
+    QTest::newRow("a fresh run in millimetres, one Compute") << "mm";
+}
+
+// Save Table As... writes what the version before wrote, byte for byte:
+// the default table is the header and the template's row of the test data
+// that version saved (its first row), nothing more.
+void TestTableCsv::savedTableIsAsTheVersionBefore()
+{
+    QFETCH(QString, units);
+    // A choice of units written to the test's own settings.
+    const OwnSettings settings;
+    QTemporaryDir home;
+    QVERIFY(settings.dir.isValid() && home.isValid());
+    QCOMPARE(restart(home.path()), QStringList());
+    if (units == "mm")
+        chooseUnits(true);
+    click("ComputeBarrelWeight");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("table.csv");
+    QCOMPARE(saveAs(path), QString());
+    const QByteArray before = tableData("saved-" + units + ".csv");
+    const qsizetype firstRowEnd = before.indexOf("\r\n", before.indexOf("\r\n") + 2) + 2;
+    QVERIFY(firstRowEnd > 2);
+    QCOMPARE(fileText(path), before.left(firstRowEnd));
 }
 
 void TestTableCsv::formulaLookingTextsStayText()

@@ -25,6 +25,10 @@ private slots:
     void openTableRefusesWhatIsNoTable();
     void openTableInOtherUnits_data();
     void openTableInOtherUnits();
+    void openTableOfEarlierVersion_data();
+    void openTableOfEarlierVersion();
+    void openTableRefusesHeader_data();
+    void openTableRefusesHeader();
 
 private:
     // Opens `path` through Open Table... and its keys; the message shown, if any.
@@ -245,6 +249,121 @@ void TestTableOpen::openTableInOtherUnits()
     QCOMPARE(restart(home.path()), QStringList());
     QCOMPARE(m_form->TableText(true), table + convertedRows);
     m_form.reset();
+}
+
+void TestTableOpen::openTableOfEarlierVersion_data()
+{
+    QTest::addColumn<QString>("units");  // of the test data: "in" or "mm"
+    QTest::addColumn<QString>("change"); // what is done to the table the version before saved
+    for (const auto &[units, in] : {std::pair{"in", "inches"}, {"mm", "millimetres"}}) {
+        QTest::addRow("saved in %s by the version before", in) << units << "as saved";
+        QTest::addRow("kept in %s by this version", in) << units << "kept";
+        QTest::addRow("saved in %s, its columns in the other order", in) << units << "reversed";
+        QTest::addRow("saved in %s with a newer version's column", in) << units << "newer column";
+        QTest::addRow("saved in %s before notes", in) << units << "no Note";
+        QTest::addRow("saved in %s before Read As", in) << units << "no Read As";
+        QTest::addRow("saved in %s before materials, rows of steel", in) << units << "no Material";
+    }
+}
+
+// A table an earlier version saved (test data that version wrote, with
+// notes, flutes, groups and a material of the user's own), this version's
+// kept file, or the same columns in another order or with a column a newer
+// version added, opens with the same rows, every column as it was; a table
+// of a version before a column came in opens with that column as its rows
+// held it then (no note; the shop's steel).
+void TestTableOpen::openTableOfEarlierVersion()
+{
+    QFETCH(QString, units);
+    QFETCH(QString, change);
+    const TableDataHome home(units);
+    QVERIFY(home.ready);
+    const std::string saved = tableData("saved-" + units + ".csv").toStdString();
+    QVERIFY(!saved.empty());
+    QStringList dropped; // the columns of a later version
+    if (change == "no Note")
+        dropped = QStringList{"Note"};
+    else if (change == "no Read As")
+        dropped = QStringList{"Read As", "Note"};
+    else if (change == "no Material")
+        dropped = QStringList{"Material", "Read As", "Note"};
+    // The rows of the shop's steel, for a table of a version before materials.
+    const QStringList allRows = tableDataRows(units);
+    QStringList rows;
+    std::size_t material = 0;
+    const QByteArray steel = eachLine(saved, [&](std::vector<std::string> &fields, int line) {
+        if (line == 0)
+            material = static_cast<std::size_t>(std::find(fields.begin(), fields.end(), "Material") - fields.begin());
+        const bool kept = line == 0 || change != "no Material" || fields[material] == "Steel";
+        if (kept && line > 0)
+            rows << allRows[line - 1];
+        return kept;
+    });
+    QVERIFY(rows.size() >= 3);
+    // Read As and Material follow from the rows; a note does not.
+    const QByteArray expected = withoutColumns(steel.toStdString(), dropped.filter("Note"), false);
+    QByteArray text = withoutColumns(steel.toStdString(), dropped);
+    if (change == "kept") {
+        text = keptText(saved);
+    } else if (change == "reversed") {
+        text = eachLine(saved, [](std::vector<std::string> &fields, int) {
+            std::reverse(fields.begin(), fields.end());
+            return true;
+        });
+    } else if (change == "newer column") {
+        text = eachLine(saved, [](std::vector<std::string> &fields, int line) {
+            fields.insert(fields.begin() + 13, line == 0 ? "Contour" : "ogive, 8 calibres");
+            return true;
+        });
+    }
+    QVERIFY(text != QByteArray::fromStdString(saved) || change == "as saved");
+    const QString path = home.home.filePath("earlier.csv");
+    QVERIFY(putFile(path, text));
+    QCOMPARE(restart(home.home.path()), QStringList());
+    QCOMPARE(openTable(path), QString());
+    QCOMPARE(listRows(window()), rows);
+    QCOMPARE(QByteArray::fromStdString(m_form->TableText(true)), expected);
+    m_form.reset();
+}
+
+void TestTableOpen::openTableRefusesHeader_data()
+{
+    QTest::addColumn<QString>("change"); // what is done to the header of a table the version before saved
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a column every version wrote left out")
+        << "no Deflection" << "line 1 has no column \"Deflection (in)\"; no row was added.";
+    QTest::newRow("a newer table format")
+        << "format 3" << "a newer version of the program saved it (table format 3); no row was added.";
+    QTest::newRow("a column named twice")
+        << "Group twice" << "line 1 is not a line of a table this program saved; no row was added.";
+}
+
+// A header this version cannot read the rows by: the reason, naming the
+// column or the format, and not one row added.
+void TestTableOpen::openTableRefusesHeader()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, reason);
+    const std::string saved = tableData("saved-in.csv").toStdString();
+    QByteArray text;
+    if (change == "no Deflection") {
+        text = withoutColumns(saved, {"Deflection (in)"});
+    } else {
+        text = eachLine(saved, [&](std::vector<std::string> &fields, int line) {
+            if (change == "format 3")
+                fields.push_back(line == 0 ? "Table Format 3" : "");
+            else
+                fields.push_back(fields[12]);
+            return true;
+        });
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath("changed.csv");
+    QVERIFY(putFile(path, text));
+    click("ComputeBarrelWeight");
+    const QStringList rows = listRows(window());
+    QCOMPARE(openTable(path), u"The table was not opened from \""_s + QDir::toNativeSeparators(path) + "\": " + reason);
+    QCOMPARE(listRows(window()), rows);
 }
 
 } // namespace
