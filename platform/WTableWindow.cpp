@@ -84,7 +84,8 @@ struct WTableWindow::Private {
     QTableView *view = nullptr;
     TableModel *model = nullptr;
     QMenu *menu = nullptr;
-    QLabel *note = nullptr;
+    QLabel *note = nullptr;      // "Sorting N rows by ...", shown only while a sort runs
+    QTimer *noteTimer = nullptr; // the note shows once a sort has run noteMilliseconds
     KeepSize *keep = nullptr;
     bool stale = true;  // the rows changed while the window was closed
     bool appending = false; // rows added behind the last wait to be shown
@@ -164,6 +165,30 @@ bool WTableWindow::Create(WWindow *owner, std::string_view name, std::string_vie
     d->note->setContentsMargins(6, 2, 6, 2);
     d->note->hide();
     layout->addWidget(d->note);
+    // One note, for the sort running now: a sort started again (rows added
+    // or changed meanwhile) says its own rows, and no sort that has ended
+    // or was dropped leaves it up.
+    d->noteTimer = new QTimer(d->note);
+    d->noteTimer->setSingleShot(true);
+    d->noteTimer->setInterval(noteMilliseconds);
+    QObject::connect(d->noteTimer, &QTimer::timeout, d->note, [this] {
+        if (d->model->Sorting())
+            d->note->show();
+    });
+    QObject::connect(d->model, &TableModel::sortStarted, d->note, [this](int sorted) {
+        d->note->hide();
+        d->note->setText(QStringLiteral("Sorting %1 rows by %2...")
+                             .arg(sorted)
+                             .arg(d->model->headerData(d->model->SortColumn(), Qt::Horizontal).toString()));
+        d->noteTimer->start();
+    });
+    QObject::connect(d->model, &TableModel::sortEnded, d->note, [this] {
+        d->noteTimer->stop();
+        d->note->hide();
+        // A sort that could not be done (no memory) leaves the owner's order.
+        if (d->model->SortColumn() < 0)
+            d->view->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    });
 
     d->keep = new KeepSize(window, d->view);
     window->installEventFilter(d->keep);
@@ -194,10 +219,9 @@ void WTableWindow::SortBy(int column)
 {
     QHeaderView *header = d->view->horizontalHeader();
     const std::vector<int> selected = SelectedRows();
-    const auto reselect = [this, selected] {
-        d->note->hide();
-        SelectRows(selected);
-    };
+    // Rows appended meanwhile keep their numbers; a sort dropped for any
+    // other change drops this too.
+    const auto reselect = [this, selected] { SelectRows(selected); };
     if (d->model->SortColumn() == column && d->model->SortOrder() == Qt::DescendingOrder) {
         d->model->Unsort();
         header->setSortIndicator(-1, Qt::AscendingOrder);
@@ -206,18 +230,7 @@ void WTableWindow::SortBy(int column)
     }
     const Qt::SortOrder order = d->model->SortColumn() == column ? Qt::DescendingOrder : Qt::AscendingOrder;
     header->setSortIndicator(column, order);
-    const int rows = d->model->rowCount();
-    const bool threaded = rows > rowsSortedAtOnce;
-    if (threaded) {
-        d->note->setText(QStringLiteral("Sorting %1 rows by %2...")
-                             .arg(rows)
-                             .arg(d->model->headerData(column, Qt::Horizontal).toString()));
-        QTimer::singleShot(noteMilliseconds, d->note, [this] {
-            if (d->model->Sorting())
-                d->note->show();
-        });
-    }
-    d->model->Sort(column, order, threaded, reselect);
+    d->model->Sort(column, order, d->model->rowCount() > rowsSortedAtOnce, reselect);
 }
 
 void WTableWindow::Open()
@@ -277,11 +290,15 @@ void WTableWindow::RowsAppended()
 
 void WTableWindow::RowsChanged()
 {
+    d->appending = false;
     if (!IsOpen()) {
         d->stale = true;
+        // Nothing is sorted until the window opens; a sort still running is
+        // of rows that may be gone, and is dropped with them.
+        if (d->model && d->model->Sorting())
+            d->model->Reload();
         return;
     }
-    d->appending = false;
     const int column = d->model->SortColumn();
     const Qt::SortOrder order = d->model->SortOrder();
     d->model->Reload();

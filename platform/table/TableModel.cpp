@@ -2,11 +2,9 @@
 
 #include "VisibleText.h"
 
-#include <QPointer>
-#include <QThread>
-
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <numeric>
 #include <utility>
 
@@ -32,16 +30,31 @@ bool numberLess(double a, double b)
     return a < b;
 }
 
+// Thrown out of a sort whose worker was told to stop.
+struct Stopped {};
+
 template <class Key>
-std::vector<int> sortedOrder(const std::vector<Key> &keys, bool descending, bool (*less)(const Key &, const Key &))
+std::vector<int> sortedOrder(const std::vector<Key> &keys, bool descending, bool (*less)(const Key &, const Key &),
+                             const std::atomic<bool> &stop)
 {
     std::vector<int> order(keys.size());
     std::iota(order.begin(), order.end(), 0);
-    // Stable: rows with equal keys keep the owner's order either way.
+    // Stable: rows with equal keys keep the owner's order either way. A sort
+    // that is no longer wanted gives up at its next comparison.
+    const auto check = [&stop] {
+        if (stop.load(std::memory_order_relaxed))
+            throw Stopped{};
+    };
     if (descending)
-        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return less(keys[b], keys[a]); });
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            check();
+            return less(keys[b], keys[a]);
+        });
     else
-        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return less(keys[a], keys[b]); });
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            check();
+            return less(keys[a], keys[b]);
+        });
     return order;
 }
 
@@ -53,6 +66,19 @@ bool textLess(const std::string &a, const std::string &b) { return a < b; }
 TableModel::TableModel(WTableSource *source, std::vector<WTableColumn> columns, QObject *parent)
     : QAbstractTableModel(parent), m_source(source), m_columns(std::move(columns))
 {
+}
+
+TableModel::~TableModel()
+{
+    if (m_stop)
+        m_stop->store(true);
+    // Every worker still there has been told to stop (a sort dropped is told
+    // so at once): none outlives the window.
+    for (const QPointer<QThread> &worker : m_workers)
+        if (worker) {
+            worker->wait();
+            delete worker.data();
+        }
 }
 
 int TableModel::SourceRow(int row) const
@@ -73,11 +99,11 @@ void TableModel::Reload()
 {
     beginResetModel();
     ++m_generation;
-    m_pending = 0;
     m_rows = m_source->TableRows();
     m_order.clear();
     m_position.clear();
     endResetModel();
+    endSort();
 }
 
 void TableModel::Appended()
@@ -87,7 +113,7 @@ void TableModel::Appended()
         return;
     if (m_order.empty() || m_pending != 0) {
         // A sort still running is for the rows it was given; the new ones
-        // stay behind them, unsorted, until it is asked again.
+        // stay behind them, unsorted, until it ends and merges them in.
         beginInsertRows(QModelIndex(), m_rows, rows - 1);
         if (!m_order.empty())
             for (int r = m_rows; r < rows; ++r) {
@@ -129,52 +155,122 @@ void TableModel::Sort(int column, Qt::SortOrder order, bool threaded, std::funct
 {
     if (column < 0 || static_cast<std::size_t>(column) >= m_columns.size())
         return;
+    // A sort still running is superseded: its worker stops, and its result
+    // and `done` are dropped.
+    if (m_stop)
+        m_stop->store(true);
+    m_stop.reset();
+    m_done = nullptr;
     m_sortColumn = column;
     m_sortOrder = order;
     const int rows = m_rows;
     const bool descending = order == Qt::DescendingOrder;
     const unsigned generation = ++m_generation;
-    m_pending = generation;
     // The keys are taken here, on the window's thread: only the owner may
     // read its rows.
-    auto sort = [this, column, rows, descending]() -> std::function<std::vector<int>()> {
+    auto stop = std::make_shared<std::atomic<bool>>(false);
+    auto sort = [this, column, rows, descending, stop]() -> std::function<std::vector<int>()> {
         if (m_columns[static_cast<std::size_t>(column)].number) {
             std::vector<double> keys(static_cast<std::size_t>(rows));
             for (int r = 0; r < rows; ++r)
                 keys[static_cast<std::size_t>(r)] = m_source->TableNumber(r, column);
-            return [keys = std::move(keys), descending] { return sortedOrder(keys, descending, doubleLess); };
+            return [keys = std::move(keys), descending, stop] {
+                return sortedOrder(keys, descending, doubleLess, *stop);
+            };
         }
         std::vector<std::string> keys(static_cast<std::size_t>(rows));
         for (int r = 0; r < rows; ++r)
             keys[static_cast<std::size_t>(r)] = m_source->TableCell(r, column);
-        return [keys = std::move(keys), descending] { return sortedOrder(keys, descending, textLess); };
+        return [keys = std::move(keys), descending, stop] { return sortedOrder(keys, descending, textLess, *stop); };
     }();
     if (!threaded) {
+        endSort();
         applyOrder(sort());
-        m_pending = 0;
         if (done)
             done();
         return;
     }
+    m_pending = generation;
+    m_done = std::move(done);
+    m_stop = stop;
+    // Empty when the worker gave up: told to stop, or without memory.
     auto result = std::make_shared<std::vector<int>>();
-    QThread *worker = QThread::create([sort = std::move(sort), result] { *result = sort(); });
+    QThread *worker = QThread::create([sort = std::move(sort), result] {
+        try {
+            *result = sort();
+        } catch (const Stopped &) {
+        } catch (const std::bad_alloc &) {
+        }
+    });
     // The thread goes once it has finished, whether or not the model is
     // still there to take its order.
     connect(worker, &QThread::finished, worker, &QObject::deleteLater);
-    QPointer<TableModel> self(this);
-    connect(worker, &QThread::finished, this, [self, result, generation, done = std::move(done)] {
-        if (!self || self->m_pending != generation)
+    connect(worker, &QThread::finished, this, [this, result, generation, rows] {
+        // A reload, an Unsort or another sort since: not this one's rows.
+        if (m_pending != generation)
             return;
-        self->applyOrder(std::move(*result));
-        self->m_pending = 0;
-        if (done)
-            done();
+        sorted(std::move(*result), rows);
     });
+    std::erase_if(m_workers, [](const QPointer<QThread> &w) { return w.isNull(); });
+    m_workers.emplace_back(worker);
     worker->start();
+    emit sortStarted(rows);
+}
+
+void TableModel::sorted(std::vector<int> order, int rows)
+{
+    if (order.size() != static_cast<std::size_t>(rows)) {
+        // The worker had no memory for the order: the rows stay as they
+        // were shown, the owner's order.
+        m_done = nullptr;
+        m_sortColumn = -1;
+        beginResetModel();
+        m_order.clear();
+        m_position.clear();
+        endResetModel();
+        endSort();
+        return;
+    }
+    // Only rows appended can be here beside those sorted: any other change
+    // reloads, which drops the sort. Many are sorted again with the rest.
+    const int added = m_rows - rows;
+    if (added > rowsMergedAtOnce) {
+        Sort(m_sortColumn, m_sortOrder, true, std::move(m_done));
+        return;
+    }
+    if (added > 0) {
+        // Each new row after every row it does not sort before: the new rows
+        // come last in the owner's order, so the order stays stable.
+        std::vector<int> fresh(static_cast<std::size_t>(added));
+        std::iota(fresh.begin(), fresh.end(), rows);
+        const auto less = [this](int a, int b) { return before(a, b); };
+        std::stable_sort(fresh.begin(), fresh.end(), less);
+        std::vector<int> merged;
+        merged.reserve(static_cast<std::size_t>(m_rows));
+        auto from = order.begin();
+        for (const int r : fresh) {
+            const auto at = std::upper_bound(from, order.end(), r, less);
+            merged.insert(merged.end(), from, at);
+            merged.push_back(r);
+            from = at;
+        }
+        merged.insert(merged.end(), from, order.end());
+        order = std::move(merged);
+    }
+    applyOrder(std::move(order));
+    std::function<void()> done = std::move(m_done);
+    m_done = nullptr;
+    endSort();
+    if (done)
+        done();
 }
 
 void TableModel::applyOrder(std::vector<int> order)
 {
+    // A permutation is of the rows shown, no more, no fewer.
+    Q_ASSERT(order.size() == static_cast<std::size_t>(m_rows));
+    if (order.size() != static_cast<std::size_t>(m_rows))
+        return;
     beginResetModel();
     m_order = std::move(order);
     m_position.assign(m_order.size(), 0);
@@ -183,15 +279,27 @@ void TableModel::applyOrder(std::vector<int> order)
     endResetModel();
 }
 
+void TableModel::endSort()
+{
+    if (m_stop)
+        m_stop->store(true);
+    m_stop.reset();
+    m_done = nullptr;
+    if (m_pending == 0)
+        return;
+    m_pending = 0;
+    emit sortEnded();
+}
+
 void TableModel::Unsort()
 {
     ++m_generation;
-    m_pending = 0;
     m_sortColumn = -1;
     beginResetModel();
     m_order.clear();
     m_position.clear();
     endResetModel();
+    endSort();
 }
 
 int TableModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_rows; }
