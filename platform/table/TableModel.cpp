@@ -223,12 +223,7 @@ void TableModel::sorted(std::vector<int> order, int rows)
         // The worker had no memory for the order: the rows stay as they
         // were shown, the owner's order.
         m_done = nullptr;
-        m_sortColumn = -1;
-        beginResetModel();
-        m_order.clear();
-        m_position.clear();
-        endResetModel();
-        endSort();
+        showOwnersOrder();
         return;
     }
     // Only rows appended can be here beside those sorted: any other change
@@ -294,6 +289,11 @@ void TableModel::endSort()
 void TableModel::Unsort()
 {
     ++m_generation;
+    showOwnersOrder();
+}
+
+void TableModel::showOwnersOrder()
+{
     m_sortColumn = -1;
     beginResetModel();
     m_order.clear();

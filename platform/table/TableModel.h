@@ -82,6 +82,8 @@ private:
     // No sort is running any more (the worker of one still running is told
     // to stop): said once, when one was.
     void endSort();
+    // Unsorted: the owner's order shown again, no sort pending.
+    void showOwnersOrder();
 
     WTableSource *m_source;
     std::vector<WTableColumn> m_columns;
