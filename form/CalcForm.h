@@ -41,6 +41,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -383,9 +384,10 @@ private:
     // The layout of the header `fields`: in the units in force, or with
     // `eitherUnits` in whichever it is of.
     TableLayout LayoutOf(const std::vector<std::string> &fields, bool eitherUnits);
-    // The layout of `line`, a file's first line: a line that is no table's
-    // header leaves the file unread beyond it.
-    TableLayout HeaderLayout(std::string_view line);
+    // The check of a file's first line as it is read: its layout goes into
+    // `layout`, and a line that is no table's header leaves the file unread
+    // beyond it.
+    std::function<bool(std::string_view)> HeaderCheck(TableLayout &layout);
     // The kept file's header: the table's, and a last column
     // that names the table's format (empty on the rows).
     std::vector<std::string> KeptHeader();

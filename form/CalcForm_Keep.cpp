@@ -164,14 +164,17 @@ CalcForm::TableLayout CalcForm::LayoutOf(const std::vector<std::string> &fields,
     return other;
 }
 
-CalcForm::TableLayout CalcForm::HeaderLayout(std::string_view line)
+std::function<bool(std::string_view)> CalcForm::HeaderCheck(TableLayout &layout)
 {
-    std::size_t at = 0;
-    std::size_t lines = 0;
-    std::vector<std::string> fields;
-    if (tablecsv::readLine(line, at, fields, lines) != tablecsv::Line::whole || at != line.size())
-        return {};
-    return LayoutOf(fields, true);
+    return [this, &layout](std::string_view line) {
+        std::size_t at = 0;
+        std::size_t lines = 0;
+        std::vector<std::string> fields;
+        layout = tablecsv::readLine(line, at, fields, lines) == tablecsv::Line::whole && at == line.size()
+                     ? LayoutOf(fields, true)
+                     : TableLayout();
+        return layout.fault == TableLayout::Fault::none;
+    };
 }
 
 bool CalcForm::RowFromFields(std::vector<std::string> &line, ReadRow &row, const TableLayout &layout)
@@ -414,10 +417,7 @@ bool CalcForm::OpenTableFrom(const WString &name)
     WString error;
     TableLayout layout;
     // A file that is clearly no table is not read beyond its first line.
-    switch (wfiles::ReadAll(name, text, error, [this, &layout](std::string_view line) {
-        layout = HeaderLayout(line);
-        return layout.fault == TableLayout::Fault::none;
-    })) {
+    switch (wfiles::ReadAll(name, text, error, HeaderCheck(layout))) {
     case wfiles::ReadResult::missing:
         return refuse("there is no such file.");
     case wfiles::ReadResult::failed:
@@ -482,10 +482,7 @@ void CalcForm::RestoreKept()
     std::string text;
     WString error;
     TableLayout layout;
-    const wfiles::ReadResult read = wfiles::ReadAll(m_keptPath, text, error, [this, &layout](std::string_view line) {
-        layout = HeaderLayout(line);
-        return layout.fault == TableLayout::Fault::none;
-    });
+    const wfiles::ReadResult read = wfiles::ReadAll(m_keptPath, text, error, HeaderCheck(layout));
     // Rows computed before the kept ones came back would stand in front of
     // them in the file.
     const int had = BarrelList->GetCount();
