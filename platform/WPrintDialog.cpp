@@ -217,7 +217,7 @@ bool WPrintDialog::Show()
     const wprint::Library library = wprint::library();
     wprint::Listing listing;
     if (library == wprint::Library::Loaded &&
-        !wprint::runOffThread([&listing] { listing = wprint::listQueues(serverTimeoutMs); }))
+        !wmodal::runOffThread([&listing] { listing = wprint::listQueues(serverTimeoutMs); }))
         return false;
     if (library == wprint::Library::Missing)
         WMessageBox::Show(m_owner, "Print",

@@ -347,7 +347,7 @@ struct Draft::Private {
     }
     void forget()
     {
-        wprint::keep(listed);
+        keep(listed);
         listed = -1;
         path.clear();
     }
@@ -402,7 +402,7 @@ bool Draft::open(const Target *target, const QString &stem, int &error)
     }
     d->path = QFile::decodeName(name);
 #endif
-    d->listed = wprint::removeAtEnd(QFile::encodeName(d->path).toStdString());
+    d->listed = removeAtEnd(QFile::encodeName(d->path).toStdString());
     return true;
 }
 
@@ -470,7 +470,7 @@ bool Draft::commit(QWidget *parent, int &error)
     // A large file can take a while to reach the disk: the window goes on
     // drawing meanwhile.
     int synced = 0;
-    wprint::runOffThread([&] { synced = ::fsync(d->fd) == 0 ? 0 : errno; });
+    wmodal::runOffThread([&] { synced = ::fsync(d->fd) == 0 ? 0 : errno; });
     if (synced != 0) {
         error = synced;
         return false;

@@ -240,7 +240,7 @@ bool PrintOutput::Private::deliverToQueue(QString &error)
 {
     const Job job{name.toStdString(), title.toStdString(), QFile::encodeName(draft.fileName()).toStdString(), options};
     std::string reason;
-    runOffThread([&] {
+    wmodal::runOffThread([&] {
         // A server gone silent since the dialog is found out in a moment,
         // not after a request's full timeout.
         if (probeServer(serverTimeoutMs) != Server::Answers)

@@ -1,4 +1,4 @@
-// The files a print or a save makes on its way (files/FileWriting.h's
+// The files a print or a save makes on its way (FileWriting.h's
 // drafts: the document being drawn, the table being written), removed
 // again however the program ends: on SIGTERM, SIGINT or SIGHUP, whose
 // default action then ends the program as usual, and at exit(), which the
@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace wprint {
+namespace wfile {
 
 // Lists `path` for removal at an unplanned end; returns the entry, or -1
 // when the list is full.
@@ -17,4 +17,4 @@ int removeAtEnd(const std::string &path);
 // now.
 void keep(int entry);
 
-} // namespace wprint
+} // namespace wfile

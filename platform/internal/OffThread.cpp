@@ -9,7 +9,7 @@
 #include <system_error>
 #include <thread>
 
-namespace wprint {
+namespace wmodal {
 
 bool runOffThread(const std::function<void()> &work)
 {
@@ -44,4 +44,4 @@ bool runOffThread(const std::function<void()> &work)
     return !cancelled;
 }
 
-} // namespace wprint
+} // namespace wmodal

@@ -11,7 +11,7 @@
 #include <unistd.h>
 #endif
 
-namespace wprint {
+namespace wfile {
 
 namespace {
 
@@ -99,4 +99,4 @@ void keep(int entry)
         entries[entry].used = false;
 }
 
-} // namespace wprint
+} // namespace wfile
