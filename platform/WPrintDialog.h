@@ -55,7 +55,13 @@ public:
     static void SetSystemHasPrinterForTests(std::function<bool()> answer);
 
 private:
+    // The answer SetAnswerForTests() set, or none.
+    static const std::function<bool()> &AnswerForTests();
+
     WWindow *m_owner = nullptr;
+    // Each system's own, with the rest of the class but the test answer:
+    // WPrintDialog_posix.cpp and WPrintDialog_windows.cpp, one chosen by
+    // CMake.
     struct Private;
     Private *d;
 };
