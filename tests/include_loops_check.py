@@ -47,13 +47,16 @@ class IncludeLoops(unittest.TestCase):
                 "calc/A.h": '#include "B.h"\n',
                 "calc/B.h": '#include "A.h"\n',
             }, "units that include each other: calc/A calc/B"),
-            # A room reaching back to the folder above it: no two units loop.
+            # A room reaching back to the folder above it: no two units
+            # loop. Each step is named with the include that makes it.
             "folders": ({
                 "platform/WDialog.cpp": '#include "Flow.h"\n',
                 "platform/WMessage.h": "",
                 "platform/print/Flow.cpp": '#include "WMessage.h"\n',
                 "platform/print/Flow.h": "",
-            }, "folders that include each other: platform platform/print"),
+            }, "folders that include each other: platform platform/print\n"
+               "  platform -> platform/print: platform/WDialog.cpp includes platform/print/Flow\n"
+               "  platform/print -> platform: platform/print/Flow.cpp includes platform/WMessage\n"),
             # Top folders looping through folders below them, which do not.
             "top folders": ({
                 "form/Form.cpp": '#include "Table.h"\n',
@@ -67,16 +70,6 @@ class IncludeLoops(unittest.TestCase):
                 code, printed = run(files)
                 self.assertEqual(code, 1, printed)
                 self.assertIn(expected, printed)
-
-    def test_folder_loop_names_its_includes(self):
-        code, printed = run({
-            "platform/WTable.cpp": '#include "Model.h"\n',
-            "platform/WSource.h": "",
-            "platform/table/Model.h": '#include "WSource.h"\n',
-        })
-        self.assertEqual(code, 1, printed)
-        self.assertIn("platform/table -> platform: platform/table/Model.h includes platform/WSource", printed)
-        self.assertIn("platform -> platform/table: platform/WTable.cpp includes platform/table/Model", printed)
 
 
 if __name__ == "__main__":
