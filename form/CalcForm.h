@@ -542,6 +542,13 @@ private:
     // True, and the user told, when this copy may not keep the table.
     bool KeepRefused();
     void TellKeepsNothing();
+    // The form's keys in a window it opens (CalcForm_WindowKeys.cpp).
+    void AddFormKeysTo(WWindow &window);
+    bool quitKeys_Activate(WObject *source, WEventData *event);
+    bool resultsKeys_Activate(WObject *source, WEventData *event);
+    bool m_windowKeysMade = false;
+    WShortcut m_quitKeys;
+    WShortcut m_resultsKeys;
     std::unique_ptr<BarrelDetailsWindow> m_details;
     WShortcut m_detailsKey;
     void AddDetailsKey();
