@@ -23,10 +23,15 @@ ApplicationClass::~ApplicationClass() = default;
 bool ApplicationClass::ApplicationClass_Start(WObject *, WEventData *event)
 {
     auto *record = static_cast<WApplicationEventData *>(event);
+    // A copy already running comes forward instead of a second one.
+    if (!m_oneProgram.Begin()) {
+        record->abort = true;
+        return true;
+    }
     CreateMainForm();
     // The table of the last run comes back once the window is painted.
     if (mainForm)
-        mainForm->StartKeepingTable();
+        m_oneProgram.Attach(mainForm);
     if (!mainForm) {
         record->exitCode = -1;
         record->abort = true;
@@ -42,6 +47,7 @@ bool ApplicationClass::ApplicationClass_Run(WObject *, WEventData *event)
 
 bool ApplicationClass::ApplicationClass_End(WObject *, WEventData *)
 {
+    m_oneProgram.End();
     DeleteMainForm();
     return true;
 }

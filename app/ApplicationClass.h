@@ -1,9 +1,11 @@
 // The application: the one static ApplicationClass object, its three event
 // handlers, and the creation and deletion of the main form. A start that
 // cannot create the form ends with exit code -1; closing the form ends the
-// message loop with 0.
+// message loop with 0. A start while a copy runs brings that copy's window
+// forward and ends with 0 (OneProgram.h).
 #pragma once
 
+#include "OneProgram.h"
 #include "WExeApplication.h"
 
 class CalcForm;
@@ -16,6 +18,9 @@ public:
     bool ApplicationClass_Start(WObject *source, WEventData *event);
     bool ApplicationClass_Run(WObject *source, WEventData *event);
     bool ApplicationClass_End(WObject *source, WEventData *event);
+
+private:
+    OneProgram m_oneProgram;
 };
 
 // The program's one application object.

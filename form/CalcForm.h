@@ -180,6 +180,15 @@ public:
     bool KeepsTable() const { return m_keep; }
     // True once the rows an earlier run kept are back (or were not there).
     bool KeptTableRestored() const { return m_restored; }
+    // One program per user (CalcForm_OneCopy.cpp): the kept table and the
+    // lock beside it that one copy holds while it keeps the table.
+    static WString KeptTablePath();
+    static WString KeptTableLockPath();
+    // Another copy keeps the table (`why`): this one keeps nothing, and
+    // says so once the window is painted, and again when asked to keep.
+    void KeepNothing(const WString &why);
+    // Shows the window in front, as a later start asks.
+    void BringForward();
     
     // The Results Table window (CalcForm_Results.cpp): every field of each
     // row in a column of its own. Opens it, made at the first call.
@@ -332,6 +341,8 @@ private:
     void ShowMaterialInForce();
     void LoadSettings();
     void SaveSettings();
+    // The settings as this window has them, every key.
+    std::map<std::string, std::string> SettingsValues() const;
     // Shows every box in the units asked for, quietly.
     void ShowUnits(bool metric);
     std::string ReadableText(const WString &text) const;
@@ -526,6 +537,18 @@ private:
     // again whole before a row is appended.
     bool m_keptOlder = false;
     bool m_clearedOlder = false;
+    // Why this copy keeps nothing (another holds the lock), else empty.
+    WString m_keepRefused;
+    // True, and the user told, when this copy may not keep the table.
+    bool KeepRefused();
+    void TellKeepsNothing();
+    // The form's keys in a window it opens (CalcForm_WindowKeys.cpp).
+    void AddFormKeysTo(WWindow &window);
+    bool quitKeys_Activate(WObject *source, WEventData *event);
+    bool resultsKeys_Activate(WObject *source, WEventData *event);
+    bool m_windowKeysMade = false;
+    WShortcut m_quitKeys;
+    WShortcut m_resultsKeys;
     std::unique_ptr<BarrelDetailsWindow> m_details;
     WShortcut m_detailsKey;
     void AddDetailsKey();

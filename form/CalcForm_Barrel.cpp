@@ -278,9 +278,21 @@ void CalcForm::LoadSettings()
                          m_settings.FileName().c_str());
     }
     m_metricAtStart = metric;
+    // A change writes only what differs from this, so that another copy's
+    // keys written meanwhile stay. The units are shown later, as loaded.
+    const bool shown = m_metric;
+    m_metric = metric;
+    m_settings.Assume(SettingsValues());
+    m_metric = shown;
 }
 
 void CalcForm::SaveSettings()
+{
+    // A file that cannot be written leaves the choice in force for this run.
+    m_settings.Replace(SettingsValues());
+}
+
+std::map<std::string, std::string> CalcForm::SettingsValues() const
 {
     std::map<std::string, std::string> values;
     values[keyMaterial] = std::string(MaterialInForce().name);
@@ -293,8 +305,7 @@ void CalcForm::SaveSettings()
         values[at + "density"] = calc::shortNumber(m_ownMaterials[n].density);
         values[at + "modulus"] = calc::shortNumber(m_ownMaterials[n].modulus / calc::modulusUnit);
     }
-    // A file that cannot be written leaves the choice in force for this run.
-    m_settings.Replace(std::move(values));
+    return values;
 }
 
 namespace {

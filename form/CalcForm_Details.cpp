@@ -59,6 +59,7 @@ void CalcForm::ShowDetails()
         return;
     }
     forEachSource(*this, [this](WEvent &event) { event.Connect(this, &CalcForm::Details_SourceChange); });
+    AddFormKeysTo(*m_details);
 }
 
 void CalcForm::CloseDetails()

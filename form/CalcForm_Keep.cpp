@@ -743,7 +743,7 @@ void CalcForm::KeepUndone(int clearedRows)
 
 void CalcForm::SetKeepTable(bool keep)
 {
-    if (keep == m_keep)
+    if (keep == m_keep || (keep && KeepRefused()))
         return;
     if (m_keptPath.IsEmpty())
         m_keptPath = wfiles::DataPath(keptName);

@@ -55,9 +55,17 @@ bool CalcForm::menuBar_Click(WObject *source, WEventData *event)
         OpenTable();
         break;
     case menuKeepTable:
-        m_keepWanted = menuBar.IsItemChecked(menuKeepTable);
-        SetKeepTable(m_keepWanted);
+    {
+        const bool wanted = menuBar.IsItemChecked(menuKeepTable);
+        SetKeepTable(wanted);
+        // A copy that may not keep the table leaves the choice as it was.
+        if (wanted && !m_keepRefused.IsEmpty()) {
+            menuBar.CheckItem(menuKeepTable, false);
+            break;
+        }
+        m_keepWanted = wanted;
         SaveSettings();
+    }
         break;
     case menuSaveTableAs:
         SaveTable();

@@ -142,6 +142,7 @@ void CalcForm::OpenResultsTable()
         resultsWindow.AddCommand(compareRows, "Compare", "Ctrl+K", true);
         resultsWindow.CommandEvent.Connect(this, &CalcForm::ResultsTable_Command);
         resultsWindow.SelectionEvent.Connect(this, &CalcForm::ResultsTable_Selection);
+        AddFormKeysTo(resultsWindow);
     }
     resultsWindow.Open();
     ResultsTable_Selection(&resultsWindow, nullptr);
@@ -394,4 +395,5 @@ void CalcForm::CompareRows(int a, int b)
     const std::string rowB = "B (row " + std::to_string(b + 1) + ")";
     compareWindow.Show(this, "CompareRows", "Compare Rows " + std::to_string(a + 1) + " and " + std::to_string(b + 1),
                        {"Field", rowA, rowB, "B \u2212 A", "B \u2212 A (%)"}, lines, {false, true, true, true, true});
+    AddFormKeysTo(compareWindow);
 }

@@ -5,15 +5,19 @@
 // folder on Windows, unless XDG_CONFIG_HOME names a folder there too (so a
 // test can give the program a folder of its own on either system); a
 // relative XDG_CONFIG_HOME is ignored, and without a home folder there is
-// no file (internal/UserFolders.h). The registry is never used. Load reads the file once;
-// every change writes the whole file at once, so it always holds exactly
-// the settings in force. What the keys mean is the owner's business.
+// no file (internal/UserFolders.h). The registry is never used. Load reads the file once.
+// A change writes only the keys it changed into the file as it is on the
+// disk then, so that another copy of the program running beside this one
+// keeps the keys it wrote meanwhile; a file that could not be read is
+// written whole with the settings in force. What the keys mean is the
+// owner's business.
 #pragma once
 
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class WSettings {
 public:
@@ -40,11 +44,21 @@ public:
     bool Set(std::string_view key, std::string_view value);
     // Removes `key` and every key under it ("custom" removes "custom/1/name").
     bool Remove(std::string_view key);
-    // Puts `values` in place of every setting, in one write.
+    // The owner's view of its keys once loaded, the defaults of those the
+    // file lacks included; nothing is written. Replace compares with it.
+    void Assume(std::map<std::string, std::string> values);
+    // The owner's keys as `values`, in one write: only the keys that differ
+    // from its view (Assume, or the last Replace) are written, those gone
+    // from it removed; every other key stays as the file has it.
     bool Replace(std::map<std::string, std::string> values);
 
 private:
-    bool Write() const;
+    // Writes the keys `changed` (the value in force, or removed when none
+    // is) into the file on the disk.
+    bool Write(const std::vector<std::string> &changed);
     std::string m_fileName;
     std::map<std::string, std::string> m_values;
+    std::map<std::string, std::string> m_owned;
+    // The file's text could not be read: the next write replaces it whole.
+    bool m_writeWhole = false;
 };

@@ -3,13 +3,26 @@
 #include "QtSupport.h"
 #include "WWindow.h"
 
+#include <QKeySequence>
 #include <QPointer>
 #include <QShortcut>
 #include <QWidget>
 
+#include <vector>
+
+namespace {
+
+QKeySequence sequenceOf(std::string_view keys)
+{
+    return QKeySequence(wqt::toQString(WString(std::string(keys))), QKeySequence::PortableText);
+}
+
+} // namespace
+
 struct WShortcut::Private {
-    // Owned by the window's widget; gone with it.
-    QPointer<QShortcut> shortcut;
+    QKeySequence keys;
+    // Each owned by its window's widget; gone with it.
+    std::vector<QPointer<QShortcut>> shortcuts;
 };
 
 WShortcut::WShortcut() : d(new Private) {}
@@ -23,17 +36,38 @@ WShortcut::~WShortcut()
 bool WShortcut::Create(WWindow *window, std::string_view keys)
 {
     Destroy();
+    return SetKeys(keys) && AddWindow(window);
+}
+
+bool WShortcut::SetKeys(std::string_view keys)
+{
+    d->keys = sequenceOf(keys);
+    return !d->keys.isEmpty();
+}
+
+bool WShortcut::AddWindow(WWindow *window)
+{
     QWidget *widget = window ? window->GetWidget() : nullptr;
-    const QKeySequence sequence(wqt::toQString(WString(keys)), QKeySequence::PortableText);
-    if (!widget || sequence.isEmpty())
+    if (!widget || d->keys.isEmpty())
         return false;
-    d->shortcut = new QShortcut(sequence, widget->window());
-    d->shortcut->setContext(Qt::WindowShortcut);
-    QObject::connect(d->shortcut, &QShortcut::activated, d->shortcut, [this] {
+    QWidget *top = widget->window();
+    for (const QPointer<QShortcut> &shortcut : d->shortcuts)
+        if (shortcut && shortcut->parent() == top)
+            return true;
+    auto *shortcut = new QShortcut(d->keys, top);
+    shortcut->setContext(Qt::WindowShortcut);
+    QObject::connect(shortcut, &QShortcut::activated, shortcut, [this] {
         WEventData record;
         ActivateEvent.Raise(this, &record);
     });
+    d->shortcuts.emplace_back(shortcut);
     return true;
 }
 
-void WShortcut::Destroy() { delete d->shortcut.data(); }
+void WShortcut::Destroy()
+{
+    for (const QPointer<QShortcut> &shortcut : d->shortcuts)
+        delete shortcut.data();
+    d->shortcuts.clear();
+}
+

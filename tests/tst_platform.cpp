@@ -105,6 +105,7 @@ private slots:
     void pngFilesAreReadWhole_data();
     void pngFilesAreReadWhole();
     void settingsAreStringsKeptInOneFile();
+    void settingsOfTwoCopiesMerge();
     void settingsFileThatIsNoTextIsUnreadable_data();
     void settingsFileThatIsNoTextIsUnreadable();
 };
@@ -632,6 +633,32 @@ void TestPlatform::settingsAreStringsKeptInOneFile()
     WSettings third("maker", "tool");
     QVERIFY(third.Load() == WSettings::Loaded::Read);
     QVERIFY((third.Values() == std::map<std::string, std::string>{{"plain", "one two"}}));
+    qunsetenv("XDG_CONFIG_HOME");
+}
+
+// Two stores on one file, as two copies of a program running side by side:
+// each change of one writes only the keys it changed into the file as it
+// is, so neither drops what the other wrote meanwhile.
+void TestPlatform::settingsOfTwoCopiesMerge()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString config = privateConfig(dir);
+    WSettings a("maker", "tool");
+    WSettings b("maker", "tool");
+    QVERIFY(a.Load() == WSettings::Loaded::Missing);
+    QVERIFY(b.Load() == WSettings::Loaded::Missing);
+    QVERIFY(a.Replace({{"custom/1/name", "Alloy X"}, {"comma", "false"}}));
+    QVERIFY(b.Replace({{"comma", "true"}}));
+    QVERIFY(a.Set("units", "metric"));
+    WSettings later("maker", "tool");
+    QVERIFY(later.Load() == WSettings::Loaded::Read);
+    QVERIFY((later.Values()
+             == std::map<std::string, std::string>{{"comma", "true"}, {"custom/1/name", "Alloy X"}, {"units", "metric"}}));
+    // A key one copy removes goes from the file; the other's stay.
+    QVERIFY(b.Replace({}));
+    QVERIFY(later.Load() == WSettings::Loaded::Read);
+    QVERIFY((later.Values() == std::map<std::string, std::string>{{"custom/1/name", "Alloy X"}, {"units", "metric"}}));
     qunsetenv("XDG_CONFIG_HOME");
 }
 

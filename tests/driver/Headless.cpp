@@ -5,7 +5,9 @@
 //
 // The program keeps its table in the user's data folder; each test program
 // gets an empty one of its own, gone when it ends, so that no run finds the
-// table of another or of an earlier run.
+// table of another or of an earlier run. Its runtime folder, where the
+// running program listens for later starts, is its own too: no test meets
+// the user's running program or another test's.
 //
 // The pictures an earlier run kept of a failed comparison (tests/Pictures.h)
 // go when the run starts again, so that those left show this run's failures.
@@ -26,6 +28,13 @@ QTemporaryDir dataHome;
 const bool privateDataHome = [] {
     if (dataHome.isValid())
         qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());
+    return true;
+}();
+
+QTemporaryDir runtimeHome;
+const bool privateRuntimeHome = [] {
+    if (runtimeHome.isValid())
+        qputenv("XDG_RUNTIME_DIR", runtimeHome.path().toUtf8());
     return true;
 }();
 
