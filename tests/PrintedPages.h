@@ -231,8 +231,9 @@ inline QStringList printedLines(const PdfPage &page, QPrinter *printer)
     const QList<PdfLine> lines = linesOf(page);
     if (lines.isEmpty() || lines.first().words.isEmpty())
         return {};
+    // The company name, and behind it the comma of a note on the title line.
     const Word &company = lines.first().words.first();
-    const double advance = (company.xMax - company.xMin) / 9;
+    const double advance = (company.xMax - company.xMin) / double(std::max<qsizetype>(company.text.size(), 1));
     const double left = printer->pageRect(QPrinter::Point).left() +
                         textColumnOf(printer).left * 72.0 / printer->resolution();
     QStringList out;

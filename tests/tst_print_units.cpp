@@ -1,0 +1,203 @@
+// The table page as a work record, read back off the paper: every row in
+// the units in force whatever units it was computed in, the headings naming
+// them, the bore of each row under its heading, and the material as a
+// column when the rows differ in it.
+#include "CalcForm.h"
+#include "FormDriver.h"
+#include "MenuPath.h"
+#include "PrintedPages.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+class TestPrintUnits : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void rowsInTheUnitsInForce_data();
+    void rowsInTheUnitsInForce();
+    void boresMaterialsAndNotes_data();
+    void boresMaterialsAndNotes();
+
+private:
+    // A home of each test's own: the units chosen and the table kept are
+    // saved there.
+    std::unique_ptr<QTemporaryDir> m_home;
+};
+
+namespace {
+
+[[nodiscard]] bool choose(CalcForm &form, const QStringList &path)
+{
+    QAction *item = menuItem(form.GetWidget(), path);
+    if (!item)
+        return false;
+    item->trigger();
+    return true;
+}
+
+const QStringList millimetres{"Barrel", "Units", "Millimetres and kilograms"};
+const QStringList inches{"Barrel", "Units", "Inches and pounds"};
+
+// The printed lines of the page printed now, every word at its column.
+QStringList printed(CalcForm &form, const QString &path)
+{
+    preparePdf(form, path);
+    form.printDialog->Printer()->setPageSize(QPageSize(QPageSize::A4));
+    form.printDialog->Printer()->setPageOrientation(QPageLayout::Landscape);
+    if (!printPage(form, acceptDialog))
+        return {};
+    const QList<PdfPage> pages = readPdf(path);
+    return pages.size() == 1 ? printedLines(pages[0], form.printDialog->Printer()) : QStringList();
+}
+
+} // namespace
+
+void TestPrintUnits::init()
+{
+    m_home = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_home->isValid());
+    qputenv("HOME", m_home->path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (m_home->path() + "/.config").toLocal8Bit());
+}
+
+void TestPrintUnits::rowsInTheUnitsInForce_data()
+{
+    QTest::addColumn<bool>("metricAtPrint");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QString>("inchRow");
+    QTest::addColumn<QString>("metricRow");
+    // 5.18 lb are 2.35 kg; each length times 25.4 to the hundredth of a
+    // millimetre (.825 in are 20.955 mm, a hair under in binary), the
+    // deflection of 0.0019244 in 0.04888 mm; the bore first.
+    const QString inMillimetres = "......Weight = 2.35 kg........ 7.82 685.80 25.40 127.00 482.60 25.40 30.48 20.95 "
+                                  "457.20 5.56 3.17 0.04888";
+    QTest::newRow("printed in millimetres") << true << "Quellmark, millimetres and kilograms" << "(mm)"
+                                            << inMillimetres << inMillimetres;
+    // The inch row as typed; the millimetre row from its numbers, to four
+    // decimals without trailing zeros.
+    QTest::newRow("printed in inches")
+        << false << "Quellmark" << "(in)"
+        << "......Weight = 5.18 lbs......... .308 27.0 1.0 5.0 19.0 1.00 1.20 .825 18.0 .219 .125 0.001924"
+        << "......Weight = 5.18 lbs......... 0.308 27.0 1.0 5.0 19.0 1.0 1.2 0.825 18.0 0.219 0.125 0.001924";
+}
+
+// The template's barrel computed once in inches and once in millimetres:
+// on paper both rows read alike, in the units the page is printed in.
+void TestPrintUnits::rowsInTheUnitsInForce()
+{
+    skipOnWindows();
+    QFETCH(bool, metricAtPrint);
+    CalcForm form;
+    QVERIFY(form.Create(nullptr));
+    QVERIFY(click(form, "ComputeBarrelWeight"));
+    QVERIFY(choose(form, millimetres));
+    QVERIFY(click(form, "ComputeBarrelWeight"));
+    if (!metricAtPrint)
+        QVERIFY(choose(form, inches));
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QStringList lines = printed(form, dir.filePath("units.pdf"));
+    QCOMPARE(lines.size(), 6);
+    QFETCH(QString, title);
+    QFETCH(QString, unit);
+    QFETCH(QString, inchRow);
+    QFETCH(QString, metricRow);
+    QCOMPARE(lines[0].left(title.size() + 1), title + ' ');
+    QVERIFY(lines[1].simplified().startsWith("Bore Barrel Thread"));
+    // A unit under each heading but #Flutes: twelve, the bore's in front.
+    QCOMPARE(lines[3].simplified(), QStringList(12, unit).join(' '));
+    QCOMPARE(lines[3].indexOf(unit), 36);
+    QCOMPARE(lines[4].simplified(), inchRow);
+    QCOMPARE(lines[5].simplified(), metricRow);
+    // The bore under its heading, right-aligned in its block, 37 to 44.
+    for (int row = 4; row < 6; ++row)
+        QCOMPARE(lines[row].mid(36, 8).trimmed(), lines[row].simplified().section(' ', 4, 4));
+}
+
+void TestPrintUnits::boresMaterialsAndNotes_data()
+{
+    QTest::addColumn<bool>("steelFirst");
+    QTest::addColumn<bool>("note");
+    QTest::newRow("one material, on the title line") << false << false;
+    QTest::newRow("two materials, a column") << true << false;
+    QTest::newRow("two materials and a note") << true << true;
+}
+
+// Bores .224 to .308 on one contour: each row carries its bore, so that rows
+// that differ in it no longer read alike. The material stands on the title
+// line while every row shares it, and in a column of its own, right-aligned
+// under its heading, once the rows differ in it; a note follows in its own
+// column, left-aligned under "Note".
+void TestPrintUnits::boresMaterialsAndNotes()
+{
+    skipOnWindows();
+    QFETCH(bool, steelFirst);
+    QFETCH(bool, note);
+    CalcForm form;
+    QVERIFY(form.Create(nullptr));
+    const QStringList chromeMoly{"Barrel", "Material", u"4140 chrome-moly (0.284 lb/in\u00b3, E 29.7 \u00d7 10\u2076 psi)"_s};
+    if (!steelFirst)
+        QVERIFY(choose(form, chromeMoly));
+    const QStringList bores{".224", ".264", ".284", ".308"};
+    for (const QString &bore : bores) {
+        QVERIFY(typeOver(form, "textBoreSize", bore));
+        QVERIFY(click(form, "ComputeBarrelWeight"));
+        if (bore == ".264")
+            QVERIFY(choose(form, chromeMoly));
+    }
+    if (note)
+        form.SetNote(2, "order 7");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    // For a look at the page itself: BWC_KEEP_PDF=1 keeps the file.
+    if (qEnvironmentVariableIsSet("BWC_KEEP_PDF")) {
+        dir.setAutoRemove(false);
+        qInfo("printed page: %s", qPrintable(dir.filePath("bores.pdf")));
+    }
+    const QStringList lines = printed(form, dir.filePath("bores.pdf"));
+    QCOMPARE(lines.size(), 8);
+    for (int j = 0; j < 4; ++j)
+        QCOMPARE(lines[4 + j].mid(36, 8).trimmed(), bores[j]);
+    // Heavier with the smaller bore of two rows of one material.
+    for (const int j : {0, 2})
+        QVERIFY2(lines[4 + j].simplified().section(' ', 2, 2).toDouble() >
+                     lines[5 + j].simplified().section(' ', 2, 2).toDouble(),
+                 qPrintable(lines[4 + j]));
+    if (!steelFirst) {
+        QVERIFY(lines[0].startsWith("Quellmark, 4140 chrome-moly "));
+        QVERIFY(!lines[1].contains("Material"));
+        return;
+    }
+    QVERIFY(lines[0].startsWith("Quellmark "));
+    const qsizetype heading = lines[1].indexOf("Material");
+    QVERIFY(heading > 150);
+    // Each material ends where the heading's block ends: that of its
+    // widest name, "4140 chrome-moly", 16 cells from the heading's column.
+    const QStringList made{"Steel", "Steel", "4140 chrome-moly", "4140 chrome-moly"};
+    for (int j = 0; j < 4; ++j) {
+        const QString line = lines[4 + j];
+        const qsizetype at = line.indexOf(made[j], heading);
+        QVERIFY2(at + made[j].size() == heading + 16, qPrintable(line));
+        QCOMPARE(line.indexOf(made[j]), at);
+    }
+    if (note) {
+        const qsizetype noteHeading = lines[1].indexOf("Note");
+        QCOMPARE(noteHeading, heading + 16 + 2);
+        QCOMPARE(lines[6].mid(noteHeading), QStringLiteral("order 7"));
+        QCOMPARE(lines[5].size(), heading + 16);
+    } else {
+        QVERIFY(!lines[1].contains("Note"));
+    }
+}
+
+QTEST_MAIN(TestPrintUnits)
+#include "tst_print_units.moc"
