@@ -1,5 +1,6 @@
 #include "WPrintDialog.h"
 
+#include "LocalePaper.h"
 #include "ModalRun.h"
 #include "NoPrinter.h"
 #include "OffThread.h"
@@ -143,6 +144,8 @@ QPrinter *WPrintDialog::Printer() const
         d->printer.emplace(QPrinter::HighResolution);
 #ifndef _WIN32
         d->printer->setOutputFormat(QPrinter::PdfFormat);
+        // The locale's paper until a queue offers its own (PrintChooser).
+        d->printer->setPageSize(QPageSize(wprint::localePaper()));
 #endif
     }
     return &*d->printer;
@@ -189,8 +192,12 @@ bool WPrintDialog::Show()
         return accepted;
     }
 #ifdef _WIN32
-    if (!printers)
+    if (!printers) {
+        // No printer names a paper: the locale's, until the user chose one.
+        if (!d->last)
+            printer->setPageSize(QPageSize(wprint::localePaper()));
         return d->withoutPrinter.ask(m_owner, *printer);
+    }
 #endif
 
     // On the heap and watched: the window it belongs to may go while it runs.

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -25,6 +26,8 @@ private slots:
     void rowsInTheUnitsInForce();
     void boresMaterialsAndNotes_data();
     void boresMaterialsAndNotes();
+    void paperFromTheLocale_data();
+    void paperFromTheLocale();
 
 private:
     // A home of each test's own: the units chosen and the table kept are
@@ -197,6 +200,84 @@ void TestPrintUnits::boresMaterialsAndNotes()
     } else {
         QVERIFY(!lines[1].contains("Note"));
     }
+}
+
+namespace {
+
+// LC_ALL and LANG cleared and LC_PAPER set for one scope, all put back
+// afterwards: the paper follows LC_PAPER alone then.
+class PaperLocaleScope {
+public:
+    explicit PaperLocaleScope(const QByteArray &paper)
+    {
+        for (const char *name : names)
+            m_saved.append(qgetenv(name));
+        qunsetenv("LC_ALL");
+        qunsetenv("LANG");
+        qputenv("LC_PAPER", paper);
+    }
+    ~PaperLocaleScope()
+    {
+        for (qsizetype i = 0; i < m_saved.size(); ++i)
+            if (m_saved[i].isEmpty())
+                qunsetenv(names[i]);
+            else
+                qputenv(names[i], m_saved[i]);
+    }
+    PaperLocaleScope(const PaperLocaleScope &) = delete;
+    PaperLocaleScope &operator=(const PaperLocaleScope &) = delete;
+
+private:
+    static constexpr const char *names[] = {"LC_ALL", "LANG", "LC_PAPER"};
+    QList<QByteArray> m_saved;
+};
+
+// "612 x 792": the first page's size in points, as pdfinfo gives it.
+QString pageSizeOf(const QString &path)
+{
+    QProcess pdfinfo;
+    pdfinfo.start("pdfinfo", {path});
+    if (!pdfinfo.waitForFinished(30000) || pdfinfo.exitCode() != 0)
+        return "<pdfinfo failed>";
+    for (const QString &line : QString::fromUtf8(pdfinfo.readAllStandardOutput()).split('\n'))
+        if (line.startsWith("Page size:"))
+            return line.section(':', 1).trimmed().section(' ', 0, 2);
+    return "<no page size>";
+}
+
+} // namespace
+
+void TestPrintUnits::paperFromTheLocale_data()
+{
+    QTest::addColumn<QByteArray>("paper");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QString>("points");
+    QTest::newRow("en_US: Letter") << QByteArray("en_US.UTF-8") << int(QPageSize::Letter) << "612 x 792";
+    QTest::newRow("de_DE: A4") << QByteArray("de_DE.UTF-8") << int(QPageSize::A4) << "595 x 842";
+    QTest::newRow("C: A4") << QByteArray("C") << int(QPageSize::A4) << "595 x 842";
+    QTest::newRow("a locale the system lacks: A4") << QByteArray("xx_XX.UTF-8") << int(QPageSize::A4)
+                                                   << "595 x 842";
+}
+
+// With no print server there is no queue to name a paper: the page is
+// offered, and printed, on the paper of the user's locale.
+void TestPrintUnits::paperFromTheLocale()
+{
+    skipOnWindows();
+    QFETCH(QByteArray, paper);
+    QFETCH(int, size);
+    QFETCH(QString, points);
+    const PaperLocaleScope scope(paper);
+    CalcForm form;
+    QVERIFY(form.Create(nullptr));
+    QVERIFY(click(form, "ComputeBarrelWeight"));
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("paper.pdf");
+    preparePdf(form, path);
+    QCOMPARE(int(form.printDialog->Printer()->pageLayout().pageSize().id()), size);
+    QVERIFY(printPage(form, acceptDialog));
+    QCOMPARE(pageSizeOf(path), points);
 }
 
 QTEST_MAIN(TestPrintUnits)
