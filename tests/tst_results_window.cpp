@@ -94,6 +94,7 @@ private slots:
     void noteComesBackWithOpenTable();
     void compareStatesDifferences();
     void compareInTheUnitsInForce();
+    void numbersInTheProgramsFixedFace();
     void keepsSizeAndWidths();
 
 private:
@@ -572,8 +573,11 @@ void TestResultsWindow::compareInTheUnitsInForce()
     row({});
     QString missing;
     QAction *metric = menuItem(window(), {"Barrel", "Units", "Millimetres and kilograms"}, &missing);
-    QVERIFY2(metric, qPrintable(missing));
+    QAction *inches = menuItem(window(), {"Barrel", "Units", "Inches and pounds"}, &missing);
+    QVERIFY2(metric && inches, qPrintable(missing));
     metric->trigger();
+    // The units are kept in the settings the later tests start with.
+    const std::unique_ptr<QAction, void (*)(QAction *)> backToInches(inches, [](QAction *a) { a->trigger(); });
     QCOMPARE(box("textBarrelLength")->text(), "685.80"_L1);
     row({{"textBarrelLength", "700.00"}});
     QTableView *view = open();
@@ -591,6 +595,34 @@ void TestResultsWindow::compareInTheUnitsInForce()
         QVERIFY2(shown != 0 && std::abs(line[2].toDouble() / shown - 1) < 0.05,
                  qPrintable(field + ": " + line.join(" | ")));
     }
+}
+
+// The numbers of the Results Table and of Compare are set in the fixed
+// face the program brings, the printed page's, not in whatever the system
+// calls its fixed font (on Windows under Wine a serif stand-in); the
+// window's own face stays for the texts.
+void TestResultsWindow::numbersInTheProgramsFixedFace()
+{
+    row({});
+    row({{"textBarrelLength", "26"}});
+    QTableView *view = open();
+    QVERIFY(view);
+    const int weight = headings(view).indexOf("Barrel Weight (lb)");
+    const int group = headings(view).indexOf("Material");
+    QVERIFY2(weight >= 0 && group >= 0, qPrintable(headings(view).join(" | ")));
+    const QFont number = view->model()->index(0, weight).data(Qt::FontRole).value<QFont>();
+    QCOMPARE(number.family(), "DejaVu Sans Mono"_L1);
+    QCOMPARE(number.pointSizeF(), view->window()->font().pointSizeF());
+    QVERIFY(!view->model()->index(0, group).data(Qt::FontRole).isValid());
+    pickRows(view, {0, 1});
+    QTest::keyClick(view, Qt::Key_K, Qt::ControlModifier);
+    QTableWidget *grid = compareGrid();
+    QVERIFY(grid);
+    for (int r = 0; r < grid->rowCount(); ++r)
+        if (grid->item(r, 0)->text() == "Barrel Length (in)"_L1) {
+            QCOMPARE(grid->item(r, 1)->font().family(), "DejaVu Sans Mono"_L1);
+            QCOMPARE(grid->item(r, 0)->font().family(), grid->font().family());
+        }
 }
 
 void TestResultsWindow::keepsSizeAndWidths()
