@@ -200,6 +200,8 @@ private slots:
     void tableRow_data();
     void tableRow();
     void headingsNameTheirUnits();
+    void leastPoints_data();
+    void leastPoints();
     void trailingColumns();
     void tableRowOnThePage();
 };
@@ -969,6 +971,26 @@ void TestPage::tableRow()
     QFETCH(QString, line);
     QCOMPARE(fields.size(), qsizetype(report::tableFields));
     QCOMPARE(QString::fromStdString(tableRowOf(weight, fields, bore)), line);
+}
+
+void TestPage::leastPoints_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<double>("cell");
+    QTest::addColumn<double>("points");
+    // 150 cells of 20 dots at 7 pt: 3000 dots.
+    QTest::newRow("the headings just fit at 7 pt") << 3000 << 20.0 << 7.0;
+    QTest::newRow("wider") << 4000 << 20.0 << 7.0;
+    QTest::newRow("a dot short: down to 5 pt") << 2999 << 20.0 << 5.0;
+    QTest::newRow("no cell measured") << 3000 << 0.0 << 5.0;
+}
+
+void TestPage::leastPoints()
+{
+    QFETCH(int, width);
+    QFETCH(double, cell);
+    QFETCH(double, points);
+    QCOMPARE(report::leastPoints(width, cell), points);
 }
 
 // In millimetres every unit reads "(mm)" where the inch page has "(in)",

@@ -26,6 +26,8 @@ private slots:
     void rowsInTheUnitsInForce();
     void boresMaterialsAndNotes_data();
     void boresMaterialsAndNotes();
+    void readableWhereTheHeadingsFit_data();
+    void readableWhereTheHeadingsFit();
     void paperFromTheLocale_data();
     void paperFromTheLocale();
 
@@ -199,6 +201,52 @@ void TestPrintUnits::boresMaterialsAndNotes()
         QCOMPARE(lines[5].size(), heading + 16);
     } else {
         QVERIFY(!lines[1].contains("Note"));
+    }
+}
+
+void TestPrintUnits::readableWhereTheHeadingsFit_data()
+{
+    QTest::addColumn<int>("paper");
+    QTest::addColumn<bool>("readable");
+    // B4 is 250 mm across: 240 mm between the margins hold the 150 columns of
+    // the headings at 7 pt (a cell of 0.602 em, 223 mm), not the 175 of the
+    // noted row (6.5 pt). A4 holds the headings at 6.3 pt only.
+    QTest::newRow("B4 portrait: 7 pt, the long row continued") << int(QPageSize::B4) << true;
+    QTest::newRow("A4 portrait: the row fitted, smaller") << int(QPageSize::A4) << false;
+}
+
+// The type is fitted to the widest row but no smaller than 7 pt where the
+// headings fit at that: a row wider than that goes on on the line below.
+void TestPrintUnits::readableWhereTheHeadingsFit()
+{
+    skipOnWindows();
+    QFETCH(int, paper);
+    QFETCH(bool, readable);
+    CalcForm form;
+    QVERIFY(form.Create(nullptr));
+    QVERIFY(click(form, "ComputeBarrelWeight"));
+    form.SetNote(0, "for the January orders");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QList<PdfPage> pages =
+        printOnPaper(form, dir.filePath("type.pdf"), QPageSize::PageSizeId(paper), QPageLayout::Portrait);
+    QCOMPARE(pages.size(), 1);
+    const QList<PdfLine> lines = linesOf(pages[0]);
+    const Word &company = lines.first().words.first();
+    const double points = (company.xMax - company.xMin) / 9 / 0.602;
+    const QStringList printed = printedLines(pages[0], form.printDialog->Printer());
+    QVERIFY2(printed.size() >= 5, qPrintable(printed.join('\n')));
+    if (readable) {
+        QVERIFY2(points >= report::readablePoints - 0.05, qPrintable(QString::number(points)));
+        // The note goes on, indented, on the line below, cut at a space.
+        QCOMPARE(printed.size(), 6);
+        QVERIFY(printed[5].startsWith(QString(int(report::continuationIndent), ' ')) && !printed[5].startsWith("     "));
+        QVERIFY((printed[4] + printed[5]).simplified().endsWith("0.001924 for the January orders"));
+    } else {
+        QVERIFY2(points < report::readablePoints && points >= report::smallestPoints - 0.05,
+                 qPrintable(QString::number(points)));
+        QCOMPARE(printed.size(), 5);
+        QVERIFY(printed[4].endsWith("0.001924  for the January orders"));
     }
 }
 
