@@ -32,6 +32,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -122,6 +123,9 @@ private:
     static void typeInto(QLineEdit *edit, const QString &text);
     // Clicks a button of the details window where a user does.
     static void clickDetails(const char *name);
+    // Print Details to the PDF file `path`, the print dialog answered by
+    // `answer`.
+    void printDetailsTo(const QString &path, const std::function<void(QDialog &)> &answer);
     std::unique_ptr<QTemporaryDir> m_config;
     std::unique_ptr<CalcForm> m_form;
 };
@@ -238,6 +242,16 @@ void TestDetailsWindow::followsTyping()
     type("textCylDiameter", "1.000");
     QTRY_COMPARE(figure("tipDeflectionText")->text(), QStringLiteral("0.004651 in"));
     QCOMPARE(figure("firstFrequencyText")->text(), QStringLiteral("40.4 Hz"));
+}
+
+void TestDetailsWindow::printDetailsTo(const QString &path, const std::function<void(QDialog &)> &answer)
+{
+    QPrinter *printer = m_form->printDialog->Printer();
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(path);
+    PrintDialogAnswer answered(answer);
+    clickDetails("printDetails");
+    QVERIFY2(answered.answered() && answered.fault().isEmpty(), qPrintable(answered.fault()));
 }
 
 void TestDetailsWindow::choose(const QStringList &path)
@@ -567,15 +581,8 @@ void TestDetailsWindow::printDetails()
     QTRY_VERIFY(figure("firstFrequencyText")->text() != plain);
     QTemporaryDir dir;
     const QString path = dir.filePath("details.pdf");
-    QPrinter *printer = m_form->printDialog->Printer();
-    printer->setOutputFormat(QPrinter::PdfFormat);
-    printer->setOutputFileName(path);
     const QString frequency = figure("firstFrequencyText")->text();
-    {
-        PrintDialogAnswer answer(acceptDialog);
-        clickDetails("printDetails");
-        QVERIFY2(answer.answered() && answer.fault().isEmpty(), qPrintable(answer.fault()));
-    }
+    printDetailsTo(path, acceptDialog);
     QVERIFY(QFile::exists(path));
     QProcess pdftotext;
     pdftotext.start("pdftotext", {"-layout", path, "-"});
@@ -633,14 +640,7 @@ void TestDetailsWindow::detailsPageIsAWorkRecord()
         dir.setAutoRemove(false);
         qInfo("printed page: %s", qPrintable(path));
     }
-    QPrinter *printer = m_form->printDialog->Printer();
-    printer->setOutputFormat(QPrinter::PdfFormat);
-    printer->setOutputFileName(path);
-    {
-        PrintDialogAnswer answer(acceptDialog);
-        clickDetails("printDetails");
-        QVERIFY2(answer.answered() && answer.fault().isEmpty(), qPrintable(answer.fault()));
-    }
+    printDetailsTo(path, acceptDialog);
     const QList<PdfPage> pages = readPdf(path);
     QCOMPARE(pages.size(), 1);
     const QStringList printed = lineTexts(pages[0]);
@@ -658,7 +658,7 @@ void TestDetailsWindow::detailsPageIsAWorkRecord()
     const QList<PdfLine> placed = linesOf(pages[0]);
     const Word &company = placed.first().words.first();
     QCOMPARE(company.text, QStringLiteral("Quellmark"));
-    const double top = printer->pageRect(QPrinter::Point).top();
+    const double top = m_form->printDialog->Printer()->pageRect(QPrinter::Point).top();
     QVERIFY2(company.yMin - top >= 1.5 * (company.yMax - company.yMin),
              qPrintable(QString("title at %1 pt, the printable area from %2").arg(company.yMin).arg(top)));
 }
@@ -671,14 +671,7 @@ void TestDetailsWindow::printDetailsCancelled()
     OPEN();
     QTemporaryDir dir;
     const QString path = dir.filePath("details.pdf");
-    QPrinter *printer = m_form->printDialog->Printer();
-    printer->setOutputFormat(QPrinter::PdfFormat);
-    printer->setOutputFileName(path);
-    {
-        PrintDialogAnswer answer(rejectDialog);
-        clickDetails("printDetails");
-        QVERIFY2(answer.answered() && answer.fault().isEmpty(), qPrintable(answer.fault()));
-    }
+    printDetailsTo(path, rejectDialog);
     QVERIFY(!QFile::exists(path));
 }
 
