@@ -64,7 +64,10 @@ TableHeadings tableHeadings(std::string_view lengthUnit, std::span<const Trailin
     TableHeadings headings{std::string(headingLine1), std::string(headingLine2), {}};
     for (const TrailingColumn &column : trailing)
         putAt(headings.line1, column.at, column.heading);
-    const std::string unit = "(" + std::string(lengthUnit) + ")";
+    // Appended piece by piece: GCC 12 at -O3 warns falsely of an overlapping
+    // copy in a chain of + on temporaries.
+    std::string unit = "(";
+    unit.append(lengthUnit).append(")");
     for (const std::size_t at : unitColumns)
         putAt(headings.units, at, unit);
     return headings;
