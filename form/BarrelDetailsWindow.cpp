@@ -1,5 +1,7 @@
 #include "BarrelDetailsWindow.h"
 
+#include "DetailsPage.h"
+
 #include "WMessageBox.h"
 #include "WPrinterCanvas.h"
 #include "WSaveFile.h"
@@ -291,25 +293,31 @@ void BarrelDetailsWindow::PrintDetails()
     // As on the table's page: the moment of the click.
     const std::string date = report::dateText(std::chrono::system_clock::now());
     const Sources &s = m_sources;
-    auto text = [](const WTextBox *box) { return box ? box->GetText().str() : std::string(); };
+    auto count = [](const WTextBox *box) { return box ? box->GetText().str() : std::string(); };
+    // Each length with its unit.
+    auto text = [this, count](const WTextBox *box) { return withLengthUnit(count(box), m_metric); };
     const std::vector<std::pair<std::string, std::string>> boxes{
         {"Barrel Length", text(s.barrelLength)},     {"Bore Size", text(s.boreSize)},
         {"Thread Length", text(s.threadLength)},     {"Cylinder Length", text(s.cylLength)},
         {"Taper Length", text(s.taperLength)},       {"Thread Diameter", text(s.threadDiameter)},
         {"Cylinder Diameter", text(s.cylDiameter)},  {"Muzzle Diameter", text(s.muzDiameter)},
-        {"Number of Flutes", text(s.numFlutes)},     {"Flute Width", text(s.fluteWidth)},
+        {"Number of Flutes", count(s.numFlutes)},    {"Flute Width", text(s.fluteWidth)},
         {"Flute Depth", text(s.fluteDepth)},         {"Flute Length", text(s.fluteLength)},
         {"Flute on", s.fluted && s.fluted->IsChecked() ? "checked" : "not checked"},
         {"Flutes End From Muzzle", text(&fluteEndText)}};
     Refresh();
-    const std::vector<std::pair<std::string, std::string>> figures{
-        {"First Natural Frequency", text(&firstFrequencyText)},
-        {"Second Natural Frequency", text(&secondFrequencyText)},
-        {"Muzzle Deflection Under 1 lb", text(&tipDeflectionText)},
-        {"Self-Weight Sag", text(&sagText)},
-        {"Balance Point (from breech face)", text(&balancePointText)}};
+    const calc::DetailsInput input = ReadInput();
+    std::vector<std::pair<std::string, std::string>> figures = detailsWeights(input, m_metric);
+    figures.insert(figures.end(), {
+        {"First Natural Frequency", count(&firstFrequencyText)},
+        {"Second Natural Frequency", count(&secondFrequencyText)},
+        {"Muzzle Deflection Under 1 lb", count(&tipDeflectionText)},
+        {"Self-Weight Sag", count(&sagText)},
+        {"Balance Point (from breech face)", count(&balancePointText)}});
     const std::vector<std::string> lines =
-        detailsPageLines(date, boxes, ReadInput().material, figures, lengthNote.GetText().str());
+        detailsPageLines(date, boxes, input.material, figures, lengthNote.GetText().str());
+    const WPictureContent drawing =
+        dimensionedDrawing(barrelDrawing.Content(), input, calc::barrelDetails(input), m_metric);
 
     if (!s.printDialog || !s.printDialog->Show())
         return;
@@ -342,14 +350,17 @@ void BarrelDetailsWindow::PrintDetails()
     bool drawn = !order.empty();
     for (std::size_t copy = 0; copy < order.size() && drawn; ++copy) {
         drawn = canvas.StartPage();
-        int y = 0;
+        // The title where the table's page has it, its third grid line.
+        int y = 10 + 2 * canvas.Ascent();
         for (const std::string &line : lines) {
             drawn = drawn && canvas.DrawText(column.left, y, WString(line));
             y += canvas.LineHeight();
         }
-        // The drawing below the text, as wide as the column, a third as high.
-        drawn = drawn && canvas.DrawPicture(column.left, y + canvas.LineHeight(), column.width, column.width / 3,
-                                            barrelDrawing.Content());
+        // The drawing below the text, as wide as the column, two fifths as
+        // high, and above the printable area's end.
+        const int top = y + canvas.LineHeight();
+        const int height = std::min(column.width * 2 / 5, sheet.printableHeight - 10 - top);
+        drawn = drawn && (height <= 0 || canvas.DrawPicture(column.left, top, column.width, height, drawing));
         drawn = canvas.EndPage() && drawn;
     }
     if (!drawn)

@@ -37,12 +37,14 @@
 #include "WString.h"
 #include "WTextBox.h"
 #include "material.h"
+#include "pagetext.h"
 #include "units.h"
 
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -147,6 +149,12 @@ public:
     // Row `row` as a line of the printed page, each field under its heading
     // (report::tableRow); a row without a record as it is shown.
     std::string PageRow(int row);
+    // A row's line on the page in the units in force, from its record
+    // (CalcForm_Page.cpp).
+    std::string PageLine(const RowRecordView &record) const;
+    // The table page's text: title, headings in the units in force, the
+    // rows with their bores, and the material and note columns when wanted.
+    report::PageText BuildTablePage(const std::string &date);
     // The table as a work record (CalcForm_Table.cpp).
     bool BarrelList_Command(WObject *source, WEventData *event);
     void AddTableCommands();
@@ -256,10 +264,11 @@ public:
     calc::Material MaterialInForce() const;
     const calc::Units &UnitsInForce() const;
     bool Metric() const { return m_metric; }
-    // What the page's title line says beside the company name: the material
-    // when it is not the shop's steel, the units when they are not inches
-    // and pounds; empty for the program as it always was.
-    std::string MaterialNote() const;
+    // What the page's title line says beside the company name: `material`
+    // when it is not the shop's steel (none when the rows differ in it), the
+    // units when they are not inches and pounds; empty for the program as it
+    // always was.
+    std::string MaterialNote(std::optional<std::size_t> material) const;
     // Barrel > Details... (CalcForm_Details.cpp): opens the details window
     // beside the form, or brings it back to the front; Ctrl+D does the same.
     void ShowDetails();

@@ -164,11 +164,11 @@ void CalcForm::ShowMaterialInForce()
         open->RequestRefresh();
 }
 
-std::string CalcForm::MaterialNote() const
+std::string CalcForm::MaterialNote(std::optional<std::size_t> material) const
 {
     std::string note;
-    if (m_material != 0)
-        note += std::string(MaterialInForce().name);
+    if (material && *material != 0 && *material < MaterialCount())
+        note += std::string(MaterialAt(*material).name);
     if (m_metric)
         note += (note.empty() ? "" : ", ") + std::string("millimetres and kilograms");
     return note;

@@ -44,11 +44,7 @@ std::string CalcForm::PageRow(int row)
     // A row the form did not add has no fields: it prints as it is.
     if (!record)
         return wtext::visible(text.str());
-    report::RowFields fields;
-    fields.weight = std::string_view(text.str()).substr(0, record->Starts()[calc::slotBarrelLength]);
-    for (std::size_t k = 0; k < report::tableFields; ++k)
-        fields.fields[k] = record->Slot(static_cast<calc::RowSlot>(k));
-    return report::tableRow(fields);
+    return PageLine(*record);
 }
 
 namespace {
@@ -89,23 +85,9 @@ bool CalcForm::buttonPrint_Click(WObject *, WEventData *)
 
     // Built before the dialog: the page shows the moment of the click.
     const std::string date = report::dateText(std::chrono::system_clock::now());
-    const int rowCount = UsedRowCount();
     report::PageText page;
     try {
-        // The notes, when a row has one, as a last column behind the widest
-        // row, each where the widest row ends and two spaces on.
-        std::size_t noteAt = 0;
-        const bool notes = rowRecords.AnyNote();
-        for (int i = 0; notes && i < rowCount; ++i)
-            noteAt = std::max(noteAt, wtext::cells(PageRow(UsedRow(i))));
-        page = report::buildPage(date, static_cast<std::size_t>(rowCount), [this, notes, noteAt](std::size_t i) {
-            const int row = UsedRow(static_cast<int>(i));
-            std::string text = PageRow(row);
-            if (notes)
-                if (const std::string_view note = rowRecords.Note(static_cast<std::size_t>(row)); !note.empty())
-                    text += std::string(noteAt - wtext::cells(text) + 2, ' ') + wtext::visible(note);
-            return text;
-        }, MaterialNote());
+        page = BuildTablePage(date);
         pageText = std::move(page.text);
     } catch (const std::bad_alloc &) {
         WMessageBox::Show(this, "Print Page", noMemoryForPage);
@@ -132,7 +114,11 @@ bool CalcForm::buttonPrint_Click(WObject *, WEventData *)
         report::PageGrid grid;
         try {
             const std::size_t fitted = report::fittedColumns(pageText.str(), page.rowStarts);
-            canvas.FitFont(static_cast<int>(fitted), column.width, report::largestPoints, report::smallestPoints);
+            // No smaller than readablePoints where the headings fit at that.
+            canvas.FitFont(static_cast<int>(report::headingColumns), column.width, report::readablePoints,
+                           report::readablePoints);
+            canvas.FitFont(static_cast<int>(fitted), column.width, report::largestPoints,
+                           report::leastPoints(column.width, canvas.CellWidth()));
             const double cell = canvas.CellWidth();
             grid = {column.left,
                     cell,

@@ -10,6 +10,7 @@
 #include "InputTable.h"
 #include "WClipboard.h"
 #include "WMessageBox.h"
+#include "metric.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,11 +26,12 @@ struct NumberField {
     std::string_view name;
     double (*value)(const RowRecordView &record);
     bool percent; // Compare gives B - A in percent of A too
+    double perRecorded; // the value in millimetres and kilograms, from inches and pounds
 };
 constexpr NumberField numberFields[] = {
-    {"Barrel Weight", [](const RowRecordView &r) { return r.Weight(); }, true},
-    {"Flute Weight", [](const RowRecordView &r) { return r.FluteWeight(); }, true},
-    {"Deflection", [](const RowRecordView &r) { return r.Deflection(); }, true},
+    {"Barrel Weight", [](const RowRecordView &r) { return r.Weight(); }, true, calc::kgPerLb},
+    {"Flute Weight", [](const RowRecordView &r) { return r.FluteWeight(); }, true, calc::kgPerLb},
+    {"Deflection", [](const RowRecordView &r) { return r.Deflection(); }, true, calc::mmPerInch},
 };
 
 // The decimals a number text was typed with, at most 6: a difference is
@@ -100,12 +102,14 @@ double CalcForm::RowNumber(int row, std::size_t field)
         rowRecords.Find(static_cast<std::size_t>(row), BarrelList->RowText(row));
     if (!record)
         return std::numeric_limits<double>::quiet_NaN();
+    // In the units the table shows, so that Compare's differences are too.
     if (field < inputBoxes)
-        return record->Value(InputBox(field));
+        return record->Value(InputBox(field)) *
+               (m_metric && inputTable[field].unit == calc::UnitKind::length ? calc::mmPerInch : 1.0);
     const std::string_view name = ResultColumnName(field - inputBoxes);
     for (const NumberField &number : numberFields)
         if (number.name == name)
-            return number.value(*record);
+            return number.value(*record) * (m_metric ? number.perRecorded : 1.0);
     return std::numeric_limits<double>::quiet_NaN();
 }
 

@@ -18,6 +18,9 @@ enum Item {
     itemNote,
     itemApply,
     itemCancel,
+    itemLimitLabel,
+    itemLimit,
+    itemAnswerUnit,
 };
 
 } // namespace
@@ -42,6 +45,9 @@ bool FindWeightDialog::FindWeightDialog_Create(WObject *, WEventData *event)
         {&targetWeightText, itemTarget, "targetWeightText"},
         {&solveForLabel, itemSolveForLabel, "solveForLabel"},
         {&solveForChoice, itemSolveFor, "solveForChoice"},
+        {&limitLabel, itemLimitLabel, "limitLabel"},
+        {&limitChoice, itemLimit, "limitChoice"},
+        {&answerUnitText, itemAnswerUnit, "answerUnitText"},
         {&answerLabel, itemAnswerLabel, "answerLabel"},
         {&answerText, itemAnswer, "answerText"},
         {&answerWeightLabel, itemAnswerWeightLabel, "answerWeightLabel"},
@@ -64,6 +70,7 @@ bool FindWeightDialog::FindWeightDialog_Create(WObject *, WEventData *event)
     const std::pair<WLabel *, WWindow *> captions[] = {
         {&targetLabel, &targetWeightText},
         {&solveForLabel, &solveForChoice},
+        {&limitLabel, &limitChoice},
         {&answerLabel, &answerText},
         {&answerWeightLabel, &answerWeightText},
     };
@@ -77,13 +84,17 @@ bool FindWeightDialog::FindWeightDialog_Create(WObject *, WEventData *event)
     answerWeightText.SetReadOnly(true);
     for (const Choice &choice : m_choices)
         solveForChoice.AddString(choice.label);
+    for (const calc::WeightLimit limit : calc::weightLimits)
+        limitChoice.AddString(WString(std::string(calc::limitText(limit))));
+    limitChoice.SetSelection(0);
 
     targetWeightText.ChangeEvent.Connect(this, &FindWeightDialog::Figures_Change);
     solveForChoice.ChangeEvent.Connect(this, &FindWeightDialog::Figures_Change);
+    limitChoice.ChangeEvent.Connect(this, &FindWeightDialog::Figures_Change);
     applyButton.ClickEvent.Connect(this, &FindWeightDialog::applyButton_Click);
     cancelButton.ClickEvent.Connect(this, &FindWeightDialog::cancelButton_Click);
-    ArrangeTabOrder({&targetWeightText, &solveForChoice, &answerText, &answerWeightText, &applyButton,
-                     &cancelButton});
+    ArrangeTabOrder({&targetWeightText, &solveForChoice, &limitChoice, &answerText, &answerWeightText,
+                     &applyButton, &cancelButton});
     Refresh();
     return false;
 }
@@ -109,6 +120,7 @@ void FindWeightDialog::Refresh()
 {
     const int chosen = solveForChoice.GetSelection();
     calc::SolveTexts texts;
+    std::string_view unit;
     const std::string typed = targetWeightText.GetText().str();
     std::optional<double> target = calc::targetWeight(m_shown.decimalComma ? calc::withDecimalPoint(typed) : typed);
     if (target && m_shown.metric)
@@ -122,14 +134,28 @@ void FindWeightDialog::Refresh()
         calc::Solution solution = calc::solveForWeight(m_state, choice.what, *target);
         if (m_shown.metric)
             solution = calc::inMillimetres(m_state, choice.what, solution);
-        texts = calc::describe(solution, choice.what, choice.label.str(), m_state.fluteOn, m_shown.units,
+        const int limitAt = limitChoice.GetSelection();
+        const calc::WeightLimit limit =
+            limitAt > 0 && limitAt < static_cast<int>(calc::weightLimits.size())
+                ? calc::weightLimits[static_cast<std::size_t>(limitAt)]
+                : calc::WeightLimit::nearest;
+        const calc::LimitedSolution limited =
+            calc::keepTo(m_state, choice.what, *target, std::move(solution), limit, m_shown.metric);
+        texts = calc::describe(limited.solution, choice.what, choice.label.str(), m_state.fluteOn, m_shown.units,
                                m_shown.metric);
+        if (!limited.kept) {
+            texts = {};
+            texts.note = "No " + choice.label.str() + " within the range searched weighs " +
+                         std::string(calc::limitText(limit)) + ".";
+        }
+        unit = choice.what == calc::SolveFor::numFlutes ? std::string_view() : m_shown.units.length;
         if (texts.canApply)
             m_answer = Answer{choice.what, WString(texts.answer)};
     }
     if (!texts.canApply)
         m_answer.reset();
     answerText.SetText(WString(texts.answer));
+    answerUnitText.SetText(WString(texts.answer.empty() ? std::string() : std::string(unit)));
     answerWeightText.SetText(WString(texts.weight));
     solveNoteText.SetText(WString(texts.note));
     applyButton.SetEnabled(texts.canApply);

@@ -12,6 +12,7 @@
 #include "WString.h"
 #include "WTextBox.h"
 #include "solve.h"
+#include "weightlimit.h"
 #include "materials.h"
 #include "metric.h"
 #include "units.h"
@@ -48,7 +49,12 @@ public:
     WLabel targetLabel, solveForLabel, answerLabel, answerWeightLabel;
     WTextBox targetWeightText;
     WComboBox solveForChoice;
+    // Which side of the target the answer may weigh (calc::weightLimits).
+    WLabel limitLabel;
+    WComboBox limitChoice;
     WTextBox answerText;
+    // The answer's unit beside it: in or mm, nothing for a count.
+    WLabel answerUnitText;
     WTextBox answerWeightText;
     WLabel solveNoteText;
     WCommandButton applyButton;

@@ -1,11 +1,11 @@
 #include "WGridWindow.h"
 
 #include "SignalConnections.h"
+#include "TableFont.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QFontDatabase>
 #include <QHeaderView>
 #include <QPointer>
 #include <QTableWidget>
@@ -75,7 +75,7 @@ void WGridWindow::Show(WWindow *owner, std::string_view name, std::string_view t
     for (const std::string &heading : headings)
         labels << toQ(heading);
     d->grid->setHorizontalHeaderLabels(labels);
-    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    const QFont fixed = wfaces::tableNumberFont(d->grid->font().pointSizeF());
     for (std::size_t r = 0; r < rows.size(); ++r)
         for (std::size_t c = 0; c < rows[r].size() && c < headings.size(); ++c) {
             auto *item = new QTableWidgetItem(toQ(rows[r][c]));

@@ -5,6 +5,7 @@
 #include "WPrintDialog.h"
 
 #include "DialogRun.h"
+#include "LocalePaper.h"
 #include "OffThread.h"
 #include "PrintChooser.h"
 #include "PrintOutput.h"
@@ -55,6 +56,8 @@ QPrinter *WPrintDialog::Printer() const
         wprint::silenceServer();
         d->printer.emplace(QPrinter::HighResolution);
         d->printer->setOutputFormat(QPrinter::PdfFormat);
+        // The locale's paper until a queue offers its own (PrintChooser).
+        d->printer->setPageSize(QPageSize(wprint::localePaper()));
     }
     return &*d->printer;
 }

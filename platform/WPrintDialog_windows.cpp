@@ -8,6 +8,7 @@
 #include "WPrintDialog.h"
 
 #include "DialogRun.h"
+#include "LocalePaper.h"
 #include "WFileDialog.h"
 #include "WMessageBox.h"
 
@@ -171,8 +172,12 @@ bool WPrintDialog::Show()
             d->last = choiceOf(*printer);
         return accepted;
     }
-    if (!printers)
+    if (!printers) {
+        // No printer names a paper: the locale's, until the user chose one.
+        if (!d->last)
+            printer->setPageSize(QPageSize(wprint::localePaper()));
         return d->withoutPrinter.ask(m_owner, *printer);
+    }
 
     // On the heap and watched: the window it belongs to may go while it runs.
     QPointer<QPrintDialog> dialog = new QPrintDialog(printer, parent);

@@ -2,6 +2,7 @@
 
 #include "QtSupport.h"
 #include "SignalConnections.h"
+#include "TableFont.h"
 #include "TableModel.h"
 #include "WSettings.h"
 
@@ -9,7 +10,6 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QCloseEvent>
-#include <QFontDatabase>
 #include <QHeaderView>
 #include <QItemSelection>
 #include <QLabel>
@@ -133,9 +133,7 @@ bool WTableWindow::Create(WWindow *owner, std::string_view name, std::string_vie
     d->view->setObjectName(toQ(name) + QStringLiteral("View"));
     d->view->setAccessibleName(toQ(title));
     d->model = new TableModel(source, std::move(columns), d->view);
-    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    fixed.setPointSizeF(window->font().pointSizeF());
-    d->model->SetFixedFont(fixed);
+    d->model->SetFixedFont(wfaces::tableNumberFont(window->font().pointSizeF()));
     d->view->setModel(d->model);
     d->view->setSelectionBehavior(QAbstractItemView::SelectRows);
     d->view->setSelectionMode(QAbstractItemView::ExtendedSelection);

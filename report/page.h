@@ -12,4 +12,5 @@
 #include "pagetext.h"
 #include "printorder.h"
 #include "sheet.h"
+#include "tablehead.h"
 #include "tablerow.h"

@@ -7,15 +7,6 @@ namespace report {
 
 namespace {
 
-// The column headings are laid out to the character against the row texts;
-// both begin with 44 spaces and contain no tabs.
-constexpr std::string_view headingLine1 =
-    "                                            Barrel   Thread   Cylinder  Taper   #Flutes   "
-    "Thrd   Cyl     Muz    Flute     Cutter    Flute      Defle-\r\n";
-constexpr std::string_view headingLine2 =
-    "                                            Length   Length   Length    Length                "
-    "Dia    Dia     Dia     Length   Width    Depth     ction";
-
 constexpr std::string_view lineBreak = "\r\n";
 
 bool isBreak(char c) { return c == '\r' || c == '\n'; }
@@ -23,7 +14,8 @@ bool isBreak(char c) { return c == '\r' || c == '\n'; }
 } // namespace
 
 PageText buildPage(std::string_view date, std::size_t rowCount,
-                   const std::function<std::string(std::size_t)> &rowText, std::string_view note)
+                   const std::function<std::string(std::size_t)> &rowText, std::string_view note,
+                   const TableHeadings &headings)
 {
     static const std::string dateLineFormat = std::string(72, ' ') + "Date: %s\n";
     const WString dateLine = WString::Format(dateLineFormat, date);
@@ -37,9 +29,18 @@ PageText buildPage(std::string_view date, std::size_t rowCount,
     }
     text += dateLine.str();
     text += lineBreak;
-    text += headingLine1;
-    text += headingLine2;
+    text += headings.line1;
     text += lineBreak;
+    text += headings.line2;
+    // The units go on the line the heading's own break leaves empty, so the
+    // rows keep their lines.
+    if (headings.units.empty()) {
+        text += lineBreak;
+    } else {
+        text += '\r';
+        text += headings.units;
+        text += '\n';
+    }
 
     // Each row goes straight into the text, with no copy of the table on the
     // side. The rows of a table are mostly alike, so the first one sizes the

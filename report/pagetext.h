@@ -4,6 +4,7 @@
 #pragma once
 
 #include "WString.h"
+#include "tablehead.h"
 
 #include <cstddef>
 #include <functional>
@@ -37,8 +38,11 @@ struct PageText {
 // A `note` (the material and units when they are not the shop's steel in
 // inches) follows the company name on the title line: "Quellmark, 4140
 // chrome-moly"; without one the title line is the company name alone.
+// `headings` are the heading lines; their units, when given, go on the
+// line below the second, which is otherwise empty.
 PageText buildPage(std::string_view date, std::size_t rowCount,
-                   const std::function<std::string(std::size_t)> &rowText, std::string_view note = {});
+                   const std::function<std::string(std::size_t)> &rowText, std::string_view note = {},
+                   const TableHeadings &headings = tableHeadings("in"));
 
 // Cuts a page text at CR and at LF, each a break of its own: "A\r\nB" gives
 // "A", "", "B". A text without a break behind its last run still gives that

@@ -112,6 +112,13 @@ TextColumn textColumn(const SheetAcross &sheet)
     return {margin - sheet.printableLeft, width};
 }
 
+double leastPoints(int columnWidth, double cellAtReadable)
+{
+    return cellAtReadable > 0 && cellAtReadable * static_cast<double>(headingColumns) <= columnWidth
+               ? readablePoints
+               : smallestPoints;
+}
+
 std::size_t fittedColumns(std::string_view text, std::span<const std::size_t> rowStarts)
 {
     std::size_t widest = headingColumns;

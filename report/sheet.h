@@ -19,6 +19,10 @@ namespace report {
 // size that reads well at arm's length and down to one still readable.
 inline constexpr double largestPoints = 10.0;
 inline constexpr double smallestPoints = 5.0;
+// The least size of a page on which the headings fit at it (a wide sheet,
+// or one turned across); on a narrower one the type goes down as far as
+// smallestPoints.
+inline constexpr double readablePoints = 7.0;
 // The second heading line, the widest of the head, in characters; rows up to
 // six fifths of it are fitted too, so that one odd long row cannot shrink
 // the whole table.
@@ -51,6 +55,11 @@ struct TextColumn {
 // own margins where one of those is larger. A sheet with no room between
 // such margins keeps the printable area.
 TextColumn textColumn(const SheetAcross &sheet);
+
+// The least type size for a text column `columnWidth` wide, given the
+// width of a cell at readablePoints: readablePoints where the headings
+// (headingColumns cells) fit at that size, else smallestPoints.
+double leastPoints(int columnWidth, double cellAtReadable);
 
 // The width in characters that the type is fitted to: that of the widest
 // line, head or row, that is at most widestFittedColumns, and at least

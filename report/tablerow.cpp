@@ -1,6 +1,7 @@
 #include "tablerow.h"
 
 #include "VisibleText.h"
+#include "tablehead.h"
 
 #include <algorithm>
 
@@ -34,26 +35,21 @@ std::string tableRow(const RowFields &row)
         used = wtext::cells(line);
     }
     std::string shown;
-    for (std::size_t k = 0; k < tableFields; ++k) {
-        const std::string_view typed = row.fields[k];
+    // Puts `typed` in the block from column `blockStart` (from 0) to
+    // `blockEnd` (one past its last column; 0 for a block open to the right).
+    const auto place = [&](std::string_view typed, std::size_t blockStart, std::size_t blockEnd) {
         if (typed.empty())
-            continue;
+            return;
         const bool plain = plainAscii(typed);
         if (!plain)
             shown = wtext::visible(typed);
         const std::size_t width = plain ? typed.size() : wtext::cells(shown);
-        const std::size_t blockStart = headingColumnsAt[k] - 1;
         const std::size_t earliest = std::max(blockStart + 1, used + 1);
         std::size_t start = earliest;
-        if (k + 1 == tableFields) {
+        if (blockEnd == 0)
             start = std::max(blockStart, used + 1);
-        } else {
-            // One past the block's last column; the block in front of the
-            // deflection, which starts at its heading, keeps a space for it.
-            const std::size_t blockEnd = headingColumnsAt[k + 1] - (k + 2 == tableFields ? 2 : 1);
-            if (blockEnd >= earliest + width)
-                start = blockEnd - width;
-        }
+        else if (blockEnd >= earliest + width)
+            start = blockEnd - width;
         line.append(start - used, ' ');
         if (plain) {
             line += typed;
@@ -63,6 +59,14 @@ std::string tableRow(const RowFields &row)
             line += popIsolate;
         }
         used = start + width;
+    };
+    place(row.bore, boreColumnAt - 1, headingColumnsAt[0] - 1);
+    for (std::size_t k = 0; k < tableFields; ++k) {
+        // One past the block's last column; the block in front of the
+        // deflection, which starts at its heading, keeps a space for it.
+        const std::size_t blockEnd =
+            k + 1 == tableFields ? 0 : headingColumnsAt[k + 1] - (k + 2 == tableFields ? 2 : 1);
+        place(row.fields[k], headingColumnsAt[k] - 1, blockEnd);
     }
     return line;
 }

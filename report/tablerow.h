@@ -28,6 +28,9 @@ inline constexpr std::size_t weightColumns = 34;
 struct RowFields {
     std::string_view weight; // "......Weight  =  5.18 lbs........." or the fluted form
     std::array<std::string_view, tableFields> fields;
+    // The bore, under its heading in front of the barrel length; empty
+    // leaves its block empty.
+    std::string_view bore;
 };
 
 // The row's line on paper, shown as typed (wtext::visible). The weight

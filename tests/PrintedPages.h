@@ -199,8 +199,9 @@ inline std::string dateIn(const WString &pageText) { return pageText.str().subst
 // What is wrong with `page` as the page text Print Page builds from `table`,
 // stated on its own; empty when nothing is. The title line holds the company
 // name and, 72 spaces on, the date; the second heading line ends in
-// "ction" (of Deflection); then each row follows behind a CR LF of its own,
-// as the table holds it, breaks included.
+// "ction" (of Deflection) and a CR, the units line under it in the
+// deflection's "(in)" and an LF; then each row follows behind a CR LF of its
+// own, as the table holds it, breaks included.
 inline QString pageOfRowsFault(const WString &page, const std::vector<std::string> &table)
 {
     const std::string &text = page.str();
@@ -216,7 +217,8 @@ inline QString pageOfRowsFault(const WString &page, const std::vector<std::strin
     // The date: 24 characters and its LF.
     if (head.size() < title.size() + 25 || head[title.size() + 24] != '\n')
         return QStringLiteral("no date of 24 characters after \"Date: \"");
-    if (!head.ends_with("ction\r\n"))
+    const std::size_t units = head.rfind("ction\r");
+    if (units == std::string::npos || !head.ends_with("(in)\n") || head.find_first_of("\r\n", units + 6) != head.size() - 1)
         return "the head ends in something else than the heading lines: " +
                QString::fromStdString(head.substr(head.size() > 40 ? head.size() - 40 : 0));
     return {};
@@ -229,8 +231,9 @@ inline QStringList printedLines(const PdfPage &page, QPrinter *printer)
     const QList<PdfLine> lines = linesOf(page);
     if (lines.isEmpty() || lines.first().words.isEmpty())
         return {};
+    // The company name, and behind it the comma of a note on the title line.
     const Word &company = lines.first().words.first();
-    const double advance = (company.xMax - company.xMin) / 9;
+    const double advance = (company.xMax - company.xMin) / double(std::max<qsizetype>(company.text.size(), 1));
     const double left = printer->pageRect(QPrinter::Point).left() +
                         textColumnOf(printer).left * 72.0 / printer->resolution();
     QStringList out;
@@ -240,6 +243,13 @@ inline QStringList printedLines(const PdfPage &page, QPrinter *printer)
         while (line.endsWith(' '))
             line.chop(1);
     return out;
+}
+
+// A row's first printed line without its bore (columns 37 to 44), which
+// the list's row leaves out; a line that continues a row (indented) as it is.
+inline QString withoutBore(const QString &line)
+{
+    return line.startsWith(' ') ? line : line.left(36) + line.mid(44);
 }
 
 // Fills the table with `count` rows, each its number first, so that every

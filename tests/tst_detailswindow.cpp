@@ -7,6 +7,7 @@
 #include "FormDriver.h"
 #include "MenuPath.h"
 #include "ModalAnswers.h"
+#include "PrintedPages.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -31,6 +32,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -100,6 +102,8 @@ private slots:
     void drawingReadsInADarkLook();
     void printDetails();
     void printDetailsCancelled();
+    void detailsPageIsAWorkRecord_data();
+    void detailsPageIsAWorkRecord();
     void closesWithTheForm();
     void closedAndOpenedAgain();
 
@@ -119,6 +123,9 @@ private:
     static void typeInto(QLineEdit *edit, const QString &text);
     // Clicks a button of the details window where a user does.
     static void clickDetails(const char *name);
+    // Print Details to the PDF file `path`, the print dialog answered by
+    // `answer`.
+    void printDetailsTo(const QString &path, const std::function<void(QDialog &)> &answer);
     std::unique_ptr<QTemporaryDir> m_config;
     std::unique_ptr<CalcForm> m_form;
 };
@@ -235,6 +242,16 @@ void TestDetailsWindow::followsTyping()
     type("textCylDiameter", "1.000");
     QTRY_COMPARE(figure("tipDeflectionText")->text(), QStringLiteral("0.004651 in"));
     QCOMPARE(figure("firstFrequencyText")->text(), QStringLiteral("40.4 Hz"));
+}
+
+void TestDetailsWindow::printDetailsTo(const QString &path, const std::function<void(QDialog &)> &answer)
+{
+    QPrinter *printer = m_form->printDialog->Printer();
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(path);
+    PrintDialogAnswer answered(answer);
+    clickDetails("printDetails");
+    QVERIFY2(answered.answered() && answered.fault().isEmpty(), qPrintable(answered.fault()));
 }
 
 void TestDetailsWindow::choose(const QStringList &path)
@@ -564,15 +581,8 @@ void TestDetailsWindow::printDetails()
     QTRY_VERIFY(figure("firstFrequencyText")->text() != plain);
     QTemporaryDir dir;
     const QString path = dir.filePath("details.pdf");
-    QPrinter *printer = m_form->printDialog->Printer();
-    printer->setOutputFormat(QPrinter::PdfFormat);
-    printer->setOutputFileName(path);
     const QString frequency = figure("firstFrequencyText")->text();
-    {
-        PrintDialogAnswer answer(acceptDialog);
-        clickDetails("printDetails");
-        QVERIFY2(answer.answered() && answer.fault().isEmpty(), qPrintable(answer.fault()));
-    }
+    printDetailsTo(path, acceptDialog);
     QVERIFY(QFile::exists(path));
     QProcess pdftotext;
     pdftotext.start("pdftotext", {"-layout", path, "-"});
@@ -586,6 +596,73 @@ void TestDetailsWindow::printDetails()
     QVERIFY(page.count("Hz") == 2);
 }
 
+void TestDetailsWindow::detailsPageIsAWorkRecord_data()
+{
+    QTest::addColumn<bool>("metric");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QStringList>("drawing");
+    // The template: 5.18 lb, its six flutes 0.66 lb (not cut: Flute on is
+    // off); a 1.0 in tenon, 5.0 in of cylinder and 19.0 in of taper, 24 in
+    // over the beam; 1.20 in across the cylinder, .825 in at the muzzle.
+    QTest::newRow("inches")
+        << false
+        << QStringList{"Barrel Length: 27.0 in", "Bore Size: .308 in", "Number of Flutes: 6",
+                       "Flutes End From Muzzle: 1.50 in", "Barrel Weight: 5.18 lbs.",
+                       "Flute Weight: 0.66 lbs. (Flute on is not checked: not taken off)"}
+        << QStringList{"1.00 in", "4.00 in", "19.00 in", "24.00 in", "Dia 1.200 in", "Dia 0.825 in",
+                       "First mode shape (not to scale)"};
+    QTest::newRow("millimetres")
+        << true
+        << QStringList{"Barrel Length: 685.80 mm", "Bore Size: 7.82 mm", "Number of Flutes: 6",
+                       "Barrel Weight: 2.35 kg", "Flute Weight: 0.30 kg (Flute on is not checked: not taken off)"}
+        << QStringList{"25.4 mm", "101.6 mm", "482.6 mm", "609.6 mm", "Dia 30.48 mm", "Dia 20.95 mm",
+                       "First mode shape (not to scale)"};
+}
+
+// The details page read back off the paper: below a top margin as the
+// table's page has, every box with its unit, the barrel's weight and its
+// flutes', and the drawing with its main dimensions and the mode shape named.
+void TestDetailsWindow::detailsPageIsAWorkRecord()
+{
+#ifdef Q_OS_WIN
+    QSKIP("answers the print dialog and reads a PDF back, neither of which a Windows test can");
+#endif
+    QFETCH(bool, metric);
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, drawing);
+    if (metric)
+        choose({"Barrel", "Units", "Millimetres and kilograms"});
+    OPEN();
+    QTemporaryDir dir;
+    const QString path = dir.filePath("details.pdf");
+    // For a look at the page itself: BWC_KEEP_PDF=1 keeps the file.
+    if (qEnvironmentVariableIsSet("BWC_KEEP_PDF")) {
+        dir.setAutoRemove(false);
+        qInfo("printed page: %s", qPrintable(path));
+    }
+    printDetailsTo(path, acceptDialog);
+    const QList<PdfPage> pages = readPdf(path);
+    QCOMPARE(pages.size(), 1);
+    const QStringList printed = lineTexts(pages[0]);
+    const QString all = printed.join('\n');
+    for (const QString &line : lines)
+        QVERIFY2(printed.contains(line), qPrintable(line + " not a line of:\n" + all));
+    for (const QString &figure : drawing)
+        QVERIFY2(all.contains(figure), qPrintable(figure + " not on:\n" + all));
+    // No length without its unit: every box line of a length ends in one.
+    for (const QString &line : printed)
+        if (line.contains("Length:") || line.contains("Diameter:") || line.contains("Width:") || line.contains("Depth:"))
+            QVERIFY2(line.endsWith(metric ? " mm" : " in"), qPrintable(line));
+    // The title two lines below the printable area's top, as on the table's
+    // page: at least two of its own heights down.
+    const QList<PdfLine> placed = linesOf(pages[0]);
+    const Word &company = placed.first().words.first();
+    QCOMPARE(company.text, QStringLiteral("Quellmark"));
+    const double top = m_form->printDialog->Printer()->pageRect(QPrinter::Point).top();
+    QVERIFY2(company.yMin - top >= 1.5 * (company.yMax - company.yMin),
+             qPrintable(QString("title at %1 pt, the printable area from %2").arg(company.yMin).arg(top)));
+}
+
 void TestDetailsWindow::printDetailsCancelled()
 {
 #ifdef Q_OS_WIN
@@ -594,14 +671,7 @@ void TestDetailsWindow::printDetailsCancelled()
     OPEN();
     QTemporaryDir dir;
     const QString path = dir.filePath("details.pdf");
-    QPrinter *printer = m_form->printDialog->Printer();
-    printer->setOutputFormat(QPrinter::PdfFormat);
-    printer->setOutputFileName(path);
-    {
-        PrintDialogAnswer answer(rejectDialog);
-        clickDetails("printDetails");
-        QVERIFY2(answer.answered() && answer.fault().isEmpty(), qPrintable(answer.fault()));
-    }
+    printDetailsTo(path, rejectDialog);
     QVERIFY(!QFile::exists(path));
 }
 

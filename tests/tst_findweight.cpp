@@ -39,6 +39,7 @@ struct Setup {
 struct Shown {
     QStringList choices;
     QString answer, weight, note;
+    QString unit; // beside the answer
     bool applyEnabled = false;
     bool stayed = false;
 };
@@ -92,6 +93,8 @@ private slots:
     void controlsNamedForScreenReaders();
     void fromTheBarrelMenu();
     void inMillimetresAndKilograms();
+    void answerKeepsToTheSideChosen_data();
+    void answerKeepsToTheSideChosen();
     void hugeCylinderAnswers_data();
     void hugeCylinderAnswers();
 
@@ -104,7 +107,9 @@ private:
     // Opens the dialog with Ctrl+G, chooses `choice`, types `target` and
     // reads what it shows; `finish` is how the user leaves it: "apply",
     // "enter", "cancel", "escape", or "apply, then cancel".
-    Shown inDialog(const QString &target, const QString &choice, const QString &finish, bool fromMenu = false);
+    // `limit`, when given, is the side of the target chosen for the answer.
+    Shown inDialog(const QString &target, const QString &choice, const QString &finish, bool fromMenu = false,
+                   const QString &limit = {});
     // Pastes `text` into the box as one change.
     void paste(const char *name, const QString &text);
     // The weight the box text gives on a fresh form, by the user's path:
@@ -195,7 +200,8 @@ double TestFindWeight::weightWith(const Setup &setup, const char *name, const QS
     return weightIn(read("BarrelWeightText"));
 }
 
-Shown TestFindWeight::inDialog(const QString &target, const QString &choice, const QString &finish, bool fromMenu)
+Shown TestFindWeight::inDialog(const QString &target, const QString &choice, const QString &finish, bool fromMenu,
+                               const QString &limit)
 {
     Shown shown;
     bool opened = false;
@@ -232,10 +238,17 @@ Shown TestFindWeight::inDialog(const QString &target, const QString &choice, con
             shown.choices << choices->itemText(i);
         if (!choice.isEmpty())
             choices->setCurrentIndex(choices->findText(choice));
+        if (!limit.isEmpty()) {
+            auto *limits = dialog->findChild<QComboBox *>(QStringLiteral("limitChoice"));
+            if (!limits || limits->findText(limit) < 0)
+                return;
+            limits->setCurrentIndex(limits->findText(limit));
+        }
         QTest::keyClicks(targetBox, target);
         shown.answer = dialog->findChild<QLineEdit *>(QStringLiteral("answerText"))->text();
         shown.weight = dialog->findChild<QLineEdit *>(QStringLiteral("answerWeightText"))->text();
         shown.note = dialog->findChild<QLabel *>(QStringLiteral("solveNoteText"))->text();
+        shown.unit = dialog->findChild<QLabel *>(QStringLiteral("answerUnitText"))->text();
         shown.applyEnabled = apply->isEnabled();
         if (finish == QLatin1String("apply"))
             QTest::mouseClick(apply, Qt::LeftButton);
@@ -545,6 +558,79 @@ void TestFindWeight::inMillimetresAndKilograms()
         QCOMPARE(shown.weight, QStringLiteral("2.90 kg"));
         QCOMPARE(read(boxOfLabel(choice)), shown.answer);
         QCOMPARE_LE(std::fabs(weightIn(read("BarrelWeightText")) - 2.90), 0.005 + 1e-9);
+    }
+}
+
+// A target between the weights of two whole counts of flutes, or of two
+// answers a length's last decimal apart: "not over the target" never gives
+// one over it (9 flutes at 5.05 lb for a 5.0 lb limit), "not under" never
+// one under, each the nearest that keeps to it; the answer's unit beside it.
+void TestFindWeight::answerKeepsToTheSideChosen_data()
+{
+    QTest::addColumn<int>("group");
+    QTest::addColumn<unsigned>("seed");
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<QString>("limit");
+    QTest::addColumn<QString>("unit");
+    for (const char *limit : {"not over the target", "not under the target"}) {
+        QTest::addRow("flutes, initial form, %s", limit) << 0 << 0u << "Number of Flutes" << limit << "";
+        QTest::addRow("flutes, group 5, %s", limit) << 5 << 0u << "Number of Flutes" << limit << "";
+        QTest::addRow("flutes, random, %s", limit) << 0 << 23u << "Number of Flutes" << limit << "";
+        QTest::addRow("muzzle, group 1, %s", limit) << 1 << 0u << "Muzzle Diameter" << limit << "in";
+        QTest::addRow("flute depth, random, %s", limit) << 0 << 11u << "Flute Depth" << limit << "in";
+    }
+}
+
+void TestFindWeight::answerKeepsToTheSideChosen()
+{
+    QFETCH(int, group);
+    QFETCH(unsigned, seed);
+    QFETCH(QString, choice);
+    QFETCH(QString, limit);
+    QFETCH(QString, unit);
+    const Setup setup{group, seed};
+    const bool count = choice == QLatin1String("Number of Flutes");
+    const bool notOver = limit.startsWith(QLatin1String("not over"));
+    // The target half-way between two neighbours, to the hundredth a
+    // weight is typed to: between 3 and 4 flutes, or between two answers the
+    // nearest search gives either side.
+    double target = 0;
+    if (count) {
+        const double three = weightWith(setup, "textNumFlutes", QStringLiteral("3"), true);
+        const double four = weightWith(setup, "textNumFlutes", QStringLiteral("4"), true);
+        target = std::round((three + four) / 2 * 100) / 100;
+        QVERIFY(three > target && target > four);
+    } else {
+        freshForm(setup);
+        click("ComputeBarrelWeight");
+        target = weightIn(read("BarrelWeightText")) - 0.0349;
+    }
+    const QString typed = QString::asprintf("%.4f", target);
+    freshForm(setup);
+    const Shown nearest = inDialog(typed, choice, QStringLiteral("cancel"));
+    QVERIFY2(nearest.applyEnabled, qPrintable(nearest.note));
+    freshForm(setup);
+    const Shown shown = inDialog(typed, choice, QStringLiteral("cancel"), false, limit);
+    QVERIFY2(shown.applyEnabled, qPrintable(shown.note));
+    QCOMPARE(shown.unit, unit);
+    // Weighed by the user's path: the answer pasted, then computed.
+    const char *boxes[] = {"textNumFlutes", "textMuzDiameter", "textFluteDepth"};
+    const char *box = boxes[count ? 0 : choice.startsWith(QLatin1String("Muzzle")) ? 1 : 2];
+    const bool flutes = count || choice == QLatin1String("Flute Depth");
+    const double weight = weightWith(setup, box, shown.answer, flutes);
+    QVERIFY2(notOver ? weight <= target : weight >= target,
+             qPrintable(QString("%1 gives %2 for a target of %3").arg(shown.answer).arg(weight, 0, 'f', 6).arg(typed)));
+    QCOMPARE(weightIn(shown.weight), std::round(weight * 100) / 100);
+    if (count) {
+        QCOMPARE(shown.answer, notOver ? QStringLiteral("4") : QStringLiteral("3"));
+        return;
+    }
+    // The nearest that keeps to it: a step of the last decimal further in
+    // does not.
+    const double step = 0.0001 * (shown.answer.toDouble() > nearest.answer.toDouble() ? -1 : 1);
+    if (shown.answer != nearest.answer) {
+        const double back = weightWith(setup, box, QString::asprintf("%.4f", shown.answer.toDouble() + step), flutes);
+        QVERIFY2(notOver ? back > target : back < target, qPrintable(QString::number(back, 'f', 6)));
     }
 }
 

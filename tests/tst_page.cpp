@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include <chrono>
@@ -39,7 +40,8 @@ std::string lineFromColumns(std::size_t length, const Words &words)
     return line;
 }
 
-const std::string heading1 = lineFromColumns(149, {{45, "Barrel"},
+const std::string heading1 = lineFromColumns(149, {{37, "Bore"},
+                                                   {45, "Barrel"},
                                                    {54, "Thread"},
                                                    {63, "Cylinder"},
                                                    {73, "Taper"},
@@ -62,6 +64,20 @@ const std::string heading2 = lineFromColumns(150, {{45, "Length"},
                                                    {127, "Width"},
                                                    {136, "Depth"},
                                                    {146, "ction"}});
+// Under the second heading line, each measure's unit under the last word of
+// its heading; none under #Flutes.
+const std::string unitsLine = lineFromColumns(149, {{37, "(in)"},
+                                                    {45, "(in)"},
+                                                    {54, "(in)"},
+                                                    {63, "(in)"},
+                                                    {73, "(in)"},
+                                                    {95, "(in)"},
+                                                    {102, "(in)"},
+                                                    {110, "(in)"},
+                                                    {118, "(in)"},
+                                                    {127, "(in)"},
+                                                    {136, "(in)"},
+                                                    {146, "(in)"}});
 
 constexpr std::string_view sampleDate = "Mon Dec  7 09:05:03 2026\n";
 
@@ -183,6 +199,10 @@ private slots:
 
     void tableRow_data();
     void tableRow();
+    void headingsNameTheirUnits();
+    void leastPoints_data();
+    void leastPoints();
+    void trailingColumns();
     void tableRowOnThePage();
 };
 
@@ -216,7 +236,7 @@ void TestPage::pageLayout()
 
     const std::string title =
         "Quellmark" + std::string(72, ' ') + "Date: " + std::string(sampleDate.substr(0, 24));
-    const std::vector<std::string> top = {"", "", title, "", "", "", heading1, "", heading2, ""};
+    const std::vector<std::string> top = {"", "", title, "", "", "", heading1, "", heading2, unitsLine};
     for (std::size_t k = 0; k < top.size(); ++k) {
         QVERIFY2(lines.at(k) == top[k], qPrintable(QStringLiteral("line %1: \"%2\"")
                                                        .arg(k)
@@ -263,7 +283,7 @@ void TestPage::headingColumns_data()
     QTest::addColumn<QByteArray>("word");
 
     const std::pair<int, const char *> line1[] = {
-        {45, "Barrel"}, {54, "Thread"}, {63, "Cylinder"}, {73, "Taper"},
+        {37, "Bore"},   {45, "Barrel"}, {54, "Thread"}, {63, "Cylinder"}, {73, "Taper"},
         {81, "#Flutes"}, {91, "Thrd"},  {98, "Cyl"},      {106, "Muz"},
         {113, "Flute"}, {123, "Cutter"}, {133, "Flute"},  {144, "Defle-"}};
     const std::pair<int, const char *> line2[] = {
@@ -274,6 +294,8 @@ void TestPage::headingColumns_data()
         QTest::addRow("heading 1 \"%s\" at column %d", word, column) << 6 << column << QByteArray(word);
     for (const auto &[column, word] : line2)
         QTest::addRow("heading 2 \"%s\" at column %d", word, column) << 8 << column << QByteArray(word);
+    for (const int column : {37, 45, 54, 63, 73, 95, 102, 110, 118, 127, 136, 146})
+        QTest::addRow("unit at column %d", column) << 9 << column << QByteArray("(in)");
 }
 
 // Each word on its own, read off the page, so a shifted column names itself.
@@ -299,7 +321,8 @@ void TestPage::rowsFetchedOnceInOrder()
         return "row " + std::to_string(i);
     });
     QCOMPARE(calls, (std::vector<std::size_t>{0, 1, 2, 3}));
-    QVERIFY(text.str().ends_with("\r\n\r\nrow 0\r\nrow 1\r\nrow 2\r\nrow 3"));
+    // The units line ends in its LF, then each row behind a CR LF.
+    QVERIFY(text.str().ends_with("ction\r" + unitsLine.substr(0, 149) + "\n\r\nrow 0\r\nrow 1\r\nrow 2\r\nrow 3"));
 }
 
 void TestPage::longTable()
@@ -819,14 +842,16 @@ const QString fsi = QString::fromUtf8("\u2068");
 
 // The row's line on paper, from its weight and its fields by heading (as
 // many as there are headings).
-std::string tableRowOf(const QString &weight, const QStringList &fields)
+std::string tableRowOf(const QString &weight, const QStringList &fields, const QString &bore = {})
 {
+    const std::string boreText = bore.toStdString();
     std::vector<std::string> texts;
     for (const QString &field : fields)
         texts.push_back(field.toStdString());
     const std::string weightText = weight.toStdString();
     report::RowFields row;
     row.weight = weightText;
+    row.bore = boreText;
     for (std::size_t k = 0; k < report::tableFields; ++k)
         row.fields[k] = texts[k];
     return report::tableRow(row);
@@ -837,6 +862,7 @@ void TestPage::tableRow_data()
 {
     QTest::addColumn<QString>("weight");
     QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<QString>("bore");
     QTest::addColumn<QString>("line");
 
     // Each field ends at the column before the next heading: Barrel 45-53,
@@ -848,7 +874,7 @@ void TestPage::tableRow_data()
                                 {77, "19.0"},     {94, "1.00"},  {102, "1.20"}, {109, ".825"},
                                 {119, "18.0"},    {129, ".219"}, {139, ".125"}, {144, "0.001924"}};
     QTest::newRow("the template's row: the #Flutes block empty")
-        << plainWeight << templateFields << QString::fromStdString(spaced(templateRow));
+        << plainWeight << templateFields << QString() << QString::fromStdString(spaced(templateRow));
 
     QStringList fluted = templateFields;
     fluted[4] = "6";
@@ -856,12 +882,29 @@ void TestPage::tableRow_data()
     flutedRow[0].second = flutedWeight;
     flutedRow.insert(5, {90, "6"});
     QTest::newRow("a fluted row: the number of flutes under #Flutes")
-        << flutedWeight << fluted << QString::fromStdString(spaced(flutedRow));
+        << flutedWeight << fluted << QString() << QString::fromStdString(spaced(flutedRow));
+
+    QTest::newRow("the bore right-aligned in its block, 37 to 44")
+        << plainWeight << templateFields << ".308"
+        << QString::fromStdString(spaced({{1, plainWeight}, {41, ".308"}, {50, "27.0"}, {60, "1.0"}, {70, "5.0"},
+                                          {77, "19.0"}, {94, "1.00"}, {102, "1.20"}, {109, ".825"},
+                                          {119, "18.0"}, {129, ".219"}, {139, ".125"}, {144, "0.001924"}}));
+    QTest::newRow("a millimetre bore and a weight of 100 kg")
+        << "......Weight  = 123.46 kg........" << templateFields << "7.82"
+        << QString::fromStdString(spaced({{1, "......Weight  = 123.46 kg........"}, {41, "7.82"}, {50, "27.0"},
+                                          {60, "1.0"}, {70, "5.0"}, {77, "19.0"}, {94, "1.00"}, {102, "1.20"},
+                                          {109, ".825"}, {119, "18.0"}, {129, ".219"}, {139, ".125"},
+                                          {144, "0.001924"}}));
+    QTest::newRow("a bore too wide for its block pushes the barrel length")
+        << plainWeight << templateFields << "0.30800000001"
+        << QString::fromStdString(spaced({{1, plainWeight}, {38, "0.30800000001"}, {52, "27.0"}, {60, "1.0"},
+                                          {70, "5.0"}, {77, "19.0"}, {94, "1.00"}, {102, "1.20"}, {109, ".825"},
+                                          {119, "18.0"}, {129, ".219"}, {139, ".125"}, {144, "0.001924"}}));
 
     QStringList heavy = templateFields;
     heavy[0] = "36.0";
     QTest::newRow("a weight of 100 lb moves no field")
-        << "......Weight  = 123.46 lbs........." << heavy
+        << "......Weight  = 123.46 lbs........." << heavy << QString()
         << QString::fromStdString(spaced({{1, "......Weight  = 123.46 lbs........."}, {50, "36.0"}, {60, "1.0"},
                                           {70, "5.0"}, {77, "19.0"}, {94, "1.00"}, {102, "1.20"}, {109, ".825"},
                                           {119, "18.0"}, {129, ".219"}, {139, ".125"}, {144, "0.001924"}}));
@@ -870,7 +913,7 @@ void TestPage::tableRow_data()
     widest[0] = "27.00000"; // 8 characters: the widest that fits its block of 9
     widest[11] = "-0.0000123";
     QTest::newRow("the widest field that fits, and a wider deflection")
-        << plainWeight << widest
+        << plainWeight << widest << QString()
         << QString::fromStdString(spaced({{1, plainWeight}, {46, "27.00000"}, {60, "1.0"}, {70, "5.0"},
                                           {77, "19.0"}, {94, "1.00"}, {102, "1.20"}, {109, ".825"},
                                           {119, "18.0"}, {129, ".219"}, {139, ".125"}, {144, "-0.0000123"}}));
@@ -878,7 +921,7 @@ void TestPage::tableRow_data()
     QStringList longThread = templateFields;
     longThread[1] = "1.0000000001"; // 12 characters in a block of 9
     QTest::newRow("a long field starts in its block; the next still fits its own")
-        << plainWeight << longThread
+        << plainWeight << longThread << QString()
         << QString::fromStdString(spaced({{1, plainWeight}, {50, "27.0"}, {55, "1.0000000001"}, {70, "5.0"},
                                           {77, "19.0"}, {94, "1.00"}, {102, "1.20"}, {109, ".825"},
                                           {119, "18.0"}, {129, ".219"}, {139, ".125"}, {144, "0.001924"}}));
@@ -887,7 +930,7 @@ void TestPage::tableRow_data()
     pushing[0] = "1234567890123456"; // to column 61, past the Thread block's right-aligned "1.0"
     pushing[10] = ".1250000001";     // to column 144, where the deflection would start
     QTest::newRow("a field that does not fit pushes the fields behind it")
-        << plainWeight << pushing
+        << plainWeight << pushing << QString()
         << QString::fromStdString(spaced({{1, plainWeight}, {46, "1234567890123456"}, {63, "1.0"}, {70, "5.0"},
                                           {77, "19.0"}, {94, "1.00"}, {102, "1.20"}, {109, ".825"},
                                           {119, "18.0"}, {129, ".219"}, {134, ".1250000001"}, {146, "0.001924"}}));
@@ -896,7 +939,7 @@ void TestPage::tableRow_data()
     empty[0] = "";
     empty[7] = "";
     QTest::newRow("an empty box leaves its block empty")
-        << plainWeight << empty
+        << plainWeight << empty << QString()
         << QString::fromStdString(spaced({{1, plainWeight}, {60, "1.0"}, {70, "5.0"}, {77, "19.0"}, {94, "1.00"},
                                           {102, "1.20"}, {119, "18.0"}, {129, ".219"}, {139, ".125"},
                                           {144, "0.001924"}}));
@@ -904,7 +947,7 @@ void TestPage::tableRow_data()
     QStringList hebrew = templateFields;
     hebrew[1] = QString::fromUtf8("\u05e7\u05e0\u05d4 \u05db\u05d1\u05d3"); // two words, 7 cells
     QTest::newRow("right-to-left words: one isolate, right-aligned in their block")
-        << plainWeight << hebrew
+        << plainWeight << hebrew << QString()
         << QString::fromStdString(spaced({{1, plainWeight}, {50, "27.0"}, {56, fsi + hebrew[1] + pdi}, {70, "5.0"},
                                           {77, "19.0"}, {94, "1.00"}, {102, "1.20"}, {109, ".825"},
                                           {119, "18.0"}, {129, ".219"}, {139, ".125"}, {144, "0.001924"}}));
@@ -913,7 +956,7 @@ void TestPage::tableRow_data()
     controls[1] = "1.0\r\n"; // shown as 1.0 and two control pictures of two cells each
     controls[5] = QString::fromUtf8("1.00\u202e");
     QTest::newRow("pasted controls shown as typed, in their isolates")
-        << plainWeight << controls
+        << plainWeight << controls << QString()
         << QString::fromStdString(spaced({{1, plainWeight}, {50, "27.0"}, {56, fsi + QString::fromUtf8("1.0\u240d\u240a") + pdi},
                                           {70, "5.0"}, {77, "19.0"}, {93, fsi + QString::fromUtf8("1.00\ufffd") + pdi},
                                           {102, "1.20"}, {109, ".825"}, {119, "18.0"}, {129, ".219"}, {139, ".125"},
@@ -924,9 +967,89 @@ void TestPage::tableRow()
 {
     QFETCH(QString, weight);
     QFETCH(QStringList, fields);
+    QFETCH(QString, bore);
     QFETCH(QString, line);
     QCOMPARE(fields.size(), qsizetype(report::tableFields));
-    QCOMPARE(QString::fromStdString(tableRowOf(weight, fields)), line);
+    QCOMPARE(QString::fromStdString(tableRowOf(weight, fields, bore)), line);
+}
+
+void TestPage::leastPoints_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<double>("cell");
+    QTest::addColumn<double>("points");
+    // 150 cells of 20 dots at 7 pt: 3000 dots.
+    QTest::newRow("the headings just fit at 7 pt") << 3000 << 20.0 << 7.0;
+    QTest::newRow("wider") << 4000 << 20.0 << 7.0;
+    QTest::newRow("a dot short: down to 5 pt") << 2999 << 20.0 << 5.0;
+    QTest::newRow("no cell measured") << 3000 << 0.0 << 5.0;
+}
+
+void TestPage::leastPoints()
+{
+    QFETCH(int, width);
+    QFETCH(double, cell);
+    QFETCH(double, points);
+    QCOMPARE(report::leastPoints(width, cell), points);
+}
+
+// In millimetres every unit reads "(mm)" where the inch page has "(in)",
+// and nothing else of the head moves.
+void TestPage::headingsNameTheirUnits()
+{
+    const report::TableHeadings mm = report::tableHeadings("mm");
+    QCOMPARE(mm.line1, heading1);
+    QCOMPARE(mm.line2, heading2);
+    std::string expected = unitsLine;
+    for (std::size_t at = expected.find("(in)"); at != std::string::npos; at = expected.find("(in)", at))
+        expected.replace(at, 4, "(mm)");
+    QCOMPARE(mm.units, expected);
+    const std::vector<std::string> lines = report::pageLines(
+        report::buildPage(sampleDate, 1, [](std::size_t) { return std::string("row A"); }, "millimetres and kilograms", mm)
+            .text.str());
+    QCOMPARE(lines.at(9), expected);
+    QCOMPARE(lines.at(12), std::string("row A"));
+    QVERIFY(lines.at(2).starts_with("Quellmark, millimetres and kilograms" + std::string(72, ' ') + "Date: "));
+}
+
+// The material right-aligned and the note left-aligned, each in its block
+// two spaces behind the one in front, the first behind the widest row and
+// never over the headings; their headings on the first heading line.
+void TestPage::trailingColumns()
+{
+    std::array<report::TrailingColumn, 2> columns{{{"Material", true}, {"Note", false}}};
+    const std::size_t widest[] = {16, 9};
+    report::placeTrailing(columns, 151, widest);
+    QCOMPARE(columns[0].at, std::size_t(154));
+    QCOMPARE(columns[0].width, std::size_t(16));
+    QCOMPARE(columns[1].at, std::size_t(172));
+    QCOMPARE(columns[1].width, std::size_t(9));
+
+    const std::string row(151, 'x');
+    const std::string texts[] = {"Steel", "long note"};
+    const std::size_t cells[] = {5, 9};
+    QCOMPARE(report::withTrailing(row, 151, columns, texts, cells),
+             row + std::string(2 + 11, ' ') + "Steel" + "  long note");
+    // A shorter row keeps the columns where the widest row put them; an
+    // empty text leaves its block empty.
+    const std::string shortRow(140, 'x');
+    const std::string noMaterial[] = {"", "n"};
+    const std::size_t noMaterialCells[] = {0, 1};
+    QCOMPARE(report::withTrailing(shortRow, 140, columns, noMaterial, noMaterialCells),
+             shortRow + std::string(171 - 140, ' ') + "n");
+
+    const report::TableHeadings headings = report::tableHeadings("in", columns);
+    QCOMPARE(headings.line1.substr(0, 149), heading1);
+    QCOMPARE(headings.line1.substr(149), std::string(4, ' ') + "Material" + std::string(10, ' ') + "Note");
+    QCOMPARE(headings.line2, heading2);
+
+    // Rows narrower than the headings: the first column still starts two
+    // spaces behind the second heading line's "ction".
+    std::array<report::TrailingColumn, 1> note{{{"Note", false}}};
+    const std::size_t noteWidth[] = {3};
+    report::placeTrailing(note, 20, noteWidth);
+    QCOMPARE(note[0].at, std::size_t(153));
+    QCOMPARE(note[0].width, std::size_t(4));
 }
 
 // The template's row on the page: each number under its heading, read off

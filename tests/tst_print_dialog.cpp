@@ -97,7 +97,7 @@ void TestPrintDialog::copiesAndPagesToAFile()
         const QList<PdfPage> probePages =
             printOnPaper(probe, probeDir.filePath("probe.pdf"), QPageSize::A4, QPageLayout::Portrait);
         QVERIFY(!probePages.isEmpty());
-        perPage = int(lineTexts(probePages[0]).size()) - 3;
+        perPage = int(lineTexts(probePages[0]).size()) - 4;
         QVERIFY(perPage > 1);
     }
     CalcForm form;
@@ -137,9 +137,9 @@ void TestPrintDialog::copiesAndPagesToAFile()
         const qsizetype at = lines[0].indexOf(" Page ");
         QVERIFY2(at > 0 && lines[0].endsWith(" of 3"), qPrintable(lines[0]));
         numbers << lines[0].mid(at + 6).section(' ', 0, 0).toInt();
-        // The page's own rows.
-        QVERIFY(lines.size() > 3);
-        QCOMPARE(lines[3], QString("row%1 of the table").arg((numbers.last() - 1) * perPage));
+        // The page's own rows, under the headings and their units.
+        QVERIFY(lines.size() > 4);
+        QCOMPARE(lines[4], QString("row%1 of the table").arg((numbers.last() - 1) * perPage));
     }
     QCOMPARE(numbers, printed);
 }

@@ -69,8 +69,8 @@ void TestPrintFaces::printInTheFacesThereAre()
     const QList<PdfPage> pages = readPdf(pdf);
     QCOMPARE(pages.size(), 1);
     const QStringList printed = printedLines(pages[0], form.printDialog->Printer());
-    QCOMPARE(printed.size(), 4);
-    QCOMPARE(printed[3], trimmedRight(form.PageRow(0)));
+    QCOMPARE(printed.size(), 5);
+    QCOMPARE(printed[4], trimmedRight(form.PageRow(0)));
 }
 
 QTEST_MAIN(TestPrintFaces)

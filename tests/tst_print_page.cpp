@@ -118,14 +118,15 @@ void TestPrintPage::printedPage()
     QCOMPARE(pdfFonts(pdf), QStringList{"DejaVuSansMono"});
 
     // The lines the page must show, by line number: title on 2, headings on
-    // 6 and 8, row j on 12 + 2j. Trailing spaces leave no trace on paper.
+    // 6 and 8 and their units on 9, row j on 12 + 2j. Trailing spaces leave
+    // no trace on paper.
     const std::vector<std::string> lines = report::pageLines(form.pageText.str());
     QCOMPARE(lines.size(), std::size_t(rowCount == 0 ? 10 : 11 + 2 * rowCount));
     std::vector<std::pair<int, QString>> expected;
     for (std::size_t k = 0; k < lines.size(); ++k)
         if (!lines[k].empty())
             expected.emplace_back(int(k), trimmedRight(lines[k]));
-    std::vector<int> visible = {2, 6, 8};
+    std::vector<int> visible = {2, 6, 8, 9};
     for (int j = 0; j < rowCount; ++j)
         visible.push_back(12 + 2 * j);
     std::vector<int> numbers;
@@ -133,10 +134,13 @@ void TestPrintPage::printedPage()
         numbers.push_back(line.first);
     QCOMPARE(numbers, visible);
     // Each row laid out under the headings: the list row's characters, in
-    // its order, only spaced otherwise.
+    // its order, only spaced otherwise, and the bore, which the list row
+    // leaves out, in columns 37 to 44.
     for (int j = 0; j < rowCount; ++j) {
-        QCOMPARE(expected[3 + j].second, trimmedRight(form.PageRow(j)));
-        QCOMPARE(QString(expected[3 + j].second).remove(' '),
+        const QString &row = expected[4 + j].second;
+        QCOMPARE(row, trimmedRight(form.PageRow(j)));
+        QCOMPARE(row.mid(36, 8).trimmed(), QStringLiteral(".308"));
+        QCOMPARE(QString(row.left(36) + row.mid(44)).remove(' '),
                  QString::fromStdString(form.BarrelList->GetString(j).str()).remove(' '));
     }
     QVERIFY(expected[0].second.startsWith("Quellmark"));
@@ -181,10 +185,12 @@ void TestPrintPage::printedPage()
     const auto hasWord = [](const PdfLine &line, const QString &text) {
         return std::any_of(line.words.begin(), line.words.end(), [&](const Word &w) { return w.text == text; });
     };
-    for (const char *word : {"Barrel", "Thread", "Cylinder", "Taper", "#Flutes", "Cutter", "Defle-"})
+    for (const char *word : {"Bore", "Barrel", "Thread", "Cylinder", "Taper", "#Flutes", "Cutter", "Defle-"})
         QVERIFY2(hasWord(printed[1], word), word);
     for (const char *word : {"Length", "Dia", "Width", "Depth", "ction"})
         QVERIFY2(hasWord(printed[2], word), word);
+    QCOMPARE(printed[3].words.size(), 12);
+    QVERIFY(std::all_of(printed[3].words.begin(), printed[3].words.end(), [](const Word &w) { return w.text == "(in)"; }));
 }
 
 void TestPrintPage::longTableOnFurtherPages()
@@ -216,24 +222,25 @@ void TestPrintPage::longTableOnFurtherPages()
         const QList<PdfLine> placed = linesOf(page);
         // Headed like the first page, date included, at the same places,
         // and numbered at the right end of the title line.
-        QVERIFY(lines.size() > 3);
+        QVERIFY(lines.size() > 4);
         QCOMPARE(lines[0], QString::fromStdString(title).simplified() + QString(" Page %1 of 2").arg(p + 1));
         const double numberEnd = placed[0].words.last().xMax;
         QVERIFY2(numberEnd <= columnRight + 0.01 && columnRight - numberEnd < 6,
                  qPrintable(QString("page number ends at %1, the text column at %2").arg(numberEnd).arg(columnRight)));
-        QVERIFY(lines[1].startsWith("Barrel Thread Cylinder"));
+        QVERIFY(lines[1].startsWith("Bore Barrel Thread Cylinder"));
         QVERIFY(lines[2].startsWith("Length Length Length"));
+        QVERIFY(lines[3].startsWith("(in) (in) (in)"));
         QCOMPARE(placed[0].top, linesOf(pages[0])[0].top);
         QCOMPARE(placed[2].top, linesOf(pages[0])[2].top);
         // The rows continue on the same grid: the first row of every page
         // where the first row of the first page is.
         if (firstRowTop < 0)
-            firstRowTop = placed[3].top;
-        QCOMPARE(placed[3].top, firstRowTop);
+            firstRowTop = placed[4].top;
+        QCOMPARE(placed[4].top, firstRowTop);
         // Every line wholly inside the page.
         for (const PdfLine &line : placed)
             QVERIFY(line.top < 842);
-        printedRows << lines.mid(3);
+        printedRows << lines.mid(4);
     }
     QStringList expected;
     for (int i = 0; i < 90; ++i)

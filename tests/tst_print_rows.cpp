@@ -40,8 +40,11 @@ std::size_t lineColumns(CalcForm &form)
     const TextColumn column = textColumnOf(printer);
     WPrinterCanvas canvas;
     if (!canvas.Attach(printer) ||
-        !canvas.FitFont(int(report::fittedColumns(page.text.str(), page.rowStarts)), column.width,
-                        report::largestPoints, report::smallestPoints))
+        !canvas.FitFont(int(report::headingColumns), column.width, report::readablePoints, report::readablePoints))
+        return 0;
+    const double least = report::leastPoints(column.width, canvas.CellWidth());
+    if (!canvas.FitFont(int(report::fittedColumns(page.text.str(), page.rowStarts)), column.width,
+                        report::largestPoints, least))
         return 0;
     return std::size_t(column.width / canvas.CellWidth() + 1e-6);
 }
@@ -120,16 +123,19 @@ void TestPrintRows::rowsPrintAsTyped()
 
     const QList<PdfPage> pages = readPdf(dir.filePath("typed.pdf"));
     QCOMPARE(pages.size(), 1);
-    // Title, two headings, then the two rows, each on its line and the
-    // lines it continues on.
+    // Title, two headings and their units, then the two rows, each on its
+    // line and the lines it continues on.
     const QStringList lines = printedLines(pages[0], form.printDialog->Printer());
-    QCOMPARE(lines.mid(3), expectedLines(laidOut, lineColumns(form)));
+    QCOMPARE(lines.mid(4), expectedLines(laidOut, lineColumns(form)));
     for (int j = 0; j < 2; ++j) {
-        const QStringList words = lines[3 + j].split(' ');
-        QVERIFY2(words.contains(readable) || lines[3 + j].contains(readable), qPrintable(lines[3 + j]));
-        QVERIFY2(!lines[3 + j].contains("429100.0"), qPrintable(lines[3 + j]));
-        // Every character of the row, shown as typed, in its order.
-        QCOMPARE(QString(lines[3 + j]).remove(' '), QString::fromStdString(wtext::visible(table[std::size_t(j)])).remove(' '));
+        const QString &line = lines[4 + j];
+        const QStringList words = line.split(' ');
+        QVERIFY2(words.contains(readable) || line.contains(readable), qPrintable(line));
+        QVERIFY2(!line.contains("429100.0"), qPrintable(line));
+        // Every character of the row, shown as typed, in its order, and the
+        // bore in front of them.
+        QCOMPARE(line.mid(36, 8).trimmed(), QStringLiteral(".308"));
+        QCOMPARE(withoutBore(line).remove(' '), QString::fromStdString(wtext::visible(table[std::size_t(j)])).remove(' '));
     }
 }
 
@@ -196,7 +202,8 @@ void TestPrintRows::everyCharacterOnThePaper()
     // The head's printed lines: title and headings, continued where the
     // line is too narrow for them.
     const std::vector<std::string> pageLines = report::pageLines(form.pageText.str());
-    const qsizetype headLines = expectedLines({pageLines.at(2), pageLines.at(6), pageLines.at(8)}, columns).size();
+    const qsizetype headLines =
+        expectedLines({pageLines.at(2), pageLines.at(6), pageLines.at(8), pageLines.at(9)}, columns).size();
     for (const PdfPage &page : pages) {
         for (const Word &word : page)
             QVERIFY2(word.xMin >= printable.left() - 0.01 && word.xMax <= printable.right() + 0.01 &&
@@ -218,7 +225,7 @@ void TestPrintRows::everyCharacterOnThePaper()
     // where a line continues.
     QString onPaper, typed;
     for (const QString &line : printed)
-        onPaper += QString(line).remove(' ');
+        onPaper += withoutBore(line).remove(' ');
     for (const std::string &row : table_)
         typed += QString::fromStdString(wtext::visible(row)).remove(' ');
     QCOMPARE(onPaper, typed);
@@ -226,7 +233,7 @@ void TestPrintRows::everyCharacterOnThePaper()
     QVERIFY2(cell / 0.602 >= report::smallestPoints - 0.05, qPrintable(QString("type of %1 pt").arg(cell / 0.602)));
     // The groups' rows are fitted: no row of them continues.
     if (table == "group 5 fluted" && paper != QPageSize::A6) {
-        QCOMPARE(linesOf(pages[0]).size(), 3 + qsizetype(table_.size()));
+        QCOMPARE(linesOf(pages[0]).size(), 4 + qsizetype(table_.size()));
         QVERIFY(printed.first().endsWith("0.000393") || printed.first().contains("0.0"));
     }
 }
@@ -269,11 +276,11 @@ void TestPrintRows::rightToLeftKeepsItsColumn()
     const QList<PdfPage> pages = readPdf(dir.filePath("rtl.pdf"));
     QCOMPARE(pages.size(), 1);
     const QStringList printed = printedLines(pages[0], form.printDialog->Printer());
-    QCOMPARE(printed.size(), 4);
+    QCOMPARE(printed.size(), 5);
     // The text reads back in the order it is drawn, left to right (Arabic
     // in its letters' joined forms): the box's text as the box shows it,
     // everything else where the page's line puts it.
-    QCOMPARE(printed[3].normalized(QString::NormalizationForm_KC),
+    QCOMPARE(printed[4].normalized(QString::NormalizationForm_KC),
              trimmedRight(withoutIsolates(form.PageRow(0))).replace(pasted, drawn));
 }
 
@@ -320,13 +327,14 @@ void TestPrintRows::numbersUnderTheirHeadings()
     const QList<PdfPage> pages = printOnPaper(form, dir.filePath("table.pdf"), paper, orientation);
     QCOMPARE(pages.size(), 1);
     const QList<PdfLine> lines = linesOf(pages[0]);
-    QCOMPARE(lines.size(), 3 + 5);
+    QCOMPARE(lines.size(), 4 + 5);
     const Word &company = lines[0].words.first();
     const double advance = (company.xMax - company.xMin) / 9;
     const auto columnAt = [&](double x) { return int(std::lround((x - company.xMin) / advance)) + 1; };
-    // The headings themselves where the blocks begin.
+    // The headings themselves where the blocks begin, the bore's in front.
     for (const Word &word : lines[1].words)
-        QVERIFY2(std::find(std::begin(firstColumn), std::end(firstColumn), columnAt(word.xMin)) != std::end(firstColumn),
+        QVERIFY2(std::find(std::begin(firstColumn), std::end(firstColumn), columnAt(word.xMin)) != std::end(firstColumn) ||
+                     (word.text == "Bore" && columnAt(word.xMin) == 37),
                  qPrintable(word.text));
 
     for (int j = 0; j < 5; ++j) {
@@ -335,7 +343,7 @@ void TestPrintRows::numbersUnderTheirHeadings()
         // Letters of a right-to-left run may come back one a word: those
         // that touch are one word.
         QList<Word> words;
-        for (const Word &word : lines[3 + j].words) {
+        for (const Word &word : lines[4 + j].words) {
             if (!words.isEmpty() && word.xMin - words.last().xMax < 0.3 * advance) {
                 words.last().text += word.text;
                 words.last().xMax = word.xMax;
@@ -343,9 +351,12 @@ void TestPrintRows::numbersUnderTheirHeadings()
                 words.append(word);
             }
         }
-        // The weight and its periods: four words in columns 1 to 34.
+        // The weight and its periods: four words in columns 1 to 34; then
+        // the bore, right-aligned in its block, 37 to 44.
         QVERIFY(columnAt(words[3].xMax) <= 35);
-        qsizetype next = 4;
+        QCOMPARE(words[4].text, fields.at(1));
+        QCOMPARE(columnAt(words[4].xMax) - 1, 44);
+        qsizetype next = 5;
         for (int k = 0; k < 12; ++k) {
             const QString field = fields.at(copiedColumn[k]);
             if (k == 4 && !fluted) {

@@ -6,6 +6,7 @@
 #include "CalcForm.h"
 #include "FormDriver.h"
 #include "ListRows.h"
+#include "MenuPath.h"
 #include "ModalAnswers.h"
 #include "ResultsView.h"
 
@@ -23,6 +24,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -90,6 +93,8 @@ private slots:
     void noteGoesIntoCsvAndPage();
     void noteComesBackWithOpenTable();
     void compareStatesDifferences();
+    void compareInTheUnitsInForce();
+    void numbersInTheProgramsFixedFace();
     void keepsSizeAndWidths();
 
 private:
@@ -97,6 +102,10 @@ private:
     // Computes one row with the boxes given (name, text) typed first.
     void row(const QList<std::pair<QString, QString>> &texts);
     QTableView *open();
+    // The Compare window's grid, once shown; its line of one field (A, B,
+    // B - A, B - A in percent).
+    static QTableWidget *compareGrid();
+    static QStringList compareLine(QTableWidget *grid, const QString &field);
     QString csv() { return QString::fromStdString(m_form->TableText(true)); }
     QStringList listTexts() { return listRows(window()); }
 
@@ -127,6 +136,26 @@ void TestResultsWindow::row(const QList<std::pair<QString, QString>> &texts)
     for (const auto &[name, text] : texts)
         box(name)->setText(text);
     click("ComputeBarrelWeight");
+}
+
+QTableWidget *TestResultsWindow::compareGrid()
+{
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (top->objectName() == "CompareRows"_L1 && top->isVisible())
+            return top->findChild<QTableWidget *>();
+    return nullptr;
+}
+
+QStringList TestResultsWindow::compareLine(QTableWidget *grid, const QString &field)
+{
+    for (int r = 0; r < grid->rowCount(); ++r)
+        if (grid->item(r, 0)->text() == field) {
+            QStringList out;
+            for (int c = 1; c < grid->columnCount(); ++c)
+                out << (grid->item(r, c) ? grid->item(r, c)->text() : QString());
+            return out;
+        }
+    return QStringList{"<no " + field + ">"};
 }
 
 QTableView *TestResultsWindow::open()
@@ -507,21 +536,9 @@ void TestResultsWindow::compareStatesDifferences()
     pickRows(view, {0, 2});
     QVERIFY(menuCommand(view, CalcForm::compareRows)->isEnabled());
     QTest::keyClick(view, Qt::Key_K, Qt::ControlModifier);
-    QTableWidget *grid = nullptr;
-    for (QWidget *top : QApplication::topLevelWidgets())
-        if (top->objectName() == "CompareRows"_L1 && top->isVisible())
-            grid = top->findChild<QTableWidget *>();
+    QTableWidget *grid = compareGrid();
     QVERIFY(grid);
-    const auto line = [grid](const QString &field) {
-        for (int r = 0; r < grid->rowCount(); ++r)
-            if (grid->item(r, 0)->text() == field) {
-                QStringList out;
-                for (int c = 1; c < grid->columnCount(); ++c)
-                    out << (grid->item(r, c) ? grid->item(r, c)->text() : QString());
-                return out;
-            }
-        return QStringList{"<no " + field + ">"};
-    };
+    const auto line = [grid](const QString &field) { return compareLine(grid, field); };
     QCOMPARE(grid->horizontalHeaderItem(3)->text(), u"B \u2212 A"_s);
     QCOMPARE(line("Number of Flutes"), QStringList({"6", "8", "2", ""}));
     QCOMPARE(line("Muzzle Diameter (in)"), QStringList({"0.700", "0.700", "0.000", ""}));
@@ -546,6 +563,66 @@ void TestResultsWindow::compareStatesDifferences()
     const Table copied = splitLines(QApplication::clipboard()->text());
     QCOMPARE(copied[0], QStringList({"Field", "A (row 1)", "B (row 2)", u"B \u2212 A"_s, u"B \u2212 A (%)"_s}));
     QVERIFY(copied.contains(QStringList({"Barrel Length (in)", "26", "24.5", "-1.5", ""})));
+}
+
+// A row computed in inches beside one computed in millimetres, compared in
+// millimetres: each shown in mm and kg, and B - A worked in them too, not
+// in the inches and pounds the records hold.
+void TestResultsWindow::compareInTheUnitsInForce()
+{
+    row({});
+    QString missing;
+    QAction *metric = menuItem(window(), {"Barrel", "Units", "Millimetres and kilograms"}, &missing);
+    QAction *inches = menuItem(window(), {"Barrel", "Units", "Inches and pounds"}, &missing);
+    QVERIFY2(metric && inches, qPrintable(missing));
+    metric->trigger();
+    // The units are kept in the settings the later tests start with.
+    const std::unique_ptr<QAction, void (*)(QAction *)> backToInches(inches, [](QAction *a) { a->trigger(); });
+    QCOMPARE(box("textBarrelLength")->text(), "685.80"_L1);
+    row({{"textBarrelLength", "700.00"}});
+    QTableView *view = open();
+    QVERIFY(view);
+    pickRows(view, {0, 1});
+    QTest::keyClick(view, Qt::Key_K, Qt::ControlModifier);
+    QTableWidget *grid = compareGrid();
+    QVERIFY(grid);
+    QCOMPARE(compareLine(grid, "Barrel Length (mm)"), QStringList({"685.80", "700.00", "14.20", ""}));
+    // The difference of the two shown figures, within the rounding of what
+    // is shown; in pounds it would be 2.2 times as small, in inches 25.4.
+    for (const QString field : {"Barrel Weight (kg)", "Deflection (mm)"}) {
+        const QStringList line = compareLine(grid, field);
+        const double shown = line[1].toDouble() - line[0].toDouble();
+        QVERIFY2(shown != 0 && std::abs(line[2].toDouble() / shown - 1) < 0.05,
+                 qPrintable(field + ": " + line.join(" | ")));
+    }
+}
+
+// The numbers of the Results Table and of Compare are set in the fixed
+// face the program brings, the printed page's, not in whatever the system
+// calls its fixed font (on Windows under Wine a serif stand-in); the
+// window's own face stays for the texts.
+void TestResultsWindow::numbersInTheProgramsFixedFace()
+{
+    row({});
+    row({{"textBarrelLength", "26"}});
+    QTableView *view = open();
+    QVERIFY(view);
+    const int weight = headings(view).indexOf("Barrel Weight (lb)");
+    const int group = headings(view).indexOf("Material");
+    QVERIFY2(weight >= 0 && group >= 0, qPrintable(headings(view).join(" | ")));
+    const QFont number = view->model()->index(0, weight).data(Qt::FontRole).value<QFont>();
+    QCOMPARE(number.family(), "DejaVu Sans Mono"_L1);
+    QCOMPARE(number.pointSizeF(), view->window()->font().pointSizeF());
+    QVERIFY(!view->model()->index(0, group).data(Qt::FontRole).isValid());
+    pickRows(view, {0, 1});
+    QTest::keyClick(view, Qt::Key_K, Qt::ControlModifier);
+    QTableWidget *grid = compareGrid();
+    QVERIFY(grid);
+    for (int r = 0; r < grid->rowCount(); ++r)
+        if (grid->item(r, 0)->text() == "Barrel Length (in)"_L1) {
+            QCOMPARE(grid->item(r, 1)->font().family(), "DejaVu Sans Mono"_L1);
+            QCOMPARE(grid->item(r, 0)->font().family(), grid->font().family());
+        }
 }
 
 void TestResultsWindow::keepsSizeAndWidths()

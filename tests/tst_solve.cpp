@@ -3,7 +3,10 @@
 // answers against the closed forms of the formula, the flute count against
 // its neighbours, targets out of reach with the weights at the range's ends.
 #include "chains.h"
+#include "kernels.h"
+#include "metric.h"
 #include "solve.h"
+#include "weightlimit.h"
 
 #include <QTest>
 
@@ -63,6 +66,8 @@ private slots:
     void stateLeftAlone();
     void extremeSearchesEnd_data();
     void extremeSearchesEnd();
+    void limitKeepsTheSide_data();
+    void limitKeepsTheSide();
 };
 
 // Weights worked by hand from the volume formula, 0.276 lb/in³:
@@ -370,6 +375,58 @@ void TestSolve::extremeSearchesEnd()
     }
     if (!std::isnan(root))
         QCOMPARE_LE(std::fabs(solution.value - root), 1e-12 * root);
+}
+
+void TestSolve::limitKeepsTheSide_data()
+{
+    QTest::addColumn<int>("what");
+    QTest::addColumn<bool>("metric");
+    QTest::newRow("muzzle, inches") << int(calc::SolveFor::muzDiameter) << false;
+    QTest::newRow("muzzle, millimetres") << int(calc::SolveFor::muzDiameter) << true;
+    QTest::newRow("flute length, inches") << int(calc::SolveFor::fluteLength) << false;
+    QTest::newRow("cylinder, millimetres") << int(calc::SolveFor::cylDiameter) << true;
+}
+
+// Targets a few thousandths of a pound apart, each answered nearest and then
+// kept to either side: the kept answer weighs on its side, and the answer one
+// last decimal nearer the nearest one does not; some nearest answers lie on
+// the wrong side, so the steps are taken.
+void TestSolve::limitKeepsTheSide()
+{
+    QFETCH(int, what);
+    QFETCH(bool, metric);
+    const auto choice = calc::SolveFor(what);
+    const calc::FormState state = startState();
+    const bool fluted = calc::isFluteChoice(choice);
+    const auto weigh = [&](const std::string &text) {
+        const double inches = metric ? calc::TextToNumber(text) / calc::mmPerInch : calc::TextToNumber(text);
+        return calc::weightAfterPaste(state, calc::boxOf(choice), metric ? QString::number(inches, 'f', 6).toStdString() : text,
+                                      fluted);
+    };
+    int stepped = 0;
+    for (int i = 0; i < 12; ++i) {
+        const double target = 4.90 + 0.0137 * i;
+        calc::Solution nearest = calc::solveForWeight(state, choice, target);
+        if (metric)
+            nearest = calc::inMillimetres(state, choice, nearest);
+        QCOMPARE(nearest.kind, calc::Solution::found);
+        for (const calc::WeightLimit limit : {calc::WeightLimit::notOver, calc::WeightLimit::notUnder}) {
+            const calc::LimitedSolution kept = calc::keepTo(state, choice, target, nearest, limit, metric);
+            QVERIFY(kept.kept);
+            const double weight = weigh(kept.solution.text);
+            QCOMPARE(kept.solution.weight, weight);
+            QVERIFY2(calc::keepsTo(limit, weight, target), kept.solution.text.c_str());
+            if (kept.solution.text == nearest.text)
+                continue;
+            ++stepped;
+            const double step = metric ? 0.01 : 0.0001;
+            const double shown = calc::TextToNumber(kept.solution.text);
+            const double back = shown + (shown > calc::TextToNumber(nearest.text) ? -step : step);
+            const std::string backText = QString::number(back, 'f', metric ? 2 : 4).toStdString();
+            QVERIFY2(!calc::keepsTo(limit, weigh(backText), target), backText.c_str());
+        }
+    }
+    QVERIFY(stepped > 0);
 }
 
 QTEST_GUILESS_MAIN(TestSolve)
