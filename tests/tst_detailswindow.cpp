@@ -7,6 +7,7 @@
 #include "FormDriver.h"
 #include "MenuPath.h"
 #include "ModalAnswers.h"
+#include "ShownWindows.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -37,21 +38,9 @@ namespace {
 
 constexpr char16_t dash = u'\u2014';
 
-QWidget *detailsWindow()
-{
-    for (QWidget *top : QApplication::topLevelWidgets())
-        if (top->objectName() == QLatin1String("BarrelDetails") && top->isVisible())
-            return top;
-    return nullptr;
-}
+QWidget *detailsWindow() { return shownWindow(QStringLiteral("BarrelDetails")); }
 
-int openDetailsWindows()
-{
-    int n = 0;
-    for (QWidget *top : QApplication::topLevelWidgets())
-        n += top->objectName() == QLatin1String("BarrelDetails") && top->isVisible();
-    return n;
-}
+int openDetailsWindows() { return shownWindows(QStringLiteral("BarrelDetails")); }
 
 // The relative luminance contrast of two colours, as the guidelines measure it.
 double contrast(const QColor &a, const QColor &b)
