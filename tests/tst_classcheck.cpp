@@ -70,6 +70,7 @@ private slots:
     void verdictFollowsTheBoxes();
     void weightLeftForTheRestOfTheRifle();
     void followsTheUnits();
+    void readsADecimalComma();
     void blankAndChips();
     void chamberWall();
     void heatAndAMaterialWithout();
@@ -262,6 +263,17 @@ void TestClassCheck::followsTheUnits()
     choose({"Barrel", "Units", "Inches and pounds"});
     QTRY_COMPARE(shown("classActionText"), QStringLiteral("3"));
     QCOMPARE(shown("classBlankLengthText"), QStringLiteral("30.0"));
+}
+
+// With the decimal comma chosen, "3,5" in the window is 3.5 lb.
+void TestClassCheck::readsADecimalComma()
+{
+    QVERIFY(open());
+    choose({"Barrel", "Units", "Read ',' as decimal point"});
+    typeIn("classActionText", "3,5");
+    QTRY_COMPARE(shown("classWeightLeftText"),
+                 QStringLiteral("4.76 lbs. left of the 13.50 lbs. limit with the barrel's 5.24 lbs. and the 3.50 "
+                                "lbs. entered"));
 }
 
 // A 1.250 in blank 30 in long, bored .308: 34.82 in^3 of it, 4.30 lb, turns
