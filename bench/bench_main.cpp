@@ -144,6 +144,9 @@ void printGoals(const Collector &c)
     for (const char *kind : {"plain", "fluted"})
         goal((std::string("barrel details, ") + kind).c_str(), c.median(std::string("kernel/barrelDetails/") + kind),
              0.002, 1.0, "(2 ms)");
+    // The Class Check window follows typing as well.
+    goal("contour figures, 20 sections", c.median("kernel/contourFigures/20 sections"), 0.002, 1.0, "(2 ms)");
+    goal("class check, 20 sections", c.median("kernel/classCheck/20 sections"), 0.001, 1.0, "(1 ms)");
     goal("Compute click at 10^6 rows, details open", c.median("table/computeClick/painted/detailsOpen/rows:1000000"),
          c.median("table/computeClick/painted/rows:1000000"), 1.1, "(details closed)");
     goal("Compute click at 10^6 rows, painted", c.median("table/computeClick/painted/rows:1000000"), budget, 1.0,
@@ -293,6 +296,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
 
     bench::registerKernels();
+    bench::registerContour();
     bench::registerForm();
     bench::registerTable();
     bench::registerResultsWindow();

@@ -83,6 +83,7 @@ void restoreInputBoxes();
 
 // Benchmarks of each file, registered by main in this order.
 void registerKernels();
+void registerContour();
 void registerForm();
 void registerTable();
 void registerResultsWindow();

@@ -1,4 +1,5 @@
 #include "BarrelDetails.h"
+#include "gauss.h"
 
 #include <algorithm>
 #include <array>
@@ -10,41 +11,6 @@ namespace calc {
 namespace {
 
 constexpr double pi = std::numbers::pi;
-
-// Gauss-Legendre nodes and weights on [0, 1], found once by Newton's method.
-template <int N> struct Gauss {
-    std::array<double, N> x{}, w{};
-    Gauss() {
-        for (int i = 0; i < N; ++i) {
-            double t = std::cos(pi * (i + 0.75) / (N + 0.5));
-            double dp = 0;
-            for (int it = 0; it < 100; ++it) {
-                double p0 = 1, p1 = t;
-                for (int k = 2; k <= N; ++k) {
-                    const double p2 = ((2.0 * k - 1) * t * p1 - (k - 1.0) * p0) / k;
-                    p0 = p1;
-                    p1 = p2;
-                }
-                dp = N * (t * p1 - p0) / (t * t - 1);
-                const double step = p1 / dp;
-                t -= step;
-                if (std::abs(step) < 1e-16)
-                    break;
-            }
-            x[i] = 0.5 * (1 - t);
-            w[i] = 1.0 / ((1 - t * t) * dp * dp);
-        }
-    }
-};
-
-const Gauss<10> &gauss10() {
-    static const Gauss<10> g;
-    return g;
-}
-const Gauss<5> &gauss5() {
-    static const Gauss<5> g;
-    return g;
-}
 
 // Half the angle one cutter takes out of the circle of radius rho about the
 // axis, for a cutter centred c from the axis: the disc's arc below
@@ -96,7 +62,7 @@ struct Section {
 Section sectionAt(const Profile &p, const FluteCut &f, double boreR, double z, bool fluted) {
     const double R = p.radius(z);
     if (fluted) {
-        const FlutedSection s = flutedSection(R, boreR, f.count, f.radius, f.depth);
+        const FlutedSection s = flutedSection(R, boreR, f.count, f.radius, f.depthAt(z));
         return {s.area, s.inertia};
     }
     return {pi * (R * R - boreR * boreR), pi * (R * R * R * R - boreR * boreR * boreR * boreR) / 4};
@@ -214,8 +180,8 @@ double inverseIteration(const Cholesky &k, const Band &m, const Band &kb, std::v
 // The beam in `elements` cubic Hermite elements spread over the segments
 // between the break points (where the section changes kind), clamped at 0.
 BeamFigures solveBeam(const Profile &p, const FluteCut &f, double boreR, const Material &mat,
-                      const std::vector<double> &breaks, int elements, std::vector<double> *modeAt,
-                      std::vector<double> *modeShape) {
+                      const std::vector<CarriedWeight> &carried, const std::vector<double> &breaks, int elements,
+                      std::vector<double> *modeAt, std::vector<double> *modeShape) {
     const double L = p.length();
     std::vector<double> nodes{0.0};
     for (size_t s = 0; s + 1 < breaks.size(); ++s) {
@@ -249,6 +215,32 @@ BeamFigures solveBeam(const Profile &p, const FluteCut &f, double boreR, const M
                 }
             }
         }
+        // A carried weight on this element: `weight` lb at xi, as a point.
+        auto carry = [&](double xi, double weight) {
+            const double n[4] = {1 - 3 * xi * xi + 2 * xi * xi * xi, h * (xi - 2 * xi * xi + xi * xi * xi),
+                                 3 * xi * xi - 2 * xi * xi * xi, h * (-xi * xi + xi * xi * xi)};
+            for (int i = 0; i < 4; ++i) {
+                fe[i] += weight * n[i];
+                for (int j = 0; j < 4; ++j)
+                    me[i][j] += weight / gravityInches * n[i] * n[j];
+            }
+        };
+        for (const CarriedWeight &c : carried) {
+            if (!(c.to > c.from)) {
+                // A point belongs to the first element that holds it.
+                const bool here = c.from >= za && (c.from < za + h || (e == ne - 1 && c.from == L));
+                if (here)
+                    carry((c.from - za) / h, c.weight);
+                continue;
+            }
+            const double from = std::max(za, c.from), to = std::min(za + h, c.to);
+            if (!(to > from))
+                continue;
+            // Five Gauss points integrate a constant load times two cubics exactly.
+            const double perInch = c.weight / (c.to - c.from);
+            for (int q = 0; q < 5; ++q)
+                carry((from + g.x[q] * (to - from) - za) / h, perInch * g.w[q] * (to - from));
+        }
         for (int i = 0; i < 4; ++i) {
             const int gi = 2 * e + i - 2;
             if (gi < 0)
@@ -262,6 +254,21 @@ BeamFigures solveBeam(const Profile &p, const FluteCut &f, double boreR, const M
                 M.add(gi, gj, me[i][j]);
             }
         }
+    }
+    // What lies past the muzzle rides on it as a rigid body: its weight and
+    // its first and second moments about the muzzle.
+    for (const CarriedWeight &c : carried) {
+        if (!(c.to > L))
+            continue;
+        const double s0 = std::max(c.from, L) - L, s1 = c.to - L;
+        const double share = c.to > c.from ? (s1 - s0) / (c.to - c.from) : 1.0;
+        const double load = c.weight * share, mass = load / gravityInches;
+        const double arm = 0.5 * (s0 + s1), second = (s0 * s0 + s0 * s1 + s1 * s1) / 3;
+        M.add(dofs - 2, dofs - 2, mass);
+        M.add(dofs - 2, dofs - 1, mass * arm);
+        M.add(dofs - 1, dofs - 1, mass * second);
+        weight[dofs - 2] += load;
+        weight[dofs - 1] += load * arm;
     }
     const Cholesky chol(K);
     if (!chol.ok)
@@ -296,6 +303,8 @@ bool finite(std::initializer_list<double> values) {
 }
 
 } // namespace
+
+double cutterHalfAngle(double R, double r, double depth) { return widestHalfAngle(R, R - depth + r, r); }
 
 FlutedSection flutedSection(double R, double b, int n, double r, double depth) {
     FlutedSection s;
@@ -348,7 +357,7 @@ FlutedSection flutedSection(double R, double b, int n, double r, double depth) {
 }
 
 BeamDetails beamDetails(const std::vector<OutlineStation> &outline, double boreRadius, const FluteCut &flutes,
-                        const Material &material) {
+                        const Material &material, const std::vector<CarriedWeight> &carried) {
     BeamDetails out;
     const Profile beam{outline};
     const double L = beam.length();
@@ -365,6 +374,10 @@ BeamDetails beamDetails(const std::vector<OutlineStation> &outline, double boreR
         add(flutes.from);
         add(flutes.to);
     }
+    for (const CarriedWeight &c : carried) {
+        add(c.from);
+        add(c.to);
+    }
     std::sort(breaks.begin(), breaks.end());
     breaks.erase(std::unique(breaks.begin(), breaks.end(), [&](double x, double y) { return y - x <= 1e-12 * L; }),
                  breaks.end());
@@ -379,7 +392,8 @@ BeamDetails beamDetails(const std::vector<OutlineStation> &outline, double boreR
     BeamFigures last{0, 0, 0, 0, false};
     int elements = 4;
     for (;; elements *= 2) {
-        const BeamFigures now = solveBeam(beam, flutes, boreRadius, material, breaks, elements, &out.modeAt, &out.mode);
+        const BeamFigures now =
+            solveBeam(beam, flutes, boreRadius, material, carried, breaks, elements, &out.modeAt, &out.mode);
         if (!now.ok)
             return out;
         auto moved = [](double a, double b) { return std::abs(a - b) > 1e-6 * std::abs(a); };

@@ -65,6 +65,11 @@ struct FlutedSection {
 FlutedSection flutedSection(double outerRadius, double boreRadius, int numFlutes, double cutterRadius,
                             double depth);
 
+// The widest half angle, about the axis, that one cutter of radius
+// cutterRadius cut depth into a surface of radius R takes anywhere between
+// the bore and R: n cutters overlap where n times it passes pi.
+double cutterHalfAngle(double outerRadius, double cutterRadius, double depth);
+
 DetailsFigures barrelDetails(const DetailsInput &in);
 
 // The beam alone, for any outline: stations from the clamp (z = 0) to the
@@ -76,6 +81,20 @@ struct FluteCut {
     int count = 0;
     double radius = 0, depth = 0; // cutter radius; lowest point below the surface
     double from = 0, to = 0;      // z range the flutes run over
+    // The depth at `to` for a flute whose depth tapers straight from `depth`
+    // at `from`; below zero, `depth` throughout.
+    double endDepth = -1;
+    double depthAt(double z) const {
+        return endDepth < 0 || !(to > from) ? depth : depth + (endDepth - depth) * (z - from) / (to - from);
+    }
+};
+// A weight carried by the beam (a muzzle device): spread evenly from `from`
+// to `to`, or at one point where they are equal. Any part past the muzzle
+// is a rigid overhang on the muzzle, its weight and its turning inertia
+// taken there.
+struct CarriedWeight {
+    double weight = 0;        // lb
+    double from = 0, to = 0;  // z, in
 };
 struct BeamDetails {
     bool ok = false;
@@ -84,6 +103,6 @@ struct BeamDetails {
     std::vector<double> modeAt, mode;
 };
 BeamDetails beamDetails(const std::vector<OutlineStation> &outline, double boreRadius, const FluteCut &flutes,
-                        const Material &material);
+                        const Material &material, const std::vector<CarriedWeight> &carried = {});
 
 } // namespace calc

@@ -12,9 +12,18 @@ struct Material {
     std::string_view name;
     double density;      // lb per cubic inch
     double youngsModulus; // psi
+    // J/(kg K); 0 where unknown, as for a material of the user's own, which
+    // then has no heat figure.
+    double specificHeat = 0;
 };
 
-inline constexpr Material steel{"steel", 0.276, 29.0e6};
+// Specific heats: steels 490 J/(kg K), the round figure the engineering
+// tables give for carbon and low-alloy steel at room temperature (The
+// Engineering ToolBox, "Specific Heat of Solids": steel 0.49 kJ/(kg K));
+// the stainless and chrome-moly grades lie within a few per cent of it.
+inline constexpr double steelSpecificHeat = 490.0;
+
+inline constexpr Material steel{"steel", 0.276, 29.0e6, steelSpecificHeat};
 
 // The pi of the stiffness formulas: a 15-digit decimal, not std::numbers::pi,
 // whose last bits would change the printed deflections.

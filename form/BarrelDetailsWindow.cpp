@@ -1,6 +1,7 @@
 #include "BarrelDetailsWindow.h"
 
 #include "DetailsPage.h"
+#include "LinesPage.h"
 
 #include "WMessageBox.h"
 #include "WPrinterCanvas.h"
@@ -323,50 +324,9 @@ void BarrelDetailsWindow::PrintDetails()
         return;
     WPrinterCanvas canvas;
     canvas.Attach(*s.printDialog);
-    if (!canvas.StartDoc("Barrel Details")) {
-        WMessageBox::Show(this, "Print Details", canvas.ErrorText());
-        canvas.Release();
-        return;
-    }
-    const WPrinterCanvas::Sheet sheet = canvas.GetSheet();
-    const report::TextColumn column = report::textColumn(
-        {sheet.paperWidth, sheet.printableLeft, sheet.printableWidth,
-         static_cast<int>(std::ceil(report::leastMarginMm * sheet.dotsPerMm))});
-    // The widest line of the page fills the column at most at the table's
-    // largest type.
-    std::size_t widest = 80;
-    for (const std::string &line : lines)
-        widest = std::max(widest, line.size());
-    canvas.FitFont(static_cast<int>(widest), column.width, report::largestPoints, report::smallestPoints);
-    const WPrinterCanvas::Choice choice = canvas.GetChoice();
-    const report::PageChoice pages{choice.from, choice.to, choice.copies, choice.collate, choice.lastFirst};
-    if (const std::string past = report::rangePastTheEnd(1, pages); !past.empty()) {
-        canvas.AbortDoc();
-        WMessageBox::Show(this, "Print Details", WString(past));
-        canvas.Release();
-        return;
-    }
-    const std::vector<std::size_t> order = report::printOrder(1, pages);
-    bool drawn = !order.empty();
-    for (std::size_t copy = 0; copy < order.size() && drawn; ++copy) {
-        drawn = canvas.StartPage();
-        // The title where the table's page has it, its third grid line.
-        int y = 10 + 2 * canvas.Ascent();
-        for (const std::string &line : lines) {
-            drawn = drawn && canvas.DrawText(column.left, y, WString(line));
-            y += canvas.LineHeight();
-        }
-        // The drawing below the text, as wide as the column, two fifths as
-        // high, and above the printable area's end.
-        const int top = y + canvas.LineHeight();
-        const int height = std::min(column.width * 2 / 5, sheet.printableHeight - 10 - top);
-        drawn = drawn && (height <= 0 || canvas.DrawPicture(column.left, top, column.width, height, drawing));
-        drawn = canvas.EndPage() && drawn;
-    }
-    if (!drawn)
-        canvas.AbortDoc(); // a range beyond the one page prints nothing
-    else if (!canvas.EndDoc())
-        WMessageBox::Show(this, "Print Details", canvas.ErrorText());
+    const std::string fault = printLinesPage(canvas, "Barrel Details", lines, &drawing);
+    if (!fault.empty())
+        WMessageBox::Show(this, "Print Details", WString(fault));
     canvas.Release();
 }
 
@@ -376,20 +336,10 @@ std::vector<std::string> detailsPageLines(std::string_view date,
                                           const std::vector<std::pair<std::string, std::string>> &figures,
                                           const std::string &note)
 {
-    std::vector<std::string> lines;
-    std::string title(report::companyName);
-    title.append(std::max<std::size_t>(2, 50 - title.size()), ' ');
-    title += "Date: ";
-    title += std::string(date.substr(0, date.find('\n')));
-    lines.push_back(title);
-    lines.push_back("");
+    std::vector<std::string> lines{pageTitleLine(date), ""};
     lines.push_back("Barrel Details");
     lines.push_back("");
-    auto field = [](const std::string &name, const std::string &value) {
-        std::string line = name + ":";
-        line.append(std::max<std::size_t>(1, 36 - line.size()), ' ');
-        return line + value;
-    };
+    const auto field = pageFieldLine;
     for (const auto &[name, value] : boxes)
         lines.push_back(field(name, value));
     lines.push_back(field("Material", std::string(material.name) +

@@ -21,6 +21,7 @@
 #pragma once
 
 #include "BarrelDetailsWindow.h"
+#include "ClassCheckWindow.h"
 #include "RowRecords.h"
 #include "WButtons.h"
 #include "WDataFiles.h"
@@ -250,6 +251,7 @@ public:
         menuFindWeight,
         menuResultsTable,
         menuKeepTable,
+        menuClassCheck,
         // Then one per material offered, in menu order.
         menuMaterialFirst = 100,
     };
@@ -277,6 +279,12 @@ public:
     bool detailsKey_Activate(WObject *source, WEventData *event);
     // Any change of a box the details are read from.
     bool Details_SourceChange(WObject *source, WEventData *event);
+    // Barrel > Class Check... (CalcForm_ClassCheck.cpp): opens the class
+    // check beside the form, or brings it back to the front.
+    void ShowClassCheck();
+    // The class check while it is open, else null.
+    ClassCheckWindow *ClassCheck() const;
+    bool ClassCheck_SourceChange(WObject *source, WEventData *event);
 
     // Find Dimension for Weight (CalcForm_Find.cpp): asks for a target
     // weight and the box to solve for; on Apply pastes the answer into its
@@ -562,6 +570,8 @@ private:
     WShortcut m_detailsKey;
     void AddDetailsKey();
     void CloseDetails();
+    std::unique_ptr<ClassCheckWindow> m_classCheck;
+    void CloseClassCheck();
     WShortcut m_findWeightKeys;
 };
 

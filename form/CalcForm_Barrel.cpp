@@ -94,6 +94,7 @@ void CalcForm::AddBarrelMenu()
     // Its keys are the list's window-wide command (CalcForm_Table.cpp).
     menuBar.AddItem(barrel, menuResultsTable, "Results &Table\u2026", "Ctrl+T", Kind::Plain,
                     WMenuBar::Keys::ShownOnly);
+    menuBar.AddItem(barrel, menuClassCheck, "&Class Check\u2026");
 }
 
 void CalcForm::FillMaterialMenu()
@@ -123,6 +124,9 @@ bool CalcForm::BarrelMenuItem(int item)
         return true;
     case menuFindWeight:
         FindDimensionForWeight(nullptr, nullptr);
+        return true;
+    case menuClassCheck:
+        ShowClassCheck();
         return true;
     case menuResultsTable:
         OpenResultsTable();

@@ -4,6 +4,7 @@
 // transfer matrices of uniform slices, its deflections from the unit-load
 // integrals, and a fluted section summed ray by ray from the axis.
 #include "BarrelDetails.h"
+#include "Figures.h"
 #include "SampleBarrel.h"
 
 #include <QTest>
@@ -17,16 +18,6 @@
 namespace {
 
 constexpr double pi = std::numbers::pi;
-
-bool near(double actual, double expected, double relative)
-{
-    return std::abs(actual - expected) <= relative * std::abs(expected);
-}
-
-QByteArray pair(double actual, double expected)
-{
-    return "actual " + QByteArray::number(actual, 'g', 12) + ", expected " + QByteArray::number(expected, 'g', 12);
-}
 
 calc::DetailsInput group(double cylDiameter, double muzDiameter, double cylLength, double barrelLength,
                          double taperLength)

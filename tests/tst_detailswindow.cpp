@@ -8,6 +8,7 @@
 #include "MenuPath.h"
 #include "ModalAnswers.h"
 #include "PrintedPages.h"
+#include "ShownWindows.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -39,21 +40,9 @@ namespace {
 
 constexpr char16_t dash = u'\u2014';
 
-QWidget *detailsWindow()
-{
-    for (QWidget *top : QApplication::topLevelWidgets())
-        if (top->objectName() == QLatin1String("BarrelDetails") && top->isVisible())
-            return top;
-    return nullptr;
-}
+QWidget *detailsWindow() { return shownWindow(QStringLiteral("BarrelDetails")); }
 
-int openDetailsWindows()
-{
-    int n = 0;
-    for (QWidget *top : QApplication::topLevelWidgets())
-        n += top->objectName() == QLatin1String("BarrelDetails") && top->isVisible();
-    return n;
-}
+int openDetailsWindows() { return shownWindows(QStringLiteral("BarrelDetails")); }
 
 // The relative luminance contrast of two colours, as the guidelines measure it.
 double contrast(const QColor &a, const QColor &b)

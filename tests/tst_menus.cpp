@@ -327,7 +327,8 @@ void TestMenus::altAndLetterOpensEachMenu_data()
                                                 "&Undo Clear Table\tCtrl+Z (off)", "C&lear Table"};
     QTest::newRow("Alt+B: Barrel") << int(Qt::Key_B) << "&Barrel"
                                    << QStringList{"&Material", "&Units", "-", "&Details\u2026\tCtrl+D",
-                                                  "&Find Dimension for Weight\u2026\tCtrl+G", "Results &Table\u2026\tCtrl+T"};
+                                                  "&Find Dimension for Weight\u2026\tCtrl+G", "Results &Table\u2026\tCtrl+T",
+                                                  "&Class Check\u2026"};
     QTest::newRow("Alt+H: Help") << int(Qt::Key_H) << "&Help" << QStringList{"&About"};
 }
 
