@@ -15,6 +15,7 @@
 // two flutes bends about its weaker axis.
 #pragma once
 
+#include "barrel.h"
 #include "material.h"
 
 #include <string>
@@ -26,6 +27,9 @@ namespace calc {
 // into a mass density for the frequencies.
 inline constexpr double gravityInches = 386.09;
 
+// The twelve numbers and the flute settings by name: a thin adapter over
+// the Barrel the figures take, kept for the tests and benchmarks that spell
+// out their barrels this way.
 struct DetailsInput {
     double barrelLength = 0, boreSize = 0, threadLength = 0, cylLength = 0, taperLength = 0;
     double threadDiameter = 0, cylDiameter = 0, muzDiameter = 0;
@@ -65,6 +69,9 @@ struct FlutedSection {
 FlutedSection flutedSection(double outerRadius, double boreRadius, int numFlutes, double cutterRadius,
                             double depth);
 
+// `fluted`: the flutes are cut in (Flute on), ending `fluteEnd` in from the
+// muzzle.
+DetailsFigures barrelDetails(const Barrel &barrel, bool fluted, double fluteEnd);
 DetailsFigures barrelDetails(const DetailsInput &in);
 
 // The beam alone, for any outline: stations from the clamp (z = 0) to the

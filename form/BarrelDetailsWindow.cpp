@@ -92,17 +92,6 @@ void BarrelDetailsWindow::ShowUnits(bool metric)
     Refresh();
 }
 
-namespace {
-
-double read(const BarrelDetailsWindow::Sources &s, WTextBox *box)
-{
-    if (!box)
-        return 0.0;
-    return s.number ? s.number(box) : calc::TextToNumber(box->GetText().str());
-}
-
-} // namespace
-
 BarrelDetailsWindow::BarrelDetailsWindow(const Sources &sources) : m_sources(sources)
 {
     CreateEvent.Connect(this, &W::Details_Create);
@@ -204,36 +193,28 @@ bool BarrelDetailsWindow::fluteEndText_Change(WObject *, WEventData *)
     return false;
 }
 
-calc::DetailsInput BarrelDetailsWindow::ReadInput() const
+calc::Barrel BarrelDetailsWindow::ReadBarrel() const
 {
-    const Sources &s = m_sources;
-    calc::DetailsInput in;
-    in.barrelLength = read(s, s.barrelLength);
-    in.boreSize = read(s, s.boreSize);
-    in.threadLength = read(s, s.threadLength);
-    in.cylLength = read(s, s.cylLength);
-    in.taperLength = read(s, s.taperLength);
-    in.threadDiameter = read(s, s.threadDiameter);
-    in.cylDiameter = read(s, s.cylDiameter);
-    in.muzDiameter = read(s, s.muzDiameter);
-    in.fluted = s.fluted && s.fluted->IsChecked();
-    in.numFlutes = read(s, s.numFlutes);
-    in.fluteWidth = read(s, s.fluteWidth);
-    in.fluteDepth = read(s, s.fluteDepth);
-    in.fluteLength = read(s, s.fluteLength);
-    in.fluteEnd = FluteEnd();
-    if (s.material)
-        in.material = s.material();
-    return in;
+    if (m_sources.barrel)
+        return m_sources.barrel();
+    calc::BoxNumbers numbers{};
+    for (std::size_t box = 0; box < numbers.size(); ++box)
+        if (const WTextBox *source = m_sources.boxes[box])
+            numbers[box] = calc::TextToNumber(source->GetText().str());
+    return calc::barrelOf(numbers);
 }
+
+bool BarrelDetailsWindow::Fluted() const { return m_sources.fluted && m_sources.fluted->IsChecked(); }
 
 void BarrelDetailsWindow::Refresh()
 {
     if (!IsWindow())
         return;
     m_refresh.Cancel();
-    const calc::DetailsInput in = ReadInput();
-    const calc::DetailsFigures f = calc::barrelDetails(in);
+    const calc::Barrel barrel = ReadBarrel();
+    const bool fluted = Fluted();
+    const double fluteEnd = FluteEnd();
+    const calc::DetailsFigures f = calc::barrelDetails(barrel, fluted, fluteEnd);
     // Frequencies are always Hz; lengths are in the units the form shows.
     const std::pair<WTextBox *, std::string> figures[] = {
         {&firstFrequencyText, WString::Format("%.1f Hz", f.firstFrequency).str()},
@@ -244,14 +225,14 @@ void BarrelDetailsWindow::Refresh()
     };
     for (const auto &[box, text] : figures) {
         box->SetText(f.valid ? WString(text) : WString(noFigure));
-        box->SetToolTip(f.valid ? modelNote(in.material) : WString(f.reason));
+        box->SetToolTip(f.valid ? modelNote(barrel.material) : WString(f.reason));
     }
     if (f.valid && f.lengthsDisagree)
         lengthNote.SetText(WString("Barrel Length differs from Cylinder Length + Taper Length; the figures take ") +
                            WString(lengthText(f.beamLength, m_metric, "%.2f", "%.1f") + "."));
     else
         lengthNote.SetText(f.valid ? "" : WString(f.reason));
-    barrelDrawing.SetContent(barrelDrawingContent(in, f));
+    barrelDrawing.SetContent(barrelDrawingContent(barrel, fluted, fluteEnd, f));
 }
 
 bool BarrelDetailsWindow::saveDrawing_Click(WObject *, WEventData *)
@@ -292,15 +273,11 @@ void BarrelDetailsWindow::PrintDetails()
     const std::string date = report::dateText(std::chrono::system_clock::now());
     const Sources &s = m_sources;
     auto text = [](const WTextBox *box) { return box ? box->GetText().str() : std::string(); };
-    const std::vector<std::pair<std::string, std::string>> boxes{
-        {"Barrel Length", text(s.barrelLength)},     {"Bore Size", text(s.boreSize)},
-        {"Thread Length", text(s.threadLength)},     {"Cylinder Length", text(s.cylLength)},
-        {"Taper Length", text(s.taperLength)},       {"Thread Diameter", text(s.threadDiameter)},
-        {"Cylinder Diameter", text(s.cylDiameter)},  {"Muzzle Diameter", text(s.muzDiameter)},
-        {"Number of Flutes", text(s.numFlutes)},     {"Flute Width", text(s.fluteWidth)},
-        {"Flute Depth", text(s.fluteDepth)},         {"Flute Length", text(s.fluteLength)},
-        {"Flute on", s.fluted && s.fluted->IsChecked() ? "checked" : "not checked"},
-        {"Flutes End From Muzzle", text(&fluteEndText)}};
+    std::vector<std::pair<std::string, std::string>> boxes;
+    for (const calc::BoxRow &row : calc::boxTable)
+        boxes.emplace_back(row.name, text(s.boxes[row.box]));
+    boxes.emplace_back("Flute on", Fluted() ? "checked" : "not checked");
+    boxes.emplace_back("Flutes End From Muzzle", text(&fluteEndText));
     Refresh();
     const std::vector<std::pair<std::string, std::string>> figures{
         {"First Natural Frequency", text(&firstFrequencyText)},
@@ -309,7 +286,7 @@ void BarrelDetailsWindow::PrintDetails()
         {"Self-Weight Sag", text(&sagText)},
         {"Balance Point (from breech face)", text(&balancePointText)}};
     const std::vector<std::string> lines =
-        detailsPageLines(date, boxes, ReadInput().material, figures, lengthNote.GetText().str());
+        detailsPageLines(date, boxes, ReadBarrel().material, figures, lengthNote.GetText().str());
 
     if (!s.printDialog || !s.printDialog->Show())
         return;
@@ -394,14 +371,20 @@ std::vector<std::string> detailsPageLines(std::string_view date,
     return lines;
 }
 
-WPictureContent barrelDrawingContent(const calc::DetailsInput &in, const calc::DetailsFigures &f)
+WPictureContent barrelDrawingContent(const calc::Barrel &barrel, bool fluted, double fluteEnd,
+                                     const calc::DetailsFigures &f)
 {
+    const double cylLength = barrel.cylinderLength, taperLength = barrel.taper().length;
+    const double threadLength = barrel.tenon().length, threadDiameter = barrel.tenon().startDiameter;
+    const double cylDiameter = barrel.cylinder().startDiameter, muzDiameter = barrel.taper().endDiameter;
+    const double boreSize = barrel.bore;
+    const calc::Flutes &flutes = barrel.flutes;
     WPictureContent c;
-    const double L = in.cylLength + in.taperLength;
-    const double rc = in.cylDiameter / 2, rm = in.taperLength > 0 ? in.muzDiameter / 2 : rc;
-    const double rt = in.threadDiameter / 2, lt = std::clamp(in.threadLength, 0.0, in.cylLength), b = in.boreSize / 2;
+    const double L = cylLength + taperLength;
+    const double rc = cylDiameter / 2, rm = taperLength > 0 ? muzDiameter / 2 : rc;
+    const double rt = threadDiameter / 2, lt = std::clamp(threadLength, 0.0, cylLength), b = boreSize / 2;
     // Only an outline that makes sense is drawn.
-    if (!(L > 0) || !(in.cylLength > 0) || !(rc > 0) || !(rm > 0) || !std::isfinite(L) || !std::isfinite(rc) ||
+    if (!(L > 0) || !(cylLength > 0) || !(rc > 0) || !(rm > 0) || !std::isfinite(L) || !std::isfinite(rc) ||
         !std::isfinite(rm) || L > 1e6 || rc > 1e6 || rm > 1e6)
         return c;
     using Ink = WPictureShape::Ink;
@@ -410,9 +393,9 @@ WPictureContent barrelDrawingContent(const calc::DetailsInput &in, const calc::D
     };
     if (lt > 0 && rt > 0 && std::isfinite(rt) && rt < 1e6)
         c.shapes.push_back({Ink::Solid, true, box(0, lt, -rt, rt)});
-    c.shapes.push_back({Ink::Solid, true, box(lt, in.cylLength, -rc, rc)});
-    if (in.taperLength > 0)
-        c.shapes.push_back({Ink::Solid, true, {{in.cylLength, rc}, {L, rm}, {L, -rm}, {in.cylLength, -rc}}});
+    c.shapes.push_back({Ink::Solid, true, box(lt, cylLength, -rc, rc)});
+    if (taperLength > 0)
+        c.shapes.push_back({Ink::Solid, true, {{cylLength, rc}, {L, rm}, {L, -rm}, {cylLength, -rc}}});
     if (b > 0 && b < std::max(rc, rm)) {
         c.shapes.push_back({Ink::Dashed, false, {{0, b}, {L, b}}});
         c.shapes.push_back({Ink::Dashed, false, {{0, -b}, {L, -b}}});
@@ -420,16 +403,16 @@ WPictureContent barrelDrawingContent(const calc::DetailsInput &in, const calc::D
     const double rmax = std::max({rc, rm, lt > 0 ? rt : 0.0});
     // The flutes where they run: cut into the outline to their depth, top
     // and bottom, as the barrel's edge shows them.
-    if (f.valid && in.fluted && in.numFlutes >= 1 && in.fluteLength > 0 && in.fluteWidth > 0) {
-        const double to = L - in.fluteEnd, from = std::max(0.0, to - in.fluteLength);
+    if (f.valid && fluted && flutes.count >= 1 && flutes.length > 0 && flutes.width > 0) {
+        const double to = L - fluteEnd, from = std::max(0.0, to - flutes.length);
         auto surface = [&](double z) {
             if (z < lt)
                 return rt;
-            return z <= in.cylLength ? rc : rc + (rm - rc) * (z - in.cylLength) / in.taperLength;
+            return z <= cylLength ? rc : rc + (rm - rc) * (z - cylLength) / taperLength;
         };
         if (to > from) {
             std::vector<double> at{from, to};
-            for (double z : {lt, in.cylLength})
+            for (double z : {lt, cylLength})
                 if (z > from && z < to)
                     at.insert(at.end() - 1, z);
             for (double side : {1.0, -1.0}) {
@@ -437,7 +420,7 @@ WPictureContent barrelDrawingContent(const calc::DetailsInput &in, const calc::D
                 for (double z : at)
                     band.push_back({z, side * surface(z)});
                 for (auto z = at.rbegin(); z != at.rend(); ++z)
-                    band.push_back({*z, side * (surface(*z) - in.fluteDepth)});
+                    band.push_back({*z, side * (surface(*z) - flutes.depth)});
                 c.shapes.push_back({Ink::Band, true, std::move(band)});
             }
             // The surface's edge again over the bands, so the outline stays whole.

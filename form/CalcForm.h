@@ -36,6 +36,7 @@
 #include "WTableWindow.h"
 #include "WString.h"
 #include "WTextBox.h"
+#include "barrel.h"
 #include "material.h"
 #include "units.h"
 
@@ -123,6 +124,8 @@ public:
     // Input rules (CalcForm_Compute.cpp).
     double TextToNumber(const WString &text) const;
     void ReadAllInputs();
+    // The barrel the numbers as last read describe, in the material in force.
+    calc::Barrel BarrelRead() const;
     bool textBarrelLength_Change(WObject *source, WEventData *event);
     bool textCylLength_Change(WObject *source, WEventData *event);
     bool textTaperLength_Change(WObject *source, WEventData *event);
@@ -530,6 +533,8 @@ private:
     WShortcut m_detailsKey;
     void AddDetailsKey();
     void CloseDetails();
+    // The barrel the boxes' texts describe now.
+    calc::Barrel BarrelShown();
     WShortcut m_findWeightKeys;
 };
 

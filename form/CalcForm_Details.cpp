@@ -3,6 +3,8 @@
 // same whether the window is open or not.
 #include "CalcForm.h"
 
+#include "InputTable.h"
+
 #include <new>
 
 namespace {
@@ -10,10 +12,8 @@ namespace {
 template <class Fn>
 void forEachSource(CalcForm &form, Fn &&f)
 {
-    for (WTextBox *box : {form.textBarrelLength, form.textBoreSize, form.textThreadLength, form.textCylLength,
-                          form.textTaperLength, form.textThreadDiameter, form.textCylDiameter, form.textMuzDiameter,
-                          form.textNumFlutes, form.textFluteWidth, form.textFluteDepth, form.textFluteLength})
-        if (box)
+    for (const InputRow &input : inputTable)
+        if (WTextBox *box = form.*input.box)
             f(box->ChangeEvent);
     if (form.FlutingOnCheckBox)
         f(form.FlutingOnCheckBox->ClickEvent);
@@ -46,19 +46,30 @@ void CalcForm::ShowDetails()
     }
     CloseDetails();
     // The figures read the boxes as a Compute click does.
-    const BarrelDetailsWindow::Sources sources{
-        textBarrelLength, textBoreSize,   textThreadLength, textCylLength,   textTaperLength,
-        textThreadDiameter, textCylDiameter, textMuzDiameter, textNumFlutes, textFluteWidth,
-        textFluteDepth,   textFluteLength, FlutingOnCheckBox, printDialog,
-        [this](WTextBox *box) { return BoxNumber(box, box->GetText()); },
-        [this] { return MaterialInForce(); },
-        [this] { return m_decimalComma; }};
+    BarrelDetailsWindow::Sources sources;
+    for (std::size_t box = 0; box < inputTable.size(); ++box)
+        sources.boxes[box] = this->*inputTable[box].box;
+    sources.fluted = FlutingOnCheckBox;
+    sources.printDialog = printDialog;
+    sources.barrel = [this] { return BarrelShown(); };
+    sources.decimalComma = [this] { return m_decimalComma; };
     m_details.reset(new (std::nothrow) BarrelDetailsWindow(sources));
     if (!m_details || !m_details->Open(this, m_metric)) {
         m_details.reset();
         return;
     }
     forEachSource(*this, [this](WEvent &event) { event.Connect(this, &CalcForm::Details_SourceChange); });
+}
+
+calc::Barrel CalcForm::BarrelShown()
+{
+    // The boxes' texts as they are now, read as a Compute click reads them,
+    // but neither kept nor marked.
+    calc::BoxNumbers numbers{};
+    for (std::size_t box = 0; box < inputTable.size(); ++box)
+        if (WTextBox *control = this->*inputTable[box].box)
+            numbers[box] = BoxNumber(control, control->GetText());
+    return calc::barrelOf(numbers, MaterialInForce());
 }
 
 void CalcForm::CloseDetails()

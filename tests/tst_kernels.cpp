@@ -1,5 +1,6 @@
 #include "LocaleScope.h"
 #include "fuzz/fuzz_support.h"
+#include "barrel.h"
 #include "kernels.h"
 
 #include <QByteArray>
@@ -97,6 +98,9 @@ private slots:
 
     void barrelWeight_data();
     void barrelWeight();
+    void contourWeight_data();
+    void contourWeight();
+    void barrelOfBoxes();
 
     void templateRow_data();
     void templateRow();
@@ -502,6 +506,67 @@ void TestKernels::barrelWeight()
 
     const double actual = calc::barrelWeight(d, fluteVolume);
     QVERIFY2(within(actual, expected, 1e-14), mismatch(actual, expected).constData());
+}
+
+void TestKernels::contourWeight_data()
+{
+    QTest::addColumn<double>("barrelLength");
+    QTest::addColumn<double>("bore");
+    QTest::addColumn<QVector<double>>("sections"); // length, start and end diameter each
+    QTest::addColumn<double>("expected");
+
+    // A bar of 1 in over 10 in: 10 x 0.7854 in^3 of steel.
+    QTest::newRow("plain bar") << 10.0 << 0.0 << QVector<double>{0, 0, 0, 10, 1, 1, 0, 1, 1} << 2.167704;
+    // Tenon 0.4417875, cylinder 4.523904, two tapers 8.71794 and 2.52637
+    // in^3, less a bore of 0.62832 in^3, at 0.276 lb/in^3.
+    QTest::newRow("second taper")
+        << 20.0 << 0.2 << QVector<double>{1, 0.75, 0.75, 4, 1.2, 1.2, 10, 1.2, 0.9, 5, 0.9, 0.7} << 4.300544094;
+}
+
+// A contour of any number of sections: every one after the cylinder is a
+// frustum.
+void TestKernels::contourWeight()
+{
+    QFETCH(double, barrelLength);
+    QFETCH(double, bore);
+    QFETCH(QVector<double>, sections);
+    QFETCH(double, expected);
+
+    calc::Barrel barrel;
+    barrel.length = barrelLength;
+    barrel.bore = bore;
+    for (qsizetype i = 0; i + 2 < sections.size(); i += 3)
+        barrel.contour.push_back({sections[i], sections[i + 1], sections[i + 2]});
+    const double actual = calc::barrelWeight(barrel, 0.0);
+    QVERIFY2(within(actual, expected, 1e-12), mismatch(actual, expected).constData());
+}
+
+// The boxes' numbers as one barrel: the cylinder section is what the tenon
+// leaves of the cylinder length, and the stiffness takes the cylinder length
+// as typed, where the two sections' lengths do not add up to it.
+void TestKernels::barrelOfBoxes()
+{
+    calc::BoxNumbers n{};
+    n[calc::inBarrelLength] = 27;
+    n[calc::inBoreSize] = 0.3;
+    n[calc::inThreadLength] = 1.1;
+    n[calc::inCylLength] = 5.3;
+    n[calc::inTaperLength] = 19;
+    n[calc::inThreadDiameter] = 1;
+    n[calc::inCylDiameter] = 1.2;
+    n[calc::inMuzDiameter] = 0.825;
+    n[calc::inNumFlutes] = 6;
+    n[calc::inFluteWidth] = 0.219;
+    n[calc::inFluteDepth] = 0.125;
+    n[calc::inFluteLength] = 18;
+    const calc::Barrel barrel = calc::barrelOf(n);
+    const calc::Contour expected{{1.1, 1, 1}, {5.3 - 1.1, 1.2, 1.2}, {19, 1.2, 0.825}};
+    QVERIFY(barrel.contour == expected);
+    QVERIFY(barrel.tenon().length + barrel.cylinder().length != 5.3);
+    QCOMPARE(barrel.cylinderLength, 5.3);
+    QCOMPARE(calc::deflection(barrel, true), calc::straightDeflection(5.3, 1.2, 0.3));
+    QCOMPARE(calc::deflection(barrel, false), calc::taperedDeflection(19, 5.3, 1.2, 0.825, 0.3));
+    QCOMPARE(calc::fluteVolume(barrel.flutes), calc::fluteVolume(6, 0.219, 0.125, 18));
 }
 
 void TestKernels::templateRow_data()
