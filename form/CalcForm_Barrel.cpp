@@ -387,7 +387,7 @@ void CalcForm::ShowUnits(bool metric)
         box->SetTextQuietly(kept && kept->metric == text ? kept->inches : toInches(text));
     };
     for (const InputRow &input : inputTable) {
-        if (input.unit != calc::UnitKind::length)
+        if (!calc::isLength(boxOf(input)))
             continue;
         convert(
             this->*input.box, [this](const WString &text) { return ShownInMetric(text); },

@@ -88,7 +88,7 @@ public:
         if (m_form.m_inGroupClick)
             m_form.m_groupBoxes |= std::uint32_t(1) << box;
         WTextBox *target = m_form.*inputTable[box].box;
-        if (inputTable[box].unit == calc::UnitKind::length)
+        if (calc::isLength(box))
             m_form.WriteLength(target, text);
         else
             target->SetText(text);
@@ -163,10 +163,10 @@ bool CalcForm::ComputeBarrelWeight_Click(WObject *source, WEventData *event)
     BarrelWeightText->SetMark(WString(calc::weightNote(weight)));
 
     calc::RowTexts texts;
-    for (const InputRow &input : inputTable)
-        if (input.slot != calc::rowSlots)
-            texts.*calc::rowLayout[input.slot].text = this->*input.text;
-    texts.deflection = deflectionStr;
+    for (const calc::BoxRow &box : calc::boxTable)
+        if (box.slot != calc::rowSlots)
+            texts[box.slot] = this->*inputTable[box.box].text;
+    texts[calc::slotDeflection] = deflectionStr;
     // A row that finds no memory, here or in the list, is refused like a row
     // of a full list; the weight box keeps the new weight.
     bool added = false;

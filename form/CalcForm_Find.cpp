@@ -29,7 +29,7 @@ bool CalcForm::FindDimensionForWeight(WObject *, WEventData *)
         WTextBox *control = this->*inputTable[box].box;
         const WString text = control->GetText();
         state.texts[box] = asTyped                                           ? text.str()
-                           : inputTable[box].unit == calc::UnitKind::length ? calc::inchesText(BoxNumber(control, text))
+                           : calc::isLength(InputBox(box)) ? calc::inchesText(BoxNumber(control, text))
                                                                             : ReadableText(text);
         state.numbers[box] = this->*inputTable[box].value;
     }

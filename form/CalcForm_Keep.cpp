@@ -276,7 +276,7 @@ bool CalcForm::RowFromFields(std::vector<std::string> &line, ReadRow &row, const
         const double reachInches = 0.01 / calc::mmPerInch;
         Results spread{0, 0};
         for (std::size_t i = 0; i < inputBoxes; ++i) {
-            if (inputTable[i].unit != calc::UnitKind::length)
+            if (!calc::isLength(InputBox(i)))
                 continue;
             // Each length moves the results on its own; the sum of what
             // each moves them bounds all of them moved at once, to first
@@ -315,10 +315,10 @@ bool CalcForm::RowFromFields(std::vector<std::string> &line, ReadRow &row, const
     }
 
     calc::RowTexts texts;
-    for (const InputRow &input : inputTable)
-        if (input.slot != calc::rowSlots)
-            texts.*calc::rowLayout[input.slot].text = WString(fields[&input - inputTable.data()]);
-    texts.deflection = WString(shown);
+    for (const calc::BoxRow &box : calc::boxTable)
+        if (box.slot != calc::rowSlots)
+            texts[box.slot] = WString(fields[box.box]);
+    texts[calc::slotDeflection] = WString(shown);
     row.text = calc::resultRow(m_metric ? weight * calc::kgPerLb : weight, fluted, texts, UnitsInForce());
     row.bore = fields[inBoreSize];
     row.flutes = fluted ? std::string() : fields[inNumFlutes];

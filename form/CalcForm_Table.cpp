@@ -170,7 +170,8 @@ std::vector<std::string> CalcForm::HeaderFields()
     const calc::Units &units = UnitsInForce();
     std::vector<std::string> fields;
     for (const InputRow &input : inputTable)
-        fields.push_back((this->*input.label)->GetText().str() + calc::headerUnit(units, input.unit));
+        fields.push_back((this->*input.label)->GetText().str()
+                         + calc::headerUnit(units, calc::boxTable[boxOf(input)].unit));
     for (const ResultColumn &column : ResultColumns()) {
         std::string field = column.name;
         if (column.unit != ResultColumn::none) {
@@ -211,7 +212,7 @@ std::string CalcForm::InputField(const RowRecordView &record, std::size_t i) con
     // A row computed in the other units is given in the table's, from the
     // numbers it was computed from.
     const bool converted = record.Metric() != m_metric;
-    if (converted && inputTable[i].unit == calc::UnitKind::length) {
+    if (converted && calc::isLength(InputBox(i))) {
         const double value = record.Value(InputBox(i));
         return m_metric ? calc::millimetresText(value) : calc::inchesText(value);
     }

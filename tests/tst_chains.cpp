@@ -213,7 +213,7 @@ void TestChains::rowLayoutRoundTrip()
     const WString row = calc::resultRow(1.5, fluted, texts);
     const calc::RowStarts starts = calc::rowStarts(row.str(), fluted, texts);
     for (std::size_t slot = 0; slot < calc::rowSlots; ++slot) {
-        const WString &typed = texts.*calc::rowLayout[slot].text;
+        const WString &typed = texts[slot];
         const std::string expected = !fluted && slot == calc::slotNumFlutes ? std::string() : typed.str();
         QCOMPARE(std::string(calc::rowText(row.str(), fluted, starts, calc::RowSlot(slot))), expected);
     }

@@ -40,17 +40,17 @@ bool within(double actual, double expected, double tolerance) { return std::fabs
 calc::RowTexts templateTexts()
 {
     calc::RowTexts t;
-    t.barrelLength = "27.0";
-    t.threadLength = "1.0";
-    t.cylLength = "5.0";
-    t.taperLength = "19.0";
-    t.numFlutes = "6";
-    t.threadDiameter = "1.00";
-    t.cylDiameter = "1.20";
-    t.muzDiameter = ".825";
-    t.fluteLength = "18.0";
-    t.fluteWidth = ".219";
-    t.fluteDepth = ".125";
+    t[calc::slotBarrelLength] = "27.0";
+    t[calc::slotThreadLength] = "1.0";
+    t[calc::slotCylLength] = "5.0";
+    t[calc::slotTaperLength] = "19.0";
+    t[calc::slotNumFlutes] = "6";
+    t[calc::slotThreadDiameter] = "1.00";
+    t[calc::slotCylDiameter] = "1.20";
+    t[calc::slotMuzDiameter] = ".825";
+    t[calc::slotFluteLength] = "18.0";
+    t[calc::slotFluteWidth] = ".219";
+    t[calc::slotFluteDepth] = ".125";
     return t;
 }
 const char *const templateBoreSize = ".308";
@@ -600,14 +600,14 @@ void TestKernels::templateRow()
         QSKIP(noCommaLocale);
 
     calc::RowTexts texts = templateTexts();
-    const calc::BarrelDimensions d{number(texts.barrelLength), calc::TextToNumber(templateBoreSize),
-                                   number(texts.threadLength),  number(texts.cylLength),
-                                   number(texts.taperLength),   number(texts.threadDiameter),
-                                   number(texts.cylDiameter),   number(texts.muzDiameter)};
-    texts.deflection = WString::Format(
+    const calc::BarrelDimensions d{number(texts[calc::slotBarrelLength]), calc::TextToNumber(templateBoreSize),
+                                   number(texts[calc::slotThreadLength]),  number(texts[calc::slotCylLength]),
+                                   number(texts[calc::slotTaperLength]),   number(texts[calc::slotThreadDiameter]),
+                                   number(texts[calc::slotCylDiameter]),   number(texts[calc::slotMuzDiameter])};
+    texts[calc::slotDeflection] = WString::Format(
         "%6.6f", calc::taperedDeflection(d.taperLength, d.cylLength, d.cylDiameter, d.muzDiameter, d.boreSize));
-    const double flutes = fluted ? calc::fluteVolume(number(texts.numFlutes), number(texts.fluteWidth),
-                                                     number(texts.fluteDepth), number(texts.fluteLength))
+    const double flutes = fluted ? calc::fluteVolume(number(texts[calc::slotNumFlutes]), number(texts[calc::slotFluteWidth]),
+                                                     number(texts[calc::slotFluteDepth]), number(texts[calc::slotFluteLength]))
                                  : 0.0;
     const double weight = calc::barrelWeight(d, flutes);
 
