@@ -60,6 +60,38 @@ std::string lengthText(double inches, bool metric, const char *inchFormat, const
     return calc::sameDigits(inches * calc::mmPerInch, inchText) + " mm";
 }
 
+// Each figure the window shows: its label and box (the box's template item
+// follows the label's), what a screen reader and the page call it, which
+// figure it shows and how. A figure more is a row more here, its two
+// members and its two template items.
+struct Figure {
+    WLabel W::*label;
+    WTextBox W::*box;
+    int labelId;
+    const char *labelName, *boxName;
+    const char *spoken;  // its box's name for a screen reader
+    const char *printed; // its name on the page
+    double calc::DetailsFigures::*value;
+    const char *format;   // the number as shown, inches for a length
+    bool length;          // a length, shown in the units in force
+    const char *mmFormat; // a length's millimetres, or null: the inch text's digits
+};
+constexpr Figure figureTable[] = {
+    {&W::firstFrequencyLabel, &W::firstFrequencyText, 201, "firstFrequencyLabel", "firstFrequencyText",
+     "First Natural Frequency", "First Natural Frequency", &calc::DetailsFigures::firstFrequency, "%.1f Hz", false,
+     nullptr},
+    {&W::secondFrequencyLabel, &W::secondFrequencyText, 203, "secondFrequencyLabel", "secondFrequencyText",
+     "Second Natural Frequency", "Second Natural Frequency", &calc::DetailsFigures::secondFrequency, "%.1f Hz",
+     false, nullptr},
+    {&W::tipDeflectionLabel, &W::tipDeflectionText, 205, "tipDeflectionLabel", "tipDeflectionText",
+     "Muzzle Deflection Under 1 lb", "Muzzle Deflection Under 1 lb", &calc::DetailsFigures::tipDeflection, "%.6f",
+     true, nullptr},
+    {&W::sagLabel, &W::sagText, 207, "sagLabel", "sagText", "Self-Weight Sag", "Self-Weight Sag",
+     &calc::DetailsFigures::sag, "%.6f", true, nullptr},
+    {&W::balancePointLabel, &W::balancePointText, 209, "balancePointLabel", "balancePointText", "Balance Point",
+     "Balance Point (from breech face)", &calc::DetailsFigures::balancePoint, "%.2f", true, "%.1f"},
+};
+
 } // namespace
 
 double BarrelDetailsWindow::FluteEnd() const
@@ -124,24 +156,19 @@ bool BarrelDetailsWindow::Open(WWindow *beside, bool metric)
 bool BarrelDetailsWindow::Details_Create(WObject *, WEventData *event)
 {
     SetName("BarrelDetails");
-    const Item items[] = {
-        {&firstFrequencyLabel, 201, "firstFrequencyLabel", nullptr},
-        {&firstFrequencyText, 202, "firstFrequencyText", "First Natural Frequency"},
-        {&secondFrequencyLabel, 203, "secondFrequencyLabel", nullptr},
-        {&secondFrequencyText, 204, "secondFrequencyText", "Second Natural Frequency"},
-        {&tipDeflectionLabel, 205, "tipDeflectionLabel", nullptr},
-        {&tipDeflectionText, 206, "tipDeflectionText", "Muzzle Deflection Under 1 lb"},
-        {&sagLabel, 207, "sagLabel", nullptr},
-        {&sagText, 208, "sagText", "Self-Weight Sag"},
-        {&balancePointLabel, 209, "balancePointLabel", nullptr},
-        {&balancePointText, 210, "balancePointText", "Balance Point"},
+    std::vector<Item> items;
+    for (const Figure &figure : figureTable) {
+        items.push_back({&(this->*figure.label), figure.labelId, figure.labelName, nullptr});
+        items.push_back({&(this->*figure.box), figure.labelId + 1, figure.boxName, figure.spoken});
+    }
+    items.insert(items.end(), {
         {&fluteEndLabel, 211, "fluteEndLabel", nullptr},
         {&fluteEndText, 212, "fluteEndText", "Flutes End From Muzzle"},
         {&lengthNote, 213, "lengthNote", nullptr},
         {&barrelDrawing, 214, "barrelDrawing", "Barrel Drawing"},
         {&saveDrawing, 215, "saveDrawing", nullptr},
         {&printDetails, 216, "printDetails", nullptr},
-    };
+    });
     for (const Item &item : items) {
         WWindow &control = *item.control;
         if (!control.Bind(this, item.id)) {
@@ -152,20 +179,18 @@ bool BarrelDetailsWindow::Details_Create(WObject *, WEventData *event)
         if (item.accessible)
             control.SetAccessibleName(item.accessible);
     }
-    for (WTextBox *figure : {&firstFrequencyText, &secondFrequencyText, &tipDeflectionText, &sagText,
-                             &balancePointText})
-        figure->SetReadOnly(true);
-    // Each label names its box for a screen reader.
-    firstFrequencyLabel.SetBuddy(&firstFrequencyText);
-    secondFrequencyLabel.SetBuddy(&secondFrequencyText);
-    tipDeflectionLabel.SetBuddy(&tipDeflectionText);
-    sagLabel.SetBuddy(&sagText);
-    balancePointLabel.SetBuddy(&balancePointText);
+    // Each label names its box for a screen reader; the figures are read only.
+    std::vector<WWindow *> tabOrder;
+    for (const Figure &figure : figureTable) {
+        (this->*figure.box).SetReadOnly(true);
+        (this->*figure.label).SetBuddy(&(this->*figure.box));
+        tabOrder.push_back(&(this->*figure.box));
+    }
     fluteEndLabel.SetBuddy(&fluteEndText);
     barrelDrawing.SetToolTip(modelNote(calc::steel));
     m_saveDialog.SetOwner(this);
-    ArrangeTabOrder({&firstFrequencyText, &secondFrequencyText, &tipDeflectionText, &sagText, &balancePointText,
-                     &fluteEndText, &saveDrawing, &printDetails});
+    tabOrder.insert(tabOrder.end(), {&fluteEndText, &saveDrawing, &printDetails});
+    ArrangeTabOrder(tabOrder);
     return false;
 }
 
@@ -216,16 +241,13 @@ void BarrelDetailsWindow::Refresh()
     const double fluteEnd = FluteEnd();
     const calc::DetailsFigures f = calc::barrelDetails(barrel, fluted, fluteEnd);
     // Frequencies are always Hz; lengths are in the units the form shows.
-    const std::pair<WTextBox *, std::string> figures[] = {
-        {&firstFrequencyText, WString::Format("%.1f Hz", f.firstFrequency).str()},
-        {&secondFrequencyText, WString::Format("%.1f Hz", f.secondFrequency).str()},
-        {&tipDeflectionText, lengthText(f.tipDeflection, m_metric, "%.6f")},
-        {&sagText, lengthText(f.sag, m_metric, "%.6f")},
-        {&balancePointText, lengthText(f.balancePoint, m_metric, "%.2f", "%.1f")},
-    };
-    for (const auto &[box, text] : figures) {
-        box->SetText(f.valid ? WString(text) : WString(noFigure));
-        box->SetToolTip(f.valid ? modelNote(barrel.material) : WString(f.reason));
+    for (const Figure &figure : figureTable) {
+        const double value = f.*figure.value;
+        const std::string text = figure.length ? lengthText(value, m_metric, figure.format, figure.mmFormat)
+                                               : WString::Format(figure.format, value).str();
+        WTextBox &box = this->*figure.box;
+        box.SetText(f.valid ? WString(text) : WString(noFigure));
+        box.SetToolTip(f.valid ? modelNote(barrel.material) : WString(f.reason));
     }
     if (f.valid && f.lengthsDisagree)
         lengthNote.SetText(WString("Barrel Length differs from Cylinder Length + Taper Length; the figures take ") +
@@ -279,12 +301,9 @@ void BarrelDetailsWindow::PrintDetails()
     boxes.emplace_back("Flute on", Fluted() ? "checked" : "not checked");
     boxes.emplace_back("Flutes End From Muzzle", text(&fluteEndText));
     Refresh();
-    const std::vector<std::pair<std::string, std::string>> figures{
-        {"First Natural Frequency", text(&firstFrequencyText)},
-        {"Second Natural Frequency", text(&secondFrequencyText)},
-        {"Muzzle Deflection Under 1 lb", text(&tipDeflectionText)},
-        {"Self-Weight Sag", text(&sagText)},
-        {"Balance Point (from breech face)", text(&balancePointText)}};
+    std::vector<std::pair<std::string, std::string>> figures;
+    for (const Figure &figure : figureTable)
+        figures.emplace_back(figure.printed, text(&(this->*figure.box)));
     const std::vector<std::string> lines =
         detailsPageLines(date, boxes, ReadBarrel().material, figures, lengthNote.GetText().str());
 
