@@ -396,6 +396,10 @@ private:
     std::vector<std::string> KeptHeader();
     // Takes the fields of `line`.
     bool RowFromFields(std::vector<std::string> &line, ReadRow &row, const TableLayout &layout);
+    // Which formula gave a deflection a file shows (straight or not), and
+    // its figure, from the row's numbers.
+    std::pair<bool, double> DeflectionShownAs(const calc::BoxNumbers &values, const calc::Material &made,
+                                              const std::string &shown) const;
     class TableUnits;
     // Appends the rows of `text`, a CSV this program wrote, with their
     // records: all of them; none, for a file with a line that is not one of

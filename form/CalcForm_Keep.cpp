@@ -14,6 +14,7 @@
 #include "materials.h"
 #include "metric.h"
 #include "reading.h"
+#include "recovered.h"
 #include "rowvalues.h"
 
 #include <algorithm>
@@ -177,6 +178,20 @@ std::function<bool(std::string_view)> CalcForm::HeaderCheck(TableLayout &layout)
     };
 }
 
+namespace {
+
+// The fields behind the boxes', in the order of CalcForm::ResultColumns.
+enum ResultField : std::size_t {
+    groupField = inputBoxes,
+    fluteOnField,
+    weightField,
+    fluteWeightField,
+    deflectionField,
+    materialField,
+};
+
+} // namespace
+
 bool CalcForm::RowFromFields(std::vector<std::string> &line, ReadRow &row, const TableLayout &layout)
 {
     // The line is checked, and its row built, in its table's own units: a
@@ -196,16 +211,16 @@ bool CalcForm::RowFromFields(std::vector<std::string> &line, ReadRow &row, const
         else
             fields[i].clear();
     }
-    if (layout.at[inputBoxes + 5] == TableLayout::absent)
-        fields[inputBoxes + 5] = calc::materialName(MaterialAt(0));
-    const std::string &flute = fields[inputBoxes + 1];
+    if (layout.at[materialField] == TableLayout::absent)
+        fields[materialField] = calc::materialName(MaterialAt(0));
+    const std::string &flute = fields[fluteOnField];
     if (flute != "yes" && flute != "no")
         return false;
     const bool fluted = flute == "yes";
     int group = -1;
-    if (!fields[inputBoxes].empty()) {
+    if (!fields[groupField].empty()) {
         for (std::size_t i = 0; i < groupTable.size(); ++i)
-            if ((this->*groupTable[i].option)->GetText().str() == fields[inputBoxes])
+            if ((this->*groupTable[i].option)->GetText().str() == fields[groupField])
                 group = static_cast<int>(i);
         if (group < 0)
             return false;
@@ -213,9 +228,8 @@ bool CalcForm::RowFromFields(std::vector<std::string> &line, ReadRow &row, const
     // The material by the name its column gives; the table's own steel
     // unless named.
     std::size_t material = MaterialCount();
-    const std::string &materialName = fields[inputBoxes + 5];
     for (std::size_t i = 0; i < MaterialCount(); ++i)
-        if (calc::materialName(MaterialAt(i)) == materialName)
+        if (calc::materialName(MaterialAt(i)) == fields[materialField])
             material = i;
     if (material == MaterialCount())
         return false;
@@ -225,94 +239,17 @@ bool CalcForm::RowFromFields(std::vector<std::string> &line, ReadRow &row, const
     for (std::size_t i = 0; i < inputBoxes; ++i)
         values[i] = calc::boxNumber(fields[i], calc::isLength(InputBox(i)), m_metric, m_decimalComma);
     // The results again from the numbers, as the computation made them: the
-    // file has them only as shown. Which formula gave the deflection is not
-    // in the file; the one whose figure it holds is.
-    struct Results {
-        double weight, removed;
-    };
-    const auto resultsOf = [&](const calc::BoxNumbers &v) {
-        return Results{calc::rowWeight(v, fluted, made), calc::rowFluteWeight(v, fluted, made)};
-    };
-    const Results exact = resultsOf(values);
-    const std::string &shownWeight = fields[inputBoxes + 2];
-    const std::string &shownRemoved = fields[inputBoxes + 3];
-    const std::string &shown = fields[inputBoxes + 4];
-    const auto weightText = [this](double pounds) {
-        return WString::Format("%.2f", m_metric ? pounds * calc::kgPerLb : pounds).str();
-    };
-    double weight = exact.weight;
-    double removed = exact.removed;
-    bool straight = false;
-    double deflection = calc::rowDeflection(values, straight, made);
-    if (DeflectionNumber(deflection, m_metric).str() != shown) {
-        const double tapered = deflection;
-        straight = true;
-        deflection = calc::rowDeflection(values, straight, made);
-        // Converted, the texts may give neither figure: the nearer one.
-        const double figure = calc::TextToNumber(shown) / (m_metric ? calc::mmPerInch : 1.0);
-        if (DeflectionNumber(deflection, m_metric).str() != shown
-            && std::abs(tapered - figure) < std::abs(deflection - figure)) {
-            straight = false;
-            deflection = tapered;
-        }
-    }
-    if (weightText(weight) != shownWeight || (fluted && weightText(removed) != shownRemoved)) {
-        // "Identical" once the units have changed: a length shown in the
-        // other units is rounded (to 0.01 mm, or 0.0001 in), and so is a
-        // length a barrel group or a chain wrote in millimetres, while the
-        // row was computed from the unrounded number; a row whose weight
-        // stood near the rounding edge of its figure can then give the
-        // other figure from its texts. Such a row is the file's when its
-        // figures are, to within half their last digit, those of a barrel
-        // whose every length lies within a hundredth of a millimetre of the
-        // row's texts (the last digit of a length in millimetres: twice
-        // what its rounding moves it, so that a row converted there and
-        // back, its record brought within each figure on the way, is still
-        // read): the texts' results, give or take what moving each length
-        // by that much moves them. Its record then holds the texts' results
-        // brought within the figures shown, so that the row shows and gives
-        // back the line as it is. A text cannot say whether it was typed or
-        // converted, so every row is read so.
-        const double reachInches = 0.01 / calc::mmPerInch;
-        Results spread{0, 0};
-        for (std::size_t i = 0; i < inputBoxes; ++i) {
-            if (!calc::isLength(InputBox(i)))
-                continue;
-            // Each length moves the results on its own; the sum of what
-            // each moves them bounds all of them moved at once, to first
-            // order.
-            Results most{0, 0};
-            for (const double step : {reachInches, -reachInches}) {
-                calc::BoxNumbers moved = values;
-                moved[i] += step;
-                const Results r = resultsOf(moved);
-                most.weight = std::max(most.weight, std::abs(r.weight - exact.weight));
-                most.removed = std::max(most.removed, std::abs(r.removed - exact.removed));
-            }
-            spread.weight += most.weight;
-            spread.removed += most.removed;
-        }
-        // `value` brought within the figure `text` (`scale` to its units),
-        // or NaN when it is more than `reach` outside it.
-        const auto fitted = [](double value, double reach, const std::string &text, double scale) {
-            const double none = std::numeric_limits<double>::quiet_NaN();
-            const std::size_t point = text.find('.');
-            if (point == std::string::npos || text.size() - point != 3 || calc::numberIn(text).end != text.size())
-                return none;
-            const double figure = calc::TextToNumber(text);
-            constexpr double half = 0.005;
-            const double at = value * scale;
-            if (!std::isfinite(at) || std::abs(at - figure) > half + reach * scale)
-                return none;
-            return std::clamp(at, figure - 0.99 * half, figure + 0.99 * half) / scale;
-        };
-        const double scale = m_metric ? calc::kgPerLb : 1.0;
-        weight = fitted(exact.weight, spread.weight, shownWeight, scale);
-        if (fluted)
-            removed = fitted(exact.removed, spread.removed, shownRemoved, scale);
-        if (std::isnan(weight) || std::isnan(removed))
-            return false;
-    }
+    // file has them only as shown.
+    const std::string &shown = fields[deflectionField];
+    const auto [straight, deflection] = DeflectionShownAs(values, made, shown);
+    const std::optional<calc::RowWeights> weights = calc::weightsShownAs(
+        values, fluted, made, fields[weightField], fields[fluteWeightField], m_metric);
+    if (!weights)
+        return false;
+    // Its record holds the results brought within the figures shown, so
+    // that the row shows and gives back the line as it is.
+    const double weight = weights->weight;
+    const double removed = weights->removed;
 
     calc::RowTexts texts;
     for (const calc::BoxRow &box : calc::boxTable)
@@ -347,6 +284,24 @@ bool CalcForm::RowFromFields(std::vector<std::string> &line, ReadRow &row, const
         if (layout.at[i] != TableLayout::absent && given[i] != fields[i])
             return false;
     return true;
+}
+
+std::pair<bool, double> CalcForm::DeflectionShownAs(const calc::BoxNumbers &values, const calc::Material &made,
+                                                   const std::string &shown) const
+{
+    // Which formula gave the deflection is not in the file; the one whose
+    // figure it holds is.
+    double deflection = calc::rowDeflection(values, false, made);
+    if (DeflectionNumber(deflection, m_metric).str() == shown)
+        return {false, deflection};
+    const double tapered = deflection;
+    deflection = calc::rowDeflection(values, true, made);
+    // Converted, the texts may give neither figure: the nearer one.
+    const double figure = calc::TextToNumber(shown) / (m_metric ? calc::mmPerInch : 1.0);
+    if (DeflectionNumber(deflection, m_metric).str() != shown
+        && std::abs(tapered - figure) < std::abs(deflection - figure))
+        return {false, tapered};
+    return {true, deflection};
 }
 
 CalcForm::Appended CalcForm::AppendCsv(std::string_view text, std::size_t &badLine, TableLayout &layout,

@@ -2,6 +2,7 @@
 #include "fuzz/fuzz_support.h"
 #include "barrel.h"
 #include "kernels.h"
+#include "recovered.h"
 
 #include <QByteArray>
 #include <QTest>
@@ -101,6 +102,8 @@ private slots:
     void contourWeight_data();
     void contourWeight();
     void barrelOfBoxes();
+    void weightsShownAs_data();
+    void weightsShownAs();
 
     void templateRow_data();
     void templateRow();
@@ -567,6 +570,50 @@ void TestKernels::barrelOfBoxes()
     QCOMPARE(calc::deflection(barrel, true), calc::straightDeflection(5.3, 1.2, 0.3));
     QCOMPARE(calc::deflection(barrel, false), calc::taperedDeflection(19, 5.3, 1.2, 0.825, 0.3));
     QCOMPARE(calc::fluteVolume(barrel.flutes), calc::fluteVolume(6, 0.219, 0.125, 18));
+}
+
+void TestKernels::weightsShownAs_data()
+{
+    QTest::addColumn<QByteArray>("shown");
+    QTest::addColumn<bool>("found");
+    QTest::addColumn<double>("expected");
+
+    // The plain template barrel weighs 5.1806601704088004 lb; moving each of
+    // its lengths by 0.01 mm moves that by at most 0.0059515 lb in all, so a
+    // figure within 0.0109515 lb of it is its own.
+    QTest::newRow("its own figure") << QByteArray("5.18") << true << 5.1806601704088004;
+    QTest::newRow("next figure up") << QByteArray("5.19") << true << 5.18505;
+    QTest::newRow("next figure down") << QByteArray("5.17") << true << 5.17495;
+    QTest::newRow("two figures up") << QByteArray("5.20") << false << 0.0;
+    QTest::newRow("two figures down") << QByteArray("5.16") << false << 0.0;
+    QTest::newRow("one decimal") << QByteArray("5.2") << false << 0.0;
+    QTest::newRow("no number") << QByteArray("5.1x") << false << 0.0;
+}
+
+// A row read back from a file: the weight its numbers give, brought within
+// the figure the file shows when rounded lengths can explain the miss.
+void TestKernels::weightsShownAs()
+{
+    QFETCH(QByteArray, shown);
+    QFETCH(bool, found);
+    QFETCH(double, expected);
+
+    calc::BoxNumbers n{};
+    n[calc::inBarrelLength] = 27;
+    n[calc::inBoreSize] = 0.308;
+    n[calc::inThreadLength] = 1;
+    n[calc::inCylLength] = 5;
+    n[calc::inTaperLength] = 19;
+    n[calc::inThreadDiameter] = 1;
+    n[calc::inCylDiameter] = 1.2;
+    n[calc::inMuzDiameter] = 0.825;
+    const std::optional<calc::RowWeights> weights =
+        calc::weightsShownAs(n, false, calc::steel, shown.toStdString(), "", false);
+    QCOMPARE(weights.has_value(), found);
+    if (!found)
+        return;
+    QVERIFY2(within(weights->weight, expected, 1e-12), mismatch(weights->weight, expected).constData());
+    QCOMPARE(weights->removed, 0.0);
 }
 
 void TestKernels::templateRow_data()
