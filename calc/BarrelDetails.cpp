@@ -398,6 +398,72 @@ BeamDetails beamDetails(const std::vector<OutlineStation> &outline, double boreR
     return out;
 }
 
+namespace {
+
+// Why the turned barrel has no figures, or null.
+const char *unturnable(const Barrel &barrel)
+{
+    const double boreSize = barrel.bore, threadLength = barrel.tenon().length;
+    const double cylLength = barrel.cylinderLength, taperLength = barrel.taper().length;
+    const Material &material = barrel.material;
+    if (!finite({barrel.length, boreSize, threadLength, cylLength, taperLength, barrel.tenon().startDiameter,
+                 barrel.cylinder().startDiameter, barrel.taper().endDiameter, material.density,
+                 material.youngsModulus}))
+        return "A box holds a number too large to use.";
+    if (!(cylLength > 0))
+        return "The cylinder length is not positive.";
+    if (taperLength < 0)
+        return "The taper length is negative.";
+    if (threadLength < 0)
+        return "The thread length is negative.";
+    if (threadLength > cylLength)
+        return "The tenon is longer than the cylinder.";
+    if (boreSize < 0)
+        return "The bore size is negative.";
+    if (!(barrel.cylinder().startDiameter > boreSize))
+        return "The bore is as wide as the cylinder.";
+    if (taperLength > 0 && !(barrel.taper().endDiameter > boreSize))
+        return "The bore is as wide as the muzzle.";
+    if (threadLength > 0 && !(barrel.tenon().startDiameter > boreSize))
+        return "The bore is as wide as the tenon.";
+    if (!(material.density > 0) || !(material.youngsModulus > 0))
+        return "The material has no density or stiffness.";
+    return nullptr;
+}
+
+// The solid's first moment over its volume, piece by piece between the
+// outline's stations and the flutes' ends; its volume in `volume`.
+double balanceOf(const Profile &solid, const FluteCut &flutes, double boreR, double L,
+                 const std::vector<OutlineStation> &stations, double &volume)
+{
+    std::vector<double> breaks{0.0, L};
+    for (const auto &s : stations)
+        breaks.push_back(s.z);
+    if (flutes.count) {
+        breaks.push_back(flutes.from);
+        breaks.push_back(flutes.to);
+    }
+    std::sort(breaks.begin(), breaks.end());
+    const auto &g = gauss10();
+    double moment = 0;
+    volume = 0;
+    for (size_t s = 0; s + 1 < breaks.size(); ++s) {
+        const double a = breaks[s], e = breaks[s + 1];
+        if (!(e > a))
+            continue;
+        const bool cutHere = cut(flutes, 0.5 * (a + e));
+        for (int i = 0; i < 10; ++i) {
+            const double z = a + g.x[i] * (e - a), w = g.w[i] * (e - a);
+            const double area = sectionAt(solid, flutes, boreR, z, cutHere).area;
+            volume += w * area;
+            moment += w * area * z;
+        }
+    }
+    return moment / volume;
+}
+
+} // namespace
+
 DetailsFigures barrelDetails(const Barrel &barrel, bool fluted, double fluteEnd) {
     const double barrelLength = barrel.length, boreSize = barrel.bore, threadLength = barrel.tenon().length;
     const double cylLength = barrel.cylinderLength, taperLength = barrel.taper().length;
@@ -412,27 +478,8 @@ DetailsFigures barrelDetails(const Barrel &barrel, bool fluted, double fluteEnd)
         out.reason = why;
         return out;
     };
-    if (!finite({barrelLength, boreSize, threadLength, cylLength, taperLength, threadDiameter,
-                 cylDiameter, muzDiameter, material.density, material.youngsModulus}))
-        return invalid("A box holds a number too large to use.");
-    if (!(cylLength > 0))
-        return invalid("The cylinder length is not positive.");
-    if (taperLength < 0)
-        return invalid("The taper length is negative.");
-    if (threadLength < 0)
-        return invalid("The thread length is negative.");
-    if (threadLength > cylLength)
-        return invalid("The tenon is longer than the cylinder.");
-    if (boreSize < 0)
-        return invalid("The bore size is negative.");
-    if (!(cylDiameter > boreSize))
-        return invalid("The bore is as wide as the cylinder.");
-    if (taperLength > 0 && !(muzDiameter > boreSize))
-        return invalid("The bore is as wide as the muzzle.");
-    if (threadLength > 0 && !(threadDiameter > boreSize))
-        return invalid("The bore is as wide as the tenon.");
-    if (!(material.density > 0) || !(material.youngsModulus > 0))
-        return invalid("The material has no density or stiffness.");
+    if (const char *why = unturnable(barrel))
+        return invalid(why);
 
     const double L = cylLength + taperLength;
     const double boreR = boreSize / 2, cylR = cylDiameter / 2;
@@ -493,30 +540,8 @@ DetailsFigures barrelDetails(const Barrel &barrel, bool fluted, double fluteEnd)
     out.modeAt = b.modeAt;
     out.mode = b.mode;
 
-    // Balance: the solid's first moment over its volume, piece by piece.
-    std::vector<double> breaks{0.0, L};
-    for (const auto &s : solidOutline)
-        breaks.push_back(s.z);
-    if (flutes.count) {
-        breaks.push_back(flutes.from);
-        breaks.push_back(flutes.to);
-    }
-    std::sort(breaks.begin(), breaks.end());
-    const auto &g = gauss10();
-    double volume = 0, moment = 0;
-    for (size_t s = 0; s + 1 < breaks.size(); ++s) {
-        const double a = breaks[s], e = breaks[s + 1];
-        if (!(e > a))
-            continue;
-        const bool cutHere = cut(flutes, 0.5 * (a + e));
-        for (int i = 0; i < 10; ++i) {
-            const double z = a + g.x[i] * (e - a), w = g.w[i] * (e - a);
-            const double area = sectionAt(solid, flutes, boreR, z, cutHere).area;
-            volume += w * area;
-            moment += w * area * z;
-        }
-    }
-    out.balancePoint = moment / volume;
+    double volume = 0;
+    out.balancePoint = balanceOf(solid, flutes, boreR, L, solidOutline, volume);
     out.weight = volume * material.density;
     if (!finite({out.firstFrequency, out.secondFrequency, out.tipDeflection, out.sag, out.balancePoint}))
         return invalid("The figures are out of range.");

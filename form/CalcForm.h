@@ -49,6 +49,10 @@
 #include <tuple>
 #include <vector>
 
+namespace report {
+struct PageText;
+}
+
 class CalcForm_Base : public WModelessDialog {
 public:
     ~CalcForm_Base() override;
@@ -150,6 +154,9 @@ public:
     // Row `row` as a line of the printed page, each field under its heading
     // (report::tableRow); a row without a record as it is shown.
     std::string PageRow(int row);
+    // The printed page's text: the rows Print Page takes, under the title
+    // line dated `date`; throws std::bad_alloc without memory.
+    report::PageText PageOfRows(const std::string &date);
     // The table as a work record (CalcForm_Table.cpp).
     bool BarrelList_Command(WObject *source, WEventData *event);
     void AddTableCommands();

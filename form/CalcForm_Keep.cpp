@@ -190,6 +190,34 @@ enum ResultField : std::size_t {
     materialField,
 };
 
+// The fields of `line` in this version's order of columns: column i is the
+// line's field at[i], or empty where that is `absent`.
+void takeFields(std::vector<std::string> &line, const std::vector<std::size_t> &at, std::size_t absent,
+                std::vector<std::string> &fields)
+{
+    fields.resize(at.size());
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (at[i] != absent)
+            fields[i] = std::move(line[at[i]]);
+        else
+            fields[i].clear();
+    }
+}
+
+// The barrel group whose option's caption is `name`; -1 for an empty name,
+// unknownGroup for one no group has.
+constexpr int unknownGroup = -2;
+int groupNamed(const CalcForm &form, const std::string &name)
+{
+    if (name.empty())
+        return -1;
+    int group = unknownGroup;
+    for (std::size_t i = 0; i < groupTable.size(); ++i)
+        if ((form.*groupTable[i].option)->GetText().str() == name)
+            group = static_cast<int>(i);
+    return group;
+}
+
 } // namespace
 
 bool CalcForm::RowFromFields(std::vector<std::string> &line, ReadRow &row, const TableLayout &layout)
@@ -204,27 +232,16 @@ bool CalcForm::RowFromFields(std::vector<std::string> &line, ReadRow &row, const
     // The fields in this version's order; a column the file lacks as its
     // version's rows held it, the material the shop's steel.
     std::vector<std::string> &fields = row.fields;
-    fields.resize(layout.at.size());
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (layout.at[i] != TableLayout::absent)
-            fields[i] = std::move(line[layout.at[i]]);
-        else
-            fields[i].clear();
-    }
+    takeFields(line, layout.at, TableLayout::absent, fields);
     if (layout.at[materialField] == TableLayout::absent)
         fields[materialField] = calc::materialName(MaterialAt(0));
     const std::string &flute = fields[fluteOnField];
     if (flute != "yes" && flute != "no")
         return false;
     const bool fluted = flute == "yes";
-    int group = -1;
-    if (!fields[groupField].empty()) {
-        for (std::size_t i = 0; i < groupTable.size(); ++i)
-            if ((this->*groupTable[i].option)->GetText().str() == fields[groupField])
-                group = static_cast<int>(i);
-        if (group < 0)
-            return false;
-    }
+    const int group = groupNamed(*this, fields[groupField]);
+    if (group == unknownGroup)
+        return false;
     // The material by the name its column gives; the table's own steel
     // unless named.
     std::size_t material = MaterialCount();
@@ -426,6 +443,9 @@ void CalcForm::StartKeepingTable(const WString &path)
     AfterFirstPaint([this] { RestoreKept(); });
 }
 
+// Long because each way the kept file can come back (whole, cut off,
+// damaged, another program's, too large, unreadable) is told and handled
+// differently, and all of them share the one reading and its outcome.
 void CalcForm::RestoreKept()
 {
     if (!m_keep || m_restored || !IsWindow())

@@ -83,29 +83,34 @@ bool drawPages(WPrinterCanvas &canvas, WProgressDialog &progress, const std::str
 
 } // namespace
 
+report::PageText CalcForm::PageOfRows(const std::string &date)
+{
+    const int rowCount = UsedRowCount();
+    // The notes, when a row has one, as a last column behind the widest
+    // row, each where the widest row ends and two spaces on.
+    std::size_t noteAt = 0;
+    const bool notes = rowRecords.AnyNote();
+    for (int i = 0; notes && i < rowCount; ++i)
+        noteAt = std::max(noteAt, wtext::cells(PageRow(UsedRow(i))));
+    return report::buildPage(date, static_cast<std::size_t>(rowCount), [this, notes, noteAt](std::size_t i) {
+        const int row = UsedRow(static_cast<int>(i));
+        std::string text = PageRow(row);
+        if (notes)
+            if (const std::string_view note = rowRecords.Note(static_cast<std::size_t>(row)); !note.empty())
+                text += std::string(noteAt - wtext::cells(text) + 2, ' ') + wtext::visible(note);
+        return text;
+    }, MaterialNote());
+}
+
 bool CalcForm::buttonPrint_Click(WObject *, WEventData *)
 {
     WPrinterCanvas canvas;
 
     // Built before the dialog: the page shows the moment of the click.
     const std::string date = report::dateText(std::chrono::system_clock::now());
-    const int rowCount = UsedRowCount();
     report::PageText page;
     try {
-        // The notes, when a row has one, as a last column behind the widest
-        // row, each where the widest row ends and two spaces on.
-        std::size_t noteAt = 0;
-        const bool notes = rowRecords.AnyNote();
-        for (int i = 0; notes && i < rowCount; ++i)
-            noteAt = std::max(noteAt, wtext::cells(PageRow(UsedRow(i))));
-        page = report::buildPage(date, static_cast<std::size_t>(rowCount), [this, notes, noteAt](std::size_t i) {
-            const int row = UsedRow(static_cast<int>(i));
-            std::string text = PageRow(row);
-            if (notes)
-                if (const std::string_view note = rowRecords.Note(static_cast<std::size_t>(row)); !note.empty())
-                    text += std::string(noteAt - wtext::cells(text) + 2, ' ') + wtext::visible(note);
-            return text;
-        }, MaterialNote());
+        page = PageOfRows(date);
         pageText = std::move(page.text);
     } catch (const std::bad_alloc &) {
         WMessageBox::Show(this, "Print Page", noMemoryForPage);
