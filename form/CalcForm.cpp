@@ -228,7 +228,7 @@ bool CalcForm::CalcForm_Create(WObject *source, WEventData *event)
     ConnectControlHandlers(true);
     AddTableCommands();
     AddFindWeightKeys();
-    AddDetailsKey();
+    m_detailsFeature.AddKey();
     SetTabOrder();
     const bool result = SetInitialValues(source, event);
     // Kept choices shown without a change event, so nothing is computed.
@@ -287,7 +287,7 @@ bool CalcForm::CalcForm_Close(WObject *, WEventData *)
 
 bool CalcForm::CalcForm_Destroy(WObject *, WEventData *)
 {
-    CloseDetails();
+    m_detailsFeature.Close();
     ConnectControlHandlers(false);
     // The Results Table reads the list: it goes first.
     resultsWindow.Destroy();

@@ -21,6 +21,7 @@
 #pragma once
 
 #include "BarrelDetailsWindow.h"
+#include "DetailsFeature.h"
 #include "RowRecords.h"
 #include "WButtons.h"
 #include "WDataFiles.h"
@@ -261,14 +262,11 @@ public:
     // when it is not the shop's steel, the units when they are not inches
     // and pounds; empty for the program as it always was.
     std::string MaterialNote() const;
-    // Barrel > Details... (CalcForm_Details.cpp): opens the details window
+    // Barrel > Details... (DetailsFeature.h): opens the details window
     // beside the form, or brings it back to the front; Ctrl+D does the same.
-    void ShowDetails();
+    void ShowDetails() { m_detailsFeature.Show(); }
     // The details window while it is open, else null.
-    BarrelDetailsWindow *Details() const;
-    bool detailsKey_Activate(WObject *source, WEventData *event);
-    // Any change of a box the details are read from.
-    bool Details_SourceChange(WObject *source, WEventData *event);
+    BarrelDetailsWindow *Details() const { return m_detailsFeature.Window(); }
 
     // Find Dimension for Weight (CalcForm_Find.cpp): asks for a target
     // weight and the box to solve for; on Apply pastes the answer into its
@@ -540,12 +538,9 @@ private:
     // again whole before a row is appended.
     bool m_keptOlder = false;
     bool m_clearedOlder = false;
-    std::unique_ptr<BarrelDetailsWindow> m_details;
-    WShortcut m_detailsKey;
-    void AddDetailsKey();
-    void CloseDetails();
-    // The barrel the boxes' texts describe now.
-    calc::Barrel BarrelShown();
+    // What the details window reads (CalcForm_Details.cpp).
+    DetailsFeature::From DetailsFrom();
+    DetailsFeature m_detailsFeature{*this, DetailsFrom()};
     WShortcut m_findWeightKeys;
 };
 

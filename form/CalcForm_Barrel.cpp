@@ -140,8 +140,7 @@ bool CalcForm::BarrelMenuItem(int item)
         // Each box's mark is worked out again at its next read.
         m_marked = {};
         SaveSettings();
-        if (BarrelDetailsWindow *open = Details())
-            open->RequestRefresh();
+        m_detailsFeature.Refresh();
         return true;
     default:
         return false;
@@ -160,8 +159,7 @@ void CalcForm::ShowMaterialInForce()
 {
     // The shop's steel is the program as it always was: its caption alone.
     SetCaption(m_material == 0 ? m_caption : m_caption + " \u2014 " + MaterialInForce().name);
-    if (BarrelDetailsWindow *open = Details())
-        open->RequestRefresh();
+    m_detailsFeature.Refresh();
 }
 
 std::string CalcForm::MaterialNote() const
@@ -421,8 +419,7 @@ void CalcForm::ShowUnits(bool metric)
     m_metric = metric;
     if (!metric)
         m_unitTexts.clear();
-    if (BarrelDetailsWindow *open = Details())
-        open->ShowUnits(metric);
+    m_detailsFeature.ShowUnits(metric);
 }
 
 WString CalcForm::DeflectionNumber(double inches, bool metric) const
