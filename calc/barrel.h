@@ -22,9 +22,10 @@ struct Flutes {
 };
 
 struct Barrel {
-    // From the breech face: the tenon (at the thread diameter), the cylinder
-    // (over the rest of the cylinder length), then the taper to the muzzle;
-    // a contour of more sections carries on after the taper.
+    // From the breech face: the tenon (the threaded shank the boxes call
+    // Thread Length and Thread Diameter), the cylinder (over the rest of the
+    // cylinder length), then the taper to the muzzle; a contour of more
+    // sections carries on after the taper.
     Contour contour;
     // The cylinder length from the breech face to the taper, the tenon
     // included: where the stiffness and the details take the barrel as

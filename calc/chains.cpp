@@ -94,7 +94,7 @@ void applyGroup(ChainHost &host, const GroupPreset &preset)
     muzDiameter = preset.muzDiameter;
     host.WriteBox(inMuzDiameter, WString::Format(diameterFormat, muzDiameter));
     cylLength = preset.cylLength;
-    if (preset.kind == GroupPreset::tapered) {
+    if (preset.kind == GroupPreset::taperFirst) {
         barrelLength = preset.barrelLength;
         taperLength = barrelLength - cylLength;
         host.TaperRate() = (cylDiameter - muzDiameter) / taperLength;

@@ -19,12 +19,13 @@
 
 namespace calc {
 
-// A barrel group's dimensions. A tapered group sets the taper rate from them
-// and writes the taper before the barrel length; a straight group keeps the
-// taper rate and writes the barrel length first.
+// A barrel group's dimensions, and the order its click writes them in: a
+// taperFirst group sets the taper rate from them and writes the taper before
+// the barrel length; a lengthFirst group keeps the taper rate and writes the
+// barrel length first (the straight group and the nonstandard one).
 struct GroupPreset {
     double cylDiameter, muzDiameter, cylLength, barrelLength;
-    enum Kind { tapered, straight } kind;
+    enum Kind { taperFirst, lengthFirst } kind;
 };
 
 // What the chains work on.

@@ -4,14 +4,26 @@
 // event handler. Each object has one row in the control table of
 // CalcForm.cpp: its template item, name, look and handler.
 //
-// The handlers are spread over five files: the form's own
-// create/close/destroy handlers and the wiring in CalcForm.cpp, the barrel
-// computations in CalcForm_Compute.cpp, the results table and printing in
-// CalcForm_Print.cpp, the table as a work record (its context menu, copying,
-// saving, undoing a clear) in CalcForm_Table.cpp, Find Dimension for Weight
-// in CalcForm_Find.cpp; the marks on boxes are set
-// where the boxes are read, in CalcForm_Compute.cpp. The boxes and groups as
-// data are in InputTable.h, their change chains in calc/chains.h.
+// Where each part of the form is (one file a job):
+//   CalcForm.cpp           the control table, creation, wiring, close and destroy
+//   CalcForm_Compute.cpp   the input rules, the boxes' marks, the change
+//                          handlers (chains in calc/chains.h), the barrel
+//                          groups and the three computations
+//   CalcForm_Keyboard.cpp  the tab stops and the default button
+//   CalcForm_Print.cpp     Clear Table and Print Page
+//   CalcForm_Table.cpp     the table as a work record: its menu, copying,
+//                          saving, the CSV's columns, a row's record
+//   CalcForm_Keep.cpp      Open Table and the table kept between runs
+//   CalcForm_Results.cpp   the Results Table window, Delete Rows and the
+//                          undo history, Compare
+//   CalcForm_Menu.cpp      the menu bar and the About box
+//   CalcForm_Barrel.cpp    material, units and decimal comma, and the settings
+//   CalcForm_Details.cpp   what Barrel Details reads (the window and its
+//                          refresh are DetailsFeature.*, its figures
+//                          BarrelDetailsWindow.*)
+//   CalcForm_Find.cpp      Find Dimension for Weight (its dialog FindWeightDialog.*)
+// The boxes and groups as data are in InputTable.h (what each box is, in
+// calc/boxes.h), a row's record in RowRecords.*, CSV lines in TableCsv.*.
 // Every handler takes the event's source and
 // record and returns whether it handled the event; the control handlers all
 // return false.
@@ -260,7 +272,8 @@ public:
     bool Metric() const { return m_metric; }
     // What the page's title line says beside the company name: the material
     // when it is not the shop's steel, the units when they are not inches
-    // and pounds; empty for the program as it always was.
+    // and pounds; empty for the shop's steel in inches, whose page carries
+    // no note.
     std::string MaterialNote() const;
     // Barrel > Details... (DetailsFeature.h): opens the details window
     // beside the form, or brings it back to the front; Ctrl+D does the same.

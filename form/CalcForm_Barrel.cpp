@@ -1,6 +1,7 @@
 // The barrel's material and the units the boxes show, chosen in the Barrel
 // menu and kept in the settings between runs. Without settings the program
-// is the shop's steel in inches and pounds, exactly as it always was.
+// is the shop's steel in inches and pounds, whose figures, rows and page
+// carry no word of either.
 //
 // The numbers behind the boxes stay inches and pounds: in millimetres a box
 // is read in mm and converted, and every number the program writes is
@@ -157,7 +158,7 @@ void CalcForm::ChooseMaterial(std::size_t index)
 
 void CalcForm::ShowMaterialInForce()
 {
-    // The shop's steel is the program as it always was: its caption alone.
+    // The shop's steel needs no word in the caption: its caption alone.
     SetCaption(m_material == 0 ? m_caption : m_caption + " \u2014 " + MaterialInForce().name);
     m_detailsFeature.Refresh();
 }
@@ -345,8 +346,8 @@ double CalcForm::BoxNumber(WTextBox *box, const WString &text)
     const bool length = box != textNumFlutes;
     // A millimetre text the conversion wrote stands for the inch text it
     // was made from. Every other text reads as the row's record reads it
-    // again (calc::boxNumber); the program as it always was (inches, no
-    // decimal comma) reads the text as it stands.
+    // again (calc::boxNumber), which in inches with no decimal comma reads
+    // the text as it stands.
     if (m_metric && length)
         if (const UnitTexts *kept = UnitTextsOf(box); kept && kept->metric == text)
             return calc::TextToNumber(ReadableText(kept->inches));

@@ -20,7 +20,7 @@ bool CalcForm::FindDimensionForWeight(WObject *, WEventData *)
 {
     if (!IsWindow())
         return false;
-    // The search reads inches, as the program always has: a box shown in
+    // The search reads inches, whatever the boxes show: a box shown in
     // millimetres or with a decimal comma is handed over as the inches it
     // reads as.
     const bool asTyped = !Metric() && !m_decimalComma;

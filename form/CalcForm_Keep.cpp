@@ -560,7 +560,7 @@ void CalcForm::RestoreKept()
 bool CalcForm::OpenKept()
 {
     // Written behind, so that a disk slow to take a line holds up no click;
-    // a line that could not be written stops the keeping as before, told a
+    // a line that could not be written stops the keeping all the same, told a
     // moment later.
     return m_kept.Open(m_keptPath, [this] { StopKeeping(m_kept.ErrorText()); });
 }

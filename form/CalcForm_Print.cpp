@@ -3,8 +3,10 @@
 // from its record), asks for a printer and prints the table
 // on as many pages as it needs, each headed like the first, the pages and
 // copies the dialog asked for. A print that fails says why in a message; one
-// that works says nothing. The page text builder, the cutting into pages and
-// the line placement are in report/page.cpp.
+// that works says nothing. The page text (report/pagetext.*), the row under
+// its headings (report/tablerow.*), the cutting into pages and the line
+// placement (report/sheet.*) and the pages' order (report/printorder.*) are
+// plain functions of report/, all brought in by report/page.h.
 #include "CalcForm.h"
 
 #include "WMessageBox.h"

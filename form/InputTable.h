@@ -75,11 +75,11 @@ struct GroupRow {
     calc::GroupPreset preset;
 };
 inline constexpr auto groupTable = std::to_array<GroupRow>({
-    {&CalcForm_Base::maxHeavyVarmitTaperOption, {1.25, 0.925, 5.0, 27.0, calc::GroupPreset::tapered}},
-    {&CalcForm_Base::varmitTaperOption, {1.2, 0.875, 5.0, 27.0, calc::GroupPreset::tapered}},
-    {&CalcForm_Base::hunterTaperOption, {1.25, 0.725, 4.0, 27.0, calc::GroupPreset::tapered}},
-    {&CalcForm_Base::straightTaperOption, {1.25, 1.25, 27.0, 27.0, calc::GroupPreset::straight}},
-    {&CalcForm_Base::nonstandardTaperOption, {2.25, 1.25, 11.0, 34.0, calc::GroupPreset::straight}},
+    {&CalcForm_Base::maxHeavyVarmitTaperOption, {1.25, 0.925, 5.0, 27.0, calc::GroupPreset::taperFirst}},
+    {&CalcForm_Base::varmitTaperOption, {1.2, 0.875, 5.0, 27.0, calc::GroupPreset::taperFirst}},
+    {&CalcForm_Base::hunterTaperOption, {1.25, 0.725, 4.0, 27.0, calc::GroupPreset::taperFirst}},
+    {&CalcForm_Base::straightTaperOption, {1.25, 1.25, 27.0, 27.0, calc::GroupPreset::lengthFirst}},
+    {&CalcForm_Base::nonstandardTaperOption, {2.25, 1.25, 11.0, 34.0, calc::GroupPreset::lengthFirst}},
 });
 // A record keeps its group plus one in four bits.
 static_assert(groupTable.size() <= 15, "more barrel groups than a row record can name");

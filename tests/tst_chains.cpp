@@ -37,11 +37,11 @@ calc::GroupPreset group(int number)
 {
     switch (number) {
     case 1:
-        return {1.25, 0.925, 5.0, 27.0, calc::GroupPreset::tapered};
+        return {1.25, 0.925, 5.0, 27.0, calc::GroupPreset::taperFirst};
     case 3:
-        return {1.25, 0.725, 4.0, 27.0, calc::GroupPreset::tapered};
+        return {1.25, 0.725, 4.0, 27.0, calc::GroupPreset::taperFirst};
     default:
-        return {2.25, 1.25, 11.0, 34.0, calc::GroupPreset::straight};
+        return {2.25, 1.25, 11.0, 34.0, calc::GroupPreset::lengthFirst};
     }
 }
 
