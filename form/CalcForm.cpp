@@ -185,7 +185,7 @@ std::vector<WWindow *> CalcForm_Base::Controls()
     return controls;
 }
 
-CalcForm::CalcForm()
+CalcForm::CalcForm() : m_keptTable(newKeptTable(*this))
 {
     // Connected before Create: CreateEvent is raised while the window is built.
     CreateEvent.Connect(this, &CalcForm::CalcForm_Create);

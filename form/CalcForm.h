@@ -65,6 +65,14 @@
 namespace report {
 struct PageText;
 }
+// The kept table is made and deleted in KeptTable.cpp, which reads the form;
+// the form's own unit needs only its name.
+class KeptTable;
+class CalcForm;
+KeptTable *newKeptTable(CalcForm &form);
+struct KeptTableDelete {
+    void operator()(KeptTable *table) const;
+};
 
 class CalcForm_Base : public WModelessDialog {
 public:
@@ -192,17 +200,15 @@ public:
     // was; any other file, or a bad line, is told in one message naming the
     // line, and the table is left as it was.
     bool OpenTableFrom(const WString &name);
-    // From now on the table is kept in `path` after each change; what an
-    // earlier run kept there comes back once the window has been painted.
+    // The table kept between runs (KeptTable.h): from now on in `path`,
+    // what an earlier run kept there back once the window has been painted.
     void StartKeepingTable(const WString &path);
-    // The same in the user's data folder, as the program does at start.
+    // In the user's data folder, unless turned off in an earlier run.
     void StartKeepingTable();
-    // Keep Table Between Runs: off, the kept file is removed and nothing is
-    // written; on again, the whole table is written.
     void SetKeepTable(bool keep);
-    bool KeepsTable() const { return m_keep; }
+    bool KeepsTable() const;
     // True once the rows an earlier run kept are back (or were not there).
-    bool KeptTableRestored() const { return m_restored; }
+    bool KeptTableRestored() const;
     
     // The Results Table window (CalcForm_Results.cpp): every field of each
     // row in a column of its own. Opens it, made at the first call.
@@ -430,23 +436,7 @@ private:
     enum class Appended { all, refused, full, cutOff };
     Appended AppendCsv(std::string_view text, std::size_t &badLine, TableLayout &layout, bool dropCutOff = false,
                        bool eitherUnits = false);
-    // The kept file after a change: rows from `first` on appended, the
-    // table cleared, a clear undone, or the whole table written again.
-    void KeepRows(int first);
-    void KeepCleared();
-    void KeepUndone(int clearedRows);
-    bool RewriteKept();
-    // Opens the kept file for the rows from `first` on: begun anew with the
-    // rows before them when there is none, else written again whole (false
-    // then, and when keeping stopped: nothing is left to append).
-    bool StartKeptFile(int first);
-    // The kept lines of rows `first` to `end` (-1: the last) behind `lines`;
-    // false without memory.
-    bool KeptLines(int first, std::string &lines, int end = -1);
-    void RestoreKept();
-    // Opens the kept file for appending, written behind the clicks.
-    bool OpenKept();
-    void StopKeeping(const WString &why);
+    friend class KeptTable;
     // Adds the record of the row just added as list row `row`.
     void RecordRow(int row, const WString &rowText, const calc::RowTexts &texts, double weight, bool fluted);
     // The header line's fields and one row's, in column order.
@@ -499,8 +489,6 @@ private:
     void TableCleared();
     void TableRowAdded();
     void RefreshUndoCommand();
-    // The kept table written again whole, when the table is kept.
-    void KeepAllRows();
     // The field `field` (in the order of the CSV's columns) of list row
     // `row`, and the number a number field sorts by.
     std::string RowField(int row, std::size_t field);
@@ -539,18 +527,7 @@ private:
     int NamedGroup() const;
     WFileDialog m_saveDialog;
     WFileDialog m_openDialog;
-    // The table kept between runs: where, whether, the open file, and
-    // whether the rows of the last clear lie beside it (for its undo).
-    WString m_keptPath;
-    bool m_keep = false;
-    bool m_restored = false;
-    WAppendFile m_kept;
-    bool m_keptCleared = false;
-    // The kept file, or the cleared rows beside it, begins with another
-    // header than this version's (an earlier version wrote it): written
-    // again whole before a row is appended.
-    bool m_keptOlder = false;
-    bool m_clearedOlder = false;
+    std::unique_ptr<KeptTable, KeptTableDelete> m_keptTable;
     // What the details window reads (CalcForm_Details.cpp).
     DetailsFeature::From DetailsFrom();
     DetailsFeature m_detailsFeature{*this, DetailsFrom()};

@@ -10,6 +10,7 @@
 // has edited since is read as that inch text, and switching back to inches
 // restores it to the character.
 #include "CalcForm.h"
+#include "KeptTable.h"
 
 #include "InputTable.h"
 #include "WFieldsDialog.h"
@@ -133,8 +134,7 @@ bool CalcForm::BarrelMenuItem(int item)
         ShowUnits(item == menuMetric);
         SaveSettings();
         // The kept file's header names the units.
-        if (m_keep && m_restored)
-            RewriteKept();
+        m_keptTable->KeepAllRows();
         return true;
     case menuDecimalComma:
         m_decimalComma = menuBar.IsItemChecked(menuDecimalComma);

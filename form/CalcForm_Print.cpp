@@ -8,6 +8,7 @@
 // placement (report/sheet.*) and the pages' order (report/printorder.*) are
 // plain functions of report/, all brought in by report/page.h.
 #include "CalcForm.h"
+#include "KeptTable.h"
 
 #include "WMessageBox.h"
 #include "WPrinterCanvas.h"
@@ -29,7 +30,7 @@ bool CalcForm::clearTable_Click(WObject *, WEventData *)
     const bool rows = BarrelList->GetCount() > 0;
     BarrelList->ClearKeepingRows();
     if (rows)
-        KeepCleared();
+        m_keptTable->KeepCleared();
     if (BarrelList->CanUndoClear())
         rowRecords.ClearKeeping();
     TableCleared();

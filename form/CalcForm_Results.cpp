@@ -6,6 +6,7 @@
 // Clear Table and Delete Rows took, the last first, each row where it was.
 // A row's note lives in its record and goes into the CSV and the page.
 #include "CalcForm.h"
+#include "KeptTable.h"
 
 #include "InputTable.h"
 #include "WClipboard.h"
@@ -230,15 +231,7 @@ void CalcForm::SetNote(int row, const std::string &note)
         WMessageBox::Show(this, "Results Table", "The note was not kept: there is not enough memory.");
         return;
     }
-    KeepAllRows();
-}
-
-void CalcForm::KeepAllRows()
-{
-    // The kept table is appended to row by row; rows that moved or a note
-    // that changed need it written again whole.
-    if (KeepsTable() && KeptTableRestored())
-        RewriteKept();
+    m_keptTable->KeepAllRows();
 }
 
 void CalcForm::DeleteRows(const std::vector<int> &rows)
@@ -269,7 +262,7 @@ void CalcForm::DeleteRows(const std::vector<int> &rows)
         if (!BarrelList->RemoveRows(rows) || !rowRecords.Remove(places))
             WMessageBox::Show(this, "Delete Rows", "There is not enough memory to delete the rows; rows behind them may be lost.");
         m_tableUndo.push_back(std::move(undo));
-        KeepAllRows();
+        m_keptTable->KeepAllRows();
     } catch (const std::bad_alloc &) {
         WMessageBox::Show(this, "Delete Rows", "The rows were not deleted: there is not enough memory.");
         return;
@@ -289,14 +282,14 @@ void CalcForm::UndoTable()
         const int since = BarrelList->GetCount();
         if (BarrelList->UndoClear()) {
             rowRecords.UndoClear();
-            KeepUndone(BarrelList->GetCount() - since);
+            m_keptTable->KeepUndone(BarrelList->GetCount() - since);
         }
     } else {
         std::vector<std::size_t> places(undo.rows.begin(), undo.rows.end());
         if (!BarrelList->InsertRows(undo.rows, undo.texts)
             || (!undo.records.empty() && !rowRecords.Insert(places, undo.records)))
             WMessageBox::Show(this, "Undo", "There is not enough memory to put every row back.");
-        KeepAllRows();
+        m_keptTable->KeepAllRows();
     }
     resultsWindow.RowsChanged();
     resultsWindow.SelectRows(undo.rows);

@@ -2,6 +2,7 @@
 // the table's context menu (Copy, Copy All Rows, Save Table As..., Undo Clear
 // Table, Open Table...), and Print Page on Ctrl+P.
 #include "CalcForm.h"
+#include "KeptTable.h"
 
 #include "InputTable.h"
 #include "TableCsv.h"
@@ -84,7 +85,7 @@ void CalcForm::RecordRow(int row, const WString &rowText, const calc::RowTexts &
         record.values[i] = this->*inputTable[i].value;
     if (rowRecords.Add(static_cast<std::size_t>(row), record, rowText.str(), boreSizeStr.str(),
                        fluted ? std::string_view() : std::string_view(numFlutesStr.str())))
-        KeepRows(row);
+        m_keptTable->KeepRows(row);
     resultsWindow.RowsAppended();
 }
 
