@@ -227,7 +227,7 @@ bool CalcForm::CalcForm_Create(WObject *source, WEventData *event)
     NameForScreenReaders();
     ConnectControlHandlers(true);
     AddTableCommands();
-    AddFindWeightKeys();
+    m_find.AddKeys();
     m_detailsFeature.AddKey();
     SetTabOrder();
     const bool result = SetInitialValues(source, event);

@@ -13,7 +13,8 @@
 //   CalcForm_Print.cpp     Clear Table and Print Page
 //   CalcForm_Table.cpp     the table as a work record: its menu, copying,
 //                          saving, the CSV's columns, a row's record
-//   CalcForm_Keep.cpp      Open Table and the table kept between runs
+//   CalcForm_Keep.cpp      Open Table, and the reading the kept table
+//                          comes back through (the kept file is KeptTable.*)
 //   CalcForm_Results.cpp   the Results Table window, Delete Rows and the
 //                          undo history, Compare
 //   CalcForm_Menu.cpp      the menu bar and the About box
@@ -21,7 +22,8 @@
 //   CalcForm_Details.cpp   what Barrel Details reads (the window and its
 //                          refresh are DetailsFeature.*, its figures
 //                          BarrelDetailsWindow.*)
-//   CalcForm_Find.cpp      Find Dimension for Weight (its dialog FindWeightDialog.*)
+//   CalcForm_Find.cpp      what Find Dimension for Weight reads (asking is
+//                          FindFeature.*, the dialog FindWeightDialog.*)
 // The boxes and groups as data are in InputTable.h (what each box is, in
 // calc/boxes.h), a row's record in RowRecords.*, CSV lines in TableCsv.*.
 // Every handler takes the event's source and
@@ -34,6 +36,7 @@
 
 #include "BarrelDetailsWindow.h"
 #include "DetailsFeature.h"
+#include "FindFeature.h"
 #include "RowRecords.h"
 #include "WButtons.h"
 #include "WDataFiles.h"
@@ -287,11 +290,10 @@ public:
     // The details window while it is open, else null.
     BarrelDetailsWindow *Details() const { return m_detailsFeature.Window(); }
 
-    // Find Dimension for Weight (CalcForm_Find.cpp): asks for a target
+    // Find Dimension for Weight (FindFeature.h): asks for a target
     // weight and the box to solve for; on Apply pastes the answer into its
     // box and computes once.
-    bool FindDimensionForWeight(WObject *source, WEventData *event);
-    void AddFindWeightKeys();
+    void FindDimensionForWeight() { m_find.Ask(); }
 
     // Numeric state: inches, pounds, cubic inches. Working copies of the
     // boxes, refreshed by every computation before use.
@@ -531,7 +533,9 @@ private:
     // What the details window reads (CalcForm_Details.cpp).
     DetailsFeature::From DetailsFrom();
     DetailsFeature m_detailsFeature{*this, DetailsFrom()};
-    WShortcut m_findWeightKeys;
+    // What Find Dimension for Weight reads (CalcForm_Find.cpp).
+    FindFeature::From FindFrom();
+    FindFeature m_find{*this, FindFrom()};
 };
 
 // The main window's form; null whenever no form object exists.

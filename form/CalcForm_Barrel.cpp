@@ -124,7 +124,7 @@ bool CalcForm::BarrelMenuItem(int item)
         ShowDetails();
         return true;
     case menuFindWeight:
-        FindDimensionForWeight(nullptr, nullptr);
+        FindDimensionForWeight();
         return true;
     case menuResultsTable:
         OpenResultsTable();
