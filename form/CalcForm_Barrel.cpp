@@ -88,9 +88,9 @@ void CalcForm::AddBarrelMenu()
     menuBar.CheckItem(m_metric ? menuMetric : menuInches, true);
     menuBar.CheckItem(menuDecimalComma, m_decimalComma);
     menuBar.AddSeparator(barrel);
-    // Its keys are the window's own (CalcForm_Details.cpp).
+    // Its keys are the window's own (DetailsFeature.cpp).
     menuBar.AddItem(barrel, menuDetails, "&Details\u2026", "Ctrl+D", Kind::Plain, WMenuBar::Keys::ShownOnly);
-    // Its keys too (CalcForm_Find.cpp).
+    // Its keys too (FindFeature.cpp).
     menuBar.AddItem(barrel, menuFindWeight, "&Find Dimension for Weight\u2026", "Ctrl+G", Kind::Plain,
                     WMenuBar::Keys::ShownOnly);
     // Its keys are the list's window-wide command (CalcForm_Table.cpp).
