@@ -1,5 +1,7 @@
 #include "BarrelDetails.h"
 
+#include "kernels.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -551,15 +553,8 @@ DetailsFigures barrelDetails(const Barrel &barrel, bool fluted, double fluteEnd)
 
 DetailsFigures barrelDetails(const DetailsInput &in)
 {
-    BoxNumbers n{};
-    n[inBarrelLength] = in.barrelLength;
-    n[inBoreSize] = in.boreSize;
-    n[inThreadLength] = in.threadLength;
-    n[inCylLength] = in.cylLength;
-    n[inTaperLength] = in.taperLength;
-    n[inThreadDiameter] = in.threadDiameter;
-    n[inCylDiameter] = in.cylDiameter;
-    n[inMuzDiameter] = in.muzDiameter;
+    BoxNumbers n = numbersOf(BarrelDimensions{in.barrelLength, in.boreSize, in.threadLength, in.cylLength,
+                                              in.taperLength, in.threadDiameter, in.cylDiameter, in.muzDiameter});
     n[inNumFlutes] = in.numFlutes;
     n[inFluteWidth] = in.fluteWidth;
     n[inFluteDepth] = in.fluteDepth;

@@ -57,7 +57,7 @@ double deflection(const Barrel &barrel, bool straight)
                                         barrel.taper().endDiameter, barrel.bore, barrel.material);
 }
 
-double barrelWeight(const BarrelDimensions &d, double fluteVolume, const Material &material)
+BoxNumbers numbersOf(const BarrelDimensions &d)
 {
     BoxNumbers n{};
     n[inBarrelLength] = d.barrelLength;
@@ -68,7 +68,12 @@ double barrelWeight(const BarrelDimensions &d, double fluteVolume, const Materia
     n[inThreadDiameter] = d.threadDiameter;
     n[inCylDiameter] = d.cylDiameter;
     n[inMuzDiameter] = d.muzDiameter;
-    return barrelWeight(barrelOf(n, material), fluteVolume);
+    return n;
+}
+
+double barrelWeight(const BarrelDimensions &d, double fluteVolume, const Material &material)
+{
+    return barrelWeight(barrelOf(numbersOf(d), material), fluteVolume);
 }
 
 } // namespace calc

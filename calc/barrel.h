@@ -46,6 +46,10 @@ struct Barrel {
 
 // The barrel the boxes' numbers describe, made of `material`.
 Barrel barrelOf(const BoxNumbers &numbers, const Material &material = steel);
+// The outline's numbers by name (kernels.h) in the boxes' order, the flutes'
+// none.
+struct BarrelDimensions;
+BoxNumbers numbersOf(const BarrelDimensions &dimensions);
 
 // The volume in cubic inches the flutes remove.
 double fluteVolume(const Flutes &flutes);

@@ -549,19 +549,9 @@ void TestKernels::contourWeight()
 // as typed, where the two sections' lengths do not add up to it.
 void TestKernels::barrelOfBoxes()
 {
-    calc::BoxNumbers n{};
-    n[calc::inBarrelLength] = 27;
-    n[calc::inBoreSize] = 0.3;
-    n[calc::inThreadLength] = 1.1;
-    n[calc::inCylLength] = 5.3;
-    n[calc::inTaperLength] = 19;
-    n[calc::inThreadDiameter] = 1;
-    n[calc::inCylDiameter] = 1.2;
-    n[calc::inMuzDiameter] = 0.825;
-    n[calc::inNumFlutes] = 6;
-    n[calc::inFluteWidth] = 0.219;
-    n[calc::inFluteDepth] = 0.125;
-    n[calc::inFluteLength] = 18;
+    // In the boxes' order: barrel, bore, thread, cylinder, taper; thread,
+    // cylinder and muzzle diameter; the flutes' number, width, depth, length.
+    const calc::BoxNumbers n{27, 0.3, 1.1, 5.3, 19, 1, 1.2, 0.825, 6, 0.219, 0.125, 18};
     const calc::Barrel barrel = calc::barrelOf(n);
     const calc::Contour expected{{1.1, 1, 1}, {5.3 - 1.1, 1.2, 1.2}, {19, 1.2, 0.825}};
     QVERIFY(barrel.contour == expected);
@@ -598,15 +588,8 @@ void TestKernels::weightsShownAs()
     QFETCH(bool, found);
     QFETCH(double, expected);
 
-    calc::BoxNumbers n{};
-    n[calc::inBarrelLength] = 27;
-    n[calc::inBoreSize] = 0.308;
-    n[calc::inThreadLength] = 1;
-    n[calc::inCylLength] = 5;
-    n[calc::inTaperLength] = 19;
-    n[calc::inThreadDiameter] = 1;
-    n[calc::inCylDiameter] = 1.2;
-    n[calc::inMuzDiameter] = 0.825;
+    // The template's boxes in their order, without flutes.
+    const calc::BoxNumbers n{27, 0.308, 1, 5, 19, 1, 1.2, 0.825, 0, 0, 0, 0};
     const std::optional<calc::RowWeights> weights =
         calc::weightsShownAs(n, false, calc::steel, shown.toStdString(), "", false);
     QCOMPARE(weights.has_value(), found);
