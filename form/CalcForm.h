@@ -425,8 +425,7 @@ private:
     // Which formula gave a deflection a file shows (straight or not), and
     // its figure, from the row's numbers.
     std::pair<bool, double> DeflectionShownAs(const calc::BoxNumbers &values, const calc::Material &made,
-                                              const std::string &shown) const;
-    class TableUnits;
+                                              const std::string &shown, bool metric) const;
     // Appends the rows of `text`, a CSV this program wrote, with their
     // records: all of them; none, for a file with a line that is not one of
     // its lines (`badLine`); or those before `badLine`, when the list is full.
@@ -446,11 +445,12 @@ private:
     static const std::vector<ResultColumn> &ResultColumns();
     static std::string_view ResultColumnName(std::size_t i);
     static std::size_t ResultColumnCount();
-    std::vector<std::string> HeaderFields();
+    // In the units `metric`, whichever are in force.
+    std::vector<std::string> HeaderFields(bool metric);
     std::vector<std::string> RowFields(int row);
     // The text of input box `i` in a row.
-    std::string InputField(const RowRecordView &record, std::size_t i) const;
-    std::vector<std::string> RecordFields(const RowRecordView &record);
+    std::string InputField(const RowRecordView &record, std::size_t i, bool metric) const;
+    std::vector<std::string> RecordFields(const RowRecordView &record, bool metric);
     // The boxes' change chains run on the window's own boxes through this.
     class Chains;
     friend class Chains;

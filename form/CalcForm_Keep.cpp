@@ -63,21 +63,6 @@ bool tableLineBehind(std::string_view text, std::size_t from, std::size_t column
 
 } // namespace
 
-// For the length of a scope, the form reads and writes a table's fields in
-// the units `metric` instead of those in force: a table saved in the other
-// units is checked in its own. Nothing is shown while it holds.
-class CalcForm::TableUnits {
-public:
-    TableUnits(bool &inForce, bool metric) : m_inForce(inForce), m_was(inForce) { inForce = metric; }
-    ~TableUnits() { m_inForce = m_was; }
-    TableUnits(const TableUnits &) = delete;
-    TableUnits &operator=(const TableUnits &) = delete;
-
-private:
-    bool &m_inForce;
-    const bool m_was;
-};
-
 struct CalcForm::ReadRow {
     WString text;
     RowRecord record;
@@ -88,7 +73,7 @@ struct CalcForm::ReadRow {
 
 std::vector<std::string> CalcForm::KeptHeader()
 {
-    std::vector<std::string> fields = HeaderFields();
+    std::vector<std::string> fields = HeaderFields(m_metric);
     fields.push_back(std::string(formatColumn) + std::to_string(tableFormat));
     return fields;
 }
@@ -97,8 +82,7 @@ CalcForm::TableLayout CalcForm::LayoutOf(const std::vector<std::string> &fields,
 {
     using Fault = TableLayout::Fault;
     const auto layoutIn = [this, &fields](bool metric) {
-        const TableUnits units(m_metric, metric);
-        const std::vector<std::string> names = HeaderFields();
+        const std::vector<std::string> names = HeaderFields(metric);
         TableLayout layout;
         layout.metric = metric;
         layout.fields = fields.size();
@@ -214,11 +198,12 @@ int groupNamed(const CalcForm &form, const std::string &name)
 
 bool CalcForm::RowFromFields(std::vector<std::string> &line, ReadRow &row, const TableLayout &layout)
 {
-    // The line is checked, and its row built, in its table's own units: a
-    // row of the other units comes in as a row computed before a switch of
-    // units stands in the table, its list text as it was computed, every
-    // field of its record given in the units in force from its numbers.
-    const TableUnits tableUnits(m_metric, layout.metric);
+    // The line is checked, and its row built, in its table's own units
+    // (`metric`, whatever the units in force): a row of the other units
+    // comes in as a row computed before a switch of units stands in the
+    // table, its list text as it was computed, every field of its record
+    // given in the units in force from its numbers.
+    const bool metric = layout.metric;
     if (line.size() != layout.fields)
         return false;
     // The fields in this version's order; a column the file lacks as its
@@ -246,13 +231,13 @@ bool CalcForm::RowFromFields(std::vector<std::string> &line, ReadRow &row, const
     // The texts are in the table's units, read as the boxes read them.
     calc::BoxNumbers values{};
     for (std::size_t i = 0; i < inputBoxes; ++i)
-        values[i] = calc::boxNumber(fields[i], calc::isLength(InputBox(i)), m_metric, m_decimalComma);
+        values[i] = calc::boxNumber(fields[i], calc::isLength(InputBox(i)), metric, m_decimalComma);
     // The results again from the numbers, as the computation made them: the
     // file has them only as shown.
     const std::string &shown = fields[deflectionField];
-    const auto [straight, deflection] = DeflectionShownAs(values, made, shown);
+    const auto [straight, deflection] = DeflectionShownAs(values, made, shown, metric);
     const std::optional<calc::RowWeights> weights = calc::weightsShownAs(
-        values, fluted, made, fields[weightField], fields[fluteWeightField], m_metric);
+        values, fluted, made, fields[weightField], fields[fluteWeightField], metric);
     if (!weights)
         return false;
     // Its record holds the results brought within the figures shown, so
@@ -265,7 +250,8 @@ bool CalcForm::RowFromFields(std::vector<std::string> &line, ReadRow &row, const
         if (box.slot != calc::rowSlots)
             texts[box.slot] = WString(fields[box.box]);
     texts[calc::slotDeflection] = WString(shown);
-    row.text = calc::resultRow(m_metric ? weight * calc::kgPerLb : weight, fluted, texts, UnitsInForce());
+    row.text = calc::resultRow(metric ? weight * calc::kgPerLb : weight, fluted, texts,
+                               metric ? calc::millimetresKilograms : calc::inchesPounds);
     row.bore = fields[inBoreSize];
     row.flutes = fluted ? std::string() : fields[inNumFlutes];
     row.record = RowRecord{
@@ -277,7 +263,7 @@ bool CalcForm::RowFromFields(std::vector<std::string> &line, ReadRow &row, const
         .material = material,
         .group = group,
         .fluted = fluted,
-        .metric = m_metric,
+        .metric = metric,
         .decimalComma = m_decimalComma,
         .straight = straight,
     };
@@ -285,7 +271,8 @@ bool CalcForm::RowFromFields(std::vector<std::string> &line, ReadRow &row, const
     // the row is the file's only when it gives back every other field the
     // file has as it is.
     row.note = fields.back();
-    std::vector<std::string> given = RecordFields(RowRecordView(row.record, row.text.str(), row.bore, row.flutes));
+    std::vector<std::string> given =
+        RecordFields(RowRecordView(row.record, row.text.str(), row.bore, row.flutes), metric);
     if (given.size() != fields.size())
         return false;
     given.back() = row.note;
@@ -296,18 +283,18 @@ bool CalcForm::RowFromFields(std::vector<std::string> &line, ReadRow &row, const
 }
 
 std::pair<bool, double> CalcForm::DeflectionShownAs(const calc::BoxNumbers &values, const calc::Material &made,
-                                                   const std::string &shown) const
+                                                   const std::string &shown, bool metric) const
 {
     // Which formula gave the deflection is not in the file; the one whose
     // figure it holds is.
     double deflection = calc::rowDeflection(values, false, made);
-    if (DeflectionNumber(deflection, m_metric).str() == shown)
+    if (DeflectionNumber(deflection, metric).str() == shown)
         return {false, deflection};
     const double tapered = deflection;
     deflection = calc::rowDeflection(values, true, made);
     // Converted, the texts may give neither figure: the nearer one.
-    const double figure = calc::TextToNumber(shown) / (m_metric ? calc::mmPerInch : 1.0);
-    if (DeflectionNumber(deflection, m_metric).str() != shown
+    const double figure = calc::TextToNumber(shown) / (metric ? calc::mmPerInch : 1.0);
+    if (DeflectionNumber(deflection, metric).str() != shown
         && std::abs(tapered - figure) < std::abs(deflection - figure))
         return {false, tapered};
     return {true, deflection};

@@ -105,6 +105,9 @@ report::PageText CalcForm::PageOfRows(const std::string &date)
     }, MaterialNote());
 }
 
+// Long as a print is: the page, the dialog, the document, one type size,
+// the layout, the range asked for and the drawing under a progress, each
+// step with its own failure told in its own words, in that order.
 bool CalcForm::buttonPrint_Click(WObject *, WEventData *)
 {
     WPrinterCanvas canvas;

@@ -67,7 +67,7 @@ double CalcForm::ResultsSource::TableNumber(int row, int column) const
 
 void CalcForm::ResultsSource::TableEdited(int row, int column, const std::string &text)
 {
-    if (fields[static_cast<std::size_t>(column)] == m_form.HeaderFields().size() - 1)
+    if (fields[static_cast<std::size_t>(column)] == m_form.HeaderFields(m_form.m_metric).size() - 1)
         m_form.SetNote(row, text);
 }
 
@@ -75,7 +75,7 @@ std::vector<std::size_t> CalcForm::ResultsOrder()
 {
     // The weight first, as in the list's rows; then the boxes, the other
     // results, the rest as the CSV has them, and the note last.
-    const std::vector<std::string> headers = HeaderFields();
+    const std::vector<std::string> headers = HeaderFields(m_metric);
     const auto byName = [](std::string_view name) {
         std::size_t i = 0;
         while (i + 1 < ResultColumnCount() && name != ResultColumnName(i))
@@ -116,7 +116,7 @@ void CalcForm::OpenResultsTable()
         return;
     if (!resultsWindow.IsWindow()) {
         m_resultsSource.fields = ResultsOrder();
-        const std::vector<std::string> headers = HeaderFields();
+        const std::vector<std::string> headers = HeaderFields(m_metric);
         std::vector<WTableColumn> columns;
         for (const std::size_t field : m_resultsSource.fields) {
             WTableColumn column;
@@ -345,7 +345,7 @@ void CalcForm::TableRowAdded()
 
 std::vector<std::vector<std::string>> CalcForm::CompareLines(int a, int b)
 {
-    const std::vector<std::string> headers = HeaderFields();
+    const std::vector<std::string> headers = HeaderFields(m_metric);
     const std::vector<std::string> first = RowFields(a);
     const std::vector<std::string> second = RowFields(b);
     std::vector<std::vector<std::string>> lines;
