@@ -298,7 +298,7 @@ bool CalcForm::CalcForm_Destroy(WObject *, WEventData *)
     m_marked = {};
     m_unitTexts.clear();
     m_undoOffered = false;
-    m_tableUndo.clear();
+    m_history.Clear();
     forEachRow([this](const auto &row) {
         auto *&object = this->*row.member;
         delete object;

@@ -15,8 +15,8 @@
 //                          saving, the CSV's columns, a row's record
 //   CalcForm_Keep.cpp      Open Table, and the reading the kept table
 //                          comes back through (the kept file is KeptTable.*)
-//   CalcForm_Results.cpp   the Results Table window, Delete Rows and the
-//                          undo history, Compare
+//   CalcForm_Results.cpp   the Results Table window, Delete Rows and its
+//                          undo (the history itself is TableHistory.h), Compare
 //   CalcForm_Menu.cpp      the menu bar and the About box
 //   CalcForm_Barrel.cpp    material, units and decimal comma, and the settings
 //   CalcForm_Details.cpp   what Barrel Details reads (the window and its
@@ -38,6 +38,7 @@
 #include "DetailsFeature.h"
 #include "FindFeature.h"
 #include "RowRecords.h"
+#include "TableHistory.h"
 #include "WButtons.h"
 #include "WDataFiles.h"
 #include "WFileDialog.h"
@@ -477,16 +478,8 @@ private:
     // The text each box had when its mark was last set.
     std::array<std::pair<const WTextBox *, WString>, inputBoxes> m_marked{};
     bool m_undoOffered = false;
-    // One undo history for Clear Table and Delete Rows, the last on top. A
-    // clear's rows stay in the list's keeping; a deletion's are copied here.
-    struct TableUndo {
-        bool clear = false;
-        bool deleted = false; // a clear made by deleting every row
-        std::vector<int> rows;
-        std::vector<std::string> texts;
-        std::vector<RowRecords::Saved> records;
-    };
-    std::vector<TableUndo> m_tableUndo;
+    // One undo history for Clear Table and Delete Rows (TableHistory.h).
+    TableHistory m_history;
     // A Clear Table or a new row: the history and the undo command follow.
     void TableCleared();
     void TableRowAdded();

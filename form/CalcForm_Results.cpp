@@ -242,12 +242,11 @@ void CalcForm::DeleteRows(const std::vector<int> &rows)
     // copied (a million rows would take seconds and their size again).
     if (static_cast<int>(rows.size()) == BarrelList->GetCount()) {
         clearTable_Click(clearTable, nullptr);
-        if (!m_tableUndo.empty() && m_tableUndo.back().clear)
-            m_tableUndo.back().deleted = true;
+        m_history.MarkClearDeleted();
         RefreshUndoCommand();
         return;
     }
-    TableUndo undo;
+    TableHistory::Step undo;
     try {
         undo.rows = rows;
         for (const int row : rows) {
@@ -261,7 +260,7 @@ void CalcForm::DeleteRows(const std::vector<int> &rows)
         std::vector<std::size_t> places(rows.begin(), rows.end());
         if (!BarrelList->RemoveRows(rows) || !rowRecords.Remove(places))
             WMessageBox::Show(this, "Delete Rows", "There is not enough memory to delete the rows; rows behind them may be lost.");
-        m_tableUndo.push_back(std::move(undo));
+        m_history.Push(std::move(undo));
         m_keptTable->KeepAllRows();
     } catch (const std::bad_alloc &) {
         WMessageBox::Show(this, "Delete Rows", "The rows were not deleted: there is not enough memory.");
@@ -274,10 +273,9 @@ void CalcForm::DeleteRows(const std::vector<int> &rows)
 
 void CalcForm::UndoTable()
 {
-    if (m_tableUndo.empty())
+    if (m_history.Empty())
         return;
-    TableUndo undo = std::move(m_tableUndo.back());
-    m_tableUndo.pop_back();
+    TableHistory::Step undo = m_history.Pop();
     if (undo.clear) {
         const int since = BarrelList->GetCount();
         if (BarrelList->UndoClear()) {
@@ -298,17 +296,11 @@ void CalcForm::UndoTable()
 
 void CalcForm::UndoClearTable() { UndoTable(); }
 
-std::string CalcForm::UndoText() const
-{
-    if (m_tableUndo.empty())
-        return "Undo";
-    const TableUndo &top = m_tableUndo.back();
-    return top.clear && !top.deleted ? "Undo Clear Table" : "Undo Delete Rows";
-}
+std::string CalcForm::UndoText() const { return m_history.Text(); }
 
 void CalcForm::RefreshUndoCommand()
 {
-    const bool any = !m_tableUndo.empty();
+    const bool any = !m_history.Empty();
     const std::string text = UndoText();
     BarrelList->SetCommandText(undoClearTable, any ? text : "Undo Clear Table");
     BarrelList->EnableCommand(undoClearTable, any);
@@ -319,16 +311,7 @@ void CalcForm::RefreshUndoCommand()
 
 void CalcForm::TableCleared()
 {
-    // Only the last clear's rows are kept: the history under it is of rows
-    // no undo can reach any more.
-    const auto last = std::find_if(m_tableUndo.rbegin(), m_tableUndo.rend(), [](const TableUndo &u) { return u.clear; });
-    if (last != m_tableUndo.rend())
-        m_tableUndo.erase(m_tableUndo.begin(), last.base());
-    if (BarrelList->CanUndoClear()) {
-        TableUndo undo;
-        undo.clear = true;
-        m_tableUndo.push_back(std::move(undo));
-    }
+    m_history.Cleared(BarrelList->CanUndoClear());
     resultsWindow.RowsChanged();
     RefreshUndoCommand();
 }
@@ -336,11 +319,8 @@ void CalcForm::TableCleared()
 void CalcForm::TableRowAdded()
 {
     // A clear whose rows the list no longer keeps ends the history there.
-    const auto last = std::find_if(m_tableUndo.rbegin(), m_tableUndo.rend(), [](const TableUndo &u) { return u.clear; });
-    if (last != m_tableUndo.rend() && !BarrelList->CanUndoClear()) {
-        m_tableUndo.erase(m_tableUndo.begin(), last.base());
+    if (!BarrelList->CanUndoClear() && m_history.ClearForgotten())
         RefreshUndoCommand();
-    }
 }
 
 std::vector<std::vector<std::string>> CalcForm::CompareLines(int a, int b)
