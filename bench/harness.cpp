@@ -138,18 +138,8 @@ bool pageKey(QAbstractScrollArea *view, bool down, std::vector<double> &times)
 
 calc::RowTexts sampleTexts()
 {
-    return {.barrelLength = "27.0",
-            .threadLength = "1.0",
-            .cylLength = "5.0",
-            .taperLength = "19.0",
-            .numFlutes = "6",
-            .threadDiameter = "1.00",
-            .cylDiameter = "1.20",
-            .muzDiameter = ".825",
-            .fluteLength = "18.0",
-            .fluteWidth = ".219",
-            .fluteDepth = ".125",
-            .deflection = "0.001924"};
+    // In slot order.
+    return {"27.0", "1.0", "5.0", "19.0", "6", "1.00", "1.20", ".825", "18.0", ".219", ".125", "0.001924"};
 }
 
 std::string sampleRow() { return calc::resultRow(5.1806, false, sampleTexts()).str(); }

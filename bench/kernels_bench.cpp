@@ -99,7 +99,7 @@ calc::FormState groupOne()
 {
     calc::BoxModel model({"27.0", ".308", "1.0", "5.0", "19.0", "1.00", "1.20", ".825", "6", ".219", ".125", "18.0"});
     model.Number(calc::inBarrelLength) = 27.0;
-    calc::applyGroup(model, {1.25, 0.925, 5.0, 27.0, calc::GroupPreset::tapered});
+    calc::applyGroup(model, {1.25, 0.925, 5.0, 27.0, calc::GroupPreset::taperFirst});
     return calc::stateOf(model, true);
 }
 

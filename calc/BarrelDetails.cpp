@@ -1,6 +1,8 @@
 #include "BarrelDetails.h"
 #include "gauss.h"
 
+#include "kernels.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -412,84 +414,138 @@ BeamDetails beamDetails(const std::vector<OutlineStation> &outline, double boreR
     return out;
 }
 
-DetailsFigures barrelDetails(const DetailsInput &in) {
+namespace {
+
+// Why the turned barrel has no figures, or null.
+const char *unturnable(const Barrel &barrel)
+{
+    const double boreSize = barrel.bore, threadLength = barrel.tenon().length;
+    const double cylLength = barrel.cylinderLength, taperLength = barrel.taper().length;
+    const Material &material = barrel.material;
+    if (!finite({barrel.length, boreSize, threadLength, cylLength, taperLength, barrel.tenon().startDiameter,
+                 barrel.cylinder().startDiameter, barrel.taper().endDiameter, material.density,
+                 material.youngsModulus}))
+        return "A box holds a number too large to use.";
+    if (!(cylLength > 0))
+        return "The cylinder length is not positive.";
+    if (taperLength < 0)
+        return "The taper length is negative.";
+    if (threadLength < 0)
+        return "The thread length is negative.";
+    if (threadLength > cylLength)
+        return "The tenon is longer than the cylinder.";
+    if (boreSize < 0)
+        return "The bore size is negative.";
+    if (!(barrel.cylinder().startDiameter > boreSize))
+        return "The bore is as wide as the cylinder.";
+    if (taperLength > 0 && !(barrel.taper().endDiameter > boreSize))
+        return "The bore is as wide as the muzzle.";
+    if (threadLength > 0 && !(barrel.tenon().startDiameter > boreSize))
+        return "The bore is as wide as the tenon.";
+    if (!(material.density > 0) || !(material.youngsModulus > 0))
+        return "The material has no density or stiffness.";
+    return nullptr;
+}
+
+// The solid's first moment over its volume, piece by piece between the
+// outline's stations and the flutes' ends; its volume in `volume`.
+double balanceOf(const Profile &solid, const FluteCut &flutes, double boreR, double L,
+                 const std::vector<OutlineStation> &stations, double &volume)
+{
+    std::vector<double> breaks{0.0, L};
+    for (const auto &s : stations)
+        breaks.push_back(s.z);
+    if (flutes.count) {
+        breaks.push_back(flutes.from);
+        breaks.push_back(flutes.to);
+    }
+    std::sort(breaks.begin(), breaks.end());
+    const auto &g = gauss10();
+    double moment = 0;
+    volume = 0;
+    for (size_t s = 0; s + 1 < breaks.size(); ++s) {
+        const double a = breaks[s], e = breaks[s + 1];
+        if (!(e > a))
+            continue;
+        const bool cutHere = cut(flutes, 0.5 * (a + e));
+        for (int i = 0; i < 10; ++i) {
+            const double z = a + g.x[i] * (e - a), w = g.w[i] * (e - a);
+            const double area = sectionAt(solid, flutes, boreR, z, cutHere).area;
+            volume += w * area;
+            moment += w * area * z;
+        }
+    }
+    return moment / volume;
+}
+
+} // namespace
+
+DetailsFigures barrelDetails(const Barrel &barrel, bool fluted, double fluteEnd) {
+    const double barrelLength = barrel.length, boreSize = barrel.bore, threadLength = barrel.tenon().length;
+    const double cylLength = barrel.cylinderLength, taperLength = barrel.taper().length;
+    const double threadDiameter = barrel.tenon().startDiameter, cylDiameter = barrel.cylinder().startDiameter;
+    const double muzDiameter = barrel.taper().endDiameter;
+    const double numFlutes = barrel.flutes.count, fluteWidth = barrel.flutes.width;
+    const double fluteDepth = barrel.flutes.depth, fluteLength = barrel.flutes.length;
+    const Material &material = barrel.material;
     DetailsFigures out;
     auto invalid = [&](const char *why) {
         out.valid = false;
         out.reason = why;
         return out;
     };
-    if (!finite({in.barrelLength, in.boreSize, in.threadLength, in.cylLength, in.taperLength, in.threadDiameter,
-                 in.cylDiameter, in.muzDiameter, in.material.density, in.material.youngsModulus}))
-        return invalid("A box holds a number too large to use.");
-    if (!(in.cylLength > 0))
-        return invalid("The cylinder length is not positive.");
-    if (in.taperLength < 0)
-        return invalid("The taper length is negative.");
-    if (in.threadLength < 0)
-        return invalid("The thread length is negative.");
-    if (in.threadLength > in.cylLength)
-        return invalid("The tenon is longer than the cylinder.");
-    if (in.boreSize < 0)
-        return invalid("The bore size is negative.");
-    if (!(in.cylDiameter > in.boreSize))
-        return invalid("The bore is as wide as the cylinder.");
-    if (in.taperLength > 0 && !(in.muzDiameter > in.boreSize))
-        return invalid("The bore is as wide as the muzzle.");
-    if (in.threadLength > 0 && !(in.threadDiameter > in.boreSize))
-        return invalid("The bore is as wide as the tenon.");
-    if (!(in.material.density > 0) || !(in.material.youngsModulus > 0))
-        return invalid("The material has no density or stiffness.");
+    if (const char *why = unturnable(barrel))
+        return invalid(why);
 
-    const double L = in.cylLength + in.taperLength;
-    const double boreR = in.boreSize / 2, cylR = in.cylDiameter / 2;
+    const double L = cylLength + taperLength;
+    const double boreR = boreSize / 2, cylR = cylDiameter / 2;
     // With no taper the muzzle diameter plays no part.
-    const double muzR = in.taperLength > 0 ? in.muzDiameter / 2 : cylR;
-    std::vector<OutlineStation> beamOutline{{0, cylR}, {in.cylLength, cylR}};
+    const double muzR = taperLength > 0 ? muzDiameter / 2 : cylR;
+    std::vector<OutlineStation> beamOutline{{0, cylR}, {cylLength, cylR}};
     std::vector<OutlineStation> solidOutline;
-    if (in.threadLength > 0) {
-        solidOutline.push_back({0, in.threadDiameter / 2});
-        solidOutline.push_back({in.threadLength, in.threadDiameter / 2});
+    if (threadLength > 0) {
+        solidOutline.push_back({0, threadDiameter / 2});
+        solidOutline.push_back({threadLength, threadDiameter / 2});
     }
-    solidOutline.push_back({in.threadLength, cylR});
-    solidOutline.push_back({in.cylLength, cylR});
-    if (in.taperLength > 0) {
+    solidOutline.push_back({threadLength, cylR});
+    solidOutline.push_back({cylLength, cylR});
+    if (taperLength > 0) {
         beamOutline.push_back({L, muzR});
         solidOutline.push_back({L, muzR});
     }
     const Profile beam{beamOutline}, solid{solidOutline};
     out.beamLength = L;
-    out.lengthsDisagree = std::abs(in.barrelLength - L) > 1e-9 * std::max(1.0, L);
+    out.lengthsDisagree = std::abs(barrelLength - L) > 1e-9 * std::max(1.0, L);
 
     FluteCut flutes;
-    if (in.fluted) {
-        if (!finite({in.numFlutes, in.fluteWidth, in.fluteDepth, in.fluteLength, in.fluteEnd}))
+    if (fluted) {
+        if (!finite({numFlutes, fluteWidth, fluteDepth, fluteLength, fluteEnd}))
             return invalid("A flute box holds a number too large to use.");
-        if (in.numFlutes < 0 || in.numFlutes != std::floor(in.numFlutes))
+        if (numFlutes < 0 || numFlutes != std::floor(numFlutes))
             return invalid("The number of flutes is not a whole number.");
-        if (in.numFlutes > 1000)
+        if (numFlutes > 1000)
             return invalid("The flutes overlap.");
-        if (in.fluteLength < 0)
+        if (fluteLength < 0)
             return invalid("The flute length is negative.");
-        if (in.fluteEnd < 0)
+        if (fluteEnd < 0)
             return invalid("The flutes end beyond the muzzle.");
-        const double to = L - in.fluteEnd, from = std::max(0.0, to - in.fluteLength);
-        if (in.numFlutes >= 1 && in.fluteLength > 0 && to > 0) {
-            if (!(in.fluteWidth > 0))
+        const double to = L - fluteEnd, from = std::max(0.0, to - fluteLength);
+        if (numFlutes >= 1 && fluteLength > 0 && to > 0) {
+            if (!(fluteWidth > 0))
                 return invalid("The flute width is not positive.");
-            if (!(in.fluteDepth > 0))
+            if (!(fluteDepth > 0))
                 return invalid("The flute depth is not positive.");
-            const double r = in.fluteWidth / 2, depth = in.fluteDepth;
+            const double r = fluteWidth / 2, depth = fluteDepth;
             if (!(std::min(beam.smallest(from, to), solid.smallest(from, to)) - depth > boreR))
                 return invalid("A flute is deeper than the wall.");
             auto widest = [&](double R) { return widestHalfAngle(R, R - depth + r, r); };
-            if (in.numFlutes * std::max(beam.largestOf(from, to, widest), solid.largestOf(from, to, widest)) > pi)
+            if (numFlutes * std::max(beam.largestOf(from, to, widest), solid.largestOf(from, to, widest)) > pi)
                 return invalid("The flutes overlap.");
-            flutes = {static_cast<int>(in.numFlutes), r, depth, from, to};
+            flutes = {static_cast<int>(numFlutes), r, depth, from, to};
         }
     }
 
-    const BeamDetails b = beamDetails(beamOutline, boreR, flutes, in.material);
+    const BeamDetails b = beamDetails(beamOutline, boreR, flutes, material);
     if (!b.ok)
         return invalid("The beam has no stiffness.");
     out.firstFrequency = b.firstFrequency;
@@ -500,35 +556,45 @@ DetailsFigures barrelDetails(const DetailsInput &in) {
     out.modeAt = b.modeAt;
     out.mode = b.mode;
 
-    // Balance: the solid's first moment over its volume, piece by piece.
-    std::vector<double> breaks{0.0, L};
-    for (const auto &s : solidOutline)
-        breaks.push_back(s.z);
-    if (flutes.count) {
-        breaks.push_back(flutes.from);
-        breaks.push_back(flutes.to);
-    }
-    std::sort(breaks.begin(), breaks.end());
-    const auto &g = gauss10();
-    double volume = 0, moment = 0;
-    for (size_t s = 0; s + 1 < breaks.size(); ++s) {
-        const double a = breaks[s], e = breaks[s + 1];
-        if (!(e > a))
-            continue;
-        const bool fluted = cut(flutes, 0.5 * (a + e));
-        for (int i = 0; i < 10; ++i) {
-            const double z = a + g.x[i] * (e - a), w = g.w[i] * (e - a);
-            const double area = sectionAt(solid, flutes, boreR, z, fluted).area;
-            volume += w * area;
-            moment += w * area * z;
-        }
-    }
-    out.balancePoint = moment / volume;
-    out.weight = volume * in.material.density;
+    double volume = 0;
+    out.balancePoint = balanceOf(solid, flutes, boreR, L, solidOutline, volume);
+    out.weight = volume * material.density;
     if (!finite({out.firstFrequency, out.secondFrequency, out.tipDeflection, out.sag, out.balancePoint}))
         return invalid("The figures are out of range.");
     out.valid = true;
     return out;
+}
+
+DetailsFigures barrelDetails(const DetailsInput &in)
+{
+    BoxNumbers n = numbersOf(BarrelDimensions{in.barrelLength, in.boreSize, in.threadLength, in.cylLength,
+                                              in.taperLength, in.threadDiameter, in.cylDiameter, in.muzDiameter});
+    n[inNumFlutes] = in.numFlutes;
+    n[inFluteWidth] = in.fluteWidth;
+    n[inFluteDepth] = in.fluteDepth;
+    n[inFluteLength] = in.fluteLength;
+    return barrelDetails(barrelOf(n, in.material), in.fluted, in.fluteEnd);
+}
+
+DetailsInput detailsInputOf(const Barrel &barrel, bool fluted, double fluteEnd)
+{
+    DetailsInput in;
+    in.barrelLength = barrel.length;
+    in.boreSize = barrel.bore;
+    in.threadLength = barrel.tenon().length;
+    in.cylLength = barrel.cylinderLength;
+    in.taperLength = barrel.taper().length;
+    in.threadDiameter = barrel.tenon().startDiameter;
+    in.cylDiameter = barrel.cylinder().startDiameter;
+    in.muzDiameter = barrel.taper().endDiameter;
+    in.fluted = fluted;
+    in.numFlutes = barrel.flutes.count;
+    in.fluteWidth = barrel.flutes.width;
+    in.fluteDepth = barrel.flutes.depth;
+    in.fluteLength = barrel.flutes.length;
+    in.fluteEnd = fluteEnd;
+    in.material = barrel.material;
+    return in;
 }
 
 } // namespace calc

@@ -15,6 +15,7 @@
 // two flutes bends about its weaker axis.
 #pragma once
 
+#include "barrel.h"
 #include "material.h"
 
 #include <string>
@@ -26,6 +27,9 @@ namespace calc {
 // into a mass density for the frequencies.
 inline constexpr double gravityInches = 386.09;
 
+// The twelve numbers and the flute settings by name: a thin adapter over
+// the Barrel the figures take, kept for the tests and benchmarks that spell
+// out their barrels this way.
 struct DetailsInput {
     double barrelLength = 0, boreSize = 0, threadLength = 0, cylLength = 0, taperLength = 0;
     double threadDiameter = 0, cylDiameter = 0, muzDiameter = 0;
@@ -70,7 +74,13 @@ FlutedSection flutedSection(double outerRadius, double boreRadius, int numFlutes
 // the bore and R: n cutters overlap where n times it passes pi.
 double cutterHalfAngle(double outerRadius, double cutterRadius, double depth);
 
+// `fluted`: the flutes are cut in (Flute on), ending `fluteEnd` in from the
+// muzzle.
+DetailsFigures barrelDetails(const Barrel &barrel, bool fluted, double fluteEnd);
 DetailsFigures barrelDetails(const DetailsInput &in);
+// The boxes' barrel back as the details' plain input, for what still reads
+// the boxes one by one (the printed page's weights and drawing).
+DetailsInput detailsInputOf(const Barrel &barrel, bool fluted, double fluteEnd);
 
 // The beam alone, for any outline: stations from the clamp (z = 0) to the
 // muzzle, joined by straight lines; two stations at one z make a step.

@@ -1,5 +1,6 @@
 #include "chains.h"
 
+#include "barrel.h"
 #include "kernels.h"
 
 namespace calc {
@@ -93,7 +94,7 @@ void applyGroup(ChainHost &host, const GroupPreset &preset)
     muzDiameter = preset.muzDiameter;
     host.WriteBox(inMuzDiameter, WString::Format(diameterFormat, muzDiameter));
     cylLength = preset.cylLength;
-    if (preset.kind == GroupPreset::tapered) {
+    if (preset.kind == GroupPreset::taperFirst) {
         barrelLength = preset.barrelLength;
         taperLength = barrelLength - cylLength;
         host.TaperRate() = (cylDiameter - muzDiameter) / taperLength;
@@ -135,18 +136,6 @@ void boxChanged(ChainHost &host, InputBox box)
     }
 }
 
-BarrelDimensions dimensionsOf(const std::array<double, inputBoxes> &numbers)
-{
-    return {.barrelLength = numbers[inBarrelLength],
-            .boreSize = numbers[inBoreSize],
-            .threadLength = numbers[inThreadLength],
-            .cylLength = numbers[inCylLength],
-            .taperLength = numbers[inTaperLength],
-            .threadDiameter = numbers[inThreadDiameter],
-            .cylDiameter = numbers[inCylDiameter],
-            .muzDiameter = numbers[inMuzDiameter]};
-}
-
 BoxModel::BoxModel(const std::array<std::string, inputBoxes> &texts, double taperRate)
     : m_texts(texts), m_taperRate(taperRate)
 {
@@ -182,8 +171,8 @@ void BoxModel::ComputeFluteWeight()
 void BoxModel::computeFlutes()
 {
     readAll();
-    m_fluteVolume = fluteVolume(m_numbers[inNumFlutes], m_numbers[inFluteWidth], m_numbers[inFluteDepth],
-                                m_numbers[inFluteLength]);
+    const Barrel barrel = barrelOf(m_numbers, m_settings.material);
+    m_fluteVolume = fluteVolume(barrel.flutes);
     m_fluteWeight = m_fluteVolume * m_settings.material.density;
 }
 
@@ -197,16 +186,13 @@ void BoxModel::ComputeBarrelWeight()
         m_fluteVolume = 0;
         m_fluteWeight = 0;
     }
-    m_barrelWeight = barrelWeight(dimensionsOf(m_numbers), m_fluteVolume, m_settings.material);
+    m_barrelWeight = barrelWeight(barrelOf(m_numbers, m_settings.material), m_fluteVolume);
     ++m_barrelWeightRuns;
 }
 
 double BoxModel::Deflection(bool straight) const
 {
-    const auto &n = m_numbers;
-    return straight ? straightDeflection(n[inCylLength], n[inCylDiameter], n[inBoreSize], m_settings.material)
-                    : taperedDeflection(n[inTaperLength], n[inCylLength], n[inCylDiameter], n[inMuzDiameter],
-                                        n[inBoreSize], m_settings.material);
+    return deflection(barrelOf(m_numbers, m_settings.material), straight);
 }
 
 } // namespace calc

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "WString.h"
+#include "boxes.h"
 #include "material.h"
 
 #include <array>
@@ -18,29 +19,13 @@
 
 namespace calc {
 
-// The input boxes, in the order of their labels.
-enum InputBox : std::size_t {
-    inBarrelLength,
-    inBoreSize,
-    inThreadLength,
-    inCylLength,
-    inTaperLength,
-    inThreadDiameter,
-    inCylDiameter,
-    inMuzDiameter,
-    inNumFlutes,
-    inFluteWidth,
-    inFluteDepth,
-    inFluteLength,
-    inputBoxes
-};
-
-// A barrel group's dimensions. A tapered group sets the taper rate from them
-// and writes the taper before the barrel length; a straight group keeps the
-// taper rate and writes the barrel length first.
+// A barrel group's dimensions, and the order its click writes them in: a
+// taperFirst group sets the taper rate from them and writes the taper before
+// the barrel length; a lengthFirst group keeps the taper rate and writes the
+// barrel length first (the straight group and the nonstandard one).
 struct GroupPreset {
     double cylDiameter, muzDiameter, cylLength, barrelLength;
-    enum Kind { tapered, straight } kind;
+    enum Kind { taperFirst, lengthFirst } kind;
 };
 
 // What the chains work on.
@@ -73,10 +58,6 @@ void applyGroup(ChainHost &host, const GroupPreset &preset);
 
 // The chain that a change of the box sets off, if it has one.
 void boxChanged(ChainHost &host, InputBox box);
-
-struct BarrelDimensions;
-// The barrel that the boxes' numbers, in the boxes' order, describe.
-BarrelDimensions dimensionsOf(const std::array<double, inputBoxes> &numbers);
 
 // The boxes as plain values: the same chains, with no window. Every write is
 // logged; the computations read every box and work out what the window's

@@ -242,16 +242,4 @@ double taperedDeflection(double taperLength, double cylLength, double cylDiamete
     return taper + cylinder;
 }
 
-double barrelWeight(const BarrelDimensions &d, double fluteVolume, const Material &material)
-{
-    // 0.7854 and 0.2618 are the shop's circle and frustum factors, used as
-    // written rather than derived from pi.
-    const double a = d.cylDiameter * 0.7854 * d.cylDiameter * (d.cylLength - d.threadLength);
-    const double b = (d.cylDiameter * d.cylDiameter + d.cylDiameter * d.muzDiameter + d.muzDiameter * d.muzDiameter)
-                     * (d.taperLength * 0.2618);
-    const double c = d.threadDiameter * 0.7854 * d.threadDiameter * d.threadLength;
-    const double bore = d.boreSize * 0.7854 * d.boreSize * d.barrelLength;
-    return (((a + b) + c) - bore - fluteVolume) * material.density;
-}
-
 } // namespace calc

@@ -41,6 +41,8 @@ double straightDeflection(double cylLength, double cylDiameter, double boreSize,
 double taperedDeflection(double taperLength, double cylLength, double cylDiameter, double muzDiameter,
                          double boreSize, const Material &material = steel);
 
+// The eight numbers of the weight, by name: a thin adapter over
+// calc::Barrel (barrel.h), where the weight's formula is, and defined there.
 struct BarrelDimensions {
     double barrelLength, boreSize, threadLength, cylLength, taperLength, threadDiameter, cylDiameter, muzDiameter;
 };

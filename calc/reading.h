@@ -1,7 +1,7 @@
-// How a box's text was read, and where a result row keeps the texts it was
-// built from. Plain functions of plain values, beside the kernels: the form
-// marks a box whose text the conversion reads only in part, or a result that
-// no real barrel can have, and splits a row back into its columns.
+// How a box's text was read: plain functions of plain values, beside the
+// kernels. The form marks a box whose text the conversion reads only in
+// part, or a result that no real barrel can have. (A result row's slots, and
+// finding its texts again, are calc/row.h's.)
 #pragma once
 
 #include "kernels.h"

@@ -36,7 +36,7 @@ WString resultRow(double weight, bool fluted, const RowTexts &t, const Units &un
     for (std::size_t slot = 0; slot < rowSlots; ++slot) {
         if (!inRow(slot, fluted))
             continue;
-        row += t.*rowLayout[slot].text;
+        row += t[slot];
         row += std::string_view(spaces).substr(0, gapBehind(slot, fluted));
     }
     return row;
@@ -50,7 +50,7 @@ RowStarts rowStarts(std::string_view row, bool fluted, const RowTexts &texts)
     for (std::size_t slot = rowSlots; slot-- > 0;) {
         if (inRow(slot, fluted)) {
             end -= gapBehind(slot, fluted);
-            end -= (texts.*rowLayout[slot].text).Length();
+            end -= texts[slot].Length();
         }
         starts[slot] = static_cast<std::uint32_t>(end);
     }

@@ -13,13 +13,7 @@
 
 namespace calc {
 
-// The box texts exactly as read, and the deflection as already formatted.
-struct RowTexts {
-    WString barrelLength, threadLength, cylLength, taperLength, numFlutes, threadDiameter, cylDiameter,
-        muzDiameter, fluteLength, fluteWidth, fluteDepth, deflection;
-};
-
-// The slots of a result row's texts, in the order of RowTexts and of the row.
+// The slots of a result row's texts, in the order of the row.
 // A plain row has no number of flutes; its slot is then empty.
 enum RowSlot : std::size_t {
     slotBarrelLength,
@@ -37,27 +31,30 @@ enum RowSlot : std::size_t {
     rowSlots
 };
 
-// One slot: its text and the spaces behind it in a fluted and in a plain
+// The box texts exactly as read, and the deflection as already formatted,
+// by slot.
+using RowTexts = std::array<WString, rowSlots>;
+
+// One slot, in slot order: the spaces behind its text in a fluted and in a plain
 // row; a slot a plain row leaves out has no plain gap.
 struct RowSlotLayout {
-    WString RowTexts::*text;
     std::uint32_t flutedGap;
     std::uint32_t plainGap;
     bool inPlainRow;
 };
 inline constexpr std::array<RowSlotLayout, rowSlots> rowLayout = {{
-    {&RowTexts::barrelLength, 5, 5, true},
-    {&RowTexts::threadLength, 7, 7, true},
-    {&RowTexts::cylLength, 8, 8, true},
-    {&RowTexts::taperLength, 7, 21, true},
-    {&RowTexts::numFlutes, 11, 0, false},
-    {&RowTexts::threadDiameter, 5, 5, true},
-    {&RowTexts::cylDiameter, 4, 4, true},
-    {&RowTexts::muzDiameter, 5, 5, true},
-    {&RowTexts::fluteLength, 5, 5, true},
-    {&RowTexts::fluteWidth, 5, 5, true},
-    {&RowTexts::fluteDepth, 4, 4, true},
-    {&RowTexts::deflection, 0, 0, true},
+    {5, 5, true},
+    {7, 7, true},
+    {8, 8, true},
+    {7, 21, true},
+    {11, 0, false},
+    {5, 5, true},
+    {4, 4, true},
+    {5, 5, true},
+    {5, 5, true},
+    {5, 5, true},
+    {4, 4, true},
+    {0, 0, true},
 }};
 
 // One line of the results table. The first six characters mark a fluted

@@ -5,7 +5,7 @@
 // to the bit.
 #pragma once
 
-#include "chains.h"
+#include "boxes.h"
 #include "material.h"
 #include "row.h"
 
@@ -20,27 +20,20 @@ namespace calc {
 // a ',' is the decimal point.
 double boxNumber(std::string_view text, bool length, bool metric, bool decimalComma);
 
-using BoxNumbers = std::array<double, inputBoxes>;
-
 // The slot of the row that holds each box's text, in the order of InputBox;
 // rowSlots for the bore size, which the row leaves out.
-inline constexpr std::array<RowSlot, inputBoxes> boxSlots = {
-    slotBarrelLength, rowSlots,       slotThreadLength, slotCylLength,   slotTaperLength, slotThreadDiameter,
-    slotCylDiameter,  slotMuzDiameter, slotNumFlutes,   slotFluteWidth, slotFluteDepth,  slotFluteLength,
-};
-// Every box but the number of flutes holds a length.
-constexpr bool isLength(InputBox box) { return box != inNumFlutes; }
+inline constexpr std::array<RowSlot, inputBoxes> boxSlots = [] {
+    std::array<RowSlot, inputBoxes> of{};
+    for (const BoxRow &row : boxTable)
+        of[row.box] = row.slot;
+    return of;
+}();
 
 // The boxes each result reads, a bit (1 << InputBox) per box: the others
 // may hold anything.
-constexpr std::uint32_t boxBit(InputBox box) { return std::uint32_t(1) << box; }
-inline constexpr std::uint32_t fluteBoxes =
-    boxBit(inNumFlutes) | boxBit(inFluteWidth) | boxBit(inFluteDepth) | boxBit(inFluteLength);
-inline constexpr std::uint32_t weightBoxes = boxBit(inBarrelLength) | boxBit(inBoreSize) | boxBit(inThreadLength)
-                                             | boxBit(inCylLength) | boxBit(inTaperLength) | boxBit(inThreadDiameter)
-                                             | boxBit(inCylDiameter) | boxBit(inMuzDiameter); // and the flutes'
-inline constexpr std::uint32_t deflectionBoxes =
-    boxBit(inTaperLength) | boxBit(inCylLength) | boxBit(inCylDiameter) | boxBit(inMuzDiameter) | boxBit(inBoreSize);
+inline constexpr std::uint32_t fluteBoxes = boxesReadBy(readByFlutes);
+inline constexpr std::uint32_t weightBoxes = boxesReadBy(readByWeight); // and the flutes'
+inline constexpr std::uint32_t deflectionBoxes = boxesReadBy(readByStiffness);
 
 // What the flutes remove, in pounds; 0 for a plain barrel.
 double rowFluteWeight(const BoxNumbers &n, bool fluted, const Material &material);

@@ -63,6 +63,38 @@ std::string lengthText(double inches, bool metric, const char *inchFormat, const
     return calc::sameDigits(inches * calc::mmPerInch, inchText) + " mm";
 }
 
+// Each figure the window shows: its label and box (the box's template item
+// follows the label's), what a screen reader and the page call it, which
+// figure it shows and how. A figure more is a row more here, its two
+// members and its two template items.
+struct Figure {
+    WLabel W::*label;
+    WTextBox W::*box;
+    int labelId;
+    const char *labelName, *boxName;
+    const char *spoken;  // its box's name for a screen reader
+    const char *printed; // its name on the page
+    double calc::DetailsFigures::*value;
+    const char *format;   // the number as shown, inches for a length
+    bool length;          // a length, shown in the units in force
+    const char *mmFormat; // a length's millimetres, or null: the inch text's digits
+};
+constexpr Figure figureTable[] = {
+    {&W::firstFrequencyLabel, &W::firstFrequencyText, 201, "firstFrequencyLabel", "firstFrequencyText",
+     "First Natural Frequency", "First Natural Frequency", &calc::DetailsFigures::firstFrequency, "%.1f Hz", false,
+     nullptr},
+    {&W::secondFrequencyLabel, &W::secondFrequencyText, 203, "secondFrequencyLabel", "secondFrequencyText",
+     "Second Natural Frequency", "Second Natural Frequency", &calc::DetailsFigures::secondFrequency, "%.1f Hz",
+     false, nullptr},
+    {&W::tipDeflectionLabel, &W::tipDeflectionText, 205, "tipDeflectionLabel", "tipDeflectionText",
+     "Muzzle Deflection Under 1 lb", "Muzzle Deflection Under 1 lb", &calc::DetailsFigures::tipDeflection, "%.6f",
+     true, nullptr},
+    {&W::sagLabel, &W::sagText, 207, "sagLabel", "sagText", "Self-Weight Sag", "Self-Weight Sag",
+     &calc::DetailsFigures::sag, "%.6f", true, nullptr},
+    {&W::balancePointLabel, &W::balancePointText, 209, "balancePointLabel", "balancePointText", "Balance Point",
+     "Balance Point (from breech face)", &calc::DetailsFigures::balancePoint, "%.2f", true, "%.1f"},
+};
+
 } // namespace
 
 double BarrelDetailsWindow::FluteEnd() const
@@ -94,17 +126,6 @@ void BarrelDetailsWindow::ShowUnits(bool metric)
     fluteEndLabel.SetText(WString::Format(fluteEndLabelText, metric ? "mm" : "in"));
     Refresh();
 }
-
-namespace {
-
-double read(const BarrelDetailsWindow::Sources &s, WTextBox *box)
-{
-    if (!box)
-        return 0.0;
-    return s.number ? s.number(box) : calc::TextToNumber(box->GetText().str());
-}
-
-} // namespace
 
 BarrelDetailsWindow::BarrelDetailsWindow(const Sources &sources) : m_sources(sources)
 {
@@ -138,24 +159,19 @@ bool BarrelDetailsWindow::Open(WWindow *beside, bool metric)
 bool BarrelDetailsWindow::Details_Create(WObject *, WEventData *event)
 {
     SetName("BarrelDetails");
-    const Item items[] = {
-        {&firstFrequencyLabel, 201, "firstFrequencyLabel", nullptr},
-        {&firstFrequencyText, 202, "firstFrequencyText", "First Natural Frequency"},
-        {&secondFrequencyLabel, 203, "secondFrequencyLabel", nullptr},
-        {&secondFrequencyText, 204, "secondFrequencyText", "Second Natural Frequency"},
-        {&tipDeflectionLabel, 205, "tipDeflectionLabel", nullptr},
-        {&tipDeflectionText, 206, "tipDeflectionText", "Muzzle Deflection Under 1 lb"},
-        {&sagLabel, 207, "sagLabel", nullptr},
-        {&sagText, 208, "sagText", "Self-Weight Sag"},
-        {&balancePointLabel, 209, "balancePointLabel", nullptr},
-        {&balancePointText, 210, "balancePointText", "Balance Point"},
+    std::vector<Item> items;
+    for (const Figure &figure : figureTable) {
+        items.push_back({&(this->*figure.label), figure.labelId, figure.labelName, nullptr});
+        items.push_back({&(this->*figure.box), figure.labelId + 1, figure.boxName, figure.spoken});
+    }
+    items.insert(items.end(), {
         {&fluteEndLabel, 211, "fluteEndLabel", nullptr},
         {&fluteEndText, 212, "fluteEndText", "Flutes End From Muzzle"},
         {&lengthNote, 213, "lengthNote", nullptr},
         {&barrelDrawing, 214, "barrelDrawing", "Barrel Drawing"},
         {&saveDrawing, 215, "saveDrawing", nullptr},
         {&printDetails, 216, "printDetails", nullptr},
-    };
+    });
     for (const Item &item : items) {
         WWindow &control = *item.control;
         if (!control.Bind(this, item.id)) {
@@ -166,20 +182,18 @@ bool BarrelDetailsWindow::Details_Create(WObject *, WEventData *event)
         if (item.accessible)
             control.SetAccessibleName(item.accessible);
     }
-    for (WTextBox *figure : {&firstFrequencyText, &secondFrequencyText, &tipDeflectionText, &sagText,
-                             &balancePointText})
-        figure->SetReadOnly(true);
-    // Each label names its box for a screen reader.
-    firstFrequencyLabel.SetBuddy(&firstFrequencyText);
-    secondFrequencyLabel.SetBuddy(&secondFrequencyText);
-    tipDeflectionLabel.SetBuddy(&tipDeflectionText);
-    sagLabel.SetBuddy(&sagText);
-    balancePointLabel.SetBuddy(&balancePointText);
+    // Each label names its box for a screen reader; the figures are read only.
+    std::vector<WWindow *> tabOrder;
+    for (const Figure &figure : figureTable) {
+        (this->*figure.box).SetReadOnly(true);
+        (this->*figure.label).SetBuddy(&(this->*figure.box));
+        tabOrder.push_back(&(this->*figure.box));
+    }
     fluteEndLabel.SetBuddy(&fluteEndText);
     barrelDrawing.SetToolTip(modelNote(calc::steel));
     m_saveDialog.SetOwner(this);
-    ArrangeTabOrder({&firstFrequencyText, &secondFrequencyText, &tipDeflectionText, &sagText, &balancePointText,
-                     &fluteEndText, &saveDrawing, &printDetails});
+    tabOrder.insert(tabOrder.end(), {&fluteEndText, &saveDrawing, &printDetails});
+    ArrangeTabOrder(tabOrder);
     return false;
 }
 
@@ -207,54 +221,43 @@ bool BarrelDetailsWindow::fluteEndText_Change(WObject *, WEventData *)
     return false;
 }
 
-calc::DetailsInput BarrelDetailsWindow::ReadInput() const
+calc::Barrel BarrelDetailsWindow::ReadBarrel() const
 {
-    const Sources &s = m_sources;
-    calc::DetailsInput in;
-    in.barrelLength = read(s, s.barrelLength);
-    in.boreSize = read(s, s.boreSize);
-    in.threadLength = read(s, s.threadLength);
-    in.cylLength = read(s, s.cylLength);
-    in.taperLength = read(s, s.taperLength);
-    in.threadDiameter = read(s, s.threadDiameter);
-    in.cylDiameter = read(s, s.cylDiameter);
-    in.muzDiameter = read(s, s.muzDiameter);
-    in.fluted = s.fluted && s.fluted->IsChecked();
-    in.numFlutes = read(s, s.numFlutes);
-    in.fluteWidth = read(s, s.fluteWidth);
-    in.fluteDepth = read(s, s.fluteDepth);
-    in.fluteLength = read(s, s.fluteLength);
-    in.fluteEnd = FluteEnd();
-    if (s.material)
-        in.material = s.material();
-    return in;
+    if (m_sources.barrel)
+        return m_sources.barrel();
+    calc::BoxNumbers numbers{};
+    for (std::size_t box = 0; box < numbers.size(); ++box)
+        if (const WTextBox *source = m_sources.boxes[box])
+            numbers[box] = calc::TextToNumber(source->GetText().str());
+    return calc::barrelOf(numbers);
 }
+
+bool BarrelDetailsWindow::Fluted() const { return m_sources.fluted && m_sources.fluted->IsChecked(); }
 
 void BarrelDetailsWindow::Refresh()
 {
     if (!IsWindow())
         return;
     m_refresh.Cancel();
-    const calc::DetailsInput in = ReadInput();
-    const calc::DetailsFigures f = calc::barrelDetails(in);
+    const calc::Barrel barrel = ReadBarrel();
+    const bool fluted = Fluted();
+    const double fluteEnd = FluteEnd();
+    const calc::DetailsFigures f = calc::barrelDetails(barrel, fluted, fluteEnd);
     // Frequencies are always Hz; lengths are in the units the form shows.
-    const std::pair<WTextBox *, std::string> figures[] = {
-        {&firstFrequencyText, WString::Format("%.1f Hz", f.firstFrequency).str()},
-        {&secondFrequencyText, WString::Format("%.1f Hz", f.secondFrequency).str()},
-        {&tipDeflectionText, lengthText(f.tipDeflection, m_metric, "%.6f")},
-        {&sagText, lengthText(f.sag, m_metric, "%.6f")},
-        {&balancePointText, lengthText(f.balancePoint, m_metric, "%.2f", "%.1f")},
-    };
-    for (const auto &[box, text] : figures) {
-        box->SetText(f.valid ? WString(text) : WString(noFigure));
-        box->SetToolTip(f.valid ? modelNote(in.material) : WString(f.reason));
+    for (const Figure &figure : figureTable) {
+        const double value = f.*figure.value;
+        const std::string text = figure.length ? lengthText(value, m_metric, figure.format, figure.mmFormat)
+                                               : WString::Format(figure.format, value).str();
+        WTextBox &box = this->*figure.box;
+        box.SetText(f.valid ? WString(text) : WString(noFigure));
+        box.SetToolTip(f.valid ? modelNote(barrel.material) : WString(f.reason));
     }
     if (f.valid && f.lengthsDisagree)
         lengthNote.SetText(WString("Barrel Length differs from Cylinder Length + Taper Length; the figures take ") +
                            WString(lengthText(f.beamLength, m_metric, "%.2f", "%.1f") + "."));
     else
         lengthNote.SetText(f.valid ? "" : WString(f.reason));
-    barrelDrawing.SetContent(barrelDrawingContent(in, f));
+    barrelDrawing.SetContent(barrelDrawingContent(barrel, fluted, fluteEnd, f));
 }
 
 bool BarrelDetailsWindow::saveDrawing_Click(WObject *, WEventData *)
@@ -294,27 +297,20 @@ void BarrelDetailsWindow::PrintDetails()
     // As on the table's page: the moment of the click.
     const std::string date = report::dateText(std::chrono::system_clock::now());
     const Sources &s = m_sources;
-    auto count = [](const WTextBox *box) { return box ? box->GetText().str() : std::string(); };
+    auto text = [](const WTextBox *box) { return box ? box->GetText().str() : std::string(); };
+    std::vector<std::pair<std::string, std::string>> boxes;
     // Each length with its unit.
-    auto text = [this, count](const WTextBox *box) { return withLengthUnit(count(box), m_metric); };
-    const std::vector<std::pair<std::string, std::string>> boxes{
-        {"Barrel Length", text(s.barrelLength)},     {"Bore Size", text(s.boreSize)},
-        {"Thread Length", text(s.threadLength)},     {"Cylinder Length", text(s.cylLength)},
-        {"Taper Length", text(s.taperLength)},       {"Thread Diameter", text(s.threadDiameter)},
-        {"Cylinder Diameter", text(s.cylDiameter)},  {"Muzzle Diameter", text(s.muzDiameter)},
-        {"Number of Flutes", count(s.numFlutes)},    {"Flute Width", text(s.fluteWidth)},
-        {"Flute Depth", text(s.fluteDepth)},         {"Flute Length", text(s.fluteLength)},
-        {"Flute on", s.fluted && s.fluted->IsChecked() ? "checked" : "not checked"},
-        {"Flutes End From Muzzle", text(&fluteEndText)}};
+    for (const calc::BoxRow &row : calc::boxTable)
+        boxes.emplace_back(row.name, row.unit == calc::UnitKind::length
+                                         ? withLengthUnit(text(s.boxes[row.box]), m_metric)
+                                         : text(s.boxes[row.box]));
+    boxes.emplace_back("Flute on", Fluted() ? "checked" : "not checked");
+    boxes.emplace_back("Flutes End From Muzzle", withLengthUnit(text(&fluteEndText), m_metric));
     Refresh();
-    const calc::DetailsInput input = ReadInput();
+    const calc::DetailsInput input = calc::detailsInputOf(ReadBarrel(), Fluted(), FluteEnd());
     std::vector<std::pair<std::string, std::string>> figures = detailsWeights(input, m_metric);
-    figures.insert(figures.end(), {
-        {"First Natural Frequency", count(&firstFrequencyText)},
-        {"Second Natural Frequency", count(&secondFrequencyText)},
-        {"Muzzle Deflection Under 1 lb", count(&tipDeflectionText)},
-        {"Self-Weight Sag", count(&sagText)},
-        {"Balance Point (from breech face)", count(&balancePointText)}});
+    for (const Figure &figure : figureTable)
+        figures.emplace_back(figure.printed, text(&(this->*figure.box)));
     const std::vector<std::string> lines =
         detailsPageLines(date, boxes, input.material, figures, lengthNote.GetText().str());
     const WPictureContent drawing =
@@ -355,14 +351,20 @@ std::vector<std::string> detailsPageLines(std::string_view date,
     return lines;
 }
 
-WPictureContent barrelDrawingContent(const calc::DetailsInput &in, const calc::DetailsFigures &f)
+WPictureContent barrelDrawingContent(const calc::Barrel &barrel, bool fluted, double fluteEnd,
+                                     const calc::DetailsFigures &f)
 {
+    const double cylLength = barrel.cylinderLength, taperLength = barrel.taper().length;
+    const double threadLength = barrel.tenon().length, threadDiameter = barrel.tenon().startDiameter;
+    const double cylDiameter = barrel.cylinder().startDiameter, muzDiameter = barrel.taper().endDiameter;
+    const double boreSize = barrel.bore;
+    const calc::Flutes &flutes = barrel.flutes;
     WPictureContent c;
-    const double L = in.cylLength + in.taperLength;
-    const double rc = in.cylDiameter / 2, rm = in.taperLength > 0 ? in.muzDiameter / 2 : rc;
-    const double rt = in.threadDiameter / 2, lt = std::clamp(in.threadLength, 0.0, in.cylLength), b = in.boreSize / 2;
+    const double L = cylLength + taperLength;
+    const double rc = cylDiameter / 2, rm = taperLength > 0 ? muzDiameter / 2 : rc;
+    const double rt = threadDiameter / 2, lt = std::clamp(threadLength, 0.0, cylLength), b = boreSize / 2;
     // Only an outline that makes sense is drawn.
-    if (!(L > 0) || !(in.cylLength > 0) || !(rc > 0) || !(rm > 0) || !std::isfinite(L) || !std::isfinite(rc) ||
+    if (!(L > 0) || !(cylLength > 0) || !(rc > 0) || !(rm > 0) || !std::isfinite(L) || !std::isfinite(rc) ||
         !std::isfinite(rm) || L > 1e6 || rc > 1e6 || rm > 1e6)
         return c;
     using Ink = WPictureShape::Ink;
@@ -371,9 +373,9 @@ WPictureContent barrelDrawingContent(const calc::DetailsInput &in, const calc::D
     };
     if (lt > 0 && rt > 0 && std::isfinite(rt) && rt < 1e6)
         c.shapes.push_back({Ink::Solid, true, box(0, lt, -rt, rt)});
-    c.shapes.push_back({Ink::Solid, true, box(lt, in.cylLength, -rc, rc)});
-    if (in.taperLength > 0)
-        c.shapes.push_back({Ink::Solid, true, {{in.cylLength, rc}, {L, rm}, {L, -rm}, {in.cylLength, -rc}}});
+    c.shapes.push_back({Ink::Solid, true, box(lt, cylLength, -rc, rc)});
+    if (taperLength > 0)
+        c.shapes.push_back({Ink::Solid, true, {{cylLength, rc}, {L, rm}, {L, -rm}, {cylLength, -rc}}});
     if (b > 0 && b < std::max(rc, rm)) {
         c.shapes.push_back({Ink::Dashed, false, {{0, b}, {L, b}}});
         c.shapes.push_back({Ink::Dashed, false, {{0, -b}, {L, -b}}});
@@ -381,16 +383,16 @@ WPictureContent barrelDrawingContent(const calc::DetailsInput &in, const calc::D
     const double rmax = std::max({rc, rm, lt > 0 ? rt : 0.0});
     // The flutes where they run: cut into the outline to their depth, top
     // and bottom, as the barrel's edge shows them.
-    if (f.valid && in.fluted && in.numFlutes >= 1 && in.fluteLength > 0 && in.fluteWidth > 0) {
-        const double to = L - in.fluteEnd, from = std::max(0.0, to - in.fluteLength);
+    if (f.valid && fluted && flutes.count >= 1 && flutes.length > 0 && flutes.width > 0) {
+        const double to = L - fluteEnd, from = std::max(0.0, to - flutes.length);
         auto surface = [&](double z) {
             if (z < lt)
                 return rt;
-            return z <= in.cylLength ? rc : rc + (rm - rc) * (z - in.cylLength) / in.taperLength;
+            return z <= cylLength ? rc : rc + (rm - rc) * (z - cylLength) / taperLength;
         };
         if (to > from) {
             std::vector<double> at{from, to};
-            for (double z : {lt, in.cylLength})
+            for (double z : {lt, cylLength})
                 if (z > from && z < to)
                     at.insert(at.end() - 1, z);
             for (double side : {1.0, -1.0}) {
@@ -398,7 +400,7 @@ WPictureContent barrelDrawingContent(const calc::DetailsInput &in, const calc::D
                 for (double z : at)
                     band.push_back({z, side * surface(z)});
                 for (auto z = at.rbegin(); z != at.rend(); ++z)
-                    band.push_back({*z, side * (surface(*z) - in.fluteDepth)});
+                    band.push_back({*z, side * (surface(*z) - flutes.depth)});
                 c.shapes.push_back({Ink::Band, true, std::move(band)});
             }
             // The surface's edge again over the bands, so the outline stays whole.

@@ -17,6 +17,7 @@
 #include "WStatics.h"
 #include "WTextBox.h"
 
+#include <array>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -25,18 +26,19 @@
 
 class BarrelDetailsWindow : public WModelessDialog {
 public:
-    // The form's boxes the figures are read from.
+    // What the figures are read from.
     struct Sources {
-        WTextBox *barrelLength, *boreSize, *threadLength, *cylLength, *taperLength, *threadDiameter, *cylDiameter,
-            *muzDiameter, *numFlutes, *fluteWidth, *fluteDepth, *fluteLength;
-        WCheckBox *fluted;
+        // The form's input boxes, in the order of calc::InputBox: the page
+        // lists their texts as typed.
+        std::array<WTextBox *, calc::inputBoxes> boxes{};
+        WCheckBox *fluted = nullptr;
         // The form's print dialog: one print path, one choice of printer.
-        WPrintDialog *printDialog;
-        // How the form reads its boxes, asked at each refresh, so that the
-        // figures take the material in force and the units and decimal
-        // point the user chose. Unset: inches, the shop's steel, '.'.
-        std::function<double(WTextBox *)> number; // a box's value in inches, or a count
-        std::function<calc::Material()> material;
+        WPrintDialog *printDialog = nullptr;
+        // The barrel the boxes describe as the form reads them, asked at
+        // each refresh, so that the figures take the material in force and
+        // the units and decimal point the user chose; and that decimal
+        // point. Unset: the boxes' texts in inches, the shop's steel, '.'.
+        std::function<calc::Barrel()> barrel;
         std::function<bool()> decimalComma;
     };
 
@@ -76,7 +78,8 @@ private:
     bool saveDrawing_Click(WObject *source, WEventData *event);
     bool printDetails_Click(WObject *source, WEventData *event);
     bool Refresh_Call(WObject *source, WEventData *event);
-    calc::DetailsInput ReadInput() const;
+    calc::Barrel ReadBarrel() const;
+    bool Fluted() const;
     double FluteEnd() const;
 
     Sources m_sources;
@@ -98,4 +101,6 @@ std::vector<std::string> detailsPageLines(std::string_view date,
 
 // The side view of the barrel for the drawing: x along the axis from the
 // breech face, y across it, in inches.
-WPictureContent barrelDrawingContent(const calc::DetailsInput &in, const calc::DetailsFigures &figures);
+// `fluted` and `fluteEnd` as the figures took them.
+WPictureContent barrelDrawingContent(const calc::Barrel &barrel, bool fluted, double fluteEnd,
+                                     const calc::DetailsFigures &figures);

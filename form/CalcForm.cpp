@@ -185,7 +185,7 @@ std::vector<WWindow *> CalcForm_Base::Controls()
     return controls;
 }
 
-CalcForm::CalcForm()
+CalcForm::CalcForm() : m_keptTable(newKeptTable(*this))
 {
     // Connected before Create: CreateEvent is raised while the window is built.
     CreateEvent.Connect(this, &CalcForm::CalcForm_Create);
@@ -227,8 +227,8 @@ bool CalcForm::CalcForm_Create(WObject *source, WEventData *event)
     NameForScreenReaders();
     ConnectControlHandlers(true);
     AddTableCommands();
-    AddFindWeightKeys();
-    AddDetailsKey();
+    m_find.AddKeys();
+    m_detailsFeature.AddKey();
     SetTabOrder();
     const bool result = SetInitialValues(source, event);
     // Kept choices shown without a change event, so nothing is computed.
@@ -287,7 +287,7 @@ bool CalcForm::CalcForm_Close(WObject *, WEventData *)
 
 bool CalcForm::CalcForm_Destroy(WObject *, WEventData *)
 {
-    CloseDetails();
+    m_detailsFeature.Close();
     CloseClassCheck();
     ConnectControlHandlers(false);
     // The Results Table reads the list: it goes first.
@@ -299,7 +299,7 @@ bool CalcForm::CalcForm_Destroy(WObject *, WEventData *)
     m_marked = {};
     m_unitTexts.clear();
     m_undoOffered = false;
-    m_tableUndo.clear();
+    m_history.Clear();
     forEachRow([this](const auto &row) {
         auto *&object = this->*row.member;
         delete object;

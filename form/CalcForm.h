@@ -4,14 +4,28 @@
 // event handler. Each object has one row in the control table of
 // CalcForm.cpp: its template item, name, look and handler.
 //
-// The handlers are spread over five files: the form's own
-// create/close/destroy handlers and the wiring in CalcForm.cpp, the barrel
-// computations in CalcForm_Compute.cpp, the results table and printing in
-// CalcForm_Print.cpp, the table as a work record (its context menu, copying,
-// saving, undoing a clear) in CalcForm_Table.cpp, Find Dimension for Weight
-// in CalcForm_Find.cpp; the marks on boxes are set
-// where the boxes are read, in CalcForm_Compute.cpp. The boxes and groups as
-// data are in InputTable.h, their change chains in calc/chains.h.
+// Where each part of the form is (one file a job):
+//   CalcForm.cpp           the control table, creation, wiring, close and destroy
+//   CalcForm_Compute.cpp   the input rules, the boxes' marks, the change
+//                          handlers (chains in calc/chains.h), the barrel
+//                          groups and the three computations
+//   CalcForm_Keyboard.cpp  the tab stops and the default button
+//   CalcForm_Print.cpp     Clear Table and Print Page
+//   CalcForm_Table.cpp     the table as a work record: its menu, copying,
+//                          saving, the CSV's columns, a row's record
+//   CalcForm_Keep.cpp      Open Table, and the reading the kept table
+//                          comes back through (the kept file is KeptTable.*)
+//   CalcForm_Results.cpp   the Results Table window, Delete Rows and its
+//                          undo (the history itself is TableHistory.h), Compare
+//   CalcForm_Menu.cpp      the menu bar and the About box
+//   CalcForm_Barrel.cpp    material, units and decimal comma, and the settings
+//   CalcForm_Details.cpp   what Barrel Details reads (the window and its
+//                          refresh are DetailsFeature.*, its figures
+//                          BarrelDetailsWindow.*)
+//   CalcForm_Find.cpp      what Find Dimension for Weight reads (asking is
+//                          FindFeature.*, the dialog FindWeightDialog.*)
+// The boxes and groups as data are in InputTable.h (what each box is, in
+// calc/boxes.h), a row's record in RowRecords.*, CSV lines in TableCsv.*.
 // Every handler takes the event's source and
 // record and returns whether it handled the event; the control handlers all
 // return false.
@@ -22,7 +36,10 @@
 
 #include "BarrelDetailsWindow.h"
 #include "ClassCheckWindow.h"
+#include "DetailsFeature.h"
+#include "FindFeature.h"
 #include "RowRecords.h"
+#include "TableHistory.h"
 #include "WButtons.h"
 #include "WDataFiles.h"
 #include "WFileDialog.h"
@@ -37,6 +54,7 @@
 #include "WTableWindow.h"
 #include "WString.h"
 #include "WTextBox.h"
+#include "barrel.h"
 #include "material.h"
 #include "pagetext.h"
 #include "units.h"
@@ -50,6 +68,18 @@
 #include <string_view>
 #include <tuple>
 #include <vector>
+
+namespace report {
+struct PageText;
+}
+// The kept table is made and deleted in KeptTable.cpp, which reads the form;
+// the form's own unit needs only its name.
+class KeptTable;
+class CalcForm;
+KeptTable *newKeptTable(CalcForm &form);
+struct KeptTableDelete {
+    void operator()(KeptTable *table) const;
+};
 
 class CalcForm_Base : public WModelessDialog {
 public:
@@ -126,6 +156,8 @@ public:
     // Input rules (CalcForm_Compute.cpp).
     double TextToNumber(const WString &text) const;
     void ReadAllInputs();
+    // The barrel the numbers as last read describe, in the material in force.
+    calc::Barrel BarrelRead() const;
     bool textBarrelLength_Change(WObject *source, WEventData *event);
     bool textCylLength_Change(WObject *source, WEventData *event);
     bool textTaperLength_Change(WObject *source, WEventData *event);
@@ -178,17 +210,15 @@ public:
     // was; any other file, or a bad line, is told in one message naming the
     // line, and the table is left as it was.
     bool OpenTableFrom(const WString &name);
-    // From now on the table is kept in `path` after each change; what an
-    // earlier run kept there comes back once the window has been painted.
+    // The table kept between runs (KeptTable.h): from now on in `path`,
+    // what an earlier run kept there back once the window has been painted.
     void StartKeepingTable(const WString &path);
-    // The same in the user's data folder, as the program does at start.
+    // In the user's data folder, unless turned off in an earlier run.
     void StartKeepingTable();
-    // Keep Table Between Runs: off, the kept file is removed and nothing is
-    // written; on again, the whole table is written.
     void SetKeepTable(bool keep);
-    bool KeepsTable() const { return m_keep; }
+    bool KeepsTable() const;
     // True once the rows an earlier run kept are back (or were not there).
-    bool KeptTableRestored() const { return m_restored; }
+    bool KeptTableRestored() const;
     // One program per user (CalcForm_OneCopy.cpp): the kept table and the
     // lock beside it that one copy holds while it keeps the table.
     static WString KeptTablePath();
@@ -271,14 +301,11 @@ public:
     // units when they are not inches and pounds; empty for the program as it
     // always was.
     std::string MaterialNote(std::optional<std::size_t> material) const;
-    // Barrel > Details... (CalcForm_Details.cpp): opens the details window
+    // Barrel > Details... (DetailsFeature.h): opens the details window
     // beside the form, or brings it back to the front; Ctrl+D does the same.
-    void ShowDetails();
+    void ShowDetails() { m_detailsFeature.Show(); }
     // The details window while it is open, else null.
-    BarrelDetailsWindow *Details() const;
-    bool detailsKey_Activate(WObject *source, WEventData *event);
-    // Any change of a box the details are read from.
-    bool Details_SourceChange(WObject *source, WEventData *event);
+    BarrelDetailsWindow *Details() const { return m_detailsFeature.Window(); }
     // Barrel > Class Check... (CalcForm_ClassCheck.cpp): opens the class
     // check beside the form, or brings it back to the front.
     void ShowClassCheck();
@@ -286,11 +313,10 @@ public:
     ClassCheckWindow *ClassCheck() const;
     bool ClassCheck_SourceChange(WObject *source, WEventData *event);
 
-    // Find Dimension for Weight (CalcForm_Find.cpp): asks for a target
+    // Find Dimension for Weight (FindFeature.h): asks for a target
     // weight and the box to solve for; on Apply pastes the answer into its
     // box and computes once.
-    bool FindDimensionForWeight(WObject *source, WEventData *event);
-    void AddFindWeightKeys();
+    void FindDimensionForWeight() { m_find.Ask(); }
 
     // Numeric state: inches, pounds, cubic inches. Working copies of the
     // boxes, refreshed by every computation before use.
@@ -421,7 +447,10 @@ private:
     std::vector<std::string> KeptHeader();
     // Takes the fields of `line`.
     bool RowFromFields(std::vector<std::string> &line, ReadRow &row, const TableLayout &layout);
-    class TableUnits;
+    // Which formula gave a deflection a file shows (straight or not), and
+    // its figure, from the row's numbers.
+    std::pair<bool, double> DeflectionShownAs(const calc::BoxNumbers &values, const calc::Material &made,
+                                              const std::string &shown, bool metric) const;
     // Appends the rows of `text`, a CSV this program wrote, with their
     // records: all of them; none, for a file with a line that is not one of
     // its lines (`badLine`); or those before `badLine`, when the list is full.
@@ -433,23 +462,7 @@ private:
     enum class Appended { all, refused, full, cutOff };
     Appended AppendCsv(std::string_view text, std::size_t &badLine, TableLayout &layout, bool dropCutOff = false,
                        bool eitherUnits = false);
-    // The kept file after a change: rows from `first` on appended, the
-    // table cleared, a clear undone, or the whole table written again.
-    void KeepRows(int first);
-    void KeepCleared();
-    void KeepUndone(int clearedRows);
-    bool RewriteKept();
-    // Opens the kept file for the rows from `first` on: begun anew with the
-    // rows before them when there is none, else written again whole (false
-    // then, and when keeping stopped: nothing is left to append).
-    bool StartKeptFile(int first);
-    // The kept lines of rows `first` to `end` (-1: the last) behind `lines`;
-    // false without memory.
-    bool KeptLines(int first, std::string &lines, int end = -1);
-    void RestoreKept();
-    // Opens the kept file for appending, written behind the clicks.
-    bool OpenKept();
-    void StopKeeping(const WString &why);
+    friend class KeptTable;
     // Adds the record of the row just added as list row `row`.
     void RecordRow(int row, const WString &rowText, const calc::RowTexts &texts, double weight, bool fluted);
     // The header line's fields and one row's, in column order.
@@ -457,11 +470,12 @@ private:
     static const std::vector<ResultColumn> &ResultColumns();
     static std::string_view ResultColumnName(std::size_t i);
     static std::size_t ResultColumnCount();
-    std::vector<std::string> HeaderFields();
+    // In the units `metric`, whichever are in force.
+    std::vector<std::string> HeaderFields(bool metric);
     std::vector<std::string> RowFields(int row);
     // The text of input box `i` in a row.
-    std::string InputField(const RowRecordView &record, std::size_t i) const;
-    std::vector<std::string> RecordFields(const RowRecordView &record);
+    std::string InputField(const RowRecordView &record, std::size_t i, bool metric) const;
+    std::vector<std::string> RecordFields(const RowRecordView &record, bool metric);
     // The boxes' change chains run on the window's own boxes through this.
     class Chains;
     friend class Chains;
@@ -488,22 +502,12 @@ private:
     // The text each box had when its mark was last set.
     std::array<std::pair<const WTextBox *, WString>, inputBoxes> m_marked{};
     bool m_undoOffered = false;
-    // One undo history for Clear Table and Delete Rows, the last on top. A
-    // clear's rows stay in the list's keeping; a deletion's are copied here.
-    struct TableUndo {
-        bool clear = false;
-        bool deleted = false; // a clear made by deleting every row
-        std::vector<int> rows;
-        std::vector<std::string> texts;
-        std::vector<RowRecords::Saved> records;
-    };
-    std::vector<TableUndo> m_tableUndo;
+    // One undo history for Clear Table and Delete Rows (TableHistory.h).
+    TableHistory m_history;
     // A Clear Table or a new row: the history and the undo command follow.
     void TableCleared();
     void TableRowAdded();
     void RefreshUndoCommand();
-    // The kept table written again whole, when the table is kept.
-    void KeepAllRows();
     // The field `field` (in the order of the CSV's columns) of list row
     // `row`, and the number a number field sorts by.
     std::string RowField(int row, std::size_t field);
@@ -542,18 +546,6 @@ private:
     int NamedGroup() const;
     WFileDialog m_saveDialog;
     WFileDialog m_openDialog;
-    // The table kept between runs: where, whether, the open file, and
-    // whether the rows of the last clear lie beside it (for its undo).
-    WString m_keptPath;
-    bool m_keep = false;
-    bool m_restored = false;
-    WAppendFile m_kept;
-    bool m_keptCleared = false;
-    // The kept file, or the cleared rows beside it, begins with another
-    // header than this version's (an earlier version wrote it): written
-    // again whole before a row is appended.
-    bool m_keptOlder = false;
-    bool m_clearedOlder = false;
     // Why this copy keeps nothing (another holds the lock), else empty.
     WString m_keepRefused;
     // True, and the user told, when this copy may not keep the table.
@@ -566,13 +558,15 @@ private:
     bool m_windowKeysMade = false;
     WShortcut m_quitKeys;
     WShortcut m_resultsKeys;
-    std::unique_ptr<BarrelDetailsWindow> m_details;
-    WShortcut m_detailsKey;
-    void AddDetailsKey();
-    void CloseDetails();
     std::unique_ptr<ClassCheckWindow> m_classCheck;
     void CloseClassCheck();
-    WShortcut m_findWeightKeys;
+    std::unique_ptr<KeptTable, KeptTableDelete> m_keptTable;
+    // What the details window reads (CalcForm_Details.cpp).
+    DetailsFeature::From DetailsFrom();
+    DetailsFeature m_detailsFeature{*this, DetailsFrom()};
+    // What Find Dimension for Weight reads (CalcForm_Find.cpp).
+    FindFeature::From FindFrom();
+    FindFeature m_find{*this, FindFrom()};
 };
 
 // The main window's form; null whenever no form object exists.

@@ -1,6 +1,7 @@
 // The barrel's material and the units the boxes show, chosen in the Barrel
 // menu and kept in the settings between runs. Without settings the program
-// is the shop's steel in inches and pounds, exactly as it always was.
+// is the shop's steel in inches and pounds, whose figures, rows and page
+// carry no word of either.
 //
 // The numbers behind the boxes stay inches and pounds: in millimetres a box
 // is read in mm and converted, and every number the program writes is
@@ -9,6 +10,7 @@
 // has edited since is read as that inch text, and switching back to inches
 // restores it to the character.
 #include "CalcForm.h"
+#include "KeptTable.h"
 
 #include "InputTable.h"
 #include "WFieldsDialog.h"
@@ -86,9 +88,9 @@ void CalcForm::AddBarrelMenu()
     menuBar.CheckItem(m_metric ? menuMetric : menuInches, true);
     menuBar.CheckItem(menuDecimalComma, m_decimalComma);
     menuBar.AddSeparator(barrel);
-    // Its keys are the window's own (CalcForm_Details.cpp).
+    // Its keys are the window's own (DetailsFeature.cpp).
     menuBar.AddItem(barrel, menuDetails, "&Details\u2026", "Ctrl+D", Kind::Plain, WMenuBar::Keys::ShownOnly);
-    // Its keys too (CalcForm_Find.cpp).
+    // Its keys too (FindFeature.cpp).
     menuBar.AddItem(barrel, menuFindWeight, "&Find Dimension for Weight\u2026", "Ctrl+G", Kind::Plain,
                     WMenuBar::Keys::ShownOnly);
     // Its keys are the list's window-wide command (CalcForm_Table.cpp).
@@ -123,7 +125,7 @@ bool CalcForm::BarrelMenuItem(int item)
         ShowDetails();
         return true;
     case menuFindWeight:
-        FindDimensionForWeight(nullptr, nullptr);
+        FindDimensionForWeight();
         return true;
     case menuClassCheck:
         ShowClassCheck();
@@ -136,16 +138,14 @@ bool CalcForm::BarrelMenuItem(int item)
         ShowUnits(item == menuMetric);
         SaveSettings();
         // The kept file's header names the units.
-        if (m_keep && m_restored)
-            RewriteKept();
+        m_keptTable->KeepAllRows();
         return true;
     case menuDecimalComma:
         m_decimalComma = menuBar.IsItemChecked(menuDecimalComma);
         // Each box's mark is worked out again at its next read.
         m_marked = {};
         SaveSettings();
-        if (BarrelDetailsWindow *open = Details())
-            open->RequestRefresh();
+        m_detailsFeature.Refresh();
         return true;
     default:
         return false;
@@ -162,10 +162,9 @@ void CalcForm::ChooseMaterial(std::size_t index)
 
 void CalcForm::ShowMaterialInForce()
 {
-    // The shop's steel is the program as it always was: its caption alone.
+    // The shop's steel needs no word in the caption: its caption alone.
     SetCaption(m_material == 0 ? m_caption : m_caption + " \u2014 " + MaterialInForce().name);
-    if (BarrelDetailsWindow *open = Details())
-        open->RequestRefresh();
+    m_detailsFeature.Refresh();
 }
 
 std::string CalcForm::MaterialNote(std::optional<std::size_t> material) const
@@ -362,8 +361,8 @@ double CalcForm::BoxNumber(WTextBox *box, const WString &text)
     const bool length = box != textNumFlutes;
     // A millimetre text the conversion wrote stands for the inch text it
     // was made from. Every other text reads as the row's record reads it
-    // again (calc::boxNumber); the program as it always was (inches, no
-    // decimal comma) reads the text as it stands.
+    // again (calc::boxNumber), which in inches with no decimal comma reads
+    // the text as it stands.
     if (m_metric && length)
         if (const UnitTexts *kept = UnitTextsOf(box); kept && kept->metric == text)
             return calc::TextToNumber(ReadableText(kept->inches));
@@ -402,7 +401,7 @@ void CalcForm::ShowUnits(bool metric)
         box->SetTextQuietly(kept && kept->metric == text ? kept->inches : toInches(text));
     };
     for (const InputRow &input : inputTable) {
-        if (input.unit != calc::UnitKind::length)
+        if (!calc::isLength(boxOf(input)))
             continue;
         convert(
             this->*input.box, [this](const WString &text) { return ShownInMetric(text); },
@@ -436,8 +435,7 @@ void CalcForm::ShowUnits(bool metric)
     m_metric = metric;
     if (!metric)
         m_unitTexts.clear();
-    if (BarrelDetailsWindow *open = Details())
-        open->ShowUnits(metric);
+    m_detailsFeature.ShowUnits(metric);
 }
 
 WString CalcForm::DeflectionNumber(double inches, bool metric) const

@@ -8,6 +8,7 @@
 
 #include "InputTable.h"
 #include "WMessageBox.h"
+#include "barrel.h"
 #include "kernels.h"
 #include "reading.h"
 #include "metric.h"
@@ -62,6 +63,14 @@ void CalcForm::ReadAllInputs()
         this->*input.value = Read(this->*input.box, this->*input.text);
 }
 
+calc::Barrel CalcForm::BarrelRead() const
+{
+    calc::BoxNumbers numbers{};
+    for (std::size_t box = 0; box < inputTable.size(); ++box)
+        numbers[box] = this->*inputTable[box].value;
+    return calc::barrelOf(numbers, MaterialInForce());
+}
+
 // The window's boxes as the change chains see them: a write is a real
 // set-text, whose change event runs the box's handler and so its chain.
 class CalcForm::Chains final : public calc::ChainHost {
@@ -79,7 +88,7 @@ public:
         if (m_form.m_inGroupClick)
             m_form.m_groupBoxes |= std::uint32_t(1) << box;
         WTextBox *target = m_form.*inputTable[box].box;
-        if (inputTable[box].unit == calc::UnitKind::length)
+        if (calc::isLength(box))
             m_form.WriteLength(target, text);
         else
             target->SetText(text);
@@ -116,8 +125,9 @@ bool CalcForm::textFluteLength_Change(WObject *, WEventData *) { return RunChain
 bool CalcForm::FluteWeight_Click(WObject *, WEventData *)
 {
     ReadAllInputs();
-    fluteVolume = calc::fluteVolume(numFlutes, fluteWidth, fluteDepth, fluteLength);
-    fluteWeight = fluteVolume * MaterialInForce().density;
+    const calc::Barrel barrel = BarrelRead();
+    fluteVolume = calc::fluteVolume(barrel.flutes);
+    fluteWeight = fluteVolume * barrel.material.density;
     FluteWeightText->SetText(WString::Format(" %5.2f ", m_metric ? fluteWeight * calc::kgPerLb : fluteWeight) +
                              UnitsInForce().weightShown);
     return false;
@@ -127,10 +137,7 @@ bool CalcForm::computeStiffness_Click(WObject *, WEventData *)
 {
     ReadAllInputs();
     // Only the straight option decides the formula, whatever the taper length.
-    const calc::Material material = MaterialInForce();
-    deflection = straightTaperOption->IsChecked()
-                     ? calc::straightDeflection(cylLength, cylDiameter, boreSize, material)
-                     : calc::taperedDeflection(taperLength, cylLength, cylDiameter, muzDiameter, boreSize, material);
+    deflection = calc::deflection(BarrelRead(), straightTaperOption->IsChecked());
     stiffnessText->SetText(DeflectionText(deflection, m_metric));
     stiffnessText->SetMark(WString(calc::deflectionNote(deflection)));
     deflectionStr = DeflectionNumber(deflection, m_metric);
@@ -149,25 +156,17 @@ bool CalcForm::ComputeBarrelWeight_Click(WObject *source, WEventData *event)
         fluteVolume = 0;
     }
 
-    const double weight = calc::barrelWeight({.barrelLength = barrelLength,
-                                              .boreSize = boreSize,
-                                              .threadLength = threadLength,
-                                              .cylLength = cylLength,
-                                              .taperLength = taperLength,
-                                              .threadDiameter = threadDiameter,
-                                              .cylDiameter = cylDiameter,
-                                              .muzDiameter = muzDiameter},
-                                             fluteVolume, MaterialInForce());
+    const double weight = calc::barrelWeight(BarrelRead(), fluteVolume);
     // Shown, and put in the row, in the units in force.
     const double weightShown = m_metric ? weight * calc::kgPerLb : weight;
     BarrelWeightText->SetText(WString::Format("%5.2f ", weightShown) + UnitsInForce().weightShown);
     BarrelWeightText->SetMark(WString(calc::weightNote(weight)));
 
     calc::RowTexts texts;
-    for (const InputRow &input : inputTable)
-        if (input.slot != calc::rowSlots)
-            texts.*calc::rowLayout[input.slot].text = this->*input.text;
-    texts.deflection = deflectionStr;
+    for (const calc::BoxRow &box : calc::boxTable)
+        if (box.slot != calc::rowSlots)
+            texts[box.slot] = this->*inputTable[box.box].text;
+    texts[calc::slotDeflection] = deflectionStr;
     // A row that finds no memory, here or in the list, is refused like a row
     // of a full list; the weight box keeps the new weight.
     bool added = false;

@@ -1,10 +1,8 @@
 // The table read back from the CSV it is saved as: Open Table..., and the
-// table kept between runs in the user's data folder. The kept file is the
-// same CSV as Save Table As... writes, so a user can open it in a
-// spreadsheet; it grows by one appended line per row, and is written again
-// whole (to a temporary name, then renamed) only when the table is cleared,
-// a clear is undone the slow way or keeping is turned back on.
+// reading the kept table's rows come back through (the kept file itself is
+// KeptTable's).
 #include "CalcForm.h"
+#include "KeptTable.h"
 
 #include "InputTable.h"
 #include "TableCsv.h"
@@ -14,6 +12,7 @@
 #include "materials.h"
 #include "metric.h"
 #include "reading.h"
+#include "recovered.h"
 #include "rowvalues.h"
 
 #include <algorithm>
@@ -25,12 +24,6 @@
 #include <vector>
 
 namespace {
-
-constexpr const char *keptName = "barrel-weight-calculator/table";
-// Beside the kept file: the rows of the last clear, for its undo, and a
-// kept file that could not be read.
-constexpr const char *clearedSuffix = ".cleared";
-constexpr const char *unreadableSuffix = ".unreadable";
 
 // The kept file's header ends in a column that names the format of its
 // lines, "Table Format 2", its cells empty: a newer version that changes
@@ -70,21 +63,6 @@ bool tableLineBehind(std::string_view text, std::size_t from, std::size_t column
 
 } // namespace
 
-// For the length of a scope, the form reads and writes a table's fields in
-// the units `metric` instead of those in force: a table saved in the other
-// units is checked in its own. Nothing is shown while it holds.
-class CalcForm::TableUnits {
-public:
-    TableUnits(bool &inForce, bool metric) : m_inForce(inForce), m_was(inForce) { inForce = metric; }
-    ~TableUnits() { m_inForce = m_was; }
-    TableUnits(const TableUnits &) = delete;
-    TableUnits &operator=(const TableUnits &) = delete;
-
-private:
-    bool &m_inForce;
-    const bool m_was;
-};
-
 struct CalcForm::ReadRow {
     WString text;
     RowRecord record;
@@ -95,7 +73,7 @@ struct CalcForm::ReadRow {
 
 std::vector<std::string> CalcForm::KeptHeader()
 {
-    std::vector<std::string> fields = HeaderFields();
+    std::vector<std::string> fields = HeaderFields(m_metric);
     fields.push_back(std::string(formatColumn) + std::to_string(tableFormat));
     return fields;
 }
@@ -104,8 +82,7 @@ CalcForm::TableLayout CalcForm::LayoutOf(const std::vector<std::string> &fields,
 {
     using Fault = TableLayout::Fault;
     const auto layoutIn = [this, &fields](bool metric) {
-        const TableUnits units(m_metric, metric);
-        const std::vector<std::string> names = HeaderFields();
+        const std::vector<std::string> names = HeaderFields(metric);
         TableLayout layout;
         layout.metric = metric;
         layout.fields = fields.size();
@@ -177,45 +154,76 @@ std::function<bool(std::string_view)> CalcForm::HeaderCheck(TableLayout &layout)
     };
 }
 
+namespace {
+
+// The fields behind the boxes', in the order of CalcForm::ResultColumns.
+enum ResultField : std::size_t {
+    groupField = inputBoxes,
+    fluteOnField,
+    weightField,
+    fluteWeightField,
+    deflectionField,
+    materialField,
+};
+
+// The fields of `line` in this version's order of columns: column i is the
+// line's field at[i], or empty where that is `absent`.
+void takeFields(std::vector<std::string> &line, const std::vector<std::size_t> &at, std::size_t absent,
+                std::vector<std::string> &fields)
+{
+    fields.resize(at.size());
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (at[i] != absent)
+            fields[i] = std::move(line[at[i]]);
+        else
+            fields[i].clear();
+    }
+}
+
+// The barrel group whose option's caption is `name`; -1 for an empty name,
+// unknownGroup for one no group has.
+constexpr int unknownGroup = -2;
+int groupNamed(const CalcForm &form, const std::string &name)
+{
+    if (name.empty())
+        return -1;
+    int group = unknownGroup;
+    for (std::size_t i = 0; i < groupTable.size(); ++i)
+        if ((form.*groupTable[i].option)->GetText().str() == name)
+            group = static_cast<int>(i);
+    return group;
+}
+
+} // namespace
+
 bool CalcForm::RowFromFields(std::vector<std::string> &line, ReadRow &row, const TableLayout &layout)
 {
-    // The line is checked, and its row built, in its table's own units: a
-    // row of the other units comes in as a row computed before a switch of
-    // units stands in the table, its list text as it was computed, every
-    // field of its record given in the units in force from its numbers.
-    const TableUnits tableUnits(m_metric, layout.metric);
+    // The line is checked, and its row built, in its table's own units
+    // (`metric`, whatever the units in force): a row of the other units
+    // comes in as a row computed before a switch of units stands in the
+    // table, its list text as it was computed, every field of its record
+    // given in the units in force from its numbers.
+    const bool metric = layout.metric;
     if (line.size() != layout.fields)
         return false;
     // The fields in this version's order; a column the file lacks as its
     // version's rows held it, the material the shop's steel.
     std::vector<std::string> &fields = row.fields;
-    fields.resize(layout.at.size());
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (layout.at[i] != TableLayout::absent)
-            fields[i] = std::move(line[layout.at[i]]);
-        else
-            fields[i].clear();
-    }
-    if (layout.at[inputBoxes + 5] == TableLayout::absent)
-        fields[inputBoxes + 5] = calc::materialName(MaterialAt(0));
-    const std::string &flute = fields[inputBoxes + 1];
+    takeFields(line, layout.at, TableLayout::absent, fields);
+    if (layout.at[materialField] == TableLayout::absent)
+        fields[materialField] = calc::materialName(MaterialAt(0));
+    const std::string &flute = fields[fluteOnField];
     if (flute != "yes" && flute != "no")
         return false;
     const bool fluted = flute == "yes";
-    int group = -1;
-    if (!fields[inputBoxes].empty()) {
-        for (std::size_t i = 0; i < groupTable.size(); ++i)
-            if ((this->*groupTable[i].option)->GetText().str() == fields[inputBoxes])
-                group = static_cast<int>(i);
-        if (group < 0)
-            return false;
-    }
+    const int group = groupNamed(*this, fields[groupField]);
+    if (group == unknownGroup)
+        return false;
     // The material by the name its column gives; the table's own steel
     // unless named.
     std::size_t material = MaterialCount();
-    const std::string &materialName = fields[inputBoxes + 5];
     for (std::size_t i = 0; i < MaterialCount(); ++i)
-        if (calc::materialName(MaterialAt(i)) == materialName)
+        if (calc::materialName(MaterialAt(i)) == fields[materialField])
             material = i;
     if (material == MaterialCount())
         return false;
@@ -223,103 +231,27 @@ bool CalcForm::RowFromFields(std::vector<std::string> &line, ReadRow &row, const
     // The texts are in the table's units, read as the boxes read them.
     calc::BoxNumbers values{};
     for (std::size_t i = 0; i < inputBoxes; ++i)
-        values[i] = calc::boxNumber(fields[i], calc::isLength(InputBox(i)), m_metric, m_decimalComma);
+        values[i] = calc::boxNumber(fields[i], calc::isLength(InputBox(i)), metric, m_decimalComma);
     // The results again from the numbers, as the computation made them: the
-    // file has them only as shown. Which formula gave the deflection is not
-    // in the file; the one whose figure it holds is.
-    struct Results {
-        double weight, removed;
-    };
-    const auto resultsOf = [&](const calc::BoxNumbers &v) {
-        return Results{calc::rowWeight(v, fluted, made), calc::rowFluteWeight(v, fluted, made)};
-    };
-    const Results exact = resultsOf(values);
-    const std::string &shownWeight = fields[inputBoxes + 2];
-    const std::string &shownRemoved = fields[inputBoxes + 3];
-    const std::string &shown = fields[inputBoxes + 4];
-    const auto weightText = [this](double pounds) {
-        return WString::Format("%.2f", m_metric ? pounds * calc::kgPerLb : pounds).str();
-    };
-    double weight = exact.weight;
-    double removed = exact.removed;
-    bool straight = false;
-    double deflection = calc::rowDeflection(values, straight, made);
-    if (DeflectionNumber(deflection, m_metric).str() != shown) {
-        const double tapered = deflection;
-        straight = true;
-        deflection = calc::rowDeflection(values, straight, made);
-        // Converted, the texts may give neither figure: the nearer one.
-        const double figure = calc::TextToNumber(shown) / (m_metric ? calc::mmPerInch : 1.0);
-        if (DeflectionNumber(deflection, m_metric).str() != shown
-            && std::abs(tapered - figure) < std::abs(deflection - figure)) {
-            straight = false;
-            deflection = tapered;
-        }
-    }
-    if (weightText(weight) != shownWeight || (fluted && weightText(removed) != shownRemoved)) {
-        // "Identical" once the units have changed: a length shown in the
-        // other units is rounded (to 0.01 mm, or 0.0001 in), and so is a
-        // length a barrel group or a chain wrote in millimetres, while the
-        // row was computed from the unrounded number; a row whose weight
-        // stood near the rounding edge of its figure can then give the
-        // other figure from its texts. Such a row is the file's when its
-        // figures are, to within half their last digit, those of a barrel
-        // whose every length lies within a hundredth of a millimetre of the
-        // row's texts (the last digit of a length in millimetres: twice
-        // what its rounding moves it, so that a row converted there and
-        // back, its record brought within each figure on the way, is still
-        // read): the texts' results, give or take what moving each length
-        // by that much moves them. Its record then holds the texts' results
-        // brought within the figures shown, so that the row shows and gives
-        // back the line as it is. A text cannot say whether it was typed or
-        // converted, so every row is read so.
-        const double reachInches = 0.01 / calc::mmPerInch;
-        Results spread{0, 0};
-        for (std::size_t i = 0; i < inputBoxes; ++i) {
-            if (inputTable[i].unit != calc::UnitKind::length)
-                continue;
-            // Each length moves the results on its own; the sum of what
-            // each moves them bounds all of them moved at once, to first
-            // order.
-            Results most{0, 0};
-            for (const double step : {reachInches, -reachInches}) {
-                calc::BoxNumbers moved = values;
-                moved[i] += step;
-                const Results r = resultsOf(moved);
-                most.weight = std::max(most.weight, std::abs(r.weight - exact.weight));
-                most.removed = std::max(most.removed, std::abs(r.removed - exact.removed));
-            }
-            spread.weight += most.weight;
-            spread.removed += most.removed;
-        }
-        // `value` brought within the figure `text` (`scale` to its units),
-        // or NaN when it is more than `reach` outside it.
-        const auto fitted = [](double value, double reach, const std::string &text, double scale) {
-            const double none = std::numeric_limits<double>::quiet_NaN();
-            const std::size_t point = text.find('.');
-            if (point == std::string::npos || text.size() - point != 3 || calc::numberIn(text).end != text.size())
-                return none;
-            const double figure = calc::TextToNumber(text);
-            constexpr double half = 0.005;
-            const double at = value * scale;
-            if (!std::isfinite(at) || std::abs(at - figure) > half + reach * scale)
-                return none;
-            return std::clamp(at, figure - 0.99 * half, figure + 0.99 * half) / scale;
-        };
-        const double scale = m_metric ? calc::kgPerLb : 1.0;
-        weight = fitted(exact.weight, spread.weight, shownWeight, scale);
-        if (fluted)
-            removed = fitted(exact.removed, spread.removed, shownRemoved, scale);
-        if (std::isnan(weight) || std::isnan(removed))
-            return false;
-    }
+    // file has them only as shown.
+    const std::string &shown = fields[deflectionField];
+    const auto [straight, deflection] = DeflectionShownAs(values, made, shown, metric);
+    const std::optional<calc::RowWeights> weights = calc::weightsShownAs(
+        values, fluted, made, fields[weightField], fields[fluteWeightField], metric);
+    if (!weights)
+        return false;
+    // Its record holds the results brought within the figures shown, so
+    // that the row shows and gives back the line as it is.
+    const double weight = weights->weight;
+    const double removed = weights->removed;
 
     calc::RowTexts texts;
-    for (const InputRow &input : inputTable)
-        if (input.slot != calc::rowSlots)
-            texts.*calc::rowLayout[input.slot].text = WString(fields[&input - inputTable.data()]);
-    texts.deflection = WString(shown);
-    row.text = calc::resultRow(m_metric ? weight * calc::kgPerLb : weight, fluted, texts, UnitsInForce());
+    for (const calc::BoxRow &box : calc::boxTable)
+        if (box.slot != calc::rowSlots)
+            texts[box.slot] = WString(fields[box.box]);
+    texts[calc::slotDeflection] = WString(shown);
+    row.text = calc::resultRow(metric ? weight * calc::kgPerLb : weight, fluted, texts,
+                               metric ? calc::millimetresKilograms : calc::inchesPounds);
     row.bore = fields[inBoreSize];
     row.flutes = fluted ? std::string() : fields[inNumFlutes];
     row.record = RowRecord{
@@ -331,7 +263,7 @@ bool CalcForm::RowFromFields(std::vector<std::string> &line, ReadRow &row, const
         .material = material,
         .group = group,
         .fluted = fluted,
-        .metric = m_metric,
+        .metric = metric,
         .decimalComma = m_decimalComma,
         .straight = straight,
     };
@@ -339,7 +271,8 @@ bool CalcForm::RowFromFields(std::vector<std::string> &line, ReadRow &row, const
     // the row is the file's only when it gives back every other field the
     // file has as it is.
     row.note = fields.back();
-    std::vector<std::string> given = RecordFields(RowRecordView(row.record, row.text.str(), row.bore, row.flutes));
+    std::vector<std::string> given =
+        RecordFields(RowRecordView(row.record, row.text.str(), row.bore, row.flutes), metric);
     if (given.size() != fields.size())
         return false;
     given.back() = row.note;
@@ -347,6 +280,24 @@ bool CalcForm::RowFromFields(std::vector<std::string> &line, ReadRow &row, const
         if (layout.at[i] != TableLayout::absent && given[i] != fields[i])
             return false;
     return true;
+}
+
+std::pair<bool, double> CalcForm::DeflectionShownAs(const calc::BoxNumbers &values, const calc::Material &made,
+                                                   const std::string &shown, bool metric) const
+{
+    // Which formula gave the deflection is not in the file; the one whose
+    // figure it holds is.
+    double deflection = calc::rowDeflection(values, false, made);
+    if (DeflectionNumber(deflection, metric).str() == shown)
+        return {false, deflection};
+    const double tapered = deflection;
+    deflection = calc::rowDeflection(values, true, made);
+    // Converted, the texts may give neither figure: the nearer one.
+    const double figure = calc::TextToNumber(shown) / (metric ? calc::mmPerInch : 1.0);
+    if (DeflectionNumber(deflection, metric).str() != shown
+        && std::abs(tapered - figure) < std::abs(deflection - figure))
+        return {false, tapered};
+    return {true, deflection};
 }
 
 CalcForm::Appended CalcForm::AppendCsv(std::string_view text, std::size_t &badLine, TableLayout &layout,
@@ -436,327 +387,29 @@ bool CalcForm::OpenTableFrom(const WString &name)
     resultsWindow.RowsChanged();
     if (appended == Appended::refused)
         return notSaved(badLine, layout);
-    KeepRows(first);
+    m_keptTable->KeepRows(first);
     if (appended == Appended::full)
         return refuse(WString("the table is full: there is not enough memory for all of its rows; those before line "
                               + std::to_string(badLine) + " were added."));
     return true;
 }
 
+void CalcForm::StartKeepingTable(const WString &path) { m_keptTable->Start(path); }
+
 void CalcForm::StartKeepingTable()
 {
-    // Turned off in an earlier run: nothing is read or kept until turned on.
     if (m_keepWanted)
-        StartKeepingTable(wfiles::DataPath(keptName));
-}
-
-void CalcForm::StartKeepingTable(const WString &path)
-{
-    // Without a data folder (no home folder at all) the table is not kept,
-    // and the user is told once.
-    if (path.IsEmpty()) {
-        AfterFirstPaint([this] {
-            if (IsWindow())
-                WMessageBox::Show(this, "Results Table",
-                                  "The table cannot be kept between runs: there is no home folder to keep it in "
-                                  "(HOME is not set, and the system names none for this user). The choices in the "
-                                  "menus are not kept either.");
-        });
-        return;
-    }
-    m_keptPath = path;
-    m_keep = true;
-    m_restored = false;
-    // Reading a long table would hold back the window's first paint.
-    AfterFirstPaint([this] { RestoreKept(); });
-}
-
-void CalcForm::RestoreKept()
-{
-    if (!m_keep || m_restored || !IsWindow())
-        return;
-    m_restored = true;
-    // The rows of a clear in the last run: its undo went with that run.
-    wfiles::Remove(m_keptPath + clearedSuffix);
-    m_keptOlder = false;
-    std::string text;
-    WString error;
-    TableLayout layout;
-    const wfiles::ReadResult read = wfiles::ReadAll(m_keptPath, text, error, HeaderCheck(layout));
-    // Rows computed before the kept ones came back would stand in front of
-    // them in the file.
-    const int had = BarrelList->GetCount();
-    const bool before = had > 0;
-    std::size_t badLine = 0;
-    WString why;
-    // A file not read for what it is (a fifo, one too large) or for want of
-    // memory is not damaged: it stays as it is, and is not written over.
-    bool leave = false;
-    Appended appended = Appended::all;
-    const auto otherFile = [&layout]() -> WString {
-        if (layout.fault == TableLayout::Fault::missing)
-            return WString("its header has no column \"" + layout.named + "\"");
-        if (layout.fault == TableLayout::Fault::newer)
-            return WString("a newer version of the program wrote it (table format " + layout.named + ")");
-        return "its first line is not the header of this version's table (a newer version of the program wrote "
-               "it, or it is another file)";
-    };
-    switch (read) {
-    case wfiles::ReadResult::failed:
-        why = error;
-        break;
-    case wfiles::ReadResult::refused:
-        why = error;
-        leave = true;
-        break;
-    case wfiles::ReadResult::unwanted:
-        why = otherFile();
-        break;
-    case wfiles::ReadResult::read:
-        // A row the file ends inside of was cut off by the program's end or
-        // the computer's while it was appended: the rows before it are whole.
-        // The kept table is written again whenever the units change: one
-        // in the other units is another file.
-        appended = AppendCsv(text, badLine, layout, true);
-        // A file of an earlier version is read as it is, and written again
-        // in this version's columns, whole, before a row is appended.
-        m_keptOlder = appended == Appended::all && !layout.kept;
-        break;
-    case wfiles::ReadResult::missing:
-        break;
-    }
-    if (appended == Appended::full) {
-        // The rows the memory took would be all the file kept at its next
-        // rewrite.
-        BarrelList->RemoveFrom(had);
-        rowRecords.RemoveFrom(static_cast<std::size_t>(had));
-        why = "there was not enough memory to read it";
-        leave = true;
-    }
-    if (appended == Appended::refused) {
-        std::size_t at = 0, lines = 0;
-        std::vector<std::string> header;
-        if (text.empty())
-            why = "it is empty";
-        else if (badLine > 1)
-            why = WString("line " + std::to_string(badLine) + " is cut short or damaged");
-        else if (tablecsv::readLine(text, at, header, lines) == tablecsv::Line::cutOff)
-            why = "its first line, the header, is cut short";
-        else
-            why = otherFile();
-    }
-    if (!why.IsEmpty()) {
-        WString aside;
-        const WString where = !leave && wfiles::MoveAside(m_keptPath, unreadableSuffix, aside)
-                                  ? WString(" It was kept as \"") + aside + "\"."
-                                  : WString(" It was left where it is, and this run keeps no table.");
-        if (aside.IsEmpty())
-            m_keep = false;
-        WMessageBox::Show(this, "Results Table",
-                          WString("The table of the last run could not be read from \"") + m_keptPath + "\": " + why
-                              + "; the table starts empty." + where);
-        if (!m_keep)
-            return;
-    }
-    // Without kept rows the file is written with the first change, so that
-    // a start alone writes nothing. A cut-off row is gone from the file
-    // before anything is appended behind it; the file as it was goes aside
-    // first, so that nothing is lost by the mending.
-    const bool cutOff = appended == Appended::cutOff;
-    WString copy;
-    if (cutOff && !wfiles::MoveAside(m_keptPath, unreadableSuffix, copy))
-        m_keep = false;
-    if (m_keep && (before || cutOff))
-        RewriteKept();
-    else if (m_keep && read == wfiles::ReadResult::read && why.IsEmpty() && !OpenKept())
-        StopKeeping(m_kept.ErrorText());
-    if (cutOff)
-        WMessageBox::Show(this, "Results Table",
-                          WString("The last row of the table of the last run could not be read from \"") + m_keptPath
-                              + "\": line " + WString(std::to_string(badLine))
-                              + " is cut short, as when the program or the computer stops while a row is written; "
-                                "that row was dropped"
-                              + (BarrelList->GetCount() > had ? ", and the rows before it are back."
-                                                              : ", and the table starts empty.")
-                              + (copy.IsEmpty() ? WString(" The file was left as it was, and this run keeps no table.")
-                                                : WString(" The file as it was is kept as \"") + copy + "\"."));
-}
-
-bool CalcForm::OpenKept()
-{
-    // Written behind, so that a disk slow to take a line holds up no click;
-    // a line that could not be written stops the keeping as before, told a
-    // moment later.
-    return m_kept.Open(m_keptPath, [this] { StopKeeping(m_kept.ErrorText()); });
-}
-
-void CalcForm::StopKeeping(const WString &why)
-{
-    m_kept.Close();
-    if (!m_keep)
-        return;
-    m_keep = false;
-    WMessageBox::Show(this, "Results Table",
-                      WString("The table can no longer be kept in \"") + m_keptPath + "\": " + why
-                          + ". It stays in the window until the program ends.");
-}
-
-bool CalcForm::RewriteKept()
-{
-    m_kept.Close();
-    m_keptCleared = false;
-    if (!wfiles::MakeFolderFor(m_keptPath)) {
-        StopKeeping("its folder cannot be made");
-        return false;
-    }
-    // Whole or not at all: the file as it was stays until this one has
-    // every line.
-    WSaveFile file;
-    bool written = file.Open(m_keptPath);
-    std::string lines;
-    tablecsv::appendLine(lines, KeptHeader(), true);
-    // Written a few thousand rows at a time.
-    const int rows = BarrelList->GetCount();
-    constexpr int rowsPerWrite = 4096;
-    for (int i = 0; i < rows && written; i += rowsPerWrite) {
-        if (!KeptLines(i, lines, std::min(rows, i + rowsPerWrite))) {
-            file.Cancel();
-            StopKeeping("there is not enough memory");
-            return false;
-        }
-        written = file.Write(lines);
-        lines.clear();
-    }
-    written = written && file.Write(lines) && file.Commit();
-    if (written)
-        m_keptOlder = false;
-    if (!written || !OpenKept()) {
-        StopKeeping(written ? m_kept.ErrorText() : file.ErrorText());
-        return false;
-    }
-    return true;
-}
-
-bool CalcForm::StartKeptFile(int first)
-{
-    // No kept file yet (the first row of a run that found none): it is
-    // begun with its header and the rows before `first`, and grows by
-    // appended lines like any other, without the draft, its flush to the
-    // disk and the rename that replacing a file needs, which kept the first
-    // click of a run waiting on the disk. An existing file is replaced whole.
-    if (wfiles::Exists(m_keptPath)) {
-        RewriteKept();
-        return false;
-    }
-    m_keptCleared = false;
-    if (!wfiles::MakeFolderFor(m_keptPath)) {
-        StopKeeping("its folder cannot be made");
-        return false;
-    }
-    std::string lines;
-    tablecsv::appendLine(lines, KeptHeader(), true);
-    if (!KeptLines(0, lines, first)) {
-        StopKeeping("there is not enough memory");
-        return false;
-    }
-    if (!OpenKept() || !m_kept.Write(lines)) {
-        StopKeeping(m_kept.ErrorText());
-        return false;
-    }
-    return true;
-}
-
-bool CalcForm::KeptLines(int first, std::string &lines, int end)
-{
-    try {
-        const int rows = end < 0 ? BarrelList->GetCount() : end;
-        for (int i = first; i < rows; ++i)
-            // A row that found no memory for its record is not kept.
-            if (rowRecords.Has(static_cast<std::size_t>(i))) {
-                std::vector<std::string> fields = RowFields(i);
-                // The format column's cell.
-                fields.emplace_back();
-                tablecsv::appendLine(lines, fields, true);
-            }
-    } catch (const std::bad_alloc &) {
-        return false;
-    }
-    return true;
-}
-
-void CalcForm::KeepRows(int first)
-{
-    if (!m_keep || !m_restored)
-        return;
-    if (m_keptOlder) {
-        RewriteKept();
-        return;
-    }
-    if (!m_kept.IsOpen() && !StartKeptFile(first))
-        return;
-    std::string lines;
-    if (!KeptLines(first, lines)) {
-        StopKeeping("there is not enough memory");
-        return;
-    }
-    if (!m_kept.Write(lines))
-        StopKeeping(m_kept.ErrorText());
-}
-
-void CalcForm::KeepCleared()
-{
-    if (!m_keep || !m_restored)
-        return;
-    // The cleared rows' lines are kept beside, as they are, for the undo.
-    m_kept.Close();
-    m_keptCleared = wfiles::Replace(m_keptPath, m_keptPath + clearedSuffix);
-    m_clearedOlder = m_keptOlder;
-    const bool cleared = m_keptCleared;
-    RewriteKept();
-    m_keptCleared = cleared;
-}
-
-void CalcForm::KeepUndone(int clearedRows)
-{
-    if (!m_keep || !m_restored)
-        return;
-    const WString cleared = m_keptPath + clearedSuffix;
-    // Lines of an earlier version's file take no rows of this one's behind
-    // them.
-    if (!m_keptCleared || m_clearedOlder || !wfiles::Exists(cleared)) {
-        RewriteKept();
-        return;
-    }
-    // The rows added since the clear go behind the cleared rows' lines.
-    m_kept.Close();
-    m_keptCleared = false;
-    WAppendFile back;
-    std::string lines;
-    if (!KeptLines(clearedRows, lines) || !back.Open(cleared) || !back.Write(lines)) {
-        RewriteKept();
-        return;
-    }
-    back.Close();
-    if (!wfiles::Replace(cleared, m_keptPath) || !OpenKept())
-        RewriteKept();
+        m_keptTable->StartInDataFolder();
 }
 
 void CalcForm::SetKeepTable(bool keep)
 {
-    if (keep == m_keep || (keep && KeepRefused()))
+    // A copy that another one keeps the table for says so and keeps nothing.
+    if (keep && !m_keptTable->Keeps() && KeepRefused())
         return;
-    if (m_keptPath.IsEmpty())
-        m_keptPath = wfiles::DataPath(keptName);
-    if (m_keptPath.IsEmpty())
-        return;
-    m_keep = keep;
-    if (!keep) {
-        m_kept.Close();
-        wfiles::Remove(m_keptPath);
-        wfiles::Remove(m_keptPath + clearedSuffix);
-        m_keptCleared = false;
-        return;
-    }
-    m_restored = true;
-    RewriteKept();
+    m_keptTable->SetKeeping(keep);
 }
+
+bool CalcForm::KeepsTable() const { return m_keptTable->Keeps(); }
+
+bool CalcForm::KeptTableRestored() const { return m_keptTable->Restored(); }

@@ -24,8 +24,8 @@ WString CalcForm::KeptTableLockPath()
 
 void CalcForm::KeepNothing(const WString &why)
 {
+    // Nothing was started: the table is not kept from the first row on.
     m_keepRefused = why;
-    m_keep = false;
     menuBar.CheckItem(menuKeepTable, false);
     AfterFirstPaint([this] {
         if (IsWindow())

@@ -14,22 +14,14 @@
 #include <algorithm>
 #include <array>
 
-namespace {
-
 // The input box the row leaves out: the bore.
-constexpr std::size_t boreBox = [] {
-    std::size_t i = 0;
-    while (inputTable[i].slot != calc::rowSlots)
-        ++i;
-    return i;
-}();
-
-} // namespace
+constexpr std::size_t boreBox = inBoreSize;
+static_assert(calc::boxTable[boreBox].slot == calc::rowSlots);
 
 std::string CalcForm::PageLine(const RowRecordView &record) const
 {
     report::RowFields fields;
-    const std::string bore = InputField(record, boreBox);
+    const std::string bore = InputField(record, boreBox, m_metric);
     fields.bore = bore;
     if (record.Metric() == m_metric) {
         fields.weight = record.Text().substr(0, record.Starts()[calc::slotBarrelLength]);
@@ -44,8 +36,8 @@ std::string CalcForm::PageLine(const RowRecordView &record) const
     fields.weight = std::string_view(start).substr(0, calc::rowStarts(start, record.Fluted(), {})[0]);
     std::array<std::string, report::tableFields> texts;
     for (std::size_t i = 0; i < inputBoxes; ++i)
-        if (const calc::RowSlot slot = inputTable[i].slot; slot != calc::rowSlots)
-            texts[slot] = slot == calc::slotNumFlutes ? std::string(record.Slot(slot)) : InputField(record, i);
+        if (const calc::RowSlot slot = calc::boxTable[i].slot; slot != calc::rowSlots)
+            texts[slot] = slot == calc::slotNumFlutes ? std::string(record.Slot(slot)) : InputField(record, i, m_metric);
     texts[calc::slotDeflection] = DeflectionNumber(record.Deflection(), m_metric).str();
     for (std::size_t k = 0; k < report::tableFields; ++k)
         fields.fields[k] = texts[k];

@@ -3,9 +3,12 @@
 // from its record), asks for a printer and prints the table
 // on as many pages as it needs, each headed like the first, the pages and
 // copies the dialog asked for. A print that fails says why in a message; one
-// that works says nothing. The page text builder, the cutting into pages and
-// the line placement are in report/page.cpp.
+// that works says nothing. The page text (report/pagetext.*), the row under
+// its headings (report/tablerow.*), the cutting into pages and the line
+// placement (report/sheet.*) and the pages' order (report/printorder.*) are
+// plain functions of report/, all brought in by report/page.h.
 #include "CalcForm.h"
+#include "KeptTable.h"
 
 #include "WMessageBox.h"
 #include "WPrinterCanvas.h"
@@ -27,7 +30,7 @@ bool CalcForm::clearTable_Click(WObject *, WEventData *)
     const bool rows = BarrelList->GetCount() > 0;
     BarrelList->ClearKeepingRows();
     if (rows)
-        KeepCleared();
+        m_keptTable->KeepCleared();
     if (BarrelList->CanUndoClear())
         rowRecords.ClearKeeping();
     TableCleared();
@@ -79,6 +82,9 @@ bool drawPages(WPrinterCanvas &canvas, WProgressDialog &progress, const std::str
 
 } // namespace
 
+// Long as a print is: the page, the dialog, the document, one type size,
+// the layout, the range asked for and the drawing under a progress, each
+// step with its own failure told in its own words, in that order.
 bool CalcForm::buttonPrint_Click(WObject *, WEventData *)
 {
     WPrinterCanvas canvas;

@@ -6,6 +6,7 @@
 // Clear Table and Delete Rows took, the last first, each row where it was.
 // A row's note lives in its record and goes into the CSV and the page.
 #include "CalcForm.h"
+#include "KeptTable.h"
 
 #include "InputTable.h"
 #include "WClipboard.h"
@@ -68,7 +69,7 @@ double CalcForm::ResultsSource::TableNumber(int row, int column) const
 
 void CalcForm::ResultsSource::TableEdited(int row, int column, const std::string &text)
 {
-    if (fields[static_cast<std::size_t>(column)] == m_form.HeaderFields().size() - 1)
+    if (fields[static_cast<std::size_t>(column)] == m_form.HeaderFields(m_form.m_metric).size() - 1)
         m_form.SetNote(row, text);
 }
 
@@ -76,7 +77,7 @@ std::vector<std::size_t> CalcForm::ResultsOrder()
 {
     // The weight first, as in the list's rows; then the boxes, the other
     // results, the rest as the CSV has them, and the note last.
-    const std::vector<std::string> headers = HeaderFields();
+    const std::vector<std::string> headers = HeaderFields(m_metric);
     const auto byName = [](std::string_view name) {
         std::size_t i = 0;
         while (i + 1 < ResultColumnCount() && name != ResultColumnName(i))
@@ -105,7 +106,7 @@ double CalcForm::RowNumber(int row, std::size_t field)
     // In the units the table shows, so that Compare's differences are too.
     if (field < inputBoxes)
         return record->Value(InputBox(field)) *
-               (m_metric && inputTable[field].unit == calc::UnitKind::length ? calc::mmPerInch : 1.0);
+               (m_metric && calc::boxTable[field].unit == calc::UnitKind::length ? calc::mmPerInch : 1.0);
     const std::string_view name = ResultColumnName(field - inputBoxes);
     for (const NumberField &number : numberFields)
         if (number.name == name)
@@ -119,7 +120,7 @@ void CalcForm::OpenResultsTable()
         return;
     if (!resultsWindow.IsWindow()) {
         m_resultsSource.fields = ResultsOrder();
-        const std::vector<std::string> headers = HeaderFields();
+        const std::vector<std::string> headers = HeaderFields(m_metric);
         std::vector<WTableColumn> columns;
         for (const std::size_t field : m_resultsSource.fields) {
             WTableColumn column;
@@ -235,15 +236,7 @@ void CalcForm::SetNote(int row, const std::string &note)
         WMessageBox::Show(this, "Results Table", "The note was not kept: there is not enough memory.");
         return;
     }
-    KeepAllRows();
-}
-
-void CalcForm::KeepAllRows()
-{
-    // The kept table is appended to row by row; rows that moved or a note
-    // that changed need it written again whole.
-    if (KeepsTable() && KeptTableRestored())
-        RewriteKept();
+    m_keptTable->KeepAllRows();
 }
 
 void CalcForm::DeleteRows(const std::vector<int> &rows)
@@ -254,12 +247,11 @@ void CalcForm::DeleteRows(const std::vector<int> &rows)
     // copied (a million rows would take seconds and their size again).
     if (static_cast<int>(rows.size()) == BarrelList->GetCount()) {
         clearTable_Click(clearTable, nullptr);
-        if (!m_tableUndo.empty() && m_tableUndo.back().clear)
-            m_tableUndo.back().deleted = true;
+        m_history.MarkClearDeleted();
         RefreshUndoCommand();
         return;
     }
-    TableUndo undo;
+    TableHistory::Step undo;
     try {
         undo.rows = rows;
         for (const int row : rows) {
@@ -273,8 +265,8 @@ void CalcForm::DeleteRows(const std::vector<int> &rows)
         std::vector<std::size_t> places(rows.begin(), rows.end());
         if (!BarrelList->RemoveRows(rows) || !rowRecords.Remove(places))
             WMessageBox::Show(this, "Delete Rows", "There is not enough memory to delete the rows; rows behind them may be lost.");
-        m_tableUndo.push_back(std::move(undo));
-        KeepAllRows();
+        m_history.Push(std::move(undo));
+        m_keptTable->KeepAllRows();
     } catch (const std::bad_alloc &) {
         WMessageBox::Show(this, "Delete Rows", "The rows were not deleted: there is not enough memory.");
         return;
@@ -286,22 +278,21 @@ void CalcForm::DeleteRows(const std::vector<int> &rows)
 
 void CalcForm::UndoTable()
 {
-    if (m_tableUndo.empty())
+    if (m_history.Empty())
         return;
-    TableUndo undo = std::move(m_tableUndo.back());
-    m_tableUndo.pop_back();
+    TableHistory::Step undo = m_history.Pop();
     if (undo.clear) {
         const int since = BarrelList->GetCount();
         if (BarrelList->UndoClear()) {
             rowRecords.UndoClear();
-            KeepUndone(BarrelList->GetCount() - since);
+            m_keptTable->KeepUndone(BarrelList->GetCount() - since);
         }
     } else {
         std::vector<std::size_t> places(undo.rows.begin(), undo.rows.end());
         if (!BarrelList->InsertRows(undo.rows, undo.texts)
             || (!undo.records.empty() && !rowRecords.Insert(places, undo.records)))
             WMessageBox::Show(this, "Undo", "There is not enough memory to put every row back.");
-        KeepAllRows();
+        m_keptTable->KeepAllRows();
     }
     resultsWindow.RowsChanged();
     resultsWindow.SelectRows(undo.rows);
@@ -310,17 +301,11 @@ void CalcForm::UndoTable()
 
 void CalcForm::UndoClearTable() { UndoTable(); }
 
-std::string CalcForm::UndoText() const
-{
-    if (m_tableUndo.empty())
-        return "Undo";
-    const TableUndo &top = m_tableUndo.back();
-    return top.clear && !top.deleted ? "Undo Clear Table" : "Undo Delete Rows";
-}
+std::string CalcForm::UndoText() const { return m_history.Text(); }
 
 void CalcForm::RefreshUndoCommand()
 {
-    const bool any = !m_tableUndo.empty();
+    const bool any = !m_history.Empty();
     const std::string text = UndoText();
     BarrelList->SetCommandText(undoClearTable, any ? text : "Undo Clear Table");
     BarrelList->EnableCommand(undoClearTable, any);
@@ -331,16 +316,7 @@ void CalcForm::RefreshUndoCommand()
 
 void CalcForm::TableCleared()
 {
-    // Only the last clear's rows are kept: the history under it is of rows
-    // no undo can reach any more.
-    const auto last = std::find_if(m_tableUndo.rbegin(), m_tableUndo.rend(), [](const TableUndo &u) { return u.clear; });
-    if (last != m_tableUndo.rend())
-        m_tableUndo.erase(m_tableUndo.begin(), last.base());
-    if (BarrelList->CanUndoClear()) {
-        TableUndo undo;
-        undo.clear = true;
-        m_tableUndo.push_back(std::move(undo));
-    }
+    m_history.Cleared(BarrelList->CanUndoClear());
     resultsWindow.RowsChanged();
     RefreshUndoCommand();
 }
@@ -348,16 +324,13 @@ void CalcForm::TableCleared()
 void CalcForm::TableRowAdded()
 {
     // A clear whose rows the list no longer keeps ends the history there.
-    const auto last = std::find_if(m_tableUndo.rbegin(), m_tableUndo.rend(), [](const TableUndo &u) { return u.clear; });
-    if (last != m_tableUndo.rend() && !BarrelList->CanUndoClear()) {
-        m_tableUndo.erase(m_tableUndo.begin(), last.base());
+    if (!BarrelList->CanUndoClear() && m_history.ClearForgotten())
         RefreshUndoCommand();
-    }
 }
 
 std::vector<std::vector<std::string>> CalcForm::CompareLines(int a, int b)
 {
-    const std::vector<std::string> headers = HeaderFields();
+    const std::vector<std::string> headers = HeaderFields(m_metric);
     const std::vector<std::string> first = RowFields(a);
     const std::vector<std::string> second = RowFields(b);
     std::vector<std::vector<std::string>> lines;

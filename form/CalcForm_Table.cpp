@@ -2,6 +2,7 @@
 // the table's context menu (Copy, Copy All Rows, Save Table As..., Undo Clear
 // Table, Open Table...), and Print Page on Ctrl+P.
 #include "CalcForm.h"
+#include "KeptTable.h"
 
 #include "InputTable.h"
 #include "TableCsv.h"
@@ -84,7 +85,7 @@ void CalcForm::RecordRow(int row, const WString &rowText, const calc::RowTexts &
         record.values[i] = this->*inputTable[i].value;
     if (rowRecords.Add(static_cast<std::size_t>(row), record, rowText.str(), boreSizeStr.str(),
                        fluted ? std::string_view() : std::string_view(numFlutesStr.str())))
-        KeepRows(row);
+        m_keptTable->KeepRows(row);
     resultsWindow.RowsAppended();
 }
 
@@ -94,48 +95,50 @@ struct CalcForm::ResultColumn {
     const char *name;
     enum Unit { none, weight, length } unit;
     // `inputs`: the row's input fields, in column order.
-    std::string (*field)(const CalcForm &form, const RowRecordView &record, std::span<const std::string> inputs);
+    // `metric`: the table's units, in which the field is given.
+    std::string (*field)(const CalcForm &form, const RowRecordView &record, std::span<const std::string> inputs,
+                         bool metric);
 };
 
 const std::vector<CalcForm::ResultColumn> &CalcForm::ResultColumns()
 {
     static const std::vector<ResultColumn> columns = {
         {"Group", ResultColumn::none,
-         [](const CalcForm &form, const RowRecordView &record, std::span<const std::string>) {
+         [](const CalcForm &form, const RowRecordView &record, std::span<const std::string>, bool) {
              const int group = record.Group();
              if (group < 0 || static_cast<std::size_t>(group) >= groupTable.size())
                  return std::string();
              return (form.*groupTable[static_cast<std::size_t>(group)].option)->GetText().str();
          }},
         {"Flute on", ResultColumn::none,
-         [](const CalcForm &, const RowRecordView &record, std::span<const std::string>) {
+         [](const CalcForm &, const RowRecordView &record, std::span<const std::string>, bool) {
              return std::string(record.Fluted() ? "yes" : "no");
          }},
         // The weights and the deflection in the table's units, whatever
         // units the row was computed in.
         {"Barrel Weight", ResultColumn::weight,
-         [](const CalcForm &form, const RowRecordView &record, std::span<const std::string>) {
-             return WString::Format("%.2f", record.Weight() * (form.m_metric ? calc::kgPerLb : 1.0)).str();
+         [](const CalcForm &, const RowRecordView &record, std::span<const std::string>, bool metric) {
+             return WString::Format("%.2f", record.Weight() * (metric ? calc::kgPerLb : 1.0)).str();
          }},
         {"Flute Weight", ResultColumn::weight,
-         [](const CalcForm &form, const RowRecordView &record, std::span<const std::string>) {
-             return WString::Format("%.2f", record.FluteWeight() * (form.m_metric ? calc::kgPerLb : 1.0)).str();
+         [](const CalcForm &, const RowRecordView &record, std::span<const std::string>, bool metric) {
+             return WString::Format("%.2f", record.FluteWeight() * (metric ? calc::kgPerLb : 1.0)).str();
          }},
         {"Deflection", ResultColumn::length,
-         [](const CalcForm &form, const RowRecordView &record, std::span<const std::string>) {
-             if (record.Metric() != form.m_metric)
-                 return form.DeflectionNumber(record.Deflection(), form.m_metric).str();
+         [](const CalcForm &form, const RowRecordView &record, std::span<const std::string>, bool metric) {
+             if (record.Metric() != metric)
+                 return form.DeflectionNumber(record.Deflection(), metric).str();
              return std::string(record.Slot(calc::slotDeflection));
          }},
         {"Material", ResultColumn::none,
-         [](const CalcForm &form, const RowRecordView &record, std::span<const std::string>) {
+         [](const CalcForm &form, const RowRecordView &record, std::span<const std::string>, bool) {
              return record.Material() < form.MaterialCount() ? calc::materialName(form.MaterialAt(record.Material()))
                                                              : std::string();
          }},
         // Each box read only in part, and the number the row was computed
         // from: the row's text alone would pass "1,5" off as 1.5.
         {"Read As", ResultColumn::none,
-         [](const CalcForm &form, const RowRecordView &, std::span<const std::string> inputs) {
+         [](const CalcForm &form, const RowRecordView &, std::span<const std::string> inputs, bool) {
              std::string readAs;
              for (std::size_t i = 0; i < inputBoxes; ++i) {
                  const std::string used = calc::readAs(form.ReadableText(WString(inputs[i])));
@@ -154,7 +157,7 @@ const std::vector<CalcForm::ResultColumn> &CalcForm::ResultColumns()
         // The user's own words for the row, typed in the Results Table;
         // always the last column.
         {"Note", ResultColumn::none,
-         [](const CalcForm &, const RowRecordView &record, std::span<const std::string>) {
+         [](const CalcForm &, const RowRecordView &record, std::span<const std::string>, bool) {
              return std::string(record.Note());
          }},
     };
@@ -165,12 +168,13 @@ std::string_view CalcForm::ResultColumnName(std::size_t i) { return ResultColumn
 
 std::size_t CalcForm::ResultColumnCount() { return ResultColumns().size(); }
 
-std::vector<std::string> CalcForm::HeaderFields()
+std::vector<std::string> CalcForm::HeaderFields(bool metric)
 {
-    const calc::Units &units = UnitsInForce();
+    const calc::Units &units = metric ? calc::millimetresKilograms : calc::inchesPounds;
     std::vector<std::string> fields;
     for (const InputRow &input : inputTable)
-        fields.push_back((this->*input.label)->GetText().str() + calc::headerUnit(units, input.unit));
+        fields.push_back((this->*input.label)->GetText().str()
+                         + calc::headerUnit(units, calc::boxTable[boxOf(input)].unit));
     for (const ResultColumn &column : ResultColumns()) {
         std::string field = column.name;
         if (column.unit != ResultColumn::none) {
@@ -191,29 +195,29 @@ std::vector<std::string> CalcForm::RowFields(int row)
     // empty fields.
     if (!record)
         return std::vector<std::string>(inputBoxes + ResultColumns().size());
-    return RecordFields(*record);
+    return RecordFields(*record, m_metric);
 }
 
-std::vector<std::string> CalcForm::RecordFields(const RowRecordView &record)
+std::vector<std::string> CalcForm::RecordFields(const RowRecordView &record, bool metric)
 {
     std::vector<std::string> fields(inputBoxes + ResultColumns().size());
     for (std::size_t i = 0; i < inputBoxes; ++i)
-        fields[i] = InputField(record, i);
+        fields[i] = InputField(record, i, metric);
     const std::span<const std::string> inputs(fields.data(), inputBoxes);
     std::size_t i = inputBoxes;
     for (const ResultColumn &column : ResultColumns())
-        fields[i++] = column.field(*this, record, inputs);
+        fields[i++] = column.field(*this, record, inputs, metric);
     return fields;
 }
 
-std::string CalcForm::InputField(const RowRecordView &record, std::size_t i) const
+std::string CalcForm::InputField(const RowRecordView &record, std::size_t i, bool metric) const
 {
     // A row computed in the other units is given in the table's, from the
     // numbers it was computed from.
-    const bool converted = record.Metric() != m_metric;
-    if (converted && inputTable[i].unit == calc::UnitKind::length) {
+    const bool converted = record.Metric() != metric;
+    if (converted && calc::isLength(InputBox(i))) {
         const double value = record.Value(InputBox(i));
-        return m_metric ? calc::millimetresText(value) : calc::inchesText(value);
+        return metric ? calc::millimetresText(value) : calc::inchesText(value);
     }
     return std::string(record.BoxText(InputBox(i)));
 }
@@ -226,17 +230,17 @@ std::string CalcForm::RowField(int row, std::size_t field)
     if (!record || field >= inputBoxes + ResultColumns().size())
         return {};
     if (field < inputBoxes)
-        return InputField(*record, field);
+        return InputField(*record, field, m_metric);
     std::array<std::string, inputBoxes> inputs;
     for (std::size_t i = 0; i < inputBoxes; ++i)
-        inputs[i] = InputField(*record, i);
-    return ResultColumns()[field - inputBoxes].field(*this, *record, inputs);
+        inputs[i] = InputField(*record, i, m_metric);
+    return ResultColumns()[field - inputBoxes].field(*this, *record, inputs, m_metric);
 }
 
 std::string CalcForm::TableText(bool csv)
 {
     std::string out;
-    tablecsv::appendLine(out, HeaderFields(), csv);
+    tablecsv::appendLine(out, HeaderFields(m_metric), csv);
     const int rows = UsedRowCount();
     for (int i = 0; i < rows; ++i)
         tablecsv::appendLine(out, RowFields(UsedRow(i)), csv);
@@ -266,7 +270,7 @@ bool CalcForm::SaveTableTo(const WString &name)
     }
     const int rows = UsedRowCount();
     std::string chunk;
-    tablecsv::appendLine(chunk, HeaderFields(), true);
+    tablecsv::appendLine(chunk, HeaderFields(m_metric), true);
     WProgressDialog progress;
     progress.SetOwner(this);
     progress.Start("Saving the table...", rows);

@@ -12,7 +12,7 @@ void CalcForm::AddFormKeysTo(WWindow &window)
         m_resultsKeys.SetKeys("Ctrl+T");
         m_resultsKeys.ActivateEvent.Connect(this, &CalcForm::resultsKeys_Activate);
     }
-    for (WShortcut *shortcut : {&m_quitKeys, &m_detailsKey, &m_findWeightKeys, &m_resultsKeys})
+    for (WShortcut *shortcut : {&m_quitKeys, &m_detailsFeature.Key(), &m_find.Keys(), &m_resultsKeys})
         shortcut->AddWindow(&window);
 }
 

@@ -220,6 +220,52 @@ void RowRecords::push(Entry kept, std::string_view bytes)
     ++m_count;
 }
 
+std::optional<std::uint32_t> RowRecords::NotWorkedOutAgain(const RowRecord &record, std::string_view text,
+                                                         std::string_view bore, std::string_view flutes) const
+{
+    const bool fluted = record.fluted;
+    // Each number worked out again as a later reading will; one that does
+    // not come back to the bit is kept as it was.
+    RowRecordView derived{RowRecordView::Made()};
+    derived.m_owner = this;
+    derived.m_text = text;
+    derived.m_bore = bore;
+    derived.m_flutes = fluted ? std::string_view() : flutes;
+    derived.m_starts = record.starts;
+    derived.m_fluted = fluted;
+    derived.m_metric = record.metric;
+    derived.m_decimalComma = record.decimalComma;
+    std::uint32_t mask = 0;
+    try {
+        // (A decimal comma's reading makes a copy of the text.)
+        for (std::size_t box = 0; box < inputBoxes; ++box)
+            if (bitsOf(derived.Value(InputBox(box))) != bitsOf(record.values[box]))
+                mask |= 1u << box;
+    } catch (const std::bad_alloc &) {
+        return std::nullopt;
+    }
+    // The results as a later reading works them out, from the numbers as
+    // they were, which is what the numbers kept or worked out again are.
+    RowRecordView results{RowRecordView::Made()};
+    results.m_owner = this;
+    results.m_starts = record.starts;
+    results.m_fluted = fluted;
+    results.m_material = record.material;
+    results.m_straight = record.straight;
+    results.m_values = record.values;
+    results.m_known = (1u << inputBoxes) - 1;
+    if (bitsOf(results.Weight()) != bitsOf(record.weight))
+        mask |= RowRecordView::weightBit;
+    if (bitsOf(results.FluteWeight()) != bitsOf(record.fluteWeight))
+        mask |= RowRecordView::fluteWeightBit;
+    // The tapered formula sums 101 samples, which would make a sort of a
+    // million rows by the deflection take most of a second: its figure is
+    // kept (8 bytes).
+    if (!record.straight || bitsOf(results.Deflection()) != bitsOf(record.deflection))
+        mask |= RowRecordView::deflectionBit;
+    return mask;
+}
+
 bool RowRecords::Add(std::size_t row, const RowRecord &record, std::string_view text, std::string_view bore,
                      std::string_view flutes)
 {
@@ -262,45 +308,10 @@ bool RowRecords::Add(std::size_t row, const RowRecord &record, std::string_view 
         || record.group + 1 != static_cast<int>(kept.groupPlusOne))
         return false;
 
-    // Each number worked out again as a later reading will; one that does
-    // not come back to the bit is kept as it was.
-    RowRecordView derived{RowRecordView::Made()};
-    derived.m_owner = this;
-    derived.m_text = text;
-    derived.m_bore = bore;
-    derived.m_flutes = fluted ? std::string_view() : flutes;
-    derived.m_starts = record.starts;
-    derived.m_fluted = fluted;
-    derived.m_metric = record.metric;
-    derived.m_decimalComma = record.decimalComma;
-    std::uint32_t mask = 0;
-    try {
-        // (A decimal comma's reading makes a copy of the text.)
-        for (std::size_t box = 0; box < inputBoxes; ++box)
-            if (bitsOf(derived.Value(InputBox(box))) != bitsOf(record.values[box]))
-                mask |= 1u << box;
-    } catch (const std::bad_alloc &) {
+    const std::optional<std::uint32_t> unrecovered = NotWorkedOutAgain(record, text, bore, flutes);
+    if (!unrecovered)
         return false;
-    }
-    // The results as a later reading works them out, from the numbers as
-    // they were, which is what the numbers kept or worked out again are.
-    RowRecordView results{RowRecordView::Made()};
-    results.m_owner = this;
-    results.m_starts = record.starts;
-    results.m_fluted = fluted;
-    results.m_material = record.material;
-    results.m_straight = record.straight;
-    results.m_values = record.values;
-    results.m_known = (1u << inputBoxes) - 1;
-    if (bitsOf(results.Weight()) != bitsOf(record.weight))
-        mask |= RowRecordView::weightBit;
-    if (bitsOf(results.FluteWeight()) != bitsOf(record.fluteWeight))
-        mask |= RowRecordView::fluteWeightBit;
-    // The tapered formula sums 101 samples, which would make a sort of a
-    // million rows by the deflection take most of a second: its figure is
-    // kept (8 bytes).
-    if (!record.straight || bitsOf(results.Deflection()) != bitsOf(record.deflection))
-        mask |= RowRecordView::deflectionBit;
+    const std::uint32_t mask = *unrecovered;
     char numbers[numberBytes + 8 * (inputBoxes + 3)];
     std::size_t numbersSize = 0;
     if (mask != 0) {

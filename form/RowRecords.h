@@ -192,6 +192,11 @@ private:
     void keepAside(std::initializer_list<std::string_view> parts, std::uint32_t &chunk, std::uint32_t &offset);
     // Stores a record and its bytes behind the last.
     void push(Entry entry, std::string_view bytes);
+    // The numbers of `record` (a bit per box, then the three results' bits)
+    // that a later reading of its texts would not give back to the bit, and
+    // so must be kept; none without memory.
+    std::optional<std::uint32_t> NotWorkedOutAgain(const RowRecord &record, std::string_view text,
+                                                   std::string_view bore, std::string_view flutes) const;
     const Entry &entry(std::size_t i) const { return m_pages[i / pageRecords][i % pageRecords]; }
     Entry &entry(std::size_t i) { return m_pages[i / pageRecords][i % pageRecords]; }
     // The record `entry` read from its bytes, without its numbers.

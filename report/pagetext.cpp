@@ -1,8 +1,5 @@
 #include "pagetext.h"
 
-#include <climits>
-#include <cstdint>
-
 namespace report {
 
 namespace {
@@ -80,22 +77,6 @@ std::vector<std::string> pageLines(std::string_view text)
     if (start < text.size())
         lines.emplace_back(text.substr(start));
     return lines;
-}
-
-std::vector<PlacedLine> placeLines(const std::vector<std::string> &lines, int lineStep)
-{
-    constexpr int left = 10;
-    constexpr int top = 10;
-    std::vector<PlacedLine> placed;
-    for (std::size_t k = 0; k < lines.size(); ++k) {
-        if (lines[k].empty())
-            continue;
-        const std::int64_t y = top + static_cast<std::int64_t>(k) * lineStep;
-        if (y > INT_MAX || y < INT_MIN)
-            break;
-        placed.push_back({left, static_cast<int>(y), lines[k]});
-    }
-    return placed;
 }
 
 } // namespace report

@@ -56,10 +56,4 @@ struct PlacedLine {
     friend bool operator==(const PlacedLine &, const PlacedLine &) = default;
 };
 
-// Line k goes to (10, 10 + k * lineStep), the page's plain grid; lineStep is the font's ascent, so
-// lines sit closer than the full character height. Empty lines are left out
-// but keep their place. A line whose y does not fit in an int lies below
-// any printable area and is left out too.
-std::vector<PlacedLine> placeLines(const std::vector<std::string> &lines, int lineStep);
-
 } // namespace report

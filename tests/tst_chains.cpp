@@ -37,11 +37,11 @@ calc::GroupPreset group(int number)
 {
     switch (number) {
     case 1:
-        return {1.25, 0.925, 5.0, 27.0, calc::GroupPreset::tapered};
+        return {1.25, 0.925, 5.0, 27.0, calc::GroupPreset::taperFirst};
     case 3:
-        return {1.25, 0.725, 4.0, 27.0, calc::GroupPreset::tapered};
+        return {1.25, 0.725, 4.0, 27.0, calc::GroupPreset::taperFirst};
     default:
-        return {2.25, 1.25, 11.0, 34.0, calc::GroupPreset::straight};
+        return {2.25, 1.25, 11.0, 34.0, calc::GroupPreset::lengthFirst};
     }
 }
 
@@ -213,7 +213,7 @@ void TestChains::rowLayoutRoundTrip()
     const WString row = calc::resultRow(1.5, fluted, texts);
     const calc::RowStarts starts = calc::rowStarts(row.str(), fluted, texts);
     for (std::size_t slot = 0; slot < calc::rowSlots; ++slot) {
-        const WString &typed = texts.*calc::rowLayout[slot].text;
+        const WString &typed = texts[slot];
         const std::string expected = !fluted && slot == calc::slotNumFlutes ? std::string() : typed.str();
         QCOMPARE(std::string(calc::rowText(row.str(), fluted, starts, calc::RowSlot(slot))), expected);
     }

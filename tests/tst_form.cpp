@@ -6,6 +6,7 @@
 #include "EventSpy.h"
 #include "FormDriver.h"
 #include "ListRows.h"
+#include "boxes.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -37,6 +38,7 @@ private slots:
     void startsWithTheTemplateTexts_data();
     void startsWithTheTemplateTexts();
     void startsWithNothingSelectedOrComputed();
+    void eachBoxIsCaptionedByItsName();
     void everyMemberIsNamedAfterItsControl();
     void settingATextRunsItsHandlerBeforeReturning();
     void boxesWithoutHandlerRunNothing();
@@ -99,6 +101,20 @@ void TestForm::startsWithTheTemplateTexts()
     QCOMPARE(box->text(), text);
     QVERIFY(!box->isReadOnly());
     QVERIFY(box->isEnabled());
+}
+
+// The labels are the template's and the box names calc's (the details page,
+// the table file's headers): they must not drift apart.
+void TestForm::eachBoxIsCaptionedByItsName()
+{
+    CalcForm form;
+    QVERIFY(form.Create(nullptr));
+    for (const calc::BoxRow &row : calc::boxTable) {
+        const QString label = QStringLiteral("label_%1").arg(row.box + 1);
+        QLabel *caption = item<QLabel>(form, qPrintable(label));
+        QVERIFY2(caption, qPrintable(label));
+        QCOMPARE(caption->text(), QString::fromUtf8(row.name.data(), qsizetype(row.name.size())));
+    }
 }
 
 void TestForm::startsWithNothingSelectedOrComputed()

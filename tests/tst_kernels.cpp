@@ -1,6 +1,8 @@
 #include "LocaleScope.h"
 #include "fuzz/fuzz_support.h"
+#include "barrel.h"
 #include "kernels.h"
+#include "recovered.h"
 
 #include <QByteArray>
 #include <QTest>
@@ -39,17 +41,17 @@ bool within(double actual, double expected, double tolerance) { return std::fabs
 calc::RowTexts templateTexts()
 {
     calc::RowTexts t;
-    t.barrelLength = "27.0";
-    t.threadLength = "1.0";
-    t.cylLength = "5.0";
-    t.taperLength = "19.0";
-    t.numFlutes = "6";
-    t.threadDiameter = "1.00";
-    t.cylDiameter = "1.20";
-    t.muzDiameter = ".825";
-    t.fluteLength = "18.0";
-    t.fluteWidth = ".219";
-    t.fluteDepth = ".125";
+    t[calc::slotBarrelLength] = "27.0";
+    t[calc::slotThreadLength] = "1.0";
+    t[calc::slotCylLength] = "5.0";
+    t[calc::slotTaperLength] = "19.0";
+    t[calc::slotNumFlutes] = "6";
+    t[calc::slotThreadDiameter] = "1.00";
+    t[calc::slotCylDiameter] = "1.20";
+    t[calc::slotMuzDiameter] = ".825";
+    t[calc::slotFluteLength] = "18.0";
+    t[calc::slotFluteWidth] = ".219";
+    t[calc::slotFluteDepth] = ".125";
     return t;
 }
 const char *const templateBoreSize = ".308";
@@ -97,6 +99,11 @@ private slots:
 
     void barrelWeight_data();
     void barrelWeight();
+    void contourWeight_data();
+    void contourWeight();
+    void barrelOfBoxes();
+    void weightsShownAs_data();
+    void weightsShownAs();
 
     void templateRow_data();
     void templateRow();
@@ -504,6 +511,94 @@ void TestKernels::barrelWeight()
     QVERIFY2(within(actual, expected, 1e-14), mismatch(actual, expected).constData());
 }
 
+void TestKernels::contourWeight_data()
+{
+    QTest::addColumn<double>("barrelLength");
+    QTest::addColumn<double>("bore");
+    QTest::addColumn<QVector<double>>("sections"); // length, start and end diameter each
+    QTest::addColumn<double>("expected");
+
+    // A bar of 1 in over 10 in: 10 x 0.7854 in^3 of steel.
+    QTest::newRow("plain bar") << 10.0 << 0.0 << QVector<double>{0, 0, 0, 10, 1, 1, 0, 1, 1} << 2.167704;
+    // Tenon 0.4417875, cylinder 4.523904, two tapers 8.71794 and 2.52637
+    // in^3, less a bore of 0.62832 in^3, at 0.276 lb/in^3.
+    QTest::newRow("second taper")
+        << 20.0 << 0.2 << QVector<double>{1, 0.75, 0.75, 4, 1.2, 1.2, 10, 1.2, 0.9, 5, 0.9, 0.7} << 4.300544094;
+}
+
+// A contour of any number of sections: every one after the cylinder is a
+// frustum.
+void TestKernels::contourWeight()
+{
+    QFETCH(double, barrelLength);
+    QFETCH(double, bore);
+    QFETCH(QVector<double>, sections);
+    QFETCH(double, expected);
+
+    calc::Barrel barrel;
+    barrel.length = barrelLength;
+    barrel.bore = bore;
+    for (qsizetype i = 0; i + 2 < sections.size(); i += 3)
+        barrel.contour.push_back({sections[i], sections[i + 1], sections[i + 2]});
+    const double actual = calc::barrelWeight(barrel, 0.0);
+    QVERIFY2(within(actual, expected, 1e-12), mismatch(actual, expected).constData());
+}
+
+// The boxes' numbers as one barrel: the cylinder section is what the tenon
+// leaves of the cylinder length, and the stiffness takes the cylinder length
+// as typed, where the two sections' lengths do not add up to it.
+void TestKernels::barrelOfBoxes()
+{
+    // In the boxes' order: barrel, bore, thread, cylinder, taper; thread,
+    // cylinder and muzzle diameter; the flutes' number, width, depth, length.
+    const calc::BoxNumbers n{27, 0.3, 1.1, 5.3, 19, 1, 1.2, 0.825, 6, 0.219, 0.125, 18};
+    const calc::Barrel barrel = calc::barrelOf(n);
+    const calc::Contour expected{{1.1, 1, 1}, {5.3 - 1.1, 1.2, 1.2}, {19, 1.2, 0.825}};
+    QVERIFY(barrel.contour == expected);
+    QVERIFY(barrel.tenon().length + barrel.cylinder().length != 5.3);
+    QCOMPARE(barrel.cylinderLength, 5.3);
+    QCOMPARE(calc::deflection(barrel, true), calc::straightDeflection(5.3, 1.2, 0.3));
+    QCOMPARE(calc::deflection(barrel, false), calc::taperedDeflection(19, 5.3, 1.2, 0.825, 0.3));
+    QCOMPARE(calc::fluteVolume(barrel.flutes), calc::fluteVolume(6, 0.219, 0.125, 18));
+}
+
+void TestKernels::weightsShownAs_data()
+{
+    QTest::addColumn<QByteArray>("shown");
+    QTest::addColumn<bool>("found");
+    QTest::addColumn<double>("expected");
+
+    // The plain template barrel weighs 5.1806601704088004 lb; moving each of
+    // its lengths by 0.01 mm moves that by at most 0.0059515 lb in all, so a
+    // figure within 0.0109515 lb of it is its own.
+    QTest::newRow("its own figure") << QByteArray("5.18") << true << 5.1806601704088004;
+    QTest::newRow("next figure up") << QByteArray("5.19") << true << 5.18505;
+    QTest::newRow("next figure down") << QByteArray("5.17") << true << 5.17495;
+    QTest::newRow("two figures up") << QByteArray("5.20") << false << 0.0;
+    QTest::newRow("two figures down") << QByteArray("5.16") << false << 0.0;
+    QTest::newRow("one decimal") << QByteArray("5.2") << false << 0.0;
+    QTest::newRow("no number") << QByteArray("5.1x") << false << 0.0;
+}
+
+// A row read back from a file: the weight its numbers give, brought within
+// the figure the file shows when rounded lengths can explain the miss.
+void TestKernels::weightsShownAs()
+{
+    QFETCH(QByteArray, shown);
+    QFETCH(bool, found);
+    QFETCH(double, expected);
+
+    // The template's boxes in their order, without flutes.
+    const calc::BoxNumbers n{27, 0.308, 1, 5, 19, 1, 1.2, 0.825, 0, 0, 0, 0};
+    const std::optional<calc::RowWeights> weights =
+        calc::weightsShownAs(n, false, calc::steel, shown.toStdString(), "", false);
+    QCOMPARE(weights.has_value(), found);
+    if (!found)
+        return;
+    QVERIFY2(within(weights->weight, expected, 1e-12), mismatch(weights->weight, expected).constData());
+    QCOMPARE(weights->removed, 0.0);
+}
+
 void TestKernels::templateRow_data()
 {
     QTest::addColumn<bool>("fluted");
@@ -535,14 +630,14 @@ void TestKernels::templateRow()
         QSKIP(noCommaLocale);
 
     calc::RowTexts texts = templateTexts();
-    const calc::BarrelDimensions d{number(texts.barrelLength), calc::TextToNumber(templateBoreSize),
-                                   number(texts.threadLength),  number(texts.cylLength),
-                                   number(texts.taperLength),   number(texts.threadDiameter),
-                                   number(texts.cylDiameter),   number(texts.muzDiameter)};
-    texts.deflection = WString::Format(
+    const calc::BarrelDimensions d{number(texts[calc::slotBarrelLength]), calc::TextToNumber(templateBoreSize),
+                                   number(texts[calc::slotThreadLength]),  number(texts[calc::slotCylLength]),
+                                   number(texts[calc::slotTaperLength]),   number(texts[calc::slotThreadDiameter]),
+                                   number(texts[calc::slotCylDiameter]),   number(texts[calc::slotMuzDiameter])};
+    texts[calc::slotDeflection] = WString::Format(
         "%6.6f", calc::taperedDeflection(d.taperLength, d.cylLength, d.cylDiameter, d.muzDiameter, d.boreSize));
-    const double flutes = fluted ? calc::fluteVolume(number(texts.numFlutes), number(texts.fluteWidth),
-                                                     number(texts.fluteDepth), number(texts.fluteLength))
+    const double flutes = fluted ? calc::fluteVolume(number(texts[calc::slotNumFlutes]), number(texts[calc::slotFluteWidth]),
+                                                     number(texts[calc::slotFluteDepth]), number(texts[calc::slotFluteLength]))
                                  : 0.0;
     const double weight = calc::barrelWeight(d, flutes);
 

@@ -40,7 +40,7 @@ calc::FormState groupOneState()
 {
     calc::BoxModel model(templateTexts());
     model.Number(calc::inBarrelLength) = 27.0;
-    calc::applyGroup(model, {1.25, 0.925, 5.0, 27.0, calc::GroupPreset::tapered});
+    calc::applyGroup(model, {1.25, 0.925, 5.0, 27.0, calc::GroupPreset::taperFirst});
     return calc::stateOf(model);
 }
 

@@ -88,16 +88,13 @@ void TestTableCsv::rowTextsFoundAgain()
     QFETCH(double, weight);
     QFETCH(QString, text);
     calc::RowTexts texts{"27.0", "1.0", "5.0", "19.0", "6", "1.00", "1.20", ".825", "18.0", ".219", ".125", "0.001924"};
-    WString *const all[] = {&texts.barrelLength, &texts.threadLength, &texts.cylLength,   &texts.taperLength,
-                            &texts.numFlutes,    &texts.threadDiameter, &texts.cylDiameter, &texts.muzDiameter,
-                            &texts.fluteLength,  &texts.fluteWidth,   &texts.fluteDepth,  &texts.deflection};
     if (!text.isEmpty())
-        for (WString *t : all)
-            *t = text == "<empty>" ? WString() : WString(text.toStdString() + t->str());
+        for (WString &t : texts)
+            t = text == "<empty>" ? WString() : WString(text.toStdString() + t.str());
     const WString row = calc::resultRow(weight, fluted, texts);
     const calc::RowStarts starts = calc::rowStarts(row.str(), fluted, texts);
     for (std::size_t slot = 0; slot < calc::rowSlots; ++slot) {
-        const std::string expected = !fluted && slot == calc::slotNumFlutes ? std::string() : all[slot]->str();
+        const std::string expected = !fluted && slot == calc::slotNumFlutes ? std::string() : texts[slot].str();
         QCOMPARE(std::string(calc::rowText(row.str(), fluted, starts, calc::RowSlot(slot))), expected);
     }
 }

@@ -116,6 +116,9 @@ void applyTo(QPrinter &printer, const PrintSettings &settings)
     }
 }
 
+// Long by its nature: it lays out the dialog's controls one after another,
+// in the order they are read and tabbed through, each with its wiring beside
+// it; cut into pieces, that order would be scattered over them.
 PrintChooser::PrintChooser(QWidget *parent, std::vector<Queue> queues, const PrintSettings &start, bool adoptPaper)
     : QDialog(parent), m_queues(std::move(queues))
 {

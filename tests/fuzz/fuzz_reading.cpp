@@ -34,16 +34,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const double weight = in.number();
     const bool fluted = in.byte() & 1;
     calc::RowTexts texts;
-    WString *const all[calc::rowSlots] = {&texts.barrelLength, &texts.threadLength,   &texts.cylLength,
-                                          &texts.taperLength,  &texts.numFlutes,      &texts.threadDiameter,
-                                          &texts.cylDiameter,  &texts.muzDiameter,    &texts.fluteLength,
-                                          &texts.fluteWidth,   &texts.fluteDepth,     &texts.deflection};
-    for (WString *t : all)
-        *t = WString(in.text());
+    for (WString &t : texts)
+        t = WString(in.text());
     const std::string row = calc::resultRow(weight, fluted, texts).str();
     const calc::RowStarts starts = calc::rowStarts(row, fluted, texts);
     for (std::size_t slot = 0; slot < calc::rowSlots; ++slot) {
-        const std::string_view expected = !fluted && slot == calc::slotNumFlutes ? std::string_view() : all[slot]->str();
+        const std::string_view expected = !fluted && slot == calc::slotNumFlutes ? std::string_view() : texts[slot].str();
         const std::string_view got = calc::rowText(row, fluted, starts, calc::RowSlot(slot));
         if (got != expected)
             fuzz::fail("a row text not found again", got, expected);

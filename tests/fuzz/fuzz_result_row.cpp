@@ -19,7 +19,7 @@ namespace {
 // flutes appears in a fluted row only; a plain row has 21 spaces for it and
 // the gaps around it.
 struct Slot {
-    WString calc::RowTexts::*text;
+    calc::RowSlot text;
     std::size_t spacesAfter;
 };
 
@@ -31,10 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const double weight = in.number();
     const bool fluted = in.byte() & 1;
     calc::RowTexts texts;
-    for (WString *t : {&texts.barrelLength, &texts.threadLength, &texts.cylLength, &texts.taperLength,
-                       &texts.numFlutes, &texts.threadDiameter, &texts.cylDiameter, &texts.muzDiameter,
-                       &texts.fluteLength, &texts.fluteWidth, &texts.fluteDepth, &texts.deflection})
-        *t = WString(in.text());
+    for (WString &t : texts)
+        t = WString(in.text());
 
     const std::string row = calc::resultRow(weight, fluted, texts).str();
 
@@ -54,23 +52,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     expect("........", "the periods after the weight");
 
     const std::array<Slot, 12> slots = {{
-        {&calc::RowTexts::barrelLength, 5},
-        {&calc::RowTexts::threadLength, 7},
-        {&calc::RowTexts::cylLength, 8},
-        {&calc::RowTexts::taperLength, fluted ? 7u : 21u},
-        {&calc::RowTexts::numFlutes, fluted ? 11u : 0u},
-        {&calc::RowTexts::threadDiameter, 5},
-        {&calc::RowTexts::cylDiameter, 4},
-        {&calc::RowTexts::muzDiameter, 5},
-        {&calc::RowTexts::fluteLength, 5},
-        {&calc::RowTexts::fluteWidth, 5},
-        {&calc::RowTexts::fluteDepth, 4},
-        {&calc::RowTexts::deflection, 0},
+        {calc::slotBarrelLength, 5},
+        {calc::slotThreadLength, 7},
+        {calc::slotCylLength, 8},
+        {calc::slotTaperLength, fluted ? 7u : 21u},
+        {calc::slotNumFlutes, fluted ? 11u : 0u},
+        {calc::slotThreadDiameter, 5},
+        {calc::slotCylDiameter, 4},
+        {calc::slotMuzDiameter, 5},
+        {calc::slotFluteLength, 5},
+        {calc::slotFluteWidth, 5},
+        {calc::slotFluteDepth, 4},
+        {calc::slotDeflection, 0},
     }};
     for (const Slot &slot : slots) {
-        if (slot.text == &calc::RowTexts::numFlutes && !fluted)
+        if (slot.text == calc::slotNumFlutes && !fluted)
             continue;
-        expect((texts.*slot.text).str(), "a box text");
+        expect(texts[slot.text].str(), "a box text");
         expect(std::string(slot.spacesAfter, ' '), "the spaces after a box text");
     }
 

@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     calc::BoxModel model(texts);
     model.Number(calc::inBarrelLength) = 27.0;
     if (flags & 2)
-        calc::applyGroup(model, {1.25, 0.925, 5.0, 27.0, calc::GroupPreset::tapered});
+        calc::applyGroup(model, {1.25, 0.925, 5.0, 27.0, calc::GroupPreset::taperFirst});
     calc::FormState state = calc::stateOf(model, flags & 1);
     for (std::size_t box = 0; box < state.texts.size(); ++box)
         state.texts[box] = textFrom(in, state.texts[box]);

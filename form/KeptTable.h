@@ -1,0 +1,70 @@
+// File > Keep Table Between Runs: the table kept in the user's data folder
+// after each change, and brought back at the next start once the window has
+// been painted. It writes the form's rows as the table file's lines and
+// reads them back through Open Table's reading; the form tells it of each
+// change of the table.
+#pragma once
+
+#include "WDataFiles.h"
+#include "WString.h"
+
+#include <string>
+
+class CalcForm;
+
+class KeptTable final {
+public:
+    explicit KeptTable(CalcForm &form);
+    KeptTable(const KeptTable &) = delete;
+    KeptTable &operator=(const KeptTable &) = delete;
+
+    // From now on the table is kept in `path` after each change; what an
+    // earlier run kept there comes back once the window has been painted.
+    void Start(const WString &path);
+    // The same in the user's data folder, as the program does at start.
+    void StartInDataFolder();
+    // Keep Table Between Runs: off, the kept file is removed and nothing is
+    // written; on again, the whole table is written.
+    void SetKeeping(bool keep);
+    bool Keeps() const { return m_keep; }
+    // True once the rows an earlier run kept are back (or were not there).
+    bool Restored() const { return m_restored; }
+
+    // The kept file after a change: rows from `first` on appended, the
+    // table cleared, a clear undone, or the whole table written again (for
+    // rows that moved, a note that changed, a header in other units).
+    void KeepRows(int first);
+    void KeepCleared();
+    void KeepUndone(int clearedRows);
+    void KeepAllRows();
+
+private:
+    bool RewriteKept();
+    // Opens the kept file for the rows from `first` on: begun anew with the
+    // rows before them when there is none, else written again whole (false
+    // then, and when keeping stopped: nothing is left to append).
+    bool StartKeptFile(int first);
+    // The kept lines of rows `first` to `end` (-1: the last) behind `lines`;
+    // false without memory.
+    bool KeptLines(int first, std::string &lines, int end = -1);
+    // Long because each way the kept file can come back is told and handled
+    // differently (see the .cpp).
+    void RestoreKept();
+    // Opens the kept file for appending, written behind the clicks.
+    bool OpenKept();
+    void StopKeeping(const WString &why);
+
+    CalcForm &m_form;
+    // Where, whether, the open file, and whether the rows of the last clear
+    // lie beside it (for its undo).
+    WString m_keptPath;
+    bool m_keep = false;
+    bool m_restored = false;
+    WAppendFile m_kept;
+    bool m_keptCleared = false;
+    // The kept file, or the cleared rows beside it, begins with another
+    // header than this version's (an earlier version wrote it): written
+    // again whole before a row is appended.
+    bool m_keptOlder = false;
+    bool m_clearedOlder = false;
+};
