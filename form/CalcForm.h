@@ -180,6 +180,8 @@ public:
     bool KeepsTable() const { return m_keep; }
     // True once the rows an earlier run kept are back (or were not there).
     bool KeptTableRestored() const { return m_restored; }
+    // True while the rows of a table file (kept or opened) are coming in.
+    bool TableComingIn() const;
     
     // The Results Table window (CalcForm_Results.cpp): every field of each
     // row in a column of its own. Opens it, made at the first call.
@@ -394,17 +396,28 @@ private:
     // Takes the fields of `line`.
     bool RowFromFields(std::vector<std::string> &line, ReadRow &row, const TableLayout &layout);
     class TableUnits;
-    // Appends the rows of `text`, a CSV this program wrote, with their
-    // records: all of them; none, for a file with a line that is not one of
-    // its lines (`badLine`); or those before `badLine`, when the list is full.
-    // With `dropCutOff`, a last row line that the text ends inside of
-    // (`badLine`), with no whole line of the table behind its start, is
-    // left out and the rows before it stay (`cutOff`). With
-    // `eitherUnits`, a table saved in the units not in force is taken too.
-    // `layout`: the header's, as read.
+    // How the rows of a table file came in: all of them; none, for a file
+    // with a line that is not one of its lines (`badLine`); or those before
+    // `badLine`, when the list is full. The kept table drops a last row line
+    // that the text ends inside of, with no whole line of the table behind
+    // its start (`cutOff`), the rows before it kept.
     enum class Appended { all, refused, full, cutOff };
-    Appended AppendCsv(std::string_view text, std::size_t &badLine, TableLayout &layout, bool dropCutOff = false,
-                       bool eitherUnits = false);
+    // Reads a table file and brings its rows in (TableIntake.cpp), and what
+    // it came to.
+    class TableIntake;
+    friend class TableIntake;
+    struct TableReading;
+    // Made at the first use.
+    TableIntake &Intake();
+    struct IntakeDeleter {
+        void operator()(TableIntake *intake) const;
+    };
+    std::unique_ptr<TableIntake, IntakeDeleter> m_intake;
+    // Opens `name`, at once or with the window answering meanwhile; true
+    // when its rows were added (at once only).
+    bool OpenTableOf(const WString &name, bool atOnce);
+    bool TableOpened(const WString &name, TableReading &reading);
+    void KeptTableRead(TableReading &reading);
     // The kept file after a change: rows from `first` on appended, the
     // table cleared, a clear undone, or the whole table written again.
     void KeepRows(int first);

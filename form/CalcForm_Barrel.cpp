@@ -132,8 +132,7 @@ bool CalcForm::BarrelMenuItem(int item)
         ShowUnits(item == menuMetric);
         SaveSettings();
         // The kept file's header names the units.
-        if (m_keep && m_restored)
-            RewriteKept();
+        KeepAllRows();
         return true;
     case menuDecimalComma:
         m_decimalComma = menuBar.IsItemChecked(menuDecimalComma);

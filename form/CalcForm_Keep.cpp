@@ -8,6 +8,7 @@
 
 #include "InputTable.h"
 #include "TableCsv.h"
+#include "TableIntake.h"
 #include "WMessageBox.h"
 #include "WSaveFile.h"
 #include "kernels.h"
@@ -46,52 +47,7 @@ constexpr int tableFormat = 2;
 // Note with the Results Table window (no note).
 constexpr std::string_view laterColumns[] = {"Material", "Read As", "Note"};
 
-// Whether a line of `columns` fields, whole, starts at one of the line
-// breaks of `text` behind `from`. An append cut off leaves nothing whole
-// behind its row's start (a line break inside a quoted field of that row
-// begins no line of the table); a whole line there means a quote out of
-// place read the lines behind it into one field. A start from which the
-// text reads to its end as one line ends the search: every later start
-// lies inside that line.
-bool tableLineBehind(std::string_view text, std::size_t from, std::size_t columns)
-{
-    std::vector<std::string> fields;
-    for (std::size_t end = text.find("\r\n", from); end != std::string_view::npos; end = text.find("\r\n", end + 2)) {
-        std::size_t at = end + 2;
-        std::size_t lines = 0;
-        const tablecsv::Line line = tablecsv::readLine(text, at, fields, lines);
-        if (line == tablecsv::Line::whole && fields.size() == columns)
-            return true;
-        if (line == tablecsv::Line::cutOff)
-            return false;
-    }
-    return false;
-}
-
 } // namespace
-
-// For the length of a scope, the form reads and writes a table's fields in
-// the units `metric` instead of those in force: a table saved in the other
-// units is checked in its own. Nothing is shown while it holds.
-class CalcForm::TableUnits {
-public:
-    TableUnits(bool &inForce, bool metric) : m_inForce(inForce), m_was(inForce) { inForce = metric; }
-    ~TableUnits() { m_inForce = m_was; }
-    TableUnits(const TableUnits &) = delete;
-    TableUnits &operator=(const TableUnits &) = delete;
-
-private:
-    bool &m_inForce;
-    const bool m_was;
-};
-
-struct CalcForm::ReadRow {
-    WString text;
-    RowRecord record;
-    std::string bore, flutes, note;
-    // The line's fields in this version's order of columns.
-    std::vector<std::string> fields;
-};
 
 std::vector<std::string> CalcForm::KeptHeader()
 {
@@ -349,56 +305,26 @@ bool CalcForm::RowFromFields(std::vector<std::string> &line, ReadRow &row, const
     return true;
 }
 
-CalcForm::Appended CalcForm::AppendCsv(std::string_view text, std::size_t &badLine, TableLayout &layout,
-                                       bool dropCutOff, bool eitherUnits)
-{
-    std::size_t at = 0;
-    std::size_t lines = 0;
-    std::vector<std::string> fields;
-    badLine = 1;
-    layout = TableLayout();
-    // The header is never appended (a file is begun whole, by a rename), so
-    // no cut-off header is an append's. It names the table's units.
-    if (tablecsv::readLine(text, at, fields, lines) != tablecsv::Line::whole)
-        return Appended::refused;
-    const std::size_t columns = fields.size();
-    layout = LayoutOf(fields, eitherUnits);
-    if (layout.fault != TableLayout::Fault::none)
-        return Appended::refused;
-    // Each row goes in as soon as it is read, so that a long file costs no
-    // second copy of its rows; a bad line takes them all back.
-    const int first = BarrelList->GetCount();
-    ReadRow row;
-    try {
-        while (at < text.size()) {
-            badLine = lines + 1;
-            const tablecsv::Line line = tablecsv::readLine(text, at, fields, lines);
-            if (line == tablecsv::Line::cutOff && dropCutOff && !tableLineBehind(text, at, columns))
-                return Appended::cutOff;
-            if (line != tablecsv::Line::whole || !RowFromFields(fields, row, layout)) {
-                BarrelList->RemoveFrom(first);
-                rowRecords.RemoveFrom(static_cast<std::size_t>(first));
-                return Appended::refused;
-            }
-            const int index = BarrelList->AddString(row.text);
-            if (index < 0 || !rowRecords.Add(static_cast<std::size_t>(index), row.record, row.text.str(), row.bore, row.flutes)
-                || !rowRecords.SetNote(static_cast<std::size_t>(index), row.note))
-                return Appended::full;
-        }
-    } catch (const std::bad_alloc &) {
-        return Appended::full;
-    }
-    return Appended::all;
-}
-
 void CalcForm::OpenTable()
 {
     WString name;
     if (m_openDialog.AskOpenName("Open Table", "CSV files (*.csv);;All files (*)", name))
-        OpenTableFrom(name);
+        OpenTableOf(name, wfiles::SizeOf(name) <= TableIntake::bytesAtOnce);
 }
 
-bool CalcForm::OpenTableFrom(const WString &name)
+bool CalcForm::OpenTableFrom(const WString &name) { return OpenTableOf(name, true); }
+
+bool CalcForm::OpenTableOf(const WString &name, bool atOnce)
+{
+    // A table saved in the other units comes in too, each row checked and
+    // kept in the units it was saved in.
+    auto opened = std::make_shared<bool>(false);
+    Intake().Start(TableIntake::Source::opened, name, atOnce,
+                    [this, name, opened](TableReading &o) { *opened = TableOpened(name, o); });
+    return *opened;
+}
+
+bool CalcForm::TableOpened(const WString &name, TableReading &o)
 {
     const auto refuse = [this, &name](const WString &reason) {
         WMessageBox::Show(this, "Open Table", WString("The table was not opened from \"") + name + "\": " + reason);
@@ -413,33 +339,30 @@ bool CalcForm::OpenTableFrom(const WString &name)
         return refuse(WString("line " + std::to_string(line)
                               + " is not a line of a table this program saved; no row was added."));
     };
-    std::string text;
-    WString error;
-    TableLayout layout;
     // A file that is clearly no table is not read beyond its first line.
-    switch (wfiles::ReadAll(name, text, error, HeaderCheck(layout))) {
+    switch (o.read) {
     case wfiles::ReadResult::missing:
         return refuse("there is no such file.");
     case wfiles::ReadResult::failed:
     case wfiles::ReadResult::refused:
-        return refuse(error + ".");
+        return refuse(o.error + ".");
     case wfiles::ReadResult::unwanted:
-        return notSaved(1, layout);
+        return notSaved(1, o.layout);
     case wfiles::ReadResult::read:
         break;
     }
-    const int first = BarrelList->GetCount();
-    std::size_t badLine = 0;
-    // A table saved in the other units comes in too, each row checked and
-    // kept in the units it was saved in.
-    const Appended appended = AppendCsv(text, badLine, layout, false, true);
     resultsWindow.RowsChanged();
-    if (appended == Appended::refused)
-        return notSaved(badLine, layout);
-    KeepRows(first);
-    if (appended == Appended::full)
+    if (o.cancelled || o.appended == Appended::refused) {
+        // The rows computed meanwhile are kept all the same.
+        if (BarrelList->GetCount() > o.first)
+            KeepRows(o.first);
+        // Cancelled: the rows are taken back, as if never opened.
+        return o.cancelled ? false : notSaved(o.badLine, o.layout);
+    }
+    KeepRows(o.first);
+    if (o.appended == Appended::full)
         return refuse(WString("the table is full: there is not enough memory for all of its rows; those before line "
-                              + std::to_string(badLine) + " were added."));
+                              + std::to_string(o.badLine) + " were added."));
     return true;
 }
 
@@ -473,26 +396,38 @@ void CalcForm::StartKeepingTable(const WString &path)
 
 void CalcForm::RestoreKept()
 {
-    if (!m_keep || m_restored || !IsWindow())
+    if (!m_keep || m_restored || !IsWindow() || Intake().Busy())
         return;
-    m_restored = true;
     // The rows of a clear in the last run: its undo went with that run.
     wfiles::Remove(m_keptPath + clearedSuffix);
     m_keptOlder = false;
-    std::string text;
-    WString error;
-    TableLayout layout;
-    const wfiles::ReadResult read = wfiles::ReadAll(m_keptPath, text, error, HeaderCheck(layout));
+    // A long table is read on a worker and comes back in pieces, the window
+    // answering meanwhile.
+    Intake().Start(TableIntake::Source::kept, m_keptPath,
+                    wfiles::SizeOf(m_keptPath) <= TableIntake::bytesAtOnce,
+                    [this](TableReading &o) { KeptTableRead(o); });
+}
+
+void CalcForm::KeptTableRead(TableReading &o)
+{
+    m_restored = true;
+    if (!m_keep || !IsWindow())
+        return;
+    const std::string &text = o.text;
+    const WString &error = o.error;
+    const TableLayout &layout = o.layout;
+    const wfiles::ReadResult read = o.read;
     // Rows computed before the kept ones came back would stand in front of
-    // them in the file.
-    const int had = BarrelList->GetCount();
+    // them in the file; those computed while they came stand behind them.
+    const int had = o.first;
     const bool before = had > 0;
-    std::size_t badLine = 0;
+    const bool behind = BarrelList->GetCount() > o.end;
+    std::size_t badLine = o.badLine;
     WString why;
     // A file not read for what it is (a fifo, one too large) or for want of
     // memory is not damaged: it stays as it is, and is not written over.
     bool leave = false;
-    Appended appended = Appended::all;
+    Appended appended = read == wfiles::ReadResult::read ? o.appended : Appended::all;
     const auto otherFile = [&layout]() -> WString {
         if (layout.fault == TableLayout::Fault::missing)
             return WString("its header has no column \"" + layout.named + "\"");
@@ -517,7 +452,6 @@ void CalcForm::RestoreKept()
         // the computer's while it was appended: the rows before it are whole.
         // The kept table is written again whenever the units change: one
         // in the other units is another file.
-        appended = AppendCsv(text, badLine, layout, true);
         // A file of an earlier version is read as it is, and written again
         // in this version's columns, whole, before a row is appended.
         m_keptOlder = appended == Appended::all && !layout.kept;
@@ -528,8 +462,7 @@ void CalcForm::RestoreKept()
     if (appended == Appended::full) {
         // The rows the memory took would be all the file kept at its next
         // rewrite.
-        BarrelList->RemoveFrom(had);
-        rowRecords.RemoveFrom(static_cast<std::size_t>(had));
+        Intake().TakeBack();
         why = "there was not enough memory to read it";
         leave = true;
     }
@@ -566,17 +499,19 @@ void CalcForm::RestoreKept()
     WString copy;
     if (cutOff && !wfiles::MoveAside(m_keptPath, unreadableSuffix, copy))
         m_keep = false;
-    if (m_keep && (before || cutOff))
+    if (m_keep && (before || cutOff || (o.rewrite && why.IsEmpty())))
         RewriteKept();
     else if (m_keep && read == wfiles::ReadResult::read && why.IsEmpty() && !OpenKept())
         StopKeeping(m_kept.ErrorText());
+    else if (m_keep && behind)
+        KeepRows(o.end);
     if (cutOff)
         WMessageBox::Show(this, "Results Table",
                           WString("The last row of the table of the last run could not be read from \"") + m_keptPath
                               + "\": line " + WString(std::to_string(badLine))
                               + " is cut short, as when the program or the computer stops while a row is written; "
                                 "that row was dropped"
-                              + (BarrelList->GetCount() > had ? ", and the rows before it are back."
+                              + (o.end > had ? ", and the rows before it are back."
                                                               : ", and the table starts empty.")
                               + (copy.IsEmpty() ? WString(" The file was left as it was, and this run keeps no table.")
                                                 : WString(" The file as it was is kept as \"") + copy + "\"."));
@@ -686,7 +621,9 @@ bool CalcForm::KeptLines(int first, std::string &lines, int end)
 
 void CalcForm::KeepRows(int first)
 {
-    if (!m_keep || !m_restored)
+    // While a table is opened, its rows and those computed meanwhile are
+    // kept together once it is in, in the list's order.
+    if (!m_keep || !m_restored || Intake().Busy())
         return;
     if (m_keptOlder) {
         RewriteKept();
@@ -743,6 +680,7 @@ void CalcForm::KeepUndone(int clearedRows)
 
 void CalcForm::SetKeepTable(bool keep)
 {
+    Intake().Finish();
     if (keep == m_keep)
         return;
     if (m_keptPath.IsEmpty())

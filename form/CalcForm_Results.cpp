@@ -6,6 +6,7 @@
 // Clear Table and Delete Rows took, the last first, each row where it was.
 // A row's note lives in its record and goes into the CSV and the page.
 #include "CalcForm.h"
+#include "TableIntake.h"
 
 #include "InputTable.h"
 #include "WClipboard.h"
@@ -239,12 +240,17 @@ void CalcForm::KeepAllRows()
     // that changed need it written again whole.
     if (KeepsTable() && KeptTableRestored())
         RewriteKept();
+    else if (KeepsTable())
+        Intake().KeptRowsChanged();
 }
 
 void CalcForm::DeleteRows(const std::vector<int> &rows)
 {
     if (rows.empty())
         return;
+    // The rows a table file still brings go in first: the places are the
+    // list's as it will be.
+    Intake().Finish();
     // Every row: a clear, whose rows stay where they lie instead of being
     // copied (a million rows would take seconds and their size again).
     if (static_cast<int>(rows.size()) == BarrelList->GetCount()) {
@@ -281,6 +287,7 @@ void CalcForm::DeleteRows(const std::vector<int> &rows)
 
 void CalcForm::UndoTable()
 {
+    Intake().Finish();
     if (m_tableUndo.empty())
         return;
     TableUndo undo = std::move(m_tableUndo.back());
