@@ -86,6 +86,7 @@ void registerKernels();
 void registerForm();
 void registerTable();
 void registerResultsWindow();
+void registerIntake();
 void registerPrint();
 void registerServer();
 

@@ -169,6 +169,10 @@ public:
     // was; any other file, or a bad line, is told in one message naming the
     // line, and the table is left as it was.
     bool OpenTableFrom(const WString &name);
+    // The same, at once or (not `atOnce`) read on a worker and added in
+    // pieces, the window answering meanwhile; true when its rows were
+    // added (at once only).
+    bool OpenTableOf(const WString &name, bool atOnce);
     // From now on the table is kept in `path` after each change; what an
     // earlier run kept there comes back once the window has been painted.
     void StartKeepingTable(const WString &path);
@@ -413,9 +417,6 @@ private:
         void operator()(TableIntake *intake) const;
     };
     std::unique_ptr<TableIntake, IntakeDeleter> m_intake;
-    // Opens `name`, at once or with the window answering meanwhile; true
-    // when its rows were added (at once only).
-    bool OpenTableOf(const WString &name, bool atOnce);
     bool TableOpened(const WString &name, TableReading &reading);
     void KeptTableRead(TableReading &reading);
     // The kept file after a change: rows from `first` on appended, the
@@ -508,6 +509,9 @@ private:
         int TableRows() const override;
         std::string TableCell(int row, int column) const override;
         double TableNumber(int row, int column) const override;
+        // A number is worked out from the row's text and record alone,
+        // which nothing changes while the window's thread waits.
+        bool TableNumbersFromThreads() const override { return true; }
         void TableEdited(int row, int column, const std::string &text) override;
         // The window's columns as fields of the CSV, in the window's order.
         std::vector<std::size_t> fields;

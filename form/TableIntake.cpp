@@ -132,6 +132,7 @@ void CalcForm::TableIntake::KeptRowsChanged() { m_outcome.rewrite = true; }
 void CalcForm::TableIntake::Start(Source source, const WString &name, bool atOnce, Then then)
 {
     Finish();
+    m_scan.reset();
     m_source = source;
     m_busy = true;
     m_inPieces = !atOnce;
@@ -338,7 +339,6 @@ void CalcForm::TableIntake::End()
 {
     m_pieces.Stop();
     m_busy = false;
-    m_scan.reset();
     if (m_form.BarrelList) {
         m_form.BarrelList->ProgressCancelEvent.Disconnect(this, &TableIntake::Cancel_Click);
         m_form.BarrelList->HideProgress();
@@ -347,6 +347,12 @@ void CalcForm::TableIntake::End()
     m_then = nullptr;
     if (then)
         then(m_outcome);
+    // A long file's text is given back on the worker: handing tens of
+    // megabytes back to the system takes the window's thread milliseconds.
+    auto text = std::make_shared<std::string>();
+    text->swap(m_outcome.text);
+    if (text->capacity() > bytesAtOnce)
+        m_worker.Run([text = std::move(text)]() mutable { text.reset(); }, {});
 }
 
 void CalcForm::TableIntake::Finish()
