@@ -186,6 +186,10 @@ public:
     bool KeptTableRestored() const { return m_restored; }
     // True while the rows of a table file (kept or opened) are coming in.
     bool TableComingIn() const;
+    // True while a long table (more rows than this) is being saved, the
+    // window answering.
+    bool TableBeingSaved() const;
+    static constexpr int longSaveRows = 100000;
     
     // The Results Table window (CalcForm_Results.cpp): every field of each
     // row in a column of its own. Opens it, made at the first call.
@@ -417,6 +421,18 @@ private:
         void operator()(TableIntake *intake) const;
     };
     std::unique_ptr<TableIntake, IntakeDeleter> m_intake;
+    // Save Table As... of a long table, in pieces (TableSaving.cpp).
+    class TableSaving;
+    friend class TableSaving;
+    TableSaving &Saving();
+    struct SavingDeleter {
+        void operator()(TableSaving *saving) const;
+    };
+    std::unique_ptr<TableSaving, SavingDeleter> m_saving;
+    void SaveRefused(const WString &name, const WString &reason);
+    // A table file still coming in, or a save still writing, done now:
+    // before anything that moves or takes rows.
+    void FinishTableWork();
     bool TableOpened(const WString &name, TableReading &reading);
     void KeptTableRead(TableReading &reading);
     // The kept file after a change: rows from `first` on appended, the

@@ -680,7 +680,7 @@ void CalcForm::KeepUndone(int clearedRows)
 
 void CalcForm::SetKeepTable(bool keep)
 {
-    Intake().Finish();
+    FinishTableWork();
     if (keep == m_keep)
         return;
     if (m_keptPath.IsEmpty())

@@ -6,7 +6,6 @@
 // that works says nothing. The page text builder, the cutting into pages and
 // the line placement are in report/page.cpp.
 #include "CalcForm.h"
-#include "TableIntake.h"
 
 #include "WMessageBox.h"
 #include "WPrinterCanvas.h"
@@ -26,7 +25,7 @@ bool CalcForm::clearTable_Click(WObject *, WEventData *)
 {
     // Every row, those a table file still brings included: they come in
     // first, to be cleared and brought back by an undo with the rest.
-    Intake().Finish();
+    FinishTableWork();
     // Kept for Undo Clear Table until the next clear.
     const bool rows = BarrelList->GetCount() > 0;
     BarrelList->ClearKeepingRows();

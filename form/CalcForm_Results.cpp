@@ -250,7 +250,7 @@ void CalcForm::DeleteRows(const std::vector<int> &rows)
         return;
     // The rows a table file still brings go in first: the places are the
     // list's as it will be.
-    Intake().Finish();
+    FinishTableWork();
     // Every row: a clear, whose rows stay where they lie instead of being
     // copied (a million rows would take seconds and their size again).
     if (static_cast<int>(rows.size()) == BarrelList->GetCount()) {
@@ -287,7 +287,7 @@ void CalcForm::DeleteRows(const std::vector<int> &rows)
 
 void CalcForm::UndoTable()
 {
-    Intake().Finish();
+    FinishTableWork();
     if (m_tableUndo.empty())
         return;
     TableUndo undo = std::move(m_tableUndo.back());

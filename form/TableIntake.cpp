@@ -131,7 +131,7 @@ void CalcForm::TableIntake::KeptRowsChanged() { m_outcome.rewrite = true; }
 
 void CalcForm::TableIntake::Start(Source source, const WString &name, bool atOnce, Then then)
 {
-    Finish();
+    m_form.FinishTableWork();
     m_scan.reset();
     m_source = source;
     m_busy = true;

@@ -9,6 +9,8 @@
 
 #include <QAccessible>
 #include <QAccessibleValueInterface>
+#include <QFileDialog>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QToolButton>
 
@@ -19,6 +21,9 @@ namespace {
 constexpr int sourceRows = 400;
 constexpr int repeats = 100;
 constexpr int longRows = sourceRows * repeats;
+// Past the rows a save writes at once, behind a progress dialog.
+constexpr int saveRepeats = CalcForm::longSaveRows / sourceRows + 1;
+constexpr int saveRows = sourceRows * saveRepeats;
 
 class TestKeptTableLong : public QObject, public TableFixture {
     Q_OBJECT
@@ -32,6 +37,8 @@ private slots:
     void clearTakesEveryRowAndUndoBringsThemBack();
     void cancelTakesBackOpenedRows();
     void damageFarDownShowsNoRow();
+    void longSaveTakesTheRowsOfItsStart();
+    void cancelledSaveLeavesTheEarlierFile();
 
 private:
     // The CSV of `sourceRows` rows each differing from the next, their
@@ -40,7 +47,7 @@ private:
     // The table of `repeats` times the source rows, as Save Table As or
     // (`kept`) the kept file has it, a quote put out of place in the line
     // of row `damagedRow` (1-based; 0: none).
-    QByteArray longFile(bool kept, int damagedRow = 0) const;
+    QByteArray longFile(bool kept, int damagedRow = 0, int times = repeats) const;
     // A new form on `home`, as the program starts, not waiting for the
     // kept rows.
     bool startOn(const QString &home);
@@ -49,6 +56,13 @@ private:
     void onFirstRows(std::function<void()> first);
     // Waits until the table is in; false when it never came.
     bool tableIn();
+    // A table longer than a save takes at once in the list, restored from
+    // a kept file in `home`.
+    bool longTableIn(const QTemporaryDir &home);
+    // Saves the table to `path` through Save Table As...; `meanwhile` runs
+    // once, from the event loop, after the first rows were written. The
+    // message shown, if any.
+    QString saveLong(const QString &path, std::function<void()> meanwhile);
 
     // The source table's lines, its header first: saved, and kept.
     std::vector<std::string> m_lines, m_kept;
@@ -79,11 +93,11 @@ void TestKeptTableLong::makeSource()
     QCOMPARE(m_rows.size(), sourceRows);
 }
 
-QByteArray TestKeptTableLong::longFile(bool kept, int damagedRow) const
+QByteArray TestKeptTableLong::longFile(bool kept, int damagedRow, int times) const
 {
     const std::vector<std::string> &source = kept ? m_kept : m_lines;
     QByteArray out = QByteArray::fromStdString(source.front());
-    for (int r = 0; r < repeats; ++r)
+    for (int r = 0; r < times; ++r)
         for (std::size_t i = 1; i < source.size(); ++i) {
             QByteArray line = QByteArray::fromStdString(source[i]);
             // A quote out of place inside a field: no line this program
@@ -298,6 +312,90 @@ void TestKeptTableLong::damageFarDownShowsNoRow()
                          + " is cut short or damaged; the table starts empty. It was kept as \""
                          + QDir::toNativeSeparators(kept) + ".unreadable\"."});
     QCOMPARE(fileText(kept + ".unreadable"), table);
+}
+
+bool TestKeptTableLong::longTableIn(const QTemporaryDir &home)
+{
+    makeSource();
+    return putFile(home.filePath("barrel-weight-calculator/table"), longFile(true, 0, saveRepeats))
+           && restart(home.path()).isEmpty() && m_form->BarrelList->GetCount() == saveRows;
+}
+
+QString TestKeptTableLong::saveLong(const QString &path, std::function<void()> meanwhile)
+{
+    QString message;
+    bool named = false;
+    ModalAnswers answers([&](QWidget *modal) {
+        if (named || !qobject_cast<QFileDialog *>(modal))
+            return acknowledge(modal, message);
+        // The file dialog asks, inside its Save, whether to replace the
+        // file: yes.
+        QTimer::singleShot(0, modal, [] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (box && box->button(QMessageBox::Yes))
+                box->button(QMessageBox::Yes)->click();
+        });
+        return named = chooseFile(modal, path);
+    });
+    auto *bar = window()->findChild<QProgressBar *>("BarrelListProgressBar");
+    QMetaObject::Connection written;
+    if (bar)
+        written = QObject::connect(bar, &QProgressBar::valueChanged, window(), [&](int value) {
+            if (value <= 0)
+                return;
+            QObject::disconnect(written);
+            QTimer::singleShot(0, window(), meanwhile);
+        });
+    pressCommand(CalcForm::saveTableAs);
+    if (!named)
+        qWarning("no file dialog came up");
+    if (!QTest::qWaitFor([this] { return !m_form->TableBeingSaved(); }, 120000))
+        qWarning("the save did not end");
+    QObject::disconnect(written);
+    return message;
+}
+
+// A long table is saved with the window answering: a row computed while it
+// is written is in the list, not in the file, which holds the rows of the
+// save's start, whole.
+void TestKeptTableLong::longSaveTakesTheRowsOfItsStart()
+{
+    QTemporaryDir home;
+    QVERIFY(longTableIn(home));
+    const std::string atStart = m_form->TableText(true);
+    const QString path = home.filePath("saved.csv");
+    bool savingAtClick = false;
+    QVERIFY(window()->findChild<QProgressBar *>("BarrelListProgressBar"));
+    QCOMPARE(saveLong(path, [&] {
+                 savingAtClick = m_form->TableBeingSaved();
+                 click("ComputeBarrelWeight");
+             }),
+             QString());
+    QVERIFY(savingAtClick);
+    QCOMPARE(m_form->BarrelList->GetCount(), saveRows + 1);
+    QCOMPARE(fileText(path), QByteArray::fromStdString(atStart));
+}
+
+// Cancel while a long table is saved leaves the file that was there.
+void TestKeptTableLong::cancelledSaveLeavesTheEarlierFile()
+{
+    QTemporaryDir home;
+    QVERIFY(longTableIn(home));
+    const QString path = home.filePath("saved.csv");
+    QVERIFY(putFile(path, "the earlier file\r\n"));
+    bool cancelShown = false;
+    const QString message = saveLong(path, [&] {
+        auto *cancel = window()->findChild<QToolButton *>("BarrelListProgressCancel");
+        cancelShown = cancel && cancel->isVisible();
+        if (cancel)
+            QTest::mouseClick(cancel, Qt::LeftButton);
+    });
+    QVERIFY(cancelShown);
+    QCOMPARE(message, u"The table was not saved to \""_s + QDir::toNativeSeparators(path)
+                          + "\": saving was cancelled; no file was written.");
+    QCOMPARE(fileText(path), QByteArray("the earlier file\r\n"));
+    QCOMPARE(entries(home.path()), QStringList({"barrel-weight-calculator", "saved.csv"}));
+    QVERIFY(!window()->findChild<QProgressBar *>("BarrelListProgressBar")->isVisible());
 }
 
 } // namespace
