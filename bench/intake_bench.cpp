@@ -75,6 +75,9 @@ void restoreKept(benchmark::State &state)
     const int rows = static_cast<int>(state.range(0));
     QTemporaryDir dir;
     const QString path = dir.filePath("table");
+    // The table is made by the benchmarks' form, which stays: an empty
+    // table's start is timed beside it too.
+    bench::form();
     if (rows > 0 && !writeTable(path, rows, true)) {
         state.SkipWithError("cannot write the kept table");
         return;
