@@ -16,30 +16,9 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
-
-// A table of `rows` rows (the sample row, computed once), as Save Table As
-// writes it, or with the kept file's format column.
-bool writeTable(const QString &path, int rows, bool kept)
-{
-    CalcForm &form = bench::form();
-    form.BarrelList->Clear();
-    bench::click(bench::child("ComputeBarrelWeight"));
-    const std::string one = form.TableText(true);
-    form.BarrelList->Clear();
-    bench::settle();
-    const std::size_t headerEnd = one.find("\r\n") + 2;
-    // Each line with its CR LF; the kept file's ends in the format column.
-    const std::string header = one.substr(0, headerEnd - 2) + (kept ? ",Table Format 2\r\n" : "\r\n");
-    const std::string row = one.substr(headerEnd, one.size() - headerEnd - 2) + (kept ? ",\r\n" : "\r\n");
-    std::string text = header;
-    text.reserve(header.size() + row.size() * static_cast<std::size_t>(rows));
-    for (int i = 0; i < rows; ++i)
-        text += row;
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(text.data(), qint64(text.size())) == qint64(text.size());
-}
 
 // The CPU time the window's thread has taken, in seconds.
 double threadCpu()
@@ -67,6 +46,18 @@ void turnUntil(Done done, const bool &painted, double &longest, double &longestC
     }
 }
 
+// The figures of one run: until the last row (s), the longest turn and
+// its most CPU time (ms).
+void keepFigures(benchmark::State &state, std::vector<double> &lastRow, std::vector<double> &stall, double last,
+                 double longest, double longestCpu)
+{
+    lastRow.push_back(last);
+    stall.push_back(longest * 1e-3);
+    state.counters["lastRowMs"] = last * 1e3;
+    state.counters["longestStallMs"] = longest;
+    state.counters["longestStallCpuMs"] = longestCpu;
+}
+
 // A start on a kept table of `rows` rows (0: none): the window made, the
 // keeping started as the program does, the window shown. Times the first
 // paint, the last row and the longest stall between.
@@ -78,7 +69,7 @@ void restoreKept(benchmark::State &state)
     // The table is made by the benchmarks' form, which stays: an empty
     // table's start is timed beside it too.
     bench::form();
-    if (rows > 0 && !writeTable(path, rows, true)) {
+    if (rows > 0 && !bench::writeTable(path, rows, true)) {
         state.SkipWithError("cannot write the kept table");
         return;
     }
@@ -109,12 +100,8 @@ void restoreKept(benchmark::State &state)
         if (form->BarrelList->GetCount() != rows)
             state.SkipWithError("not every row came back");
         firstPaint.push_back(paintedAt - start);
-        lastRow.push_back(end - start);
-        stall.push_back(longest * 1e-3);
         state.counters["firstPaintMs"] = (paintedAt - start) * 1e3;
-        state.counters["lastRowMs"] = (end - start) * 1e3;
-        state.counters["longestStallMs"] = longest;
-        state.counters["longestStallCpuMs"] = longestCpu;
+        keepFigures(state, lastRow, stall, end - start, longest, longestCpu);
         state.PauseTiming();
         form.reset();
         bench::settle();
@@ -130,7 +117,7 @@ void openInPieces(benchmark::State &state)
     const int rows = static_cast<int>(state.range(0));
     QTemporaryDir dir;
     const QString path = dir.filePath("table.csv");
-    if (!writeTable(path, rows, false)) {
+    if (!bench::writeTable(path, rows, false)) {
         state.SkipWithError("cannot write the table file");
         return;
     }
@@ -147,12 +134,8 @@ void openInPieces(benchmark::State &state)
         turnUntil([&] { return !form.TableComingIn(); }, painted, longest, longestCpu);
         bench::settle();
         const double end = bench::now();
-        lastRow.push_back(end - start);
-        stall.push_back(longest * 1e-3);
         state.counters["callMs"] = (called - start) * 1e3;
-        state.counters["lastRowMs"] = (end - start) * 1e3;
-        state.counters["longestStallMs"] = longest;
-        state.counters["longestStallCpuMs"] = longestCpu;
+        keepFigures(state, lastRow, stall, end - start, longest, longestCpu);
         state.PauseTiming();
         if (form.BarrelList->GetCount() != rows)
             state.SkipWithError("not every row was opened");
@@ -163,6 +146,26 @@ void openInPieces(benchmark::State &state)
 }
 
 } // namespace
+
+bool bench::writeTable(const QString &path, int rows, bool kept)
+{
+    CalcForm &form = bench::form();
+    form.BarrelList->Clear();
+    bench::click(bench::child("ComputeBarrelWeight"));
+    const std::string one = form.TableText(true);
+    form.BarrelList->Clear();
+    bench::settle();
+    const std::size_t headerEnd = one.find("\r\n") + 2;
+    // Each line with its CR LF; the kept file's ends in the format column.
+    const std::string header = one.substr(0, headerEnd - 2) + (kept ? ",Table Format 2\r\n" : "\r\n");
+    const std::string row = one.substr(headerEnd, one.size() - headerEnd - 2) + (kept ? ",\r\n" : "\r\n");
+    std::string text = header;
+    text.reserve(header.size() + row.size() * static_cast<std::size_t>(rows));
+    for (int i = 0; i < rows; ++i)
+        text += row;
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(text.data(), qint64(text.size())) == qint64(text.size());
+}
 
 void bench::registerIntake()
 {
