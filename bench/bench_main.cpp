@@ -300,6 +300,7 @@ int main(int argc, char **argv)
     bench::registerForm();
     bench::registerTable();
     bench::registerResultsWindow();
+    bench::registerIntake();
     bench::registerPrint();
     bench::registerServer();
 

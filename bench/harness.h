@@ -50,6 +50,11 @@ bool pageKey(QAbstractScrollArea *view, bool down, std::vector<double> &times);
 calc::RowTexts sampleTexts();
 std::string sampleRow();
 
+// Writes at `path` a table of `rows` rows (the sample row, computed once
+// by the form) as Save Table As writes it, or with the kept file's format
+// column; false when it could not. The form's table is left empty.
+bool writeTable(const QString &path, int rows, bool kept);
+
 // Makes the results table hold exactly `rows` copies of sampleRow().
 void fillTable(int rows);
 
@@ -87,6 +92,7 @@ void registerContour();
 void registerForm();
 void registerTable();
 void registerResultsWindow();
+void registerIntake();
 void registerPrint();
 void registerServer();
 

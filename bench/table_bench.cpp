@@ -137,23 +137,13 @@ void openTable(benchmark::State &state)
 {
     const int rows = static_cast<int>(state.range(0));
     CalcForm &form = bench::form();
-    form.BarrelList->Clear();
-    bench::click(bench::child("ComputeBarrelWeight"));
-    const std::string one = form.TableText(true);
-    form.BarrelList->Clear();
-    const std::size_t headerEnd = one.find("\r\n") + 2;
-    std::string text = one.substr(0, headerEnd);
-    for (int i = 0; i < rows; ++i)
-        text += one.substr(headerEnd);
     QTemporaryDir dir;
     const char *out = std::getenv("BWC_BENCH_TABLE_OUT");
     const QString path = out && *out ? QString::fromLocal8Bit(out) : dir.filePath("table.csv");
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), qint64(text.size())) != qint64(text.size())) {
+    if (!bench::writeTable(path, rows, false)) {
         state.SkipWithError("cannot write the table file");
         return;
     }
-    file.close();
     std::vector<double> &opened = bench::samples("table/openTable/rows:" + std::to_string(rows));
     for (auto _ : state) {
         const double start = bench::now();

@@ -210,6 +210,10 @@ public:
     // was; any other file, or a bad line, is told in one message naming the
     // line, and the table is left as it was.
     bool OpenTableFrom(const WString &name);
+    // The same, at once or (not `atOnce`) read on a worker and added in
+    // pieces, the window answering meanwhile; true when its rows were
+    // added (at once only).
+    bool OpenTableOf(const WString &name, bool atOnce);
     // The table kept between runs (KeptTable.h): from now on in `path`,
     // what an earlier run kept there back once the window has been painted.
     void StartKeepingTable(const WString &path);
@@ -228,6 +232,12 @@ public:
     void KeepNothing(const WString &why);
     // Shows the window in front, as a later start asks.
     void BringForward();
+    // True while the rows of a table file (kept or opened) are coming in.
+    bool TableComingIn() const;
+    // True while a long table (more rows than this) is being saved, the
+    // window answering.
+    bool TableBeingSaved() const;
+    static constexpr int longSaveRows = 100000;
     
     // The Results Table window (CalcForm_Results.cpp): every field of each
     // row in a column of its own. Opens it, made at the first call.
@@ -451,17 +461,36 @@ private:
     // its figure, from the row's numbers.
     std::pair<bool, double> DeflectionShownAs(const calc::BoxNumbers &values, const calc::Material &made,
                                               const std::string &shown, bool metric) const;
-    // Appends the rows of `text`, a CSV this program wrote, with their
-    // records: all of them; none, for a file with a line that is not one of
-    // its lines (`badLine`); or those before `badLine`, when the list is full.
-    // With `dropCutOff`, a last row line that the text ends inside of
-    // (`badLine`), with no whole line of the table behind its start, is
-    // left out and the rows before it stay (`cutOff`). With
-    // `eitherUnits`, a table saved in the units not in force is taken too.
-    // `layout`: the header's, as read.
+    // How the rows of a table file came in: all of them; none, for a file
+    // with a line that is not one of its lines (`badLine`); or those before
+    // `badLine`, when the list is full. The kept table drops a last row line
+    // that the text ends inside of, with no whole line of the table behind
+    // its start (`cutOff`), the rows before it kept.
     enum class Appended { all, refused, full, cutOff };
-    Appended AppendCsv(std::string_view text, std::size_t &badLine, TableLayout &layout, bool dropCutOff = false,
-                       bool eitherUnits = false);
+    // Reads a table file and brings its rows in (TableIntake.cpp), and what
+    // it came to.
+    class TableIntake;
+    friend class TableIntake;
+    struct TableReading;
+    // Made at the first use.
+    TableIntake &Intake();
+    struct IntakeDeleter {
+        void operator()(TableIntake *intake) const;
+    };
+    std::unique_ptr<TableIntake, IntakeDeleter> m_intake;
+    // Save Table As... of a long table, in pieces (TableSaving.cpp).
+    class TableSaving;
+    friend class TableSaving;
+    TableSaving &Saving();
+    struct SavingDeleter {
+        void operator()(TableSaving *saving) const;
+    };
+    std::unique_ptr<TableSaving, SavingDeleter> m_saving;
+    void SaveRefused(const WString &name, const WString &reason);
+    // A table file still coming in, or a save still writing, done now:
+    // before anything that moves or takes rows.
+    void FinishTableWork();
+    bool TableOpened(const WString &name, TableReading &reading);
     friend class KeptTable;
     // Adds the record of the row just added as list row `row`.
     void RecordRow(int row, const WString &rowText, const calc::RowTexts &texts, double weight, bool fluted);
@@ -527,6 +556,9 @@ private:
         int TableRows() const override;
         std::string TableCell(int row, int column) const override;
         double TableNumber(int row, int column) const override;
+        // A number is worked out from the row's text and record alone,
+        // which nothing changes while the window's thread waits.
+        bool TableNumbersFromThreads() const override { return true; }
         void TableEdited(int row, int column, const std::string &text) override;
         // The window's columns as fields of the CSV, in the window's order.
         std::vector<std::size_t> fields;

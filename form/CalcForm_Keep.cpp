@@ -6,6 +6,7 @@
 
 #include "InputTable.h"
 #include "TableCsv.h"
+#include "TableIntake.h"
 #include "WMessageBox.h"
 #include "WSaveFile.h"
 #include "kernels.h"
@@ -39,37 +40,7 @@ constexpr int tableFormat = 2;
 // Note with the Results Table window (no note).
 constexpr std::string_view laterColumns[] = {"Material", "Read As", "Note"};
 
-// Whether a line of `columns` fields, whole, starts at one of the line
-// breaks of `text` behind `from`. An append cut off leaves nothing whole
-// behind its row's start (a line break inside a quoted field of that row
-// begins no line of the table); a whole line there means a quote out of
-// place read the lines behind it into one field. A start from which the
-// text reads to its end as one line ends the search: every later start
-// lies inside that line.
-bool tableLineBehind(std::string_view text, std::size_t from, std::size_t columns)
-{
-    std::vector<std::string> fields;
-    for (std::size_t end = text.find("\r\n", from); end != std::string_view::npos; end = text.find("\r\n", end + 2)) {
-        std::size_t at = end + 2;
-        std::size_t lines = 0;
-        const tablecsv::Line line = tablecsv::readLine(text, at, fields, lines);
-        if (line == tablecsv::Line::whole && fields.size() == columns)
-            return true;
-        if (line == tablecsv::Line::cutOff)
-            return false;
-    }
-    return false;
-}
-
 } // namespace
-
-struct CalcForm::ReadRow {
-    WString text;
-    RowRecord record;
-    std::string bore, flutes, note;
-    // The line's fields in this version's order of columns.
-    std::vector<std::string> fields;
-};
 
 std::vector<std::string> CalcForm::KeptHeader()
 {
@@ -300,56 +271,26 @@ std::pair<bool, double> CalcForm::DeflectionShownAs(const calc::BoxNumbers &valu
     return {true, deflection};
 }
 
-CalcForm::Appended CalcForm::AppendCsv(std::string_view text, std::size_t &badLine, TableLayout &layout,
-                                       bool dropCutOff, bool eitherUnits)
-{
-    std::size_t at = 0;
-    std::size_t lines = 0;
-    std::vector<std::string> fields;
-    badLine = 1;
-    layout = TableLayout();
-    // The header is never appended (a file is begun whole, by a rename), so
-    // no cut-off header is an append's. It names the table's units.
-    if (tablecsv::readLine(text, at, fields, lines) != tablecsv::Line::whole)
-        return Appended::refused;
-    const std::size_t columns = fields.size();
-    layout = LayoutOf(fields, eitherUnits);
-    if (layout.fault != TableLayout::Fault::none)
-        return Appended::refused;
-    // Each row goes in as soon as it is read, so that a long file costs no
-    // second copy of its rows; a bad line takes them all back.
-    const int first = BarrelList->GetCount();
-    ReadRow row;
-    try {
-        while (at < text.size()) {
-            badLine = lines + 1;
-            const tablecsv::Line line = tablecsv::readLine(text, at, fields, lines);
-            if (line == tablecsv::Line::cutOff && dropCutOff && !tableLineBehind(text, at, columns))
-                return Appended::cutOff;
-            if (line != tablecsv::Line::whole || !RowFromFields(fields, row, layout)) {
-                BarrelList->RemoveFrom(first);
-                rowRecords.RemoveFrom(static_cast<std::size_t>(first));
-                return Appended::refused;
-            }
-            const int index = BarrelList->AddString(row.text);
-            if (index < 0 || !rowRecords.Add(static_cast<std::size_t>(index), row.record, row.text.str(), row.bore, row.flutes)
-                || !rowRecords.SetNote(static_cast<std::size_t>(index), row.note))
-                return Appended::full;
-        }
-    } catch (const std::bad_alloc &) {
-        return Appended::full;
-    }
-    return Appended::all;
-}
-
 void CalcForm::OpenTable()
 {
     WString name;
     if (m_openDialog.AskOpenName("Open Table", "CSV files (*.csv);;All files (*)", name))
-        OpenTableFrom(name);
+        OpenTableOf(name, wfiles::SizeOf(name) <= TableIntake::bytesAtOnce);
 }
 
-bool CalcForm::OpenTableFrom(const WString &name)
+bool CalcForm::OpenTableFrom(const WString &name) { return OpenTableOf(name, true); }
+
+bool CalcForm::OpenTableOf(const WString &name, bool atOnce)
+{
+    // A table saved in the other units comes in too, each row checked and
+    // kept in the units it was saved in.
+    auto opened = std::make_shared<bool>(false);
+    Intake().Start(TableIntake::Source::opened, name, atOnce,
+                    [this, name, opened](TableReading &o) { *opened = TableOpened(name, o); });
+    return *opened;
+}
+
+bool CalcForm::TableOpened(const WString &name, TableReading &o)
 {
     const auto refuse = [this, &name](const WString &reason) {
         WMessageBox::Show(this, "Open Table", WString("The table was not opened from \"") + name + "\": " + reason);
@@ -364,33 +305,30 @@ bool CalcForm::OpenTableFrom(const WString &name)
         return refuse(WString("line " + std::to_string(line)
                               + " is not a line of a table this program saved; no row was added."));
     };
-    std::string text;
-    WString error;
-    TableLayout layout;
     // A file that is clearly no table is not read beyond its first line.
-    switch (wfiles::ReadAll(name, text, error, HeaderCheck(layout))) {
+    switch (o.read) {
     case wfiles::ReadResult::missing:
         return refuse("there is no such file.");
     case wfiles::ReadResult::failed:
     case wfiles::ReadResult::refused:
-        return refuse(error + ".");
+        return refuse(o.error + ".");
     case wfiles::ReadResult::unwanted:
-        return notSaved(1, layout);
+        return notSaved(1, o.layout);
     case wfiles::ReadResult::read:
         break;
     }
-    const int first = BarrelList->GetCount();
-    std::size_t badLine = 0;
-    // A table saved in the other units comes in too, each row checked and
-    // kept in the units it was saved in.
-    const Appended appended = AppendCsv(text, badLine, layout, false, true);
     resultsWindow.RowsChanged();
-    if (appended == Appended::refused)
-        return notSaved(badLine, layout);
-    m_keptTable->KeepRows(first);
-    if (appended == Appended::full)
+    if (o.cancelled || o.appended == Appended::refused) {
+        // The rows computed meanwhile are kept all the same.
+        if (BarrelList->GetCount() > o.first)
+            m_keptTable->KeepRows(o.first);
+        // Cancelled: the rows are taken back, as if never opened.
+        return o.cancelled ? false : notSaved(o.badLine, o.layout);
+    }
+    m_keptTable->KeepRows(o.first);
+    if (o.appended == Appended::full)
         return refuse(WString("the table is full: there is not enough memory for all of its rows; those before line "
-                              + std::to_string(badLine) + " were added."));
+                              + std::to_string(o.badLine) + " were added."));
     return true;
 }
 
@@ -404,6 +342,7 @@ void CalcForm::StartKeepingTable()
 
 void CalcForm::SetKeepTable(bool keep)
 {
+    FinishTableWork();
     // A copy that another one keeps the table for says so and keeps nothing.
     if (keep && !m_keptTable->Keeps() && KeepRefused())
         return;

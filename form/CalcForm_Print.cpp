@@ -26,6 +26,9 @@
 
 bool CalcForm::clearTable_Click(WObject *, WEventData *)
 {
+    // Every row, those a table file still brings included: they come in
+    // first, to be cleared and brought back by an undo with the rest.
+    FinishTableWork();
     // Kept for Undo Clear Table until the next clear.
     const bool rows = BarrelList->GetCount() > 0;
     BarrelList->ClearKeepingRows();

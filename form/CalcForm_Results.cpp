@@ -7,6 +7,7 @@
 // A row's note lives in its record and goes into the CSV and the page.
 #include "CalcForm.h"
 #include "KeptTable.h"
+#include "TableIntake.h"
 
 #include "InputTable.h"
 #include "WClipboard.h"
@@ -243,6 +244,9 @@ void CalcForm::DeleteRows(const std::vector<int> &rows)
 {
     if (rows.empty())
         return;
+    // The rows a table file still brings go in first: the places are the
+    // list's as it will be.
+    FinishTableWork();
     // Every row: a clear, whose rows stay where they lie instead of being
     // copied (a million rows would take seconds and their size again).
     if (static_cast<int>(rows.size()) == BarrelList->GetCount()) {
@@ -278,6 +282,7 @@ void CalcForm::DeleteRows(const std::vector<int> &rows)
 
 void CalcForm::UndoTable()
 {
+    FinishTableWork();
     if (m_history.Empty())
         return;
     TableHistory::Step undo = m_history.Pop();

@@ -6,6 +6,7 @@
 
 #include "InputTable.h"
 #include "TableCsv.h"
+#include "TableSaving.h"
 #include "WClipboard.h"
 #include "WMessageBox.h"
 #include "WProgressDialog.h"
@@ -250,16 +251,18 @@ std::string CalcForm::TableText(bool csv)
 void CalcForm::SaveTable()
 {
     WString name;
-    if (m_saveDialog.AskSaveName("Save Table As", "CSV files (*.csv)", "csv", name))
+    if (!m_saveDialog.AskSaveName("Save Table As", "CSV files (*.csv)", "csv", name))
+        return;
+    // A long table is saved with the window answering.
+    if (!m_onlyRows && BarrelList->GetCount() > TableSaving::rowsAtOnce)
+        Saving().Start(name);
+    else
         SaveTableTo(name);
 }
 
 bool CalcForm::SaveTableTo(const WString &name)
 {
-    const auto refuse = [this, &name](const WString &reason) {
-        WMessageBox::Show(this, "Save Table As",
-                             WString("The table was not saved to \"") + name + "\": " + reason);
-    };
+    const auto refuse = [this, &name](const WString &reason) { SaveRefused(name, reason); };
     WSaveFile file;
     file.SetOwner(this, "Save Table As");
     if (!file.Open(name)) {

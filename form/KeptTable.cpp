@@ -8,6 +8,7 @@
 
 #include "CalcForm.h"
 #include "TableCsv.h"
+#include "TableIntake.h"
 #include "WMessageBox.h"
 #include "WSaveFile.h"
 
@@ -59,26 +60,41 @@ void KeptTable::Start(const WString &path)
 // differently, and all of them share the one reading and its outcome.
 void KeptTable::RestoreKept()
 {
-    if (!m_keep || m_restored || !m_form.IsWindow())
+    if (!m_keep || m_restored || !m_form.IsWindow() || m_form.Intake().Busy())
         return;
-    m_restored = true;
     // The rows of a clear in the last run: its undo went with that run.
     wfiles::Remove(m_keptPath + clearedSuffix);
     m_keptOlder = false;
-    std::string text;
-    WString error;
-    CalcForm::TableLayout layout;
-    const wfiles::ReadResult read = wfiles::ReadAll(m_keptPath, text, error, m_form.HeaderCheck(layout));
+    // A long table is read on a worker and comes back in pieces, the window
+    // answering meanwhile.
+    m_form.Intake().Start(CalcForm::TableIntake::Source::kept, m_keptPath,
+                          wfiles::SizeOf(m_keptPath) <= CalcForm::TableIntake::bytesAtOnce,
+                          [this](CalcForm::TableReading &o) { Read(o); });
+}
+
+// Long because each way the kept file can come back (whole, cut off,
+// damaged, another program's, too large, unreadable) is told and handled
+// differently, and all of them share the one reading and its outcome.
+void KeptTable::Read(CalcForm::TableReading &o)
+{
+    m_restored = true;
+    if (!m_keep || !m_form.IsWindow())
+        return;
+    const std::string &text = o.text;
+    const WString &error = o.error;
+    const CalcForm::TableLayout &layout = o.layout;
+    const wfiles::ReadResult read = o.read;
     // Rows computed before the kept ones came back would stand in front of
-    // them in the file.
-    const int had = m_form.BarrelList->GetCount();
+    // them in the file; those computed while they came stand behind them.
+    const int had = o.first;
     const bool before = had > 0;
-    std::size_t badLine = 0;
+    const bool behind = m_form.BarrelList->GetCount() > o.end;
+    std::size_t badLine = o.badLine;
     WString why;
     // A file not read for what it is (a fifo, one too large) or for want of
     // memory is not damaged: it stays as it is, and is not written over.
     bool leave = false;
-    CalcForm::Appended appended = CalcForm::Appended::all;
+    CalcForm::Appended appended = read == wfiles::ReadResult::read ? o.appended : CalcForm::Appended::all;
     const auto otherFile = [&layout]() -> WString {
         if (layout.fault == CalcForm::TableLayout::Fault::missing)
             return WString("its header has no column \"" + layout.named + "\"");
@@ -103,7 +119,6 @@ void KeptTable::RestoreKept()
         // the computer's while it was appended: the rows before it are whole.
         // The kept table is written again whenever the units change: one
         // in the other units is another file.
-        appended = m_form.AppendCsv(text, badLine, layout, true);
         // A file of an earlier version is read as it is, and written again
         // in this version's columns, whole, before a row is appended.
         m_keptOlder = appended == CalcForm::Appended::all && !layout.kept;
@@ -114,8 +129,7 @@ void KeptTable::RestoreKept()
     if (appended == CalcForm::Appended::full) {
         // The rows the memory took would be all the file kept at its next
         // rewrite.
-        m_form.BarrelList->RemoveFrom(had);
-        m_form.rowRecords.RemoveFrom(static_cast<std::size_t>(had));
+        m_form.Intake().TakeBack();
         why = "there was not enough memory to read it";
         leave = true;
     }
@@ -152,17 +166,19 @@ void KeptTable::RestoreKept()
     WString copy;
     if (cutOff && !wfiles::MoveAside(m_keptPath, unreadableSuffix, copy))
         m_keep = false;
-    if (m_keep && (before || cutOff))
+    if (m_keep && (before || cutOff || (o.rewrite && why.IsEmpty())))
         RewriteKept();
     else if (m_keep && read == wfiles::ReadResult::read && why.IsEmpty() && !OpenKept())
         StopKeeping(m_kept.ErrorText());
+    else if (m_keep && behind)
+        KeepRows(o.end);
     if (cutOff)
         WMessageBox::Show(&m_form, "Results Table",
                           WString("The last row of the table of the last run could not be read from \"") + m_keptPath
                               + "\": line " + WString(std::to_string(badLine))
                               + " is cut short, as when the program or the computer stops while a row is written; "
                                 "that row was dropped"
-                              + (m_form.BarrelList->GetCount() > had ? ", and the rows before it are back."
+                              + (o.end > had ? ", and the rows before it are back."
                                                               : ", and the table starts empty.")
                               + (copy.IsEmpty() ? WString(" The file was left as it was, and this run keeps no table.")
                                                 : WString(" The file as it was is kept as \"") + copy + "\"."));
@@ -272,7 +288,9 @@ bool KeptTable::KeptLines(int first, std::string &lines, int end)
 
 void KeptTable::KeepRows(int first)
 {
-    if (!m_keep || !m_restored)
+    // While a table is opened, its rows and those computed meanwhile are
+    // kept together once it is in, in the list's order.
+    if (!m_keep || !m_restored || m_form.Intake().Busy())
         return;
     if (m_keptOlder) {
         RewriteKept();
@@ -353,4 +371,6 @@ void KeptTable::KeepAllRows()
     // that changed need it written again whole.
     if (m_keep && m_restored)
         RewriteKept();
+    else if (m_keep)
+        m_form.Intake().KeptRowsChanged();
 }

@@ -5,12 +5,11 @@
 // change of the table.
 #pragma once
 
+#include "CalcForm.h"
 #include "WDataFiles.h"
 #include "WString.h"
 
 #include <string>
-
-class CalcForm;
 
 class KeptTable final {
 public:
@@ -50,6 +49,8 @@ private:
     // Long because each way the kept file can come back is told and handled
     // differently (see the .cpp).
     void RestoreKept();
+    // What came of the reading, once every row is in.
+    void Read(CalcForm::TableReading &o);
     // Opens the kept file for appending, written behind the clicks.
     bool OpenKept();
     void StopKeeping(const WString &why);

@@ -108,6 +108,16 @@ bool Remove(const WString &name) { return QFile::remove(wqt::toQString(name)); }
 
 bool Exists(const WString &name) { return QFileInfo::exists(wqt::toQString(name)); }
 
+std::uintmax_t SizeOf(const WString &name)
+{
+    std::error_code error;
+    const std::filesystem::path path = fsPath(name);
+    if (!std::filesystem::is_regular_file(path, error))
+        return 0;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    return error ? 0 : size;
+}
+
 } // namespace wfiles
 
 namespace {

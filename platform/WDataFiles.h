@@ -6,6 +6,7 @@
 
 #include "WString.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -34,6 +35,9 @@ bool Replace(const WString &from, const WString &to);
 // ... in its folder, never replacing a file; that name in `aside`.
 bool MoveAside(const WString &from, const WString &suffix, WString &aside);
 bool Remove(const WString &name);
+// The size of the regular file `name` in bytes, links followed; 0 for
+// anything else.
+std::uintmax_t SizeOf(const WString &name);
 bool Exists(const WString &name);
 
 } // namespace wfiles

@@ -2,6 +2,7 @@
 
 #include "ListBoxWidget.h"
 #include "QtSupport.h"
+#include "RowListProgress.h"
 #include "SignalConnections.h"
 #include "TextRowModel.h"
 
@@ -171,4 +172,21 @@ bool WListBox::InsertRows(const std::vector<int> &places, const std::vector<std:
         return false;
     }
     return model->ReplaceFrom(from, behind);
+}
+
+void WListBox::ShowProgress(const WString &label, int done, int total, bool cancellable)
+{
+    auto *list = dynamic_cast<ListBoxWidget *>(GetWidget());
+    if (!list)
+        return;
+    RowListProgress *progress = list->progress();
+    if (!progress->cancelled)
+        progress->cancelled = [this] { ProgressCancelEvent.Raise(this, nullptr); };
+    progress->setProgress(wqt::toQString(label), done, total, cancellable);
+}
+
+void WListBox::HideProgress()
+{
+    if (auto *list = dynamic_cast<ListBoxWidget *>(GetWidget()))
+        list->progress()->finish();
 }

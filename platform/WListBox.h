@@ -23,6 +23,8 @@ public:
     WEvent CommandEvent;
     // A row was double-clicked.
     WEvent DoubleClickEvent;
+    // The Cancel button of the progress was clicked.
+    WEvent ProgressCancelEvent;
 
     // Returns the new row's index, or -1 when the row could not be added.
     int AddString(const WString &row);
@@ -50,6 +52,12 @@ public:
     // behind move down. False without memory for all of them.
     bool RemoveRows(const std::vector<int> &places);
     bool InsertRows(const std::vector<int> &places, const std::vector<std::string> &texts);
+    // While rows come in: "`label`: `done` of `total` rows" in a strip along
+    // the list's bottom, inside it (the rows end above it), with a Cancel
+    // button when `cancellable`; a screen reader is told each change. A
+    // `total` below 0 is not known yet: the rows are still being read.
+    void ShowProgress(const WString &label, int done, int total, bool cancellable);
+    void HideProgress();
     int GetCount() const;
     // The row's text; empty for an index outside the list.
     WString GetString(int index) const;

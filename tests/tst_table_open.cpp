@@ -51,6 +51,10 @@ QString TestTableOpen::openTable(const QString &path)
     QWidget *button = control("ComputeBarrelWeight");
     button->setFocus();
     QTest::keyClick(button, Qt::Key_O, Qt::ControlModifier);
+    // A long file comes in with the window answering; its message with its
+    // last row.
+    if (!QTest::qWaitFor([this] { return !m_form->TableComingIn(); }, 60000))
+        qWarning("the table did not come in");
     if (!answers.fault().isEmpty())
         qWarning("%s", qPrintable(answers.fault()));
     if (!named)

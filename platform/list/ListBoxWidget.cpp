@@ -1,5 +1,6 @@
 #include "ListBoxWidget.h"
 
+#include "RowListProgress.h"
 #include "TextRowModel.h"
 #include "VisibleText.h"
 
@@ -220,6 +221,13 @@ ListBoxWidget::ListBoxWidget(QWidget *parent) : RowListView(parent), m_rows(new 
     m_copy->setShortcutVisibleInContextMenu(true);
     connect(m_copy, &QAction::triggered, this, [this] { copySelected(); });
     addAction(m_copy);
+}
+
+RowListProgress *ListBoxWidget::progress()
+{
+    if (!m_progress)
+        m_progress = new RowListProgress(this, [this](int height) { setViewportMargins(0, 0, 0, height); });
+    return m_progress;
 }
 
 void ListBoxWidget::changeEvent(QEvent *event)

@@ -12,11 +12,16 @@
 #include "RowListView.h"
 
 class QAction;
+class RowListProgress;
 class TextRowModel;
 
 class ListBoxWidget final : public RowListView {
 public:
     explicit ListBoxWidget(QWidget *parent);
+
+    // The strip along the list's bottom that shows rows coming in, made at
+    // the first call.
+    RowListProgress *progress();
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -42,6 +47,7 @@ private:
     bool isCut(const QModelIndex &index) const;
 
     TextRowModel *m_rows;
+    RowListProgress *m_progress = nullptr;
     QAction *m_copy;
     qreal m_narrowest = 0; // the font's narrowest character, 0 until measured
 };

@@ -2,7 +2,11 @@
 
 #include "VisibleText.h"
 
+#include <QThread>
+
 #include <algorithm>
+#include <atomic>
+#include <memory>
 #include <cmath>
 #include <new>
 #include <numeric>
@@ -59,6 +63,39 @@ std::vector<int> sortedOrder(const std::vector<Key> &keys, bool descending, bool
 }
 
 bool doubleLess(const double &a, const double &b) { return numberLess(a, b); }
+
+// The keys of number column `column` for rows 0 to `rows`, taken on as many
+// threads as there are cores for them, the calling one among them, while
+// nothing else runs on the window's thread. False without a thread or
+// memory: the keys are then to be taken here alone.
+bool numbersOnThreads(const WTableSource &source, int column, int rows, std::vector<double> &keys)
+{
+    // Below this many rows a thread costs more than it takes off.
+    constexpr int rowsPerThread = 50000;
+    const int threads = std::clamp(std::min(QThread::idealThreadCount(), rows / rowsPerThread), 1, 8);
+    if (threads < 2)
+        return false;
+    keys.resize(static_cast<std::size_t>(rows));
+    std::atomic<bool> failed{false};
+    const auto take = [&](int from, int to) {
+        try {
+            for (int r = from; r < to; ++r)
+                keys[static_cast<std::size_t>(r)] = source.TableNumber(r, column);
+        } catch (const std::bad_alloc &) {
+            failed = true;
+        }
+    };
+    std::vector<std::unique_ptr<QThread>> workers;
+    const auto bound = [&](int i) { return static_cast<int>(static_cast<long long>(rows) * i / threads); };
+    for (int i = 1; i < threads; ++i) {
+        workers.emplace_back(QThread::create(take, bound(i), bound(i + 1)));
+        workers.back()->start();
+    }
+    take(0, bound(1));
+    for (const std::unique_ptr<QThread> &worker : workers)
+        worker->wait();
+    return !failed;
+}
 bool textLess(const std::string &a, const std::string &b) { return a < b; }
 
 } // namespace
@@ -171,9 +208,12 @@ void TableModel::Sort(int column, Qt::SortOrder order, bool threaded, std::funct
     auto stop = std::make_shared<std::atomic<bool>>(false);
     auto sort = [this, column, rows, descending, stop]() -> std::function<std::vector<int>()> {
         if (m_columns[static_cast<std::size_t>(column)].number) {
-            std::vector<double> keys(static_cast<std::size_t>(rows));
-            for (int r = 0; r < rows; ++r)
-                keys[static_cast<std::size_t>(r)] = m_source->TableNumber(r, column);
+            std::vector<double> keys;
+            if (!m_source->TableNumbersFromThreads() || !numbersOnThreads(*m_source, column, rows, keys)) {
+                keys.assign(static_cast<std::size_t>(rows), 0.0);
+                for (int r = 0; r < rows; ++r)
+                    keys[static_cast<std::size_t>(r)] = m_source->TableNumber(r, column);
+            }
             return [keys = std::move(keys), descending, stop] {
                 return sortedOrder(keys, descending, doubleLess, *stop);
             };

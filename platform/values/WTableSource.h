@@ -12,6 +12,10 @@ public:
     virtual std::string TableCell(int row, int column) const = 0;
     // The value a number column sorts by.
     virtual double TableNumber(int row, int column) const = 0;
+    // True when TableNumber may be called from several threads at once
+    // while the window's thread waits for them: a long sort then takes its
+    // keys on every core.
+    virtual bool TableNumbersFromThreads() const { return false; }
     // The user typed `text` into a cell of an editable column.
     virtual void TableEdited(int row, int column, const std::string &text) = 0;
 };
