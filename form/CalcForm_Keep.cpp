@@ -385,6 +385,7 @@ bool CalcForm::OpenTableFrom(const WString &name)
     // kept in the units it was saved in.
     const Appended appended = AppendCsv(text, badLine, layout, false, true);
     resultsWindow.RowsChanged();
+    RefreshTableCommands();
     if (appended == Appended::refused)
         return notSaved(badLine, layout);
     m_keptTable->KeepRows(first);
@@ -398,6 +399,7 @@ void CalcForm::StartKeepingTable(const WString &path) { m_keptTable->Start(path)
 
 void CalcForm::StartKeepingTable()
 {
+    m_keptTable->ForgetDeleted();
     if (m_keepWanted)
         m_keptTable->StartInDataFolder();
 }
