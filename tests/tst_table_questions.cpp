@@ -96,13 +96,7 @@ private:
     void startAgain(const QString &home);
     // The menu's items as shown, "(off)" after one not offered.
     QStringList menuItems(Qt::Key letter);
-    QTableView *openResultsTable();
     QString keptPath(const QTemporaryDir &home) const { return home.filePath("barrel-weight-calculator/table"); }
-    static QByteArray fileText(const QString &path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
     std::unique_ptr<QTemporaryDir> m_config;
 };
 
@@ -149,18 +143,6 @@ QStringList TestTableQuestions::menuItems(Qt::Key letter)
     if (!QTest::qWaitForWindowActive(window()))
         return {"<not active>"};
     return items;
-}
-
-QTableView *TestTableQuestions::openResultsTable()
-{
-    window()->activateWindow();
-    if (!QTest::qWaitForWindowActive(window()))
-        return nullptr;
-    QTest::keyClick(window(), Qt::Key_T, Qt::ControlModifier);
-    for (QWidget *top : QApplication::topLevelWidgets())
-        if (top->objectName() == "ResultsTable"_L1 && top->isVisible() && QTest::qWaitForWindowExposed(top))
-            return top->findChild<QTableView *>();
-    return nullptr;
 }
 
 void TestTableQuestions::keepingOffAsks_data()
