@@ -47,6 +47,10 @@ struct Question {
             if (button->text().remove('&') == answer)
                 chosen = qobject_cast<QPushButton *>(button);
         }
+        if (answer == "Escape"_L1) {
+            QTest::keyClick(box, Qt::Key_Escape);
+            return true;
+        }
         if (!chosen)
             return false;
         chosen->click();
@@ -84,6 +88,7 @@ private slots:
     void quittingAsks_data();
     void quittingAsks();
     void noQuestionWhenNothingIsLost();
+    void quitKeysInTheResultsTableAsk();
     void undoReachesOverRestart_data();
     void undoReachesOverRestart();
     void commandsOfferedOnlyWithRows();
@@ -151,6 +156,7 @@ void TestTableQuestions::keepingOffAsks_data()
     QTest::addColumn<bool>("keeps");     // still kept after the answer
     QTest::addColumn<bool>("fileStays"); // the kept file where it was
     QTest::newRow("Cancel") << "Cancel" << true << true;
+    QTest::newRow("Escape") << "Escape" << true << true;
     QTest::newRow("Keep the File") << "Keep the File" << false << true;
     QTest::newRow("Delete the File") << "Delete the File" << false << false;
 }
@@ -283,6 +289,24 @@ void TestTableQuestions::quittingAsks()
     QCOMPARE(QFile::exists(folder.filePath("work.csv")), saveTo == "work.csv"_L1);
     if (!ends)
         QCOMPARE(m_form->BarrelList->GetCount(), 3);
+}
+
+// Ctrl+Q in the Results Table asks as the close box does; Cancel leaves
+// both windows and the rows as they were.
+void TestTableQuestions::quitKeysInTheResultsTableAsk()
+{
+    mainForm = m_form.get();
+    threeRows();
+    QTableView *view = openResultsTable();
+    QVERIFY(view);
+    Question question{"Cancel", {}, {}};
+    ModalAnswers answers(std::ref(question));
+    QTest::keyClick(view, Qt::Key_Q, Qt::ControlModifier);
+    QTRY_VERIFY(answers.answered() == 1);
+    QVERIFY(question.text.startsWith("The table's 3 rows are neither kept"_L1));
+    QVERIFY(m_form->IsWindow());
+    QVERIFY(view->isVisible());
+    QCOMPARE(m_form->BarrelList->GetCount(), 3);
 }
 
 // Rows kept, or saved as they stand, or none: the window closes unasked.
