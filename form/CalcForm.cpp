@@ -280,6 +280,8 @@ void CalcForm::SetControlProperties()
 
 bool CalcForm::CalcForm_Close(WObject *, WEventData *)
 {
+    if (mainForm == this && !MayQuit())
+        return true;
     if (Destroy() && mainForm == this)
         WExeApplication::Quit(0);
     return true;

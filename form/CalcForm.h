@@ -24,6 +24,9 @@
 //                          BarrelDetailsWindow.*)
 //   CalcForm_Find.cpp      what Find Dimension for Weight reads (asking is
 //                          FindFeature.*, the dialog FindWeightDialog.*)
+//   CalcForm_Questions.cpp the questions before rows are lost (Keep Table
+//                          off, the end with rows unsaved) and the table's
+//                          commands offered only with rows to act on
 // The boxes and groups as data are in InputTable.h (what each box is, in
 // calc/boxes.h), a row's record in RowRecords.*, CSV lines in TableCsv.*.
 // Every handler takes the event's source and
@@ -238,6 +241,18 @@ public:
     // window answering.
     bool TableBeingSaved() const;
     static constexpr int longSaveRows = 100000;
+    // Questions before rows are lost (CalcForm_Questions.cpp). Keep Table
+    // Between Runs chosen: turned off, asks what becomes of the kept file;
+    // false when the user cancels.
+    bool ChooseKeepTable(bool keep);
+    // Whether the program may end: nothing would be lost, or the user
+    // chose (Save, Quit, Cancel) when the rows are neither kept nor saved.
+    bool MayQuit();
+    bool TableUnsaved();
+    // The whole table was just saved as it stands.
+    void TableSaved();
+    // The table's commands enabled only with rows to act on.
+    void RefreshTableCommands();
     
     // The Results Table window (CalcForm_Results.cpp): every field of each
     // row in a column of its own. Opens it, made at the first call.
@@ -576,6 +591,8 @@ private:
     std::array<WString, inputBoxes> m_groupTexts{};
     // The group a row just computed names, or -1.
     int NamedGroup() const;
+    // The table as last saved whole (its CSV's hash), if it was.
+    std::optional<std::size_t> m_savedTable;
     WFileDialog m_saveDialog;
     WFileDialog m_openDialog;
     // Why this copy keeps nothing (another holds the lock), else empty.

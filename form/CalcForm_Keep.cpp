@@ -318,6 +318,7 @@ bool CalcForm::TableOpened(const WString &name, TableReading &o)
         break;
     }
     resultsWindow.RowsChanged();
+    RefreshTableCommands();
     if (o.cancelled || o.appended == Appended::refused) {
         // The rows computed meanwhile are kept all the same.
         if (BarrelList->GetCount() > o.first)
@@ -336,6 +337,7 @@ void CalcForm::StartKeepingTable(const WString &path) { m_keptTable->Start(path)
 
 void CalcForm::StartKeepingTable()
 {
+    m_keptTable->ForgetDeleted();
     if (m_keepWanted)
         m_keptTable->StartInDataFolder();
 }

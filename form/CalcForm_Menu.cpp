@@ -45,6 +45,8 @@ bool CalcForm::menuBar_Open(WObject *, WEventData *)
 {
     menuBar.EnableItem(menuCopy, BarrelList->GetSelectedIndex() >= 0);
     menuBar.EnableItem(menuUndoClearTable, m_undoOffered);
+    for (const MenuItem item : {menuCopyAllRows, menuSaveTableAs, menuClearTable})
+        menuBar.EnableItem(item, BarrelList->GetCount() > 0);
     return false;
 }
 
@@ -57,7 +59,10 @@ bool CalcForm::menuBar_Click(WObject *source, WEventData *event)
     case menuKeepTable:
     {
         const bool wanted = menuBar.IsItemChecked(menuKeepTable);
-        SetKeepTable(wanted);
+        if (!ChooseKeepTable(wanted)) {
+            menuBar.CheckItem(menuKeepTable, !wanted);
+            break;
+        }
         // A copy that may not keep the table leaves the choice as it was.
         if (wanted && !m_keepRefused.IsEmpty()) {
             menuBar.CheckItem(menuKeepTable, false);

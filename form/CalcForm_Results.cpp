@@ -174,6 +174,7 @@ bool CalcForm::ResultsTable_Selection(WObject *, WEventData *)
     resultsWindow.SetCommandText(deleteRows, some ? "Delete " + rowsText(selected, "Row", " Rows") : "Delete Rows");
     resultsWindow.EnableCommand(deleteRows, some);
     resultsWindow.EnableCommand(compareRows, selected == 2);
+    RefreshTableCommands();
     return false;
 }
 
@@ -266,6 +267,7 @@ void CalcForm::DeleteRows(const std::vector<int> &rows)
         // A row without a record cannot be put back with one.
         if (undo.records.size() != rows.size())
             undo.records.clear();
+        undo.kept = m_keptTable->LinesOf(rows);
         std::vector<std::size_t> places(rows.begin(), rows.end());
         if (!BarrelList->RemoveRows(rows) || !rowRecords.Remove(places))
             WMessageBox::Show(this, "Delete Rows", "There is not enough memory to delete the rows; rows behind them may be lost.");
@@ -286,7 +288,8 @@ void CalcForm::UndoTable()
     if (m_history.Empty())
         return;
     TableHistory::Step undo = m_history.Pop();
-    if (undo.clear) {
+    // A clear of an earlier run carries its rows, as a deletion does.
+    if (undo.clear && undo.texts.empty()) {
         const int since = BarrelList->GetCount();
         if (BarrelList->UndoClear()) {
             rowRecords.UndoClear();
@@ -317,6 +320,8 @@ void CalcForm::RefreshUndoCommand()
     m_undoOffered = any;
     resultsWindow.SetCommandText(undoTable, text);
     resultsWindow.EnableCommand(undoTable, any);
+    RefreshTableCommands();
+    m_keptTable->KeepHistory();
 }
 
 void CalcForm::TableCleared()
@@ -331,6 +336,7 @@ void CalcForm::TableRowAdded()
     // A clear whose rows the list no longer keeps ends the history there.
     if (!BarrelList->CanUndoClear() && m_history.ClearForgotten())
         RefreshUndoCommand();
+    RefreshTableCommands();
 }
 
 std::vector<std::vector<std::string>> CalcForm::CompareLines(int a, int b)

@@ -34,6 +34,7 @@ void CalcForm::AddTableCommands()
     buttonPrint->SetShortcut("Ctrl+P");
     m_saveDialog.SetOwner(this);
     m_openDialog.SetOwner(this);
+    RefreshTableCommands();
 }
 
 bool CalcForm::BarrelList_Command(WObject *, WEventData *event)
@@ -307,5 +308,6 @@ bool CalcForm::SaveTableTo(const WString &name)
         refuse(file.Cancelled() ? WString("saving was cancelled; no file was written.") : file.ErrorText() + ".");
         return false;
     }
+    TableSaved();
     return true;
 }

@@ -20,9 +20,7 @@
 namespace {
 
 constexpr const char *keptName = "barrel-weight-calculator/table";
-// Beside the kept file: the rows of the last clear, for its undo, and a
-// kept file that could not be read.
-constexpr const char *clearedSuffix = ".cleared";
+// Beside the kept file: a kept file that could not be read.
 constexpr const char *unreadableSuffix = ".unreadable";
 } // namespace
 
@@ -62,8 +60,6 @@ void KeptTable::RestoreKept()
 {
     if (!m_keep || m_restored || !m_form.IsWindow() || m_form.Intake().Busy())
         return;
-    // The rows of a clear in the last run: its undo went with that run.
-    wfiles::Remove(m_keptPath + clearedSuffix);
     m_keptOlder = false;
     // A long table is read on a worker and comes back in pieces, the window
     // answering meanwhile.
@@ -182,6 +178,7 @@ void KeptTable::Read(CalcForm::TableReading &o)
                                                               : ", and the table starts empty.")
                               + (copy.IsEmpty() ? WString(" The file was left as it was, and this run keeps no table.")
                                                 : WString(" The file as it was is kept as \"") + copy + "\"."));
+    RestoreHistory(read == wfiles::ReadResult::read && appended == CalcForm::Appended::all && !before);
 }
 
 bool KeptTable::OpenKept()
@@ -314,6 +311,7 @@ void KeptTable::KeepCleared()
     // The cleared rows' lines are kept beside, as they are, for the undo.
     m_kept.Close();
     m_keptCleared = wfiles::Replace(m_keptPath, m_keptPath + clearedSuffix);
+    m_clearedBeside = m_keptCleared;
     m_clearedOlder = m_keptOlder;
     const bool cleared = m_keptCleared;
     RewriteKept();
@@ -345,7 +343,7 @@ void KeptTable::KeepUndone(int clearedRows)
         RewriteKept();
 }
 
-void KeptTable::SetKeeping(bool keep)
+void KeptTable::SetKeeping(bool keep, bool leaveFile)
 {
     if (keep == m_keep)
         return;
@@ -356,13 +354,43 @@ void KeptTable::SetKeeping(bool keep)
     m_keep = keep;
     if (!keep) {
         m_kept.Close();
-        wfiles::Remove(m_keptPath);
-        wfiles::Remove(m_keptPath + clearedSuffix);
+        if (leaveFile) {
+            m_leftThisRun = true;
+            return;
+        }
+        // Set aside until the next start, so that turning keeping on again
+        // brings back the clear's rows beside it too.
+        m_clearedWhenDeleted = m_keptCleared;
+        m_deletedThisRun = true;
+        for (const char *suffix : {"", clearedSuffix, historySuffix})
+            if (!wfiles::Exists(m_keptPath + suffix) || !wfiles::Replace(m_keptPath + suffix, m_keptPath + suffix + deletedSuffix))
+                wfiles::Remove(m_keptPath + suffix);
         m_keptCleared = false;
         return;
     }
+    if (m_deletedThisRun) {
+        for (const char *suffix : {"", clearedSuffix, historySuffix})
+            if (wfiles::Exists(m_keptPath + suffix + deletedSuffix))
+                wfiles::Replace(m_keptPath + suffix + deletedSuffix, m_keptPath + suffix);
+        m_deletedThisRun = false;
+    } else if (!m_leftThisRun && !m_restored && wfiles::Exists(m_keptPath)) {
+        // A file left for later in an earlier run: its rows come back.
+        RestoreKept();
+        return;
+    }
+    const bool cleared = m_clearedWhenDeleted || m_keptCleared;
     m_restored = true;
-    RewriteKept();
+    if (RewriteKept())
+        m_keptCleared = cleared && wfiles::Exists(m_keptPath + clearedSuffix);
+}
+
+void KeptTable::ForgetDeleted()
+{
+    const WString path = wfiles::DataPath(keptName);
+    if (path.IsEmpty())
+        return;
+    for (const char *suffix : {"", clearedSuffix, historySuffix})
+        wfiles::Remove(path + suffix + deletedSuffix);
 }
 
 void KeptTable::KeepAllRows()

@@ -18,9 +18,13 @@ public:
         std::vector<int> rows;
         std::vector<std::string> texts;
         std::vector<RowRecords::Saved> records;
+        // A deletion's rows as the kept table's lines, while it is kept.
+        std::string kept;
     };
 
     bool Empty() const { return m_steps.empty(); }
+    // Bottom first, as they were pushed.
+    const std::vector<Step> &Steps() const { return m_steps; }
     void Clear() { m_steps.clear(); }
     void Push(Step step) { m_steps.push_back(std::move(step)); }
     // The step on top, taken off.
@@ -59,7 +63,13 @@ public:
     }
     // A row was added and the list no longer keeps the last clear's rows:
     // the history ends there. True when that dropped anything.
-    bool ClearForgotten() { return DropBelowLastClear(); }
+    // A clear that carries its rows in its step (one brought back from an
+    // earlier run) is not the list's to forget.
+    bool ClearForgotten()
+    {
+        const auto last = std::find_if(m_steps.rbegin(), m_steps.rend(), [](const Step &s) { return s.clear; });
+        return last != m_steps.rend() && last->texts.empty() && DropBelowLastClear();
+    }
 
 private:
     bool DropBelowLastClear()

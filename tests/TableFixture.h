@@ -20,6 +20,7 @@
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QStringList>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -231,6 +232,8 @@ protected:
     QStringList restart(const QString &home);
     // Barrel > Units > Millimetres and kilograms, or Inches and pounds.
     void chooseUnits(bool metric);
+    // Opens the Results Table by its keys; its view, or null.
+    QTableView *openResultsTable();
 
     // The inputs and results of each row, as the window showed them when
     // the row was added.
@@ -357,6 +360,18 @@ inline QStringList TableFixture::restart(const QString &home)
     if (!QTest::qWaitFor([this] { return m_form->KeptTableRestored(); }, 10000))
         return {"<not restored>"};
     return messages.texts();
+}
+
+inline QTableView *TableFixture::openResultsTable()
+{
+    window()->activateWindow();
+    if (!QTest::qWaitForWindowActive(window()))
+        return nullptr;
+    QTest::keyClick(window(), Qt::Key_T, Qt::ControlModifier);
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (top->objectName() == QLatin1String("ResultsTable") && top->isVisible() && QTest::qWaitForWindowExposed(top))
+            return top->findChild<QTableView *>();
+    return nullptr;
 }
 
 inline void TableFixture::chooseUnits(bool metric)

@@ -25,23 +25,7 @@ private slots:
     void keptTableSurvivesSwitchOfUnits();
     void earlierKeptTableComesBack_data();
     void earlierKeptTableComesBack();
-
-private:
-    // Opens the Results Table by its keys; its view, or null.
-    QTableView *openResultsTable();
 };
-
-QTableView *TestKeptTable::openResultsTable()
-{
-    window()->activateWindow();
-    if (!QTest::qWaitForWindowActive(window()))
-        return nullptr;
-    QTest::keyClick(window(), Qt::Key_T, Qt::ControlModifier);
-    for (QWidget *top : QApplication::topLevelWidgets())
-        if (top->objectName() == "ResultsTable"_L1 && top->isVisible() && QTest::qWaitForWindowExposed(top))
-            return top->findChild<QTableView *>();
-    return nullptr;
-}
 
 // Rows, records and a clear's undo kept across a restart of the window.
 void TestKeptTable::tableSurvivesRestart()

@@ -289,7 +289,12 @@ void TestKeyboard::tableKeysWhereverTheFocusIs()
     if (edit)
         QVERIFY(edit->text() != "7");
 
-    // Save Table As... and Print Page open their dialogs from anywhere.
+    // Save Table As... and Print Page open their dialogs from anywhere (Save
+    // Table As with rows to save).
+    if (rows() == 0)
+        clickOn(item("ComputeBarrelWeight"));
+    const int rowsBefore = rows();
+    QCOMPARE(rowsBefore, textBox ? 1 : 2);
     ModalCloser closer;
     focused->setFocus();
     QTest::keyClick(focused, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
@@ -304,7 +309,8 @@ void TestKeyboard::tableKeysWhereverTheFocusIs()
     QTRY_COMPARE_WITH_TIMEOUT(closer.titles().size(), 2, 10000);
 #endif
     QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
-    QCOMPARE(rows(), textBox ? 0 : 2);
+    // Neither dialog changed the table.
+    QCOMPARE(rows(), rowsBefore);
 }
 
 QTEST_MAIN(TestKeyboard)
