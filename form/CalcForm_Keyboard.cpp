@@ -10,15 +10,17 @@
 void CalcForm_Base::SetTabOrder()
 {
     // The Tab stops in reading order: the input boxes in label order (the
-    // Barrel Parameters top to bottom, then the flute boxes), Flute on, the
-    // barrel groups (one stop, the arrow keys within), the buttons top to
-    // bottom, the list. The result boxes and the labels are none; they follow
-    // in member order, so that Tab from a clicked result box goes on to a
-    // stop.
+    // Barrel Parameters top to bottom, then Flute on, which sits on the
+    // caption line above the flute boxes, and the flute boxes), the barrel
+    // groups (one stop, the arrow keys within), the buttons top to bottom,
+    // the list. The result boxes and the labels are none; they follow in
+    // member order, so that Tab from a clicked result box goes on to a stop.
     std::vector<WWindow *> chain;
-    for (const InputRow &row : inputTable)
+    for (const InputRow &row : inputTable) {
+        if (row.box == &CalcForm_Base::textNumFlutes)
+            chain.push_back(FlutingOnCheckBox);
         chain.push_back(this->*row.box);
-    chain.push_back(FlutingOnCheckBox);
+    }
     for (const GroupRow &row : groupTable)
         chain.push_back(this->*row.option);
     for (WCommandButton *button : {ComputeBarrelWeight, FluteWeight, computeStiffness, clearTable, buttonPrint})

@@ -1,5 +1,6 @@
 #include "WGridWindow.h"
 
+#include "CloseKeys.h"
 #include "SignalConnections.h"
 #include "TableFont.h"
 
@@ -41,6 +42,7 @@ void WGridWindow::Show(WWindow *owner, std::string_view name, std::string_view t
     if (!d->window) {
         auto *window = new QWidget(owner ? owner->GetWidget() : nullptr, Qt::Window);
         window->setObjectName(toQ(name));
+        wkeys::AddCloseKeys(window);
         auto *layout = new QVBoxLayout(window);
         layout->setContentsMargins(0, 0, 0, 0);
         d->grid = new QTableWidget(window);

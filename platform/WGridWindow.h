@@ -1,6 +1,7 @@
 // WGridWindow: a modeless window of its own showing a grid of texts under
 // headings, read-only (a QTableWidget), with Copy (Ctrl+C) putting the whole
 // grid on the clipboard as tab-separated lines under the heading line.
+// Escape and Ctrl+W close it.
 #pragma once
 
 #include "WWindow.h"

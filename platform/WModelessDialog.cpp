@@ -1,5 +1,6 @@
 #include "WModelessDialog.h"
 
+#include "CloseKeys.h"
 #include "DialogTemplate.h"
 #include "DialogUnits.h"
 #include "ItemWidgets.h"
@@ -118,6 +119,8 @@ bool WModelessDialog::LoadWindow(const WResourceID &id, WWindow *parent)
 
     UseOwnPngReader();
     auto *window = new Widget(this, parent ? parent->GetWidget() : nullptr);
+    if (parent)
+        wkeys::AddCloseKeys(window);
     window->setWindowTitle(form->caption);
     if (const auto font = WFont::Parse(form->font.toStdString()))
         window->setFont(wqt::toQFont(*font));

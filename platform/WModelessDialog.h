@@ -9,7 +9,8 @@
 // (WCommandButton::SetDefault), as in a dialog.
 //
 // The close box raises CloseEvent; when no handler reports it handled, the
-// window is destroyed. A close that comes while a modal run of the platform
+// window is destroyed. A window opened over a parent closes by Escape and
+// Ctrl+W too, as by its close box. A close that comes while a modal run of the platform
 // is on the stack (the print dialog) ends that run as if cancelled and is
 // raised once the run has returned. Destroy() raises DestroyEvent while the window and its
 // items still exist, then removes the window.

@@ -1,5 +1,6 @@
 #include "WTableWindow.h"
 
+#include "CloseKeys.h"
 #include "QtSupport.h"
 #include "SignalConnections.h"
 #include "TableFont.h"
@@ -122,6 +123,7 @@ bool WTableWindow::Create(WWindow *owner, std::string_view name, std::string_vie
     window->setObjectName(toQ(name));
     window->setWindowTitle(toQ(title));
     window->setAccessibleName(toQ(title));
+    wkeys::AddCloseKeys(window);
     auto *layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

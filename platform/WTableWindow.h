@@ -5,7 +5,9 @@
 // (ascending, descending, then the owner's order again; stable, numbers by
 // their value), several rows selected, a menu of the owner's commands with
 // their keys, an editable column, and its size and column widths kept
-// between runs under the window's name in the owner's settings.
+// between runs under the window's name in the owner's settings. Escape and
+// Ctrl+W close it, but for Escape in an open cell editor, which cancels the
+// edit.
 #pragma once
 
 #include "WListBox.h"

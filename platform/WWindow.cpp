@@ -1,5 +1,6 @@
 #include "WWindow.h"
 
+#include "FocusFrame.h"
 #include "QtSupport.h"
 #include "ReadableColours.h"
 #include "SignalConnections.h"
@@ -33,6 +34,7 @@ void WWindow::Attach(QWidget *widget)
 {
     Detach();
     d->widget = widget;
+    wlooks::ShowFocusFrames();
     Attached();
 }
 

@@ -60,6 +60,18 @@ inline QImage difference(const QImage &drawn, const QImage &expected)
     return out;
 }
 
+// Keeps `drawn`, `expected` and where they differ under `what`'s stem; the
+// words for a failure message, naming where they went.
+inline QString keep(const QImage &drawn, const QImage &expected, const QString &what)
+{
+    const QString stem = keptPathStem(what);
+    const bool kept = drawn.save(stem + QStringLiteral("-drawn.png"))
+                      && expected.save(stem + QStringLiteral("-expected.png"))
+                      && difference(drawn, expected).save(stem + QStringLiteral("-difference.png"));
+    return QStringLiteral("%1 %2-{drawn,expected,difference}.png")
+        .arg(kept ? QStringLiteral("kept as") : QStringLiteral("could not keep"), stem);
+}
+
 // True when `drawn` and `expected` are the same picture; otherwise the test
 // fails with a message that names the three pictures it kept.
 inline bool same(const QImage &drawn, const QImage &expected, const char *drawnExpr, const char *expectedExpr,
@@ -93,13 +105,9 @@ inline bool same(const QImage &drawn, const QImage &expected, const char *drawnE
                                .arg(QColor::fromRgba(a.pixel(first)).name(QColor::HexArgb),
                                     QColor::fromRgba(b.pixel(first)).name(QColor::HexArgb));
     }
-    const QString stem = keptPathStem(what);
-    const bool kept = drawn.save(stem + QStringLiteral("-drawn.png"))
-                      && expected.save(stem + QStringLiteral("-expected.png"))
-                      && difference(drawn, expected).save(stem + QStringLiteral("-difference.png"));
-    const QString message = QStringLiteral("%1 is not the picture %2: %3; %4 %5-{drawn,expected,difference}.png")
+    const QString message = QStringLiteral("%1 is not the picture %2: %3; %4")
                                 .arg(QString::fromLatin1(drawnExpr), QString::fromLatin1(expectedExpr), how,
-                                     kept ? QStringLiteral("kept as") : QStringLiteral("could not keep"), stem);
+                                     keep(drawn, expected, what));
     QTest::qFail(qPrintable(message), file, line);
     return false;
 }

@@ -44,11 +44,13 @@ private:
 };
 
 // The Tab stops in the order Tab visits them, from the first box on.
+// Flute on sits on the Flute Parameters caption line, above the four flute
+// boxes: it comes before them.
 const QStringList tabOrder = {"textBarrelLength",  "textBoreSize",      "textThreadLength",
                               "textCylLength",     "textTaperLength",   "textThreadDiameter",
-                              "textCylDiameter",   "textMuzDiameter",   "textNumFlutes",
-                              "textFluteWidth",    "textFluteDepth",    "textFluteLength",
-                              "FlutingOnCheckBox", "maxHeavyVarmitTaperOption", "ComputeBarrelWeight",
+                              "textCylDiameter",   "textMuzDiameter",   "FlutingOnCheckBox",
+                              "textNumFlutes",     "textFluteWidth",    "textFluteDepth",
+                              "textFluteLength",   "maxHeavyVarmitTaperOption", "ComputeBarrelWeight",
                               "FluteWeight",       "computeStiffness",  "clearTable",
                               "buttonPrint",       "BarrelList"};
 
@@ -131,15 +133,24 @@ void TestKeyboard::typingIntoEachBoxOnTheWay()
     // From the list, the last stop, Tab goes round to the first box.
     item("BarrelList")->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QStringList boxes = tabOrder.mid(0, tabOrder.indexOf("textFluteLength") + 1);
+    boxes.removeOne("FlutingOnCheckBox");
+    int passedOver = 0;
     for (qsizetype i = 0; i < typed.size(); ++i) {
+        // Flute on, between the barrel's boxes and the flutes', is passed over.
+        if (focusName() == "FlutingOnCheckBox") {
+            ++passedOver;
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
         auto *box = qobject_cast<QLineEdit *>(QApplication::focusWidget());
         QVERIFY2(box, qPrintable(focusName()));
-        QCOMPARE(box->objectName(), tabOrder[i]);
+        QCOMPARE(box->objectName(), boxes[i]);
         QTest::keyClicks(box, typed[i]);
         QCOMPARE(box->text(), typed[i]);
         if (i + 1 < typed.size())
             QTest::keyClick(box, Qt::Key_Tab);
     }
+    QCOMPARE(passedOver, 1);
     QCOMPARE(focusName(), "textFluteLength");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QCOMPARE(rows(), 1);
@@ -152,7 +163,7 @@ void TestKeyboard::typingIntoEachBoxOnTheWay()
 
 void TestKeyboard::arrowKeysWithinTheBarrelGroups()
 {
-    item("FlutingOnCheckBox")->setFocus();
+    item("textFluteLength")->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(focusName(), "maxHeavyVarmitTaperOption");
     // With none selected, Down moves the focus only; Space selects.
@@ -174,7 +185,7 @@ void TestKeyboard::arrowKeysWithinTheBarrelGroups()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
     QCOMPARE(focusName(), "hunterTaperOption");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-    QCOMPARE(focusName(), "FlutingOnCheckBox");
+    QCOMPARE(focusName(), "textFluteLength");
 }
 
 void TestKeyboard::enterAndSpace_data()

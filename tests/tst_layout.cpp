@@ -222,7 +222,7 @@ void TestLayout::optionButtonsAreOneGroup()
     }
     QCOMPARE(QApplication::focusWidget(), item("nonstandardTaperOption"));
     QCOMPARE(focusWalk(Qt::NoModifier, 1), QStringList{"ComputeBarrelWeight"});
-    QCOMPARE(focusWalk(Qt::ShiftModifier, 2), (QStringList{"nonstandardTaperOption", "FlutingOnCheckBox"}));
+    QCOMPARE(focusWalk(Qt::ShiftModifier, 2), (QStringList{"nonstandardTaperOption", "textFluteLength"}));
 }
 
 void TestLayout::computeIsTheDefaultButtonAndNoHorizontalScrollBar()

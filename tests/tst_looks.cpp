@@ -35,6 +35,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -188,6 +189,8 @@ private slots:
     void rowsDrawnAsTheStyleDraws_data();
     void rowsDrawnAsTheStyleDraws();
     void isolatesMoveTheLineAsListed();
+    void focusIsSeenOnEveryControl_data();
+    void focusIsSeenOnEveryControl();
 
 private:
     CalcForm &drivenForm() const override { return *m_form; }
@@ -515,6 +518,85 @@ void TestLooks::isolatesMoveTheLineAsListed()
     QVERIFY(isolated != word);
     const bool moves = ascentOf(isolated, list->font()) > ascentOf(word, list->font());
     QCOMPARE(moves, knownfailures::find(QStringLiteral("rowsDrawnAsTheStyleDraws"), QStringLiteral("computed")) != nullptr);
+}
+
+void TestLooks::focusIsSeenOnEveryControl_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("emptied"); // the list with no row
+    for (QWidget *child : client()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        if (child->focusPolicy() != Qt::NoFocus)
+            QTest::newRow(qPrintable(child->objectName())) << child->objectName() << false;
+    QTest::newRow("BarrelList, empty") << QStringLiteral("BarrelList") << true;
+}
+
+// A control given the focus, by a click as much as by Tab, looks otherwise
+// than without it all round its edge: on each side, nearly every pixel
+// along it differs somewhere within the band from one pixel outside the
+// edge to three inside. The default button among them, which some looks
+// draw the same with the focus and without, and the list with no row,
+// which shows its focus on its current row alone.
+void TestLooks::focusIsSeenOnEveryControl()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, emptied);
+    QWidget *child = control(name);
+    QVERIFY(child);
+    if (emptied) {
+        m_form->BarrelList->Clear();
+        QCOMPARE(qobject_cast<QAbstractItemView *>(child)->model()->rowCount(), 0);
+    }
+    if (name == QLatin1String("ComputeBarrelWeight"))
+        QVERIFY(qobject_cast<QPushButton *>(child)->isDefault());
+    m_window->setFocus();
+    const QImage without = seen();
+    child->setFocus(Qt::MouseFocusReason);
+    QCOMPARE(QApplication::focusWidget(), child);
+    const QImage with = seen();
+    m_window->setFocus();
+
+    const double dpr = m_window->devicePixelRatio();
+    const QRect onWindow(child->mapTo(m_window, QPoint()), child->size());
+    const QRect edge(QPoint(int(std::floor(onWindow.left() * dpr)), int(std::floor(onWindow.top() * dpr))),
+                     QPoint(int(std::ceil((onWindow.right() + 1) * dpr)) - 1,
+                            int(std::ceil((onWindow.bottom() + 1) * dpr)) - 1));
+    const int outside = int(std::ceil(dpr)), inside = int(std::ceil(3 * dpr));
+    const auto differs = [&](int x, int y) {
+        return with.rect().contains(x, y) && with.pixel(x, y) != without.pixel(x, y);
+    };
+    // Each side: how many of its positions (corners left out) differ
+    // somewhere across the band.
+    struct Side {
+        const char *name;
+        int along;
+        std::function<bool(int at, int depth)> at;
+    };
+    const int corner = inside + outside;
+    const Side sides[] = {
+        {"top", edge.width(), [&](int i, int d) { return differs(edge.left() + i, edge.top() + d); }},
+        {"bottom", edge.width(), [&](int i, int d) { return differs(edge.left() + i, edge.bottom() - d); }},
+        {"left", edge.height(), [&](int i, int d) { return differs(edge.left() + d, edge.top() + i); }},
+        {"right", edge.height(), [&](int i, int d) { return differs(edge.right() - d, edge.top() + i); }},
+    };
+    QStringList unseen;
+    for (const Side &side : sides) {
+        int seenAt = 0, positions = 0;
+        for (int i = corner; i < side.along - corner; ++i, ++positions)
+            for (int d = -outside; d < inside; ++d)
+                if (side.at(i, d)) {
+                    ++seenAt;
+                    break;
+                }
+        QVERIFY(positions > 0);
+        if (seenAt < positions * 9 / 10)
+            unseen << QStringLiteral("%1: %2 of %3").arg(QLatin1String(side.name)).arg(seenAt).arg(positions);
+    }
+    if (!unseen.isEmpty()) {
+        const QRect around = edge.adjusted(-8, -8, 8, 8).intersected(with.rect());
+        QFAIL(qPrintable(QStringLiteral("%1 looks the same with the focus along its edge (%2); %3")
+                             .arg(name, unseen.join(QLatin1String(", ")),
+                                  pictures::keep(with.copy(around), without.copy(around), QString()))));
+    }
 }
 
 QTEST_MAIN(TestLooks)

@@ -39,6 +39,7 @@ private slots:
     void marksOnResults_data();
     void marksOnResults();
     void markReadableInDarkBox();
+    void markKeptWithTheFocus();
 };
 
 void TestMarks::readNotes_data()
@@ -168,6 +169,36 @@ void TestMarks::markReadableInDarkBox()
     const QImage marked = edit->grab().toImage();
     const QColor frame = marked.pixelColor(marked.width() / 2, 1);
     QVERIFY2(contrast(frame, dark.color(QPalette::Base)) >= 3.0, qPrintable(frame.name()));
+}
+
+// A marked box given the focus keeps its mark along its edge, pixel for
+// pixel, and shows the focus just inside it.
+void TestMarks::markKeptWithTheFocus()
+{
+    QLineEdit *edit = box("textThreadLength");
+    edit->setText("1,5");
+    click("ComputeBarrelWeight");
+    window()->setFocus();
+    QVERIFY(!edit->hasFocus());
+    const QImage unfocused = edit->grab().toImage();
+    edit->setFocus(Qt::MouseFocusReason);
+    QCOMPARE(QApplication::focusWidget(), edit);
+    const QImage focused = edit->grab().toImage();
+    QCOMPARE(focused.size(), unfocused.size());
+    const int scale = int(edit->devicePixelRatioF());
+    const int mark = 2 * scale;
+    int inside = 0, along = 0;
+    for (int x = 4 * scale; x < focused.width() - 4 * scale; ++x, ++along) {
+        for (int y = 0; y < mark; ++y)
+            QVERIFY2(focused.pixel(x, y) == unfocused.pixel(x, y), qPrintable(QStringLiteral("(%1, %2)").arg(x).arg(y)));
+        for (int y = mark; y < mark + 3 * scale; ++y)
+            if (focused.pixel(x, y) != unfocused.pixel(x, y)) {
+                ++inside;
+                break;
+            }
+    }
+    QVERIFY(along > 0);
+    QCOMPARE(inside, along);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "ClassicControls.h"
 #include "Contrast.h"
 #include "DialogTemplate.h"
+#include "FocusFrame.h"
 #include "ListBoxWidget.h"
 #include "PictureWidget.h"
 #include "QtSupport.h"
@@ -34,6 +35,8 @@ public:
         if (marked == m_marked)
             return;
         m_marked = marked;
+        // The focus frame stays inside the mark, which keeps its edge.
+        setProperty(wlooks::focusFrameInsetProperty, marked ? markWidth : 0);
         update();
     }
 
@@ -56,7 +59,7 @@ protected:
         if (!m_marked)
             return;
         QPainter painter(this);
-        painter.setPen(QPen(markColour(), 2));
+        painter.setPen(QPen(markColour(), markWidth));
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
     }
@@ -71,6 +74,7 @@ protected:
     }
 
 private:
+    static constexpr int markWidth = 2;
     bool m_marked = false;
 };
 
