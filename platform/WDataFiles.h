@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace wfiles {
 
@@ -35,6 +36,9 @@ bool Replace(const WString &from, const WString &to);
 bool MoveAside(const WString &from, const WString &suffix, WString &aside);
 bool Remove(const WString &name);
 bool Exists(const WString &name);
+// The regular files in `folder` whose names end in `suffix`, by name;
+// none when the folder is missing.
+std::vector<WString> FilesIn(const WString &folder, std::string_view suffix);
 
 } // namespace wfiles
 

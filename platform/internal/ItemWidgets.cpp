@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableWidget>
 
 #include <algorithm>
 #include <iterator>
@@ -190,6 +191,8 @@ QWidget *makeListBox(const DialogItem &, QWidget *parent) { return new ListBoxWi
 
 QWidget *makePicture(const DialogItem &, QWidget *parent) { return new PictureWidget(parent); }
 
+QWidget *makeGrid(const DialogItem &, QWidget *parent) { return new QTableWidget(parent); }
+
 struct ItemKind {
     QLatin1StringView name;
     QWidget *(*make)(const DialogItem &, QWidget *);
@@ -204,6 +207,7 @@ constexpr ItemKind itemKinds[] = {
     {QLatin1StringView("ListBox"), &makeListBox},
     {QLatin1StringView("ComboBox"), &makeComboBox},
     {QLatin1StringView("Picture"), &makePicture},
+    {QLatin1StringView("Grid"), &makeGrid},
 };
 
 } // namespace
