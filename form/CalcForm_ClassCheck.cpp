@@ -67,6 +67,7 @@ void CalcForm::ShowClassCheck()
         in.material = MaterialInForce();
         return in;
     };
+    check.contour = [this] { return ContourInUse(); };
     check.metric = [this] { return m_metric; };
     check.decimalComma = [this] { return m_decimalComma; };
     check.printDialog = printDialog;
