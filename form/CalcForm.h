@@ -24,6 +24,9 @@
 //                          BarrelDetailsWindow.*)
 //   CalcForm_Find.cpp      what Find Dimension for Weight reads (asking is
 //                          FindFeature.*, the dialog FindWeightDialog.*)
+//   CalcForm_Contour.cpp   what the Contour window reads, and To the Form
+//                          (the window ContourWindow.*, its library
+//                          ContourLibrary.*)
 // The boxes and groups as data are in InputTable.h (what each box is, in
 // calc/boxes.h), a row's record in RowRecords.*, CSV lines in TableCsv.*.
 // Every handler takes the event's source and

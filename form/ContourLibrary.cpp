@@ -12,6 +12,8 @@
 namespace {
 
 constexpr std::string_view suffix = ".contour";
+// Beside the kept table, in the program's own folder of the data folder.
+constexpr std::string_view folderName = "barrel-weight-calculator/contours";
 
 // A file name of the contour's name: the characters every system takes.
 WString fileFor(const std::string &name)
@@ -21,7 +23,7 @@ WString fileFor(const std::string &name)
         const auto u = static_cast<unsigned char>(c);
         stem += std::isalnum(u) || c == ' ' || c == '-' || c == '_' || c == '.' ? c : '_';
     }
-    return wfiles::DataPath(WString("contours/" + stem + std::string(suffix)));
+    return wfiles::DataPath(WString(std::string(folderName) + "/" + stem + std::string(suffix)));
 }
 
 std::string lowered(std::string text)
@@ -43,7 +45,7 @@ std::string baseName(const WString &file)
 
 ContourLibrary::ContourLibrary(std::vector<calc::ShopContour> builtIn) : m_builtIn(std::move(builtIn)) { Load(); }
 
-WString ContourLibrary::Folder() { return wfiles::DataPath(WString("contours")); }
+WString ContourLibrary::Folder() { return wfiles::DataPath(WString(std::string(folderName))); }
 
 void ContourLibrary::Load()
 {

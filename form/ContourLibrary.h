@@ -1,6 +1,6 @@
 // The shop's contours: the five barrel groups first, built in (they can be
 // duplicated, never replaced or deleted), then one readable file a contour
-// in the data folder's "contours" folder, by name. A file that does not read
+// in the program's "contours" folder of the data folder, by name. A file that does not read
 // is left out with its line and reason; the rest load.
 #pragma once
 

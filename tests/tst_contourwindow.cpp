@@ -185,7 +185,7 @@ private:
         m_form = std::make_unique<CalcForm>();
         return m_form->Create(nullptr) && QTest::qWaitForWindowExposed(form());
     }
-    QString folder() const { return m_data->path() + QStringLiteral("/contours"); }
+    QString folder() const { return m_data->path() + QStringLiteral("/barrel-weight-calculator/contours"); }
     void writeFile(const QString &name, const QByteArray &text)
     {
         QVERIFY(QDir().mkpath(folder()));
