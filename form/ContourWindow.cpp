@@ -8,6 +8,7 @@
 #include "date.h"
 
 #include "contourfile.h"
+#include "contoursolve.h"
 #include "materials.h"
 #include "metric.h"
 
@@ -58,7 +59,7 @@ ContourWindow::ContourWindow(Sources sources)
     contourLibraryChoice.ChangeEvent.Connect(this, &W::Library_Change);
     for (WCommandButton *button :
          {&contourAddSectionButton, &contourInsertSectionButton, &contourRemoveSectionButton, &contourFromFormButton,
-          &contourToFormButton, &contourSaveButton, &contourRenameButton, &contourDeleteButton,
+          &contourToFormButton, &contourFindButton, &contourSaveButton, &contourRenameButton, &contourDeleteButton,
           &contourDuplicateButton, &contourImportButton, &contourExportButton, &contourPrintButton,
           &contourCopyButton})
         button->ClickEvent.Connect(this, &W::Button_Click);
@@ -144,6 +145,7 @@ bool ContourWindow::Contour_Create(WObject *, WEventData *event)
         {&contourLinkNote, 357, "contourLinkNote"},
         {&contourFromFormButton, 358, "contourFromFormButton"},
         {&contourToFormButton, 359, "contourToFormButton"},
+        {&contourFindButton, 360, "contourFindButton"},
         {&contourPrintButton, 361, "contourPrintButton"},
         {&contourCopyButton, 362, "contourCopyButton"},
     };
@@ -502,6 +504,8 @@ bool ContourWindow::Button_Click(WObject *source, WEventData *)
         contourLinkNote.SetText(WString(why.empty()          ? std::string("Written into the form's boxes.")
                                         : why.ends_with('.') ? "Not written into the form's boxes: " + why
                                                              : "Not written into the form's boxes: " + why + "."));
+    } else if (source == &contourFindButton) {
+        FindDimension();
     } else if (source == &contourSaveButton) {
         if (!m_readFault.empty())
             return Tell("Save Contour", m_readFault), false;
@@ -571,6 +575,60 @@ bool ContourWindow::Button_Click(WObject *source, WEventData *)
         canvas.Release();
     }
     return false;
+}
+
+void ContourWindow::FindDimension()
+{
+    if (!m_readFault.empty() || !m_figures.valid)
+        return Tell("Find Dimension for Weight", m_readFault.empty() ? m_figures.reason : m_readFault);
+    const calc::Units &units = m_metric ? calc::millimetresKilograms : calc::inchesPounds;
+    const std::size_t count = m_contour.sections.size();
+    WFieldsDialog dialog;
+    dialog.SetOwner(this);
+    dialog.AddField("contourFindWeight", "Weight (" + std::string(units.weight) + ")", "");
+    dialog.AddField("contourFindSection", "Section (1 to " + std::to_string(count) + ")", "1");
+    dialog.AddField("contourFindDimension", "Dimension (length, start or end)", "length");
+    const auto dimensionOf = [](const std::string &text) -> std::optional<calc::ContourDimension> {
+        if (text == "length")
+            return calc::ContourDimension::length;
+        if (text == "start")
+            return calc::ContourDimension::startDiameter;
+        if (text == "end")
+            return calc::ContourDimension::endDiameter;
+        return std::nullopt;
+    };
+    const auto check = [&](std::size_t field, const std::string &text) -> std::string {
+        if (field == 0) {
+            const auto value = Read({}, text, Measure::weight);
+            return value && *value > 0 ? std::string() : "Type the weight the barrel is to have.";
+        }
+        if (field == 1) {
+            const auto value = calc::exactNumber(text);
+            return value && *value >= 1 && *value <= static_cast<double>(count) && *value == std::floor(*value)
+                       ? std::string()
+                       : "Type a section's number, 1 to " + std::to_string(count) + ".";
+        }
+        return dimensionOf(text) ? std::string() : "Type length, start or end.";
+    };
+    std::vector<std::string> texts;
+    if (!dialog.Ask("Find Dimension for Weight", check, texts) || texts.size() != 3)
+        return;
+    const auto weight = Read({}, texts[0], Measure::weight);
+    const auto section = calc::exactNumber(texts[1]);
+    const auto dimension = dimensionOf(texts[2]);
+    if (!weight || !section || !dimension)
+        return;
+    const calc::Material material = m_sources.boxes ? m_sources.boxes().material : calc::steel;
+    const std::size_t at = static_cast<std::size_t>(*section) - 1;
+    const calc::ContourAnswer answer = calc::solveContour(m_contour, material, *weight, at, *dimension);
+    if (!answer.found)
+        return Tell("Find Dimension for Weight", answer.reason);
+    m_contour = calc::withDimension(m_contour, at, *dimension, answer.value);
+    SetLinked(false);
+    ShowContour();
+    ShowFigures();
+    if (m_sources.changed)
+        m_sources.changed();
 }
 
 std::vector<std::pair<std::string, std::string>> ContourWindow::Lines() const

@@ -78,7 +78,7 @@ public:
         contourBalanceText;
     WEditGrid contourSections;
     WCommandButton contourAddSectionButton, contourInsertSectionButton, contourRemoveSectionButton,
-        contourFromFormButton, contourToFormButton, contourSaveButton, contourRenameButton,
+        contourFromFormButton, contourToFormButton, contourFindButton, contourSaveButton, contourRenameButton,
         contourDeleteButton, contourDuplicateButton, contourImportButton, contourExportButton, contourPrintButton,
         contourCopyButton;
 
@@ -114,6 +114,8 @@ private:
     void Tell(const std::string &caption, const std::string &text);
     void SetLinked(bool linked);
     void AfterEdit();
+    // Find Dimension for Weight on the contour: asks, then puts the answer in.
+    void FindDimension();
 
     Sources m_sources;
     std::vector<Field> m_fields;

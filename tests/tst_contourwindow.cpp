@@ -22,6 +22,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -56,6 +57,7 @@ private slots:
     void toTheFormWhereTheBoxesHoldIt();
     void inTheUnitsInForce();
     void copyAndPrintGiveTheContour();
+    void findsADimensionForAWeight();
 
 private:
     CalcForm &drivenForm() const override { return *m_form; }
@@ -549,6 +551,60 @@ void TestContourWindow::copyAndPrintGiveTheContour()
         QVERIFY2(page.contains(line.left(colon + 1)) && page.contains(line.mid(colon + 2)),
                  qPrintable(line + " not in: " + page));
     }
+}
+
+// Find Dimension for Weight on the contour: the straight group's length for
+// 8 lb, put in its cell and unlinked; then a weight no length gives.
+void TestContourWindow::findsADimensionForAWeight()
+{
+    QVERIFY(open());
+    pick(3);
+    const auto answerWith = [](const QString &weight, const QString &dimension) {
+        return [weight, dimension](QWidget *modal) {
+            if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+                box->accept();
+                return true;
+            }
+            auto *w = modal->findChild<QLineEdit *>("contourFindWeight");
+            auto *d = modal->findChild<QLineEdit *>("contourFindDimension");
+            if (!w || !d)
+                return false;
+            w->selectAll();
+            QTest::keyClicks(w, weight);
+            d->selectAll();
+            QTest::keyClicks(d, dimension);
+            for (QPushButton *button : modal->findChildren<QPushButton *>())
+                if (button->text().remove('&') == "OK" && button->isEnabled()) {
+                    clickOn(button);
+                    return true;
+                }
+            return false;
+        };
+    };
+    {
+        ModalAnswers answers(answerWith("8", "length"));
+        press("contourFindButton");
+        QTRY_COMPARE(shown("contourWeightText"), QStringLiteral("8.000 lbs."));
+        QVERIFY(answers.fault().isEmpty());
+    }
+    QVERIFY(cell(0, 0) != QStringLiteral("27"));
+    QCOMPARE(window()->Contour().sections.size(), std::size_t(1));
+    QVERIFY(std::abs(window()->Figures().weight - 8.0) < 1e-9);
+    QCOMPARE(note("contourLinkNote"), QStringLiteral("Not linked: the Class Check checks this contour."));
+    // A diameter of a straight section moves both its ends.
+    {
+        ModalAnswers answers(answerWith("7", "end"));
+        press("contourFindButton");
+        QTRY_COMPARE(shown("contourWeightText"), QStringLiteral("7.000 lbs."));
+    }
+    QCOMPARE(cell(0, 2), QString());
+    const QString length = cell(0, 0);
+    {
+        ModalAnswers answers(answerWith("900", "length"));
+        press("contourFindButton");
+        QTRY_COMPARE(answers.answered(), 2);
+    }
+    QCOMPARE(cell(0, 0), length);
 }
 
 QTEST_MAIN(TestContourWindow)
