@@ -1,5 +1,7 @@
 #include "ContourWindow.h"
 
+#include "ContourDrawing.h"
+
 #include "LinesPage.h"
 #include "WClipboard.h"
 #include "WFieldsDialog.h"
@@ -148,6 +150,7 @@ bool ContourWindow::Contour_Create(WObject *, WEventData *event)
         {&contourFindButton, 360, "contourFindButton"},
         {&contourPrintButton, 361, "contourPrintButton"},
         {&contourCopyButton, 362, "contourCopyButton"},
+        {&contourDrawing, 363, "contourDrawing"},
     };
     for (const Item &item : items) {
         if (!item.control->Bind(this, item.id)) {
@@ -162,6 +165,7 @@ bool ContourWindow::Contour_Create(WObject *, WEventData *event)
     contourLibraryChoice.SetAccessibleName("Contour");
     contourSectionsLabel.SetBuddy(&contourSections);
     contourSections.SetAccessibleName("Sections");
+    contourDrawing.SetAccessibleName("Contour Drawing");
     const std::pair<WLabel *, const char *> figures[] = {
         {&contourWeightLabel, "Barrel Weight"},       {&contourFluteWeightLabel, "Flute Weight"},
         {&contourWithDeviceLabel, "With Device"},     {&contourDeflectionLabel, "Deflection"},
@@ -394,6 +398,7 @@ void ContourWindow::ShowFigures()
     WTextBox *boxes[] = {&contourWeightText,     &contourFluteWeightText,    &contourWithDeviceText,
                          &contourDeflectionText, &contourFirstFrequencyText, &contourSecondFrequencyText,
                          &contourSagText,        &contourBalanceText};
+    contourDrawing.SetContent(contourDrawingContent(m_contour, m_figures.valid));
     if (!m_figures.valid) {
         for (WTextBox *box : boxes) {
             box->SetText(WString(noFigure));
@@ -569,7 +574,8 @@ bool ContourWindow::Button_Click(WObject *source, WEventData *)
             return false;
         WPrinterCanvas canvas;
         canvas.Attach(*m_sources.printDialog);
-        const std::string fault = printLinesPage(canvas, "Contour", lines);
+        const WPictureContent drawing = contourDrawing.Content();
+        const std::string fault = printLinesPage(canvas, "Contour", lines, &drawing);
         if (!fault.empty())
             Tell("Print Contour", fault);
         canvas.Release();

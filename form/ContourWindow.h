@@ -14,6 +14,7 @@
 #include "WEditGrid.h"
 #include "WFileDialog.h"
 #include "WModelessDialog.h"
+#include "WPicture.h"
 #include "WPostedCall.h"
 #include "WPrintDialog.h"
 #include "WStatics.h"
@@ -77,6 +78,7 @@ public:
         contourDeflectionText, contourFirstFrequencyText, contourSecondFrequencyText, contourSagText,
         contourBalanceText;
     WEditGrid contourSections;
+    WPicture contourDrawing;
     WCommandButton contourAddSectionButton, contourInsertSectionButton, contourRemoveSectionButton,
         contourFromFormButton, contourToFormButton, contourFindButton, contourSaveButton, contourRenameButton,
         contourDeleteButton, contourDuplicateButton, contourImportButton, contourExportButton, contourPrintButton,

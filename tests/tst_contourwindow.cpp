@@ -30,6 +30,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -58,6 +60,7 @@ private slots:
     void inTheUnitsInForce();
     void copyAndPrintGiveTheContour();
     void findsADimensionForAWeight();
+    void drawsTheContour();
 
 private:
     CalcForm &drivenForm() const override { return *m_form; }
@@ -605,6 +608,39 @@ void TestContourWindow::findsADimensionForAWeight()
         QTRY_COMPARE(answers.answered(), 2);
     }
     QCOMPARE(cell(0, 0), length);
+}
+
+// The side view: the tenon and each section as bodies, the bore hidden,
+// the flutes cut to a depth tapering from 0.25 in at 4 in to 0.10 in at
+// 20 in (the surface there 0.75 and 0.40 in from the axis), the tuner faint
+// at the muzzle; nothing for a contour the figures refuse.
+void TestContourWindow::drawsTheContour()
+{
+    QVERIFY(open());
+    typeStudy();
+    typeIn("contourFluteCountText", "6");
+    typeIn("contourFluteWidthText", "0.25");
+    typeIn("contourFluteFromText", "4");
+    typeIn("contourFluteToText", "20");
+    typeIn("contourFluteStartDepthText", "0.25");
+    typeIn("contourFluteEndDepthText", "0.1");
+    typeIn("contourDeviceWeightText", "1.11");
+    using Ink = WPictureShape::Ink;
+    const std::vector<WPictureShape> &shapes = window()->contourDrawing.Content().shapes;
+    QCOMPARE(std::count_if(shapes.begin(), shapes.end(), [](auto &s) { return s.ink == Ink::Solid; }), 4);
+    QCOMPARE(std::count_if(shapes.begin(), shapes.end(), [](auto &s) { return s.ink == Ink::Dashed; }), 2);
+    QCOMPARE(std::count_if(shapes.begin(), shapes.end(), [](auto &s) { return s.ink == Ink::Faint; }), 1);
+    const auto band = std::find_if(shapes.begin(), shapes.end(), [](auto &s) { return s.ink == Ink::Band; });
+    QVERIFY(band != shapes.end());
+    const std::vector<WPicturePoint> &p = band->points;
+    QCOMPARE(p.front().x, 4.0);
+    QVERIFY(std::abs(p.front().y - 0.75) < 1e-12);
+    QVERIFY(std::abs(p.back().y - 0.5) < 1e-12);
+    const WPicturePoint &deepEnd = p[p.size() / 2];
+    QCOMPARE(deepEnd.x, 20.0);
+    QVERIFY(std::abs(deepEnd.y - 0.3) < 1e-12);
+    typeCell(0, 0, "x");
+    QVERIFY(window()->contourDrawing.Content().shapes.empty());
 }
 
 QTEST_MAIN(TestContourWindow)
