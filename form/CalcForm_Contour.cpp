@@ -9,23 +9,6 @@
 
 #include <new>
 
-namespace {
-
-// Each change the linked contour follows: the boxes, Flute on, and the menu
-// bar's choices of material, units and decimal point.
-template <class Fn>
-void forEachSource(CalcForm &form, Fn &&f)
-{
-    for (const InputRow &input : inputTable)
-        if (WTextBox *box = form.*input.box)
-            f(box->ChangeEvent);
-    if (form.FlutingOnCheckBox)
-        f(form.FlutingOnCheckBox->ClickEvent);
-    f(form.menuBar.ClickEvent);
-}
-
-} // namespace
-
 ContourWindow *CalcForm::Contour() const
 {
     return m_contourWindow && m_contourWindow->IsWindow() ? m_contourWindow.get() : nullptr;
@@ -80,14 +63,14 @@ void CalcForm::ShowContour()
         return;
     }
     AddFormKeysTo(*m_contourWindow);
-    forEachSource(*this, [this](WEvent &event) { event.Connect(this, &CalcForm::Contour_SourceChange); });
+    forEachBarrelChange(*this, [this](WEvent &event) { event.Connect(this, &CalcForm::Contour_SourceChange); });
 }
 
 void CalcForm::CloseContour()
 {
     if (!m_contourWindow)
         return;
-    forEachSource(*this, [this](WEvent &event) { event.Disconnect(this, &CalcForm::Contour_SourceChange); });
+    forEachBarrelChange(*this, [this](WEvent &event) { event.Disconnect(this, &CalcForm::Contour_SourceChange); });
     m_contourWindow.reset();
 }
 

@@ -183,6 +183,18 @@ private:
         typeIn("contourBoreText", ".243");
         typeIn("contourNameText", "Study");
     }
+    // Its fluted version: six flutes 0.25 in wide from 4 in to 20 in, 0.25
+    // in deep tapering to 0.10 in, and the 1.11 lb tuner at the muzzle.
+    void typeFlutesAndTuner()
+    {
+        typeIn("contourFluteCountText", "6");
+        typeIn("contourFluteWidthText", "0.25");
+        typeIn("contourFluteFromText", "4");
+        typeIn("contourFluteToText", "20");
+        typeIn("contourFluteStartDepthText", "0.25");
+        typeIn("contourFluteEndDepthText", "0.1");
+        typeIn("contourDeviceWeightText", "1.11");
+    }
     const ContourWindow *window() const { return m_form->Contour(); }
     [[nodiscard]] bool start()
     {
@@ -326,13 +338,7 @@ void TestContourWindow::savedEditedRestartedReopened()
 {
     QVERIFY(open());
     typeStudy();
-    typeIn("contourFluteCountText", "6");
-    typeIn("contourFluteWidthText", "0.25");
-    typeIn("contourFluteFromText", "4");
-    typeIn("contourFluteToText", "20");
-    typeIn("contourFluteStartDepthText", "0.25");
-    typeIn("contourFluteEndDepthText", "0.1");
-    typeIn("contourDeviceWeightText", "1.11");
+    typeFlutesAndTuner();
     QVERIFY(window()->Figures().valid);
     const calc::ContourFigures saved = window()->Figures();
     const QString text = shown("contourWeightText"), frequency = shown("contourFirstFrequencyText");
@@ -618,13 +624,7 @@ void TestContourWindow::drawsTheContour()
 {
     QVERIFY(open());
     typeStudy();
-    typeIn("contourFluteCountText", "6");
-    typeIn("contourFluteWidthText", "0.25");
-    typeIn("contourFluteFromText", "4");
-    typeIn("contourFluteToText", "20");
-    typeIn("contourFluteStartDepthText", "0.25");
-    typeIn("contourFluteEndDepthText", "0.1");
-    typeIn("contourDeviceWeightText", "1.11");
+    typeFlutesAndTuner();
     using Ink = WPictureShape::Ink;
     const std::vector<WPictureShape> &shapes = window()->contourDrawing.Content().shapes;
     QCOMPARE(std::count_if(shapes.begin(), shapes.end(), [](auto &s) { return s.ink == Ink::Solid; }), 4);
