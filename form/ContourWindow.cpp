@@ -536,7 +536,13 @@ bool ContourWindow::Button_Click(WObject *source, WEventData *)
             if (!dialog.Ask("Rename Contour", check, texts) || texts.empty())
                 return false;
             made = texts[0];
+            const std::string was = entries[static_cast<std::size_t>(chosen)].contour.name;
             fault = m_library->Rename(this, chosen, made);
+            // The window showing it goes by the new name too.
+            if (fault.empty() && m_contour.name == was) {
+                m_contour.name = made;
+                contourNameText.SetTextQuietly(WString(made));
+            }
         } else if (source == &contourDuplicateButton) {
             fault = m_library->Duplicate(this, chosen, made);
         } else if (source == &contourDeleteButton) {
@@ -551,6 +557,9 @@ bool ContourWindow::Button_Click(WObject *source, WEventData *)
         if (!fault.empty())
             Tell("Contour", "That was not done: " + fault);
         FillLibrary(made);
+        // A copy is shown at once, to be edited.
+        if (fault.empty() && source == &contourDuplicateButton)
+            Library_Change(nullptr, nullptr);
     } else if (source == &contourImportButton) {
         WString file;
         if (!m_fileDialog.AskOpenName(WString("Import Contour"), WString("Contour files (*.contour)"), file))
@@ -560,6 +569,8 @@ bool ContourWindow::Button_Click(WObject *source, WEventData *)
         if (!fault.empty())
             Tell("Import Contour", "The contour was not taken in: " + fault);
         FillLibrary(made);
+        if (fault.empty())
+            Library_Change(nullptr, nullptr);
     } else if (source == &contourCopyButton) {
         std::string text;
         for (const auto &[name, value] : Lines())

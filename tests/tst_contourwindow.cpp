@@ -61,6 +61,7 @@ private slots:
     void copyAndPrintGiveTheContour();
     void findsADimensionForAWeight();
     void drawsTheContour();
+    void exportedAndImported();
 
 private:
     CalcForm &drivenForm() const override { return *m_form; }
@@ -417,6 +418,8 @@ void TestContourWindow::builtInGroupsFirst()
     press("contourDuplicateButton");
     QCOMPARE(choice->count(), 6);
     QCOMPARE(choice->currentText(), QStringLiteral("NBRSA MAXIMUM DIAMETER HEAVY VARMINT TAPER copy"));
+    // Shown at once, to be edited.
+    QCOMPARE(shown("contourNameText"), QStringLiteral("NBRSA MAXIMUM DIAMETER HEAVY VARMINT TAPER copy"));
     QVERIFY(QFile::exists(folder() + "/NBRSA MAXIMUM DIAMETER HEAVY VARMINT TAPER copy.contour"));
 }
 
@@ -446,6 +449,7 @@ void TestContourWindow::renamedAndDeleted()
         QVERIFY(answers.fault().isEmpty());
     }
     QCOMPARE(entry("Study"), -1);
+    QCOMPARE(shown("contourNameText"), QStringLiteral("Study 22"));
     QVERIFY(!QFile::exists(folder() + "/Study.contour"));
     QVERIFY(QFile::exists(folder() + "/Study 22.contour"));
     pick(entry("Study 22"));
@@ -641,6 +645,52 @@ void TestContourWindow::drawsTheContour()
     QVERIFY(std::abs(deepEnd.y - 0.3) < 1e-12);
     typeCell(0, 0, "x");
     QVERIFY(window()->contourDrawing.Content().shapes.empty());
+}
+
+// Exported to a file of the user's choice and imported again: the same
+// contour under a free name beside the one saved; a damaged file is refused
+// with its line and leaves the library as it was.
+void TestContourWindow::exportedAndImported()
+{
+    QVERIFY(open());
+    typeStudy();
+    typeFlutesAndTuner();
+    press("contourSaveButton");
+    QTRY_VERIFY(entry("Study") >= 0);
+    const calc::ShopContour study = window()->Contour();
+    QTemporaryDir dir;
+    const QString path = dir.filePath("study.contour");
+    {
+        ModalAnswers answers([&path](QWidget *modal) { return chooseFile(modal, path); });
+        press("contourExportButton");
+        QTRY_VERIFY(QFile::exists(path));
+    }
+    {
+        ModalAnswers answers([&path](QWidget *modal) { return chooseFile(modal, path); });
+        press("contourImportButton");
+        QTRY_VERIFY(entry("Study 2") >= 0);
+    }
+    pick(entry("Study 2"));
+    calc::ShopContour imported = window()->Contour();
+    QCOMPARE(imported.name, std::string("Study 2"));
+    imported.name = study.name;
+    QVERIFY(imported == study);
+    const QString bad = dir.filePath("bad.contour");
+    {
+        QFile file(bad);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("barrel contour 1\nname: Bad\nsection: 1 2\n");
+    }
+    const int count = in<QComboBox>("contourLibraryChoice")->count();
+    QString told;
+    {
+        ModalAnswers answers([&](QWidget *modal) { return chooseFile(modal, bad) || acknowledge(modal, told); });
+        press("contourImportButton");
+        QTRY_VERIFY(!told.isEmpty());
+    }
+    QCOMPARE(told, QStringLiteral("The contour was not taken in: line 3: a section takes its length, start and end "
+                                  "diameter"));
+    QCOMPARE(in<QComboBox>("contourLibraryChoice")->count(), count);
 }
 
 QTEST_MAIN(TestContourWindow)
