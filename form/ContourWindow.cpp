@@ -200,6 +200,9 @@ bool ContourWindow::Contour_Create(WObject *, WEventData *event)
 bool ContourWindow::Contour_Destroy(WObject *, WEventData *)
 {
     m_refresh.Cancel();
+    // Whoever checked this contour takes the boxes again.
+    if (m_sources.changed && !m_linked)
+        m_sources.changed();
     return false;
 }
 

@@ -301,7 +301,6 @@ void TestContourWindow::anEditedSectionUnlinksAndTheClassCheckFollows()
     QTRY_VERIFY(verdict().startsWith("Fail"));
     contourWindow()->close();
     QTRY_VERIFY(!contourWindow());
-    type("textCylDiameter", "1.2");
     QTRY_COMPARE(subject(), QStringLiteral("Checking the barrel of the form's boxes."));
     QTRY_VERIFY(verdict().startsWith("Pass"));
 }
