@@ -290,6 +290,7 @@ bool CalcForm::CalcForm_Close(WObject *, WEventData *)
 bool CalcForm::CalcForm_Destroy(WObject *, WEventData *)
 {
     m_detailsFeature.Close();
+    CloseContour();
     CloseClassCheck();
     ConnectControlHandlers(false);
     // The Results Table reads the list: it goes first.

@@ -27,6 +27,9 @@
 //   CalcForm_Questions.cpp the questions before rows are lost (Keep Table
 //                          off, the end with rows unsaved) and the table's
 //                          commands offered only with rows to act on
+//   CalcForm_Contour.cpp   what the Contour window reads, and To the Form
+//                          (the window ContourWindow.*, its library
+//                          ContourLibrary.*)
 // The boxes and groups as data are in InputTable.h (what each box is, in
 // calc/boxes.h), a row's record in RowRecords.*, CSV lines in TableCsv.*.
 // Every handler takes the event's source and
@@ -39,6 +42,7 @@
 
 #include "BarrelDetailsWindow.h"
 #include "ClassCheckWindow.h"
+#include "ContourWindow.h"
 #include "DetailsFeature.h"
 #include "FindFeature.h"
 #include "RowRecords.h"
@@ -307,6 +311,7 @@ public:
         menuResultsTable,
         menuKeepTable,
         menuClassCheck,
+        menuContour,
         // Then one per material offered, in menu order.
         menuMaterialFirst = 100,
     };
@@ -337,6 +342,11 @@ public:
     // The class check while it is open, else null.
     ClassCheckWindow *ClassCheck() const;
     bool ClassCheck_SourceChange(WObject *source, WEventData *event);
+    // Barrel > Contour... (CalcForm_Contour.cpp): opens the Contour window
+    // beside the form, or brings it back to the front.
+    void ShowContour();
+    // The Contour window while it is open, else null.
+    ContourWindow *Contour() const;
 
     // Find Dimension for Weight (FindFeature.h): asks for a target
     // weight and the box to solve for; on Apply pastes the answer into its
@@ -609,6 +619,13 @@ private:
     WShortcut m_resultsKeys;
     std::unique_ptr<ClassCheckWindow> m_classCheck;
     void CloseClassCheck();
+    std::unique_ptr<ContourWindow> m_contourWindow;
+    void CloseContour();
+    bool Contour_SourceChange(WObject *source, WEventData *event);
+    // The contour the Class Check takes in place of the boxes, or null.
+    const calc::ShopContour *ContourInUse() const;
+    // Writes a contour into the boxes where they can hold it; why not, or empty.
+    std::string ContourToForm(const calc::ShopContour &contour);
     std::unique_ptr<KeptTable, KeptTableDelete> m_keptTable;
     // What the details window reads (CalcForm_Details.cpp).
     DetailsFeature::From DetailsFrom();

@@ -97,6 +97,7 @@ void CalcForm::AddBarrelMenu()
     menuBar.AddItem(barrel, menuResultsTable, "Results &Table\u2026", "Ctrl+T", Kind::Plain,
                     WMenuBar::Keys::ShownOnly);
     menuBar.AddItem(barrel, menuClassCheck, "&Class Check\u2026");
+    menuBar.AddItem(barrel, menuContour, "C&ontour\u2026");
 }
 
 void CalcForm::FillMaterialMenu()
@@ -129,6 +130,9 @@ bool CalcForm::BarrelMenuItem(int item)
         return true;
     case menuClassCheck:
         ShowClassCheck();
+        return true;
+    case menuContour:
+        ShowContour();
         return true;
     case menuResultsTable:
         OpenResultsTable();

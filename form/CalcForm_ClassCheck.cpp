@@ -3,6 +3,8 @@
 // run first and do the same whether the window is open or not.
 #include "CalcForm.h"
 
+#include "InputTable.h"
+
 #include <new>
 
 namespace {
@@ -27,18 +29,6 @@ constexpr Source sources[] = {
     {&CalcForm_Base::textFluteLength, &calc::DetailsInput::fluteLength},
 };
 
-// Each change the class check follows: the boxes, Flute on, and the menu
-// bar's choices of material, units and decimal point.
-template <class Fn>
-void forEachChange(CalcForm &form, Fn &&f)
-{
-    for (const Source &s : sources)
-        if (WTextBox *box = form.*s.box)
-            f(box->ChangeEvent);
-    if (form.FlutingOnCheckBox)
-        f(form.FlutingOnCheckBox->ClickEvent);
-    f(form.menuBar.ClickEvent);
-}
 
 } // namespace
 
@@ -67,6 +57,7 @@ void CalcForm::ShowClassCheck()
         in.material = MaterialInForce();
         return in;
     };
+    check.contour = [this] { return ContourInUse(); };
     check.metric = [this] { return m_metric; };
     check.decimalComma = [this] { return m_decimalComma; };
     check.printDialog = printDialog;
@@ -75,14 +66,14 @@ void CalcForm::ShowClassCheck()
         m_classCheck.reset();
         return;
     }
-    forEachChange(*this, [this](WEvent &event) { event.Connect(this, &CalcForm::ClassCheck_SourceChange); });
+    forEachBarrelChange(*this, [this](WEvent &event) { event.Connect(this, &CalcForm::ClassCheck_SourceChange); });
 }
 
 void CalcForm::CloseClassCheck()
 {
     if (!m_classCheck)
         return;
-    forEachChange(*this, [this](WEvent &event) { event.Disconnect(this, &CalcForm::ClassCheck_SourceChange); });
+    forEachBarrelChange(*this, [this](WEvent &event) { event.Disconnect(this, &CalcForm::ClassCheck_SourceChange); });
     m_classCheck.reset();
 }
 

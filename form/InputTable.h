@@ -68,6 +68,19 @@ static_assert(inputOf(&CalcForm_Base::textBoreSize) == inBoreSize && inputOf(&Ca
                   && inputOf(&CalcForm_Base::textFluteLength) == inFluteLength,
               "the input table is out of the order of InputBox");
 
+// Each change of the form a window beside it follows: the boxes, Flute on,
+// and the menu bar's choices of material, units and decimal point.
+template <class Fn>
+void forEachBarrelChange(CalcForm &form, Fn &&f)
+{
+    for (const InputRow &input : inputTable)
+        if (WTextBox *box = form.*input.box)
+            f(box->ChangeEvent);
+    if (form.FlutingOnCheckBox)
+        f(form.FlutingOnCheckBox->ClickEvent);
+    f(form.menuBar.ClickEvent);
+}
+
 // The barrel groups, in the order of their options; the option's caption is
 // the Group column's text.
 struct GroupRow {

@@ -118,6 +118,17 @@ std::uintmax_t SizeOf(const WString &name)
     return error ? 0 : size;
 }
 
+std::vector<WString> FilesIn(const WString &folder, std::string_view suffix)
+{
+    std::vector<WString> names;
+    const QDir dir(wqt::toQString(folder));
+    const QString wanted = wqt::toQString(WString(std::string(suffix)));
+    for (const QFileInfo &file : dir.entryInfoList(QDir::Files, QDir::Name))
+        if (file.fileName().endsWith(wanted))
+            names.push_back(wqt::fromQString(QDir::toNativeSeparators(file.absoluteFilePath())));
+    return names;
+}
+
 } // namespace wfiles
 
 namespace {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace wfiles {
 
@@ -39,6 +40,9 @@ bool Remove(const WString &name);
 // anything else.
 std::uintmax_t SizeOf(const WString &name);
 bool Exists(const WString &name);
+// The regular files in `folder` whose names end in `suffix`, by name;
+// none when the folder is missing.
+std::vector<WString> FilesIn(const WString &folder, std::string_view suffix);
 
 } // namespace wfiles
 

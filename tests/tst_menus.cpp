@@ -328,7 +328,7 @@ void TestMenus::altAndLetterOpensEachMenu_data()
     QTest::newRow("Alt+B: Barrel") << int(Qt::Key_B) << "&Barrel"
                                    << QStringList{"&Material", "&Units", "-", "&Details\u2026\tCtrl+D",
                                                   "&Find Dimension for Weight\u2026\tCtrl+G", "Results &Table\u2026\tCtrl+T",
-                                                  "&Class Check\u2026"};
+                                                  "&Class Check\u2026", "C&ontour\u2026"};
     QTest::newRow("Alt+H: Help") << int(Qt::Key_H) << "&Help" << QStringList{"&About"};
 }
 

@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableWidget>
 
 #include <algorithm>
 #include <iterator>
@@ -194,6 +195,8 @@ QWidget *makeListBox(const DialogItem &, QWidget *parent) { return new ListBoxWi
 
 QWidget *makePicture(const DialogItem &, QWidget *parent) { return new PictureWidget(parent); }
 
+QWidget *makeGrid(const DialogItem &, QWidget *parent) { return new QTableWidget(parent); }
+
 struct ItemKind {
     QLatin1StringView name;
     QWidget *(*make)(const DialogItem &, QWidget *);
@@ -208,6 +211,7 @@ constexpr ItemKind itemKinds[] = {
     {QLatin1StringView("ListBox"), &makeListBox},
     {QLatin1StringView("ComboBox"), &makeComboBox},
     {QLatin1StringView("Picture"), &makePicture},
+    {QLatin1StringView("Grid"), &makeGrid},
 };
 
 } // namespace
