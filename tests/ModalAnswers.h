@@ -24,14 +24,23 @@ public:
     {
         m_timer.setInterval(10);
         QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] {
-            QWidget *modal = QApplication::activePopupWidget();
-            if (!modal)
-                modal = QApplication::activeModalWidget();
+            // A popup first (a menu the step opened), then the modal under
+            // it: a popup the answer does not take (a file dialog's name
+            // completer, shown late on a loaded machine) does not hide the
+            // dialog or the message behind it.
+            QWidget *modal = nullptr;
+            for (QWidget *shown : {QApplication::activePopupWidget(), QApplication::activeModalWidget()}) {
+                if (!shown)
+                    continue;
+                modal = shown;
+                if (m_answer(shown)) {
+                    ++m_answered;
+                    return;
+                }
+            }
             if (!modal)
                 return;
-            if (m_answer(modal)) {
-                ++m_answered;
-            } else if (m_deadline.hasExpired()) {
+            if (m_deadline.hasExpired()) {
                 m_fault = QStringLiteral("left open: %1").arg(QLatin1String(modal->metaObject()->className()));
                 modal->close();
             }
