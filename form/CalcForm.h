@@ -396,6 +396,25 @@ private:
     double BoxNumber(WTextBox *box, const WString &text);
     // Writes a length given in inches, shown in the units in force.
     void WriteLength(WTextBox *box, const WString &inchText);
+    // A number text as the program writes it into a box: with ',' for its
+    // decimal point when the user reads ',' as one (CalcForm_Units.cpp).
+    WString Written(const WString &text) const;
+    // Writes a length a change chain worked out, in the units in force.
+    void WriteWorkedLength(WTextBox *box, const char *inchFormat, double inches);
+    // The result boxes whose text a computation wrote and the user has not
+    // typed over (one bit each: weight, flute weight, stiffness), what each
+    // was written, and those filled again for the boxes as they stand.
+    void ResultFilled(WTextBox *box);
+    unsigned FilledResults() const;
+    void RefillResults(unsigned filled);
+    std::array<WString, 3> m_resultTexts{};
+    // After a switch of units: marks, results and the Results Table's headings.
+    void UnitsShown(unsigned filled);
+    // What each result is, in the tooltip of the button that captions it.
+    void DescribeFigures();
+    // Shows the barrel weight of the numbers as last read, less
+    // `fluteVolume`; returns it in pounds.
+    double ShowBarrelWeight();
     // The deflection as the stiffness box and the rows show it.
     WString DeflectionNumber(double inches, bool metric) const;
     WString DeflectionText(double inches, bool metric) const;

@@ -168,7 +168,7 @@ void TestRecords::numbersWorkedOutAgain_data()
         << QStringList();
     QTest::newRow("millimetres with the decimal comma, typed")
         << QByteArray(metric + "decimalComma=true\n") << ""
-        << QStringList{"textBoreSize=7,82", "textThreadLength=25,4", "textNumFlutes=4"} << true << 0
+        << QStringList{"textBoreSize=7,80", "textThreadLength=25,4", "textNumFlutes=4"} << true << 0
         << QStringList{"textBoreSize", "textThreadLength", "textNumFlutes"} << QStringList();
     QTest::newRow("millimetres, a tapered group") << metric << "varmitTaperOption" << QStringList() << true << 0
                                                   << QStringList{"textNumFlutes"} << QStringList();
