@@ -47,6 +47,10 @@ WString modelNote(const calc::Material &m)
 
 constexpr const char *noFigure = "\u2014";
 
+// The form's Barrel Stiffness is another figure: the shop's formula.
+constexpr const char *deflectionNote = "The muzzle's deflection under a 1 lb load of the beam with the flutes cut "
+                                       "(the form's Barrel Stiffness is the shop's formula, the flutes not cut). ";
+
 constexpr const char *fluteEndLabelText = "Flutes End From Muzzle (%s)";
 
 // A length figure in the units shown: inches as `inchFormat` writes them,
@@ -250,7 +254,10 @@ void BarrelDetailsWindow::Refresh()
                                                : WString::Format(figure.format, value).str();
         WTextBox &box = this->*figure.box;
         box.SetText(f.valid ? WString(text) : WString(noFigure));
-        box.SetToolTip(f.valid ? modelNote(barrel.material) : WString(f.reason));
+        WString tip = f.valid ? modelNote(barrel.material) : WString(f.reason);
+        if (figure.value == &calc::DetailsFigures::tipDeflection && f.valid)
+            tip = WString(deflectionNote) + tip;
+        box.SetToolTip(tip);
     }
     if (f.valid && f.lengthsDisagree)
         lengthNote.SetText(WString("Barrel Length differs from Cylinder Length + Taper Length; the figures take ") +

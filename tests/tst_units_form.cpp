@@ -1,0 +1,313 @@
+// The form in the units and the decimal comma the user chose: a length a
+// change chain works out in millimetres is summed and clamped in
+// millimetres, results follow a change of material or units without a row,
+// the Results Table's headings follow a switch, marks follow a converted
+// text, and each result says what it is.
+#include "CalcForm.h"
+#include "FormDriver.h"
+#include "MenuPath.h"
+#include "ResultsView.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+class TestUnitsForm : public QObject, public FormFixture {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void lengthChainInTheUnitsInForce_data();
+    void lengthChainInTheUnitsInForce();
+    void chainLengthBackInInches();
+    void fluteLengthClampedInMillimetres();
+    void resultsTableHeadingsFollowASwitch();
+    void resultsFollowAMaterial_data();
+    void resultsFollowAMaterial();
+    void resultsFollowAUnitsSwitch();
+    void resultTypedOverIsLeft();
+    void eachResultSaysWhatItIs();
+    void convertedBoxLosesItsMark();
+
+private:
+    CalcForm &drivenForm() const override { return *m_form; }
+    void start(const QByteArray &settings);
+    void choose(const QStringList &path);
+    QTableView *openResults();
+
+    std::unique_ptr<QTemporaryDir> m_config;
+    std::unique_ptr<CalcForm> m_form;
+};
+
+void TestUnitsForm::init()
+{
+    m_config = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_config->isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config->path()));
+}
+
+void TestUnitsForm::cleanup()
+{
+    m_form.reset();
+    m_config.reset();
+}
+
+void TestUnitsForm::start(const QByteArray &settings)
+{
+    if (!settings.isEmpty()) {
+        const QString dir = m_config->path() + "/quellmark"_L1;
+        QVERIFY(QDir().mkpath(dir));
+        QFile file(dir + "/barrel-weight-calculator.ini"_L1);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[General]\n" + settings);
+    }
+    m_form = std::make_unique<CalcForm>();
+    QVERIFY(m_form->Create(nullptr));
+    QVERIFY(showInFront(*m_form));
+}
+
+void TestUnitsForm::choose(const QStringList &path)
+{
+    QString missing;
+    QAction *item = menuItem(window(), path, &missing);
+    QVERIFY2(item, qPrintable(missing));
+    item->trigger();
+}
+
+QTableView *TestUnitsForm::openResults()
+{
+    QTest::keyClick(window(), Qt::Key_T, Qt::ControlModifier);
+    QTableView *view = resultsView();
+    return view && QTest::qWaitForWindowExposed(view->window()) ? view : nullptr;
+}
+
+void TestUnitsForm::lengthChainInTheUnitsInForce_data()
+{
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QString>("taper");
+    QTest::addColumn<QString>("barrel"); // what Barrel Length and Flute Length show after
+    const QByteArray metric = "units=millimetres-kilograms\n";
+    // 127.00 + 550 mm; through a tenth of an inch it was 678.18.
+    QTest::newRow("millimetres") << metric << "varmitTaperOption" << "550" << "677.00";
+    // 101.60 + 558 (the comma not read as a point); not 660.40.
+    QTest::newRow("millimetres, a comma not read") << metric << "hunterTaperOption" << "558,8" << "659.60";
+    QTest::newRow("millimetres, the decimal comma")
+        << QByteArray(metric + "decimalComma=true\n") << "hunterTaperOption" << "558,8" << "660,40";
+    // In inches the chain writes as it always did.
+    QTest::newRow("inches") << QByteArray() << "varmitTaperOption" << "21.6" << " 26.6";
+    QTest::newRow("inches, the decimal comma")
+        << QByteArray("decimalComma=true\n") << "varmitTaperOption" << "21,6" << " 26,6";
+}
+
+void TestUnitsForm::lengthChainInTheUnitsInForce()
+{
+    QFETCH(QByteArray, settings);
+    QFETCH(QString, group);
+    QFETCH(QString, taper);
+    QFETCH(QString, barrel);
+    start(settings);
+    click(group);
+    type("textTaperLength", taper);
+    QCOMPARE(read("textBarrelLength"), barrel);
+    QCOMPARE(read("textFluteLength"), barrel);
+    // Barrel Details finds the lengths agree.
+    QTest::keyClick(window(), Qt::Key_D, Qt::ControlModifier);
+    QVERIFY(m_form->Details());
+    auto *note = m_form->Details()->GetWidget()->findChild<QLabel *>("lengthNote"_L1);
+    QVERIFY(note);
+    QCOMPARE(note->text(), QString());
+}
+
+// A length the chain wrote in mm has no inch text behind it: back in
+// inches it reads as typed millimetres would, in inches with up to four
+// decimals.
+void TestUnitsForm::chainLengthBackInInches()
+{
+    start("units=millimetres-kilograms\n");
+    click("varmitTaperOption");
+    type("textTaperLength", "550");
+    click("ComputeBarrelWeight");
+    const QString weightInMm = read("BarrelWeightText");
+    choose({"Barrel", "Units", "Inches and pounds"});
+    // 677 mm is 26.653543 in.
+    QCOMPARE(read("textBarrelLength"), "26.6535"_L1);
+    QCOMPARE(read("textFluteLength"), "26.6535"_L1);
+    // A box the group wrote comes back to its inch text.
+    QCOMPARE(read("textCylLength"), "5.0"_L1);
+    // And typed mm read the same way give the same barrel.
+    choose({"Barrel", "Units", "Millimetres and kilograms"});
+    type("textBarrelLength", "677");
+    type("textFluteLength", "677");
+    click("ComputeBarrelWeight");
+    QCOMPARE(read("BarrelWeightText"), weightInMm);
+}
+
+void TestUnitsForm::fluteLengthClampedInMillimetres()
+{
+    start("units=millimetres-kilograms\n");
+    click("varmitTaperOption");
+    type("textTaperLength", "550");
+    // Held to the barrel length in mm, once.
+    type("textFluteLength", "700");
+    QCOMPARE(read("textFluteLength"), "677.00"_L1);
+    QCOMPARE(read("textBarrelLength"), "677.00"_L1);
+}
+
+void TestUnitsForm::resultsTableHeadingsFollowASwitch()
+{
+    start("units=millimetres-kilograms\n");
+    click("ComputeBarrelWeight");
+    QTableView *view = openResults();
+    QVERIFY(view);
+    QStringList shown = headings(view);
+    QVERIFY2(shown.contains("Barrel Weight (kg)"_L1), qPrintable(shown.join('|')));
+    QVERIFY2(shown.contains("Barrel Length (mm)"_L1), qPrintable(shown.join('|')));
+    choose({"Barrel", "Units", "Inches and pounds"});
+    shown = headings(view);
+    QVERIFY2(shown.contains("Barrel Weight (lb)"_L1), qPrintable(shown.join('|')));
+    QVERIFY2(shown.contains("Barrel Length (in)"_L1), qPrintable(shown.join('|')));
+    QVERIFY2(!shown.join('|').contains("(mm)"_L1) && !shown.join('|').contains("(kg)"_L1), qPrintable(shown.join('|')));
+    // The length under its inch heading is the inch value.
+    const int length = shown.indexOf("Barrel Length (in)"_L1);
+    QCOMPARE(view->model()->index(0, length).data().toString().toDouble(), 27.0);
+}
+
+void TestUnitsForm::resultsFollowAMaterial_data()
+{
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<QString>("clicked");
+    QTest::newRow("inches, a barrel computed") << QByteArray() << "ComputeBarrelWeight";
+    QTest::newRow("inches, fluted") << QByteArray() << "FlutingOnCheckBox";
+    QTest::newRow("millimetres") << QByteArray("units=millimetres-kilograms\n") << "ComputeBarrelWeight";
+    QTest::newRow("the decimal comma") << QByteArray("decimalComma=true\n") << "ComputeBarrelWeight";
+}
+
+// 416R, then titanium: the results are titanium's, as a Compute click in
+// titanium shows them, and no row comes of the change.
+void TestUnitsForm::resultsFollowAMaterial()
+{
+    QFETCH(QByteArray, settings);
+    QFETCH(QString, clicked);
+    start(settings);
+    QAction *steel = menuItem(window(), {"Barrel", "Material"});
+    QVERIFY(steel);
+    QString r416, titanium;
+    for (QAction *item : steel->menu()->actions()) {
+        if (item->text().startsWith("416R"_L1))
+            r416 = item->text();
+        if (item->text().startsWith("Ti-6Al-4V"_L1))
+            titanium = item->text();
+    }
+    QVERIFY(!r416.isEmpty() && !titanium.isEmpty());
+    choose({"Barrel", "Material", r416});
+    click(clicked);
+    const QString weight416 = read("BarrelWeightText");
+    const int rows = m_form->BarrelList->GetCount();
+    choose({"Barrel", "Material", titanium});
+    QCOMPARE(m_form->BarrelList->GetCount(), rows);
+    const QStringList after{read("BarrelWeightText"), read("FluteWeightText"), read("stiffnessText")};
+    QVERIFY(after[0] != weight416);
+    click("ComputeBarrelWeight");
+    QCOMPARE(m_form->BarrelList->GetCount(), rows + 1);
+    QCOMPARE((QStringList{read("BarrelWeightText"), read("FluteWeightText"), read("stiffnessText")}), after);
+}
+
+void TestUnitsForm::resultsFollowAUnitsSwitch()
+{
+    start({});
+    click("nonstandardTaperOption");
+    QCOMPARE(m_form->BarrelList->GetCount(), 1);
+    choose({"Barrel", "Units", "Millimetres and kilograms"});
+    const QStringList shown{read("BarrelWeightText"), read("FluteWeightText"), read("stiffnessText")};
+    QVERIFY2(shown[0].endsWith(" kg"_L1), qPrintable(shown[0]));
+    QCOMPARE(m_form->BarrelList->GetCount(), 1);
+    click("ComputeBarrelWeight");
+    QCOMPARE((QStringList{read("BarrelWeightText"), read("FluteWeightText"), read("stiffnessText")}), shown);
+    // Back and forth, the inch results as computed in inches.
+    choose({"Barrel", "Units", "Inches and pounds"});
+    click("nonstandardTaperOption");
+    const QStringList inches{read("BarrelWeightText"), read("FluteWeightText"), read("stiffnessText")};
+    QVERIFY2(inches[0].endsWith(" lbs."_L1), qPrintable(inches[0]));
+    choose({"Barrel", "Units", "Millimetres and kilograms"});
+    choose({"Barrel", "Units", "Inches and pounds"});
+    QCOMPARE((QStringList{read("BarrelWeightText"), read("FluteWeightText"), read("stiffnessText")}), inches);
+    click("ComputeBarrelWeight");
+    QCOMPARE((QStringList{read("BarrelWeightText"), read("FluteWeightText"), read("stiffnessText")}), inches);
+}
+
+// A result box the user typed over, or one no computation filled, is left.
+void TestUnitsForm::resultTypedOverIsLeft()
+{
+    start({});
+    click("computeStiffness");
+    type("BarrelWeightText", "about 5");
+    choose({"Barrel", "Units", "Millimetres and kilograms"});
+    QCOMPARE(read("FluteWeightText"), QString());
+    QVERIFY2(read("stiffnessText").endsWith(" mm"_L1), qPrintable(read("stiffnessText")));
+    QAction *material = menuItem(window(), {"Barrel", "Material"});
+    QVERIFY(material);
+    QAction *titanium = nullptr;
+    for (QAction *item : material->menu()->actions())
+        if (item->text().startsWith("Ti-6Al-4V"_L1))
+            titanium = item;
+    QVERIFY(titanium);
+    titanium->trigger();
+    QCOMPARE(read("FluteWeightText"), QString());
+    QCOMPARE(m_form->BarrelList->GetCount(), 0);
+}
+
+// The form's stiffness is the shop's formula, flutes not cut; Details'
+// deflection the beam with them cut; a flute weight shown with Flute on
+// unchecked is not taken off the barrel's.
+void TestUnitsForm::eachResultSaysWhatItIs()
+{
+    start({});
+    QVERIFY2(buttonOf(*m_form, "computeStiffness"_L1)->toolTip().contains("flutes not cut"_L1),
+             qPrintable(buttonOf(*m_form, "computeStiffness"_L1)->toolTip()));
+    QVERIFY(buttonOf(*m_form, "FluteWeight"_L1)->toolTip().contains("not subtracted"_L1));
+    QVERIFY(!buttonOf(*m_form, "ComputeBarrelWeight"_L1)->toolTip().isEmpty());
+    QTest::keyClick(window(), Qt::Key_D, Qt::ControlModifier);
+    QVERIFY(m_form->Details());
+    auto *deflection = m_form->Details()->GetWidget()->findChild<QLineEdit *>("tipDeflectionText"_L1);
+    QVERIFY(deflection);
+    QVERIFY2(deflection->toolTip().contains("flutes cut"_L1), qPrintable(deflection->toolTip()));
+
+    auto *flute = qobject_cast<QCheckBox *>(control("FlutingOnCheckBox"));
+    QVERIFY(flute && !flute->isChecked());
+    click("ComputeBarrelWeight");
+    const double plain = read("BarrelWeightText").section(' ', 1, 1).toDouble();
+    const double flutes = read("FluteWeightText").section(' ', 2, 2).toDouble();
+    QVERIFY(flutes > 0.5);
+    click("FlutingOnCheckBox");
+    const double fluted = read("BarrelWeightText").section(' ', 1, 1).toDouble();
+    QVERIFY2(std::abs(plain - flutes - fluted) <= 0.011, qPrintable(read("BarrelWeightText")));
+}
+
+// "558,8" in mm, the comma not read: marked as read in part; converted to
+// inches it is another text, no longer marked.
+void TestUnitsForm::convertedBoxLosesItsMark()
+{
+    start("units=millimetres-kilograms\n");
+    type("textThreadLength", "558,8");
+    click("ComputeBarrelWeight");
+    QVERIFY(!box("textThreadLength")->toolTip().isEmpty());
+    choose({"Barrel", "Units", "Inches and pounds"});
+    QCOMPARE(read("textThreadLength"), "21.9685"_L1);
+    QCOMPARE(box("textThreadLength")->toolTip(), QString());
+    QCOMPARE(QString::fromStdString(m_form->textThreadLength->GetMark().str()), QString());
+}
+
+QTEST_MAIN(TestUnitsForm)
+#include "tst_units_form.moc"
