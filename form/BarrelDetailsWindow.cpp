@@ -128,6 +128,18 @@ void BarrelDetailsWindow::ShowUnits(bool metric)
     }
     m_metric = metric;
     fluteEndLabel.SetText(WString::Format(fluteEndLabelText, metric ? "mm" : "in"));
+    // A length's label names mm where the figure is in mm; in inches it is
+    // as it always was.
+    for (const Figure &figure : figureTable) {
+        if (!figure.length)
+            continue;
+        std::string label = figure.printed;
+        if (metric) {
+            const std::size_t open = label.find('(');
+            label = open == std::string::npos ? label + " (mm)" : label.insert(open + 1, "mm ");
+        }
+        (this->*figure.label).SetText(WString(label));
+    }
     Refresh();
 }
 

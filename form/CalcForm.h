@@ -408,7 +408,8 @@ private:
     unsigned FilledResults() const;
     void RefillResults(unsigned filled);
     std::array<WString, 3> m_resultTexts{};
-    // After a switch of units: marks, results and the Results Table's headings.
+    // After a switch of units: marks, results, the captions naming the
+    // units and the Results Table's headings.
     void UnitsShown(unsigned filled);
     // What each result is, in the tooltip of the button that captions it.
     void DescribeFigures();

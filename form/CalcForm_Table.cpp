@@ -146,7 +146,7 @@ const std::vector<CalcForm::ResultColumn> &CalcForm::ResultColumns()
                      continue;
                  if (!readAs.empty())
                      readAs += "; ";
-                 readAs += (form.*inputTable[i].label)->GetText().str();
+                 readAs += calc::boxTable[i].name;
                  readAs += ": ";
                  readAs += inputs[i].find_first_not_of(" \t\n\v\f\r") == std::string::npos ? std::string("(empty)") : inputs[i];
                  readAs += " read as ";
@@ -173,7 +173,7 @@ std::vector<std::string> CalcForm::HeaderFields(bool metric)
     const calc::Units &units = metric ? calc::millimetresKilograms : calc::inchesPounds;
     std::vector<std::string> fields;
     for (const InputRow &input : inputTable)
-        fields.push_back((this->*input.label)->GetText().str()
+        fields.push_back(std::string(calc::boxTable[boxOf(input)].name)
                          + calc::headerUnit(units, calc::boxTable[boxOf(input)].unit));
     for (const ResultColumn &column : ResultColumns()) {
         std::string field = column.name;

@@ -30,6 +30,16 @@ constexpr const char *stiffnessDescription =
     "The muzzle's deflection under a 1 lb load by the shop's formula: the barrel as turned, the flutes not cut. "
     "Barrel Details gives it for the beam with the flutes cut.";
 
+// The input boxes' captions in millimetres, in the order of InputBox: each
+// names its unit in the room of the inch caption, shortened where it must
+// be. In inches the captions are the template's, with no unit.
+constexpr const char *metricCaptions[] = {
+    "Barrel Len. (mm)", "Bore Size (mm)", "Thread Len. (mm)", "Cyl. Length (mm)",
+    "Taper Len. (mm)",  "Thread Dia. (mm)", "Cyl. Dia. (mm)", "Muzzle Dia. (mm)",
+    "Number of Flutes", "Flute Width (mm)", "Flute Depth (mm)", "Flute Len. (mm)",
+};
+static_assert(std::size(metricCaptions) == inputBoxes, "a caption for each input box");
+
 } // namespace
 
 WString CalcForm::Written(const WString &text) const
@@ -103,6 +113,9 @@ void CalcForm::UnitsShown(unsigned filled)
         if (!(this->*input.box)->GetMark().IsEmpty())
             this->*input.value = Read(this->*input.box, this->*input.text);
     RefillResults(filled);
+    for (const InputRow &input : inputTable)
+        (this->*input.label)
+            ->SetText(m_metric ? WString(metricCaptions[boxOf(input)]) : WString(calc::boxTable[boxOf(input)].name));
     if (resultsWindow.IsWindow()) {
         const std::vector<std::string> headers = HeaderFields(m_metric);
         std::vector<std::string> headings;

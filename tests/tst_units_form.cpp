@@ -39,6 +39,8 @@ private slots:
     void resultTypedOverIsLeft();
     void eachResultSaysWhatItIs();
     void convertedBoxLosesItsMark();
+    void captionsNameTheUnit();
+    void detailsNameMillimetres();
 
 private:
     CalcForm &drivenForm() const override { return *m_form; }
@@ -307,6 +309,61 @@ void TestUnitsForm::convertedBoxLosesItsMark()
     QCOMPARE(read("textThreadLength"), "21.9685"_L1);
     QCOMPARE(box("textThreadLength")->toolTip(), QString());
     QCOMPARE(QString::fromStdString(m_form->textThreadLength->GetMark().str()), QString());
+}
+
+// In mm each length's caption names its unit; the table's columns keep
+// their names with the unit once. In inches the captions are as they were.
+void TestUnitsForm::captionsNameTheUnit()
+{
+    start({});
+    const auto caption = [this](const char *name) {
+        auto *label = qobject_cast<QLabel *>(control(QLatin1String(name)));
+        return label ? label->text() : QStringLiteral("<none>");
+    };
+    QCOMPARE(caption("label_7"), "Cylinder Diameter"_L1);
+    choose({"Barrel", "Units", "Millimetres and kilograms"});
+    for (int i = 1; i <= 12; ++i) {
+        const QString text = caption(qPrintable(QStringLiteral("label_%1").arg(i)));
+        QVERIFY2(text.endsWith(" (mm)"_L1) == (i != 9), qPrintable(text));
+    }
+    QCOMPARE(caption("label_9"), "Number of Flutes"_L1);
+    const QString header = QString::fromStdString(m_form->TableText(false)).section('\n', 0, 0);
+    QVERIFY2(header.startsWith("Barrel Length (mm)\tBore Size (mm)\t"_L1), qPrintable(header));
+    choose({"Barrel", "Units", "Inches and pounds"});
+    QCOMPARE(caption("label_7"), "Cylinder Diameter"_L1);
+    QCOMPARE(caption("label_1"), "Barrel Length"_L1);
+}
+
+void TestUnitsForm::detailsNameMillimetres()
+{
+    start({});
+    QTest::keyClick(window(), Qt::Key_D, Qt::ControlModifier);
+    QVERIFY(m_form->Details());
+    QWidget *details = m_form->Details()->GetWidget();
+    const auto label = [details](const char *name) {
+        auto *shown = details->findChild<QLabel *>(QLatin1String(name));
+        return shown ? shown->text() : QStringLiteral("<none>");
+    };
+    const auto figure = [details](const char *name) {
+        auto *shown = details->findChild<QLineEdit *>(QLatin1String(name));
+        return shown ? shown->text() : QStringLiteral("<none>");
+    };
+    QCOMPARE(label("tipDeflectionLabel"), "Muzzle Deflection Under 1 lb"_L1);
+    QVERIFY(figure("tipDeflectionText").endsWith(" in"_L1));
+    choose({"Barrel", "Units", "Millimetres and kilograms"});
+    QVERIFY(figure("tipDeflectionText").endsWith(" mm"_L1));
+    QCOMPARE(label("tipDeflectionLabel"), "Muzzle Deflection Under 1 lb (mm)"_L1);
+    QCOMPARE(label("sagLabel"), "Self-Weight Sag (mm)"_L1);
+    QCOMPARE(label("balancePointLabel"), "Balance Point (mm from breech face)"_L1);
+    QCOMPARE(label("firstFrequencyLabel"), "First Natural Frequency"_L1);
+    // Each in its label's room.
+    for (const char *name : {"tipDeflectionLabel", "sagLabel", "balancePointLabel"}) {
+        auto *shown = details->findChild<QLabel *>(QLatin1String(name));
+        QVERIFY(shown);
+        QVERIFY2(shown->fontMetrics().horizontalAdvance(shown->text()) <= shown->contentsRect().width(), name);
+    }
+    choose({"Barrel", "Units", "Inches and pounds"});
+    QCOMPARE(label("balancePointLabel"), "Balance Point (from breech face)"_L1);
 }
 
 QTEST_MAIN(TestUnitsForm)
