@@ -428,6 +428,9 @@ private:
     bool m_decimalComma = false;
     // File > Keep Table Between Runs, as the settings say (on without them).
     bool m_keepWanted = true;
+    // The user has been told that a choice could not be saved, and none
+    // has been saved since.
+    bool m_toldSettingsUnsaved = false;
     int m_materialMenu = 0;
     WString m_caption;
     std::vector<UnitTexts> m_unitTexts;

@@ -14,6 +14,7 @@
 
 #include "InputTable.h"
 #include "WFieldsDialog.h"
+#include "WMessageBox.h"
 #include "materials.h"
 #include "metric.h"
 #include "reading.h"
@@ -292,8 +293,18 @@ void CalcForm::LoadSettings()
 
 void CalcForm::SaveSettings()
 {
-    // A file that cannot be written leaves the choice in force for this run.
-    m_settings.Replace(SettingsValues());
+    // A file that cannot be written leaves the choice in force for this run,
+    // and the user is told, once until a choice is saved again. Without a
+    // home there is no file, which the start has told already.
+    if (m_settings.Replace(SettingsValues())) {
+        m_toldSettingsUnsaved = false;
+    } else if (!m_toldSettingsUnsaved && !m_settings.FileName().empty()) {
+        m_toldSettingsUnsaved = true;
+        WMessageBox::Show(this, "Settings",
+                          WString("The choice could not be saved in \"" + m_settings.FileName()
+                                  + "\": the file or its folder cannot be written. It holds until the program "
+                                    "ends; the next start has the choices saved before."));
+    }
 }
 
 std::map<std::string, std::string> CalcForm::SettingsValues() const

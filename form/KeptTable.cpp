@@ -101,9 +101,9 @@ void KeptTable::RestoreKept()
     case wfiles::ReadResult::read:
         // A row the file ends inside of was cut off by the program's end or
         // the computer's while it was appended: the rows before it are whole.
-        // The kept table is written again whenever the units change: one
-        // in the other units is another file.
-        appended = m_form.AppendCsv(text, badLine, layout, true);
+        // A file in the other units (settings lost, or a switch that could
+        // not be saved) is read in its own units, as Open Table reads one.
+        appended = m_form.AppendCsv(text, badLine, layout, true, true);
         // A file of an earlier version is read as it is, and written again
         // in this version's columns, whole, before a row is appended.
         m_keptOlder = appended == CalcForm::Appended::all && !layout.kept;

@@ -41,10 +41,13 @@ private slots:
     void convertedBoxLosesItsMark();
     void captionsNameTheUnit();
     void detailsNameMillimetres();
+    void keptTableInTheOtherUnitsComesBack();
+    void unsavedChoiceIsTold();
 
 private:
     CalcForm &drivenForm() const override { return *m_form; }
     void start(const QByteArray &settings);
+    QString settingsFile() const { return m_config->path() + "/quellmark/barrel-weight-calculator.ini"_L1; }
     void choose(const QStringList &path);
     QTableView *openResults();
 
@@ -364,6 +367,81 @@ void TestUnitsForm::detailsNameMillimetres()
     }
     choose({"Barrel", "Units", "Inches and pounds"});
     QCOMPARE(label("balancePointLabel"), "Balance Point (from breech face)"_L1);
+}
+
+namespace {
+
+QByteArray fileText(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+// Rows kept in mm, then the settings damaged (a NUL byte): the start is in
+// inches, and the kept rows come back in their own units, told nothing.
+void TestUnitsForm::keptTableInTheOtherUnitsComesBack()
+{
+    QTemporaryDir data;
+    QVERIFY(data.isValid());
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+    const QString kept = data.path() + "/barrel-weight-calculator/table"_L1;
+    start("units=millimetres-kilograms\n");
+    m_form->StartKeepingTable();
+    QTRY_VERIFY(m_form->KeptTableRestored());
+    click("ComputeBarrelWeight");
+    click("hunterTaperOption");
+    QTRY_COMPARE(fileText(kept).count("\r\n"), 3);
+    QVERIFY(fileText(kept).startsWith("Barrel Length (mm)"));
+    const QStringList rows{QString::fromStdString(m_form->BarrelList->GetString(0).str()),
+                           QString::fromStdString(m_form->BarrelList->GetString(1).str())};
+    m_form.reset();
+
+    QFile settings(settingsFile());
+    QVERIFY(settings.open(QIODevice::Append));
+    settings.write(QByteArray(1, '\0'));
+    settings.close();
+    MessageReader messages;
+    m_form = std::make_unique<CalcForm>();
+    QVERIFY(m_form->Create(nullptr));
+    m_form->StartKeepingTable();
+    QVERIFY(showInFront(*m_form));
+    QTRY_VERIFY(m_form->KeptTableRestored());
+    QCOMPARE(messages.texts(), QStringList());
+    QCOMPARE(read("textBarrelLength"), "27.0"_L1);
+    QCOMPARE(m_form->BarrelList->GetCount(), 2);
+    QCOMPARE(QString::fromStdString(m_form->BarrelList->GetString(0).str()), rows[0]);
+    QCOMPARE(QString::fromStdString(m_form->BarrelList->GetString(1).str()), rows[1]);
+    QVERIFY(!QFile::exists(kept + ".unreadable"_L1));
+    // Given in the units in force: the template's 27 in.
+    const QStringList csv = QString::fromStdString(m_form->TableText(true)).split("\r\n"_L1);
+    QVERIFY2(csv.value(0).startsWith("Barrel Length (in),"_L1), qPrintable(csv.value(0)));
+    QVERIFY2(csv.value(1).startsWith("27.0"_L1), qPrintable(csv.value(1)));
+    // The next row writes the file again whole, in inches.
+    click("ComputeBarrelWeight");
+    QTRY_COMPARE(fileText(kept).count("\r\n"), 4);
+    QVERIFY(fileText(kept).startsWith("Barrel Length (in)"));
+}
+
+// A choice the settings file cannot take (its folder is a file) is told,
+// once until one is saved again, and holds for the run.
+void TestUnitsForm::unsavedChoiceIsTold()
+{
+    QFile blocker(m_config->path() + "/quellmark"_L1);
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    start({});
+    MessageReader messages;
+    choose({"Barrel", "Units", "Millimetres and kilograms"});
+    QTRY_COMPARE(messages.texts().size(), 1);
+    QVERIFY2(messages.texts()[0].startsWith("The choice could not be saved in \""_L1 + settingsFile() + "\""_L1),
+             qPrintable(messages.texts()[0]));
+    QCOMPARE(read("textBarrelLength"), "685.80"_L1);
+    choose({"Barrel", "Units", "Inches and pounds"});
+    QCoreApplication::processEvents();
+    QCOMPARE(messages.texts().size(), 1);
+    QCOMPARE(read("textBarrelLength"), "27.0"_L1);
 }
 
 QTEST_MAIN(TestUnitsForm)
