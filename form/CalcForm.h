@@ -399,6 +399,13 @@ private:
     // A number text as the program writes it into a box: with ',' for its
     // decimal point when the user reads ',' as one (CalcForm_Units.cpp).
     WString Written(const WString &text) const;
+    // A field of the table (in the order of the CSV's columns) as Copy All
+    // Rows, the Results Table and the page show it: a number's decimal
+    // point a comma when the user reads ',' as one. The CSV keeps '.'.
+    std::string CommaField(std::size_t field, std::string text) const;
+    void CommaFields(std::vector<std::string> &fields) const;
+    // A result row with its weight so written (the deflection in `texts` is).
+    WString WrittenRow(const WString &row, bool fluted, const calc::RowTexts &texts) const;
     // Writes a length a change chain worked out, in the units in force.
     void WriteWorkedLength(WTextBox *box, const char *inchFormat, double inches);
     // The result boxes whose text a computation wrote and the user has not

@@ -173,13 +173,13 @@ bool CalcForm::ComputeBarrelWeight_Click(WObject *source, WEventData *event)
     for (const calc::BoxRow &box : calc::boxTable)
         if (box.slot != calc::rowSlots)
             texts[box.slot] = this->*inputTable[box.box].text;
-    texts[calc::slotDeflection] = deflectionStr;
+    texts[calc::slotDeflection] = Written(deflectionStr);
     // A row that finds no memory, here or in the list, is refused like a row
     // of a full list; the weight box keeps the new weight.
     bool added = false;
     try {
         const bool fluted = FlutingOnCheckBox->IsChecked();
-        const WString row = calc::resultRow(weightShown, fluted, texts, UnitsInForce());
+        const WString row = WrittenRow(calc::resultRow(weightShown, fluted, texts, UnitsInForce()), fluted, texts);
         const int index = BarrelList->AddString(row);
         RecordRow(index, row, texts, weight, fluted);
         added = index >= 0;

@@ -212,6 +212,10 @@ bool CalcForm::RowFromFields(std::vector<std::string> &line, ReadRow &row, const
     takeFields(line, layout.at, TableLayout::absent, fields);
     if (layout.at[materialField] == TableLayout::absent)
         fields[materialField] = calc::materialName(MaterialAt(0));
+    // The results may be written with a decimal comma, as Copy All Rows
+    // shows them; the CSV has '.'.
+    for (const std::size_t result : {weightField, fluteWeightField, deflectionField})
+        std::replace(fields[result].begin(), fields[result].end(), ',', '.');
     const std::string &flute = fields[fluteOnField];
     if (flute != "yes" && flute != "no")
         return false;

@@ -54,6 +54,33 @@ WString CalcForm::Written(const WString &text) const
     return WString(written);
 }
 
+std::string CalcForm::CommaField(std::size_t field, std::string text) const
+{
+    if (!m_decimalComma)
+        return text;
+    bool number = field < inputBoxes;
+    for (const std::string_view name : {"Barrel Weight", "Flute Weight", "Deflection"})
+        number = number || (field >= inputBoxes && field - inputBoxes < ResultColumnCount()
+                            && ResultColumnName(field - inputBoxes) == name);
+    return number ? Written(WString(text)).str() : text;
+}
+
+void CalcForm::CommaFields(std::vector<std::string> &fields) const
+{
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        fields[i] = CommaField(i, std::move(fields[i]));
+}
+
+WString CalcForm::WrittenRow(const WString &row, bool fluted, const calc::RowTexts &texts) const
+{
+    if (!m_decimalComma)
+        return row;
+    // The weight in front of the first box's text; the texts are as typed,
+    // the deflection already written.
+    const std::size_t weightEnd = calc::rowStarts(row.str(), fluted, texts)[0];
+    return Written(WString(row.str().substr(0, weightEnd))) + WString(row.str().substr(weightEnd));
+}
+
 void CalcForm::WriteWorkedLength(WTextBox *box, const char *inchFormat, double inches)
 {
     if (!m_metric) {

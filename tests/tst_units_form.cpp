@@ -7,6 +7,7 @@
 #include "FormDriver.h"
 #include "MenuPath.h"
 #include "ResultsView.h"
+#include "WPrintDialog.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -42,6 +44,7 @@ private slots:
     void captionsNameTheUnit();
     void detailsNameMillimetres();
     void keptTableInTheOtherUnitsComesBack();
+    void decimalCommaOnEveryOutput();
     void unsavedChoiceIsTold();
 
 private:
@@ -442,6 +445,66 @@ void TestUnitsForm::unsavedChoiceIsTold()
     QCoreApplication::processEvents();
     QCOMPARE(messages.texts().size(), 1);
     QCOMPARE(read("textBarrelLength"), "27.0"_L1);
+}
+
+// With ',' read as the decimal point, the numbers the program writes use it:
+// the boxes, the results, the list's row, the Results Table, Copy All Rows
+// and the page; the CSV keeps '.'.
+void TestUnitsForm::decimalCommaOnEveryOutput()
+{
+    start("decimalComma=true\nunits=millimetres-kilograms\n");
+    QCOMPARE(read("textBarrelLength"), "685,80"_L1);
+    click("ComputeBarrelWeight");
+    // The template: 5.18 lb, 2.35 kg; 0.001924 in, 0.04888 mm.
+    QCOMPARE(read("BarrelWeightText"), " 2,35 kg"_L1);
+    QCOMPARE(read("stiffnessText"), " 0,04888 mm"_L1);
+    const QString row = QString::fromStdString(m_form->BarrelList->GetString(0).str());
+    QVERIFY2(row.contains("2,35 kg"_L1) && row.endsWith("0,04888"_L1)
+                 && !row.contains(QRegularExpression("\\d\\.\\d"_L1)),
+             qPrintable(row));
+
+    const QStringList copied = QString::fromStdString(m_form->TableText(false)).split('\n');
+    const QStringList names = copied.value(0).split('\t');
+    const QStringList fields = copied.value(1).split('\t');
+    QCOMPARE(fields.value(names.indexOf("Barrel Length (mm)"_L1)), "685,80"_L1);
+    QCOMPARE(fields.value(names.indexOf("Barrel Weight (kg)"_L1)), "2,35"_L1);
+    QCOMPARE(fields.value(names.indexOf("Deflection (mm)"_L1)), "0,04888"_L1);
+    QCOMPARE(fields.value(names.indexOf("Flute on"_L1)), "no"_L1);
+
+    const QStringList csv = QString::fromStdString(m_form->TableText(true)).split("\r\n"_L1);
+    QVERIFY2(csv.value(1).startsWith("685.80,"_L1), qPrintable(csv.value(1)));
+    QVERIFY2(csv.value(1).contains(",2.35,"_L1) && csv.value(1).contains(",0.04888,"_L1), qPrintable(csv.value(1)));
+
+    QTableView *view = openResults();
+    QVERIFY(view);
+    const QStringList shown = headings(view);
+    QCOMPARE(view->model()->index(0, shown.indexOf("Barrel Weight (kg)"_L1)).data().toString(), "2,35"_L1);
+    QCOMPARE(view->model()->index(0, shown.indexOf("Deflection (mm)"_L1)).data().toString(), "0,04888"_L1);
+
+    WPrintDialog::SetAnswerForTests([] { return false; });
+    click("buttonPrint");
+    WPrintDialog::SetAnswerForTests(nullptr);
+    const QString page = QString::fromStdString(m_form->pageText.str());
+    QVERIFY2(page.contains("2,35 kg"_L1) && page.contains("685,80"_L1) && page.contains("0,04888"_L1),
+             qPrintable(page));
+    QVERIFY2(!page.contains("685.80"_L1), qPrintable(page));
+
+    // Open Table reads the results with either decimal point.
+    QTemporaryDir files;
+    QVERIFY(files.isValid());
+    QString text = QString::fromStdString(m_form->TableText(true));
+    QVERIFY(text.contains(",2.35,0.00,0.04888,"_L1));
+    text.replace(",2.35,0.00,0.04888,"_L1, ",\"2,35\",0.00,\"0,04888\","_L1);
+    QFile file(files.filePath("comma.csv"_L1));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text.toUtf8());
+    file.close();
+    MessageReader messages;
+    QVERIFY(m_form->OpenTableFrom(WString(file.fileName().toStdString())));
+    QCOMPARE(messages.texts(), QStringList());
+    QCOMPARE(m_form->BarrelList->GetCount(), 2);
+    const QStringList again = QString::fromStdString(m_form->TableText(true)).split("\r\n"_L1);
+    QCOMPARE(again.value(2), csv.value(1));
 }
 
 QTEST_MAIN(TestUnitsForm)
