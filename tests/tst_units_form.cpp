@@ -5,6 +5,7 @@
 // text, and each result says what it is.
 #include "CalcForm.h"
 #include "FormDriver.h"
+#include "SettingsFolder.h"
 #include "MenuPath.h"
 #include "ResultsView.h"
 #include "WPrintDialog.h"
@@ -50,36 +51,27 @@ private slots:
 private:
     CalcForm &drivenForm() const override { return *m_form; }
     void start(const QByteArray &settings);
-    QString settingsFile() const { return m_config->path() + "/quellmark/barrel-weight-calculator.ini"_L1; }
     void choose(const QStringList &path);
     QTableView *openResults();
 
-    std::unique_ptr<QTemporaryDir> m_config;
+    SettingsFolder m_config;
     std::unique_ptr<CalcForm> m_form;
 };
 
 void TestUnitsForm::init()
 {
-    m_config = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_config->isValid());
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config->path()));
+    QVERIFY(m_config.make());
 }
 
 void TestUnitsForm::cleanup()
 {
     m_form.reset();
-    m_config.reset();
+    m_config.drop();
 }
 
 void TestUnitsForm::start(const QByteArray &settings)
 {
-    if (!settings.isEmpty()) {
-        const QString dir = m_config->path() + "/quellmark"_L1;
-        QVERIFY(QDir().mkpath(dir));
-        QFile file(dir + "/barrel-weight-calculator.ini"_L1);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("[General]\n" + settings);
-    }
+    QVERIFY(m_config.write(settings));
     m_form = std::make_unique<CalcForm>();
     QVERIFY(m_form->Create(nullptr));
     QVERIFY(showInFront(*m_form));
@@ -401,7 +393,7 @@ void TestUnitsForm::keptTableInTheOtherUnitsComesBack()
                            QString::fromStdString(m_form->BarrelList->GetString(1).str())};
     m_form.reset();
 
-    QFile settings(settingsFile());
+    QFile settings(m_config.file());
     QVERIFY(settings.open(QIODevice::Append));
     settings.write(QByteArray(1, '\0'));
     settings.close();
@@ -431,14 +423,14 @@ void TestUnitsForm::keptTableInTheOtherUnitsComesBack()
 // once until one is saved again, and holds for the run.
 void TestUnitsForm::unsavedChoiceIsTold()
 {
-    QFile blocker(m_config->path() + "/quellmark"_L1);
+    QFile blocker(m_config.path() + "/quellmark"_L1);
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     start({});
     MessageReader messages;
     choose({"Barrel", "Units", "Millimetres and kilograms"});
     QTRY_COMPARE(messages.texts().size(), 1);
-    QVERIFY2(messages.texts()[0].startsWith("The choice could not be saved in \""_L1 + settingsFile() + "\""_L1),
+    QVERIFY2(messages.texts()[0].startsWith("The choice could not be saved in \""_L1 + m_config.file() + "\""_L1),
              qPrintable(messages.texts()[0]));
     QCOMPARE(read("textBarrelLength"), "685.80"_L1);
     choose({"Barrel", "Units", "Inches and pounds"});
