@@ -19,6 +19,9 @@
 //                          undo (the history itself is TableHistory.h), Compare
 //   CalcForm_Menu.cpp      the menu bar and the About box
 //   CalcForm_Barrel.cpp    material, units and decimal comma, and the settings
+//   CalcForm_Units.cpp     a chain's length in the units in force, the decimal
+//                          comma on output, results filled again after a
+//                          change of material or units, what each result is
 //   CalcForm_Details.cpp   what Barrel Details reads (the window and its
 //                          refresh are DetailsFeature.*, its figures
 //                          BarrelDetailsWindow.*)
