@@ -478,6 +478,11 @@ private:
     // The kept file's header: the table's, and a last column
     // that names the table's format (empty on the rows).
     std::vector<std::string> KeptHeader();
+    // The material the last line refused named, which no material offered
+    // has; empty when it was refused for anything else.
+    std::string m_unknownMaterial;
+    // Why line `line` of a table file is not one of its lines.
+    std::string LineFault(std::size_t line) const;
     // Takes the fields of `line`.
     bool RowFromFields(std::vector<std::string> &line, ReadRow &row, const TableLayout &layout);
     // Which formula gave a deflection a file shows (straight or not), and

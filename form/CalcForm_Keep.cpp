@@ -204,6 +204,7 @@ bool CalcForm::RowFromFields(std::vector<std::string> &line, ReadRow &row, const
     // table, its list text as it was computed, every field of its record
     // given in the units in force from its numbers.
     const bool metric = layout.metric;
+    m_unknownMaterial.clear();
     if (line.size() != layout.fields)
         return false;
     // The fields in this version's order; a column the file lacks as its
@@ -229,8 +230,10 @@ bool CalcForm::RowFromFields(std::vector<std::string> &line, ReadRow &row, const
     for (std::size_t i = 0; i < MaterialCount(); ++i)
         if (calc::materialName(MaterialAt(i)) == fields[materialField])
             material = i;
-    if (material == MaterialCount())
+    if (material == MaterialCount()) {
+        m_unknownMaterial = fields[materialField];
         return false;
+    }
     const calc::Material made = MaterialAt(material);
     // The texts are in the table's units, read as the boxes read them.
     calc::BoxNumbers values{};
@@ -311,6 +314,7 @@ CalcForm::Appended CalcForm::AppendCsv(std::string_view text, std::size_t &badLi
     std::size_t lines = 0;
     std::vector<std::string> fields;
     badLine = 1;
+    m_unknownMaterial.clear();
     layout = TableLayout();
     // The header is never appended (a file is begun whole, by a rename), so
     // no cut-off header is an append's. It names the table's units.
@@ -346,6 +350,14 @@ CalcForm::Appended CalcForm::AppendCsv(std::string_view text, std::size_t &badLi
     return Appended::all;
 }
 
+std::string CalcForm::LineFault(std::size_t line) const
+{
+    if (!m_unknownMaterial.empty())
+        return "line " + std::to_string(line) + " names the material \"" + m_unknownMaterial
+               + "\", which is not among the materials offered (the settings no longer hold it)";
+    return "line " + std::to_string(line) + " is cut short or damaged";
+}
+
 void CalcForm::OpenTable()
 {
     WString name;
@@ -359,12 +371,14 @@ bool CalcForm::OpenTableFrom(const WString &name)
         WMessageBox::Show(this, "Open Table", WString("The table was not opened from \"") + name + "\": " + reason);
         return false;
     };
-    const auto notSaved = [&refuse](std::size_t line, const TableLayout &layout) {
+    const auto notSaved = [this, &refuse](std::size_t line, const TableLayout &layout) {
         if (line == 1 && layout.fault == TableLayout::Fault::missing)
             return refuse(WString("line 1 has no column \"" + layout.named + "\"; no row was added."));
         if (line == 1 && layout.fault == TableLayout::Fault::newer)
             return refuse(WString("a newer version of the program saved it (table format " + layout.named
                                   + "); no row was added."));
+        if (!m_unknownMaterial.empty())
+            return refuse(WString(LineFault(line) + "; no row was added."));
         return refuse(WString("line " + std::to_string(line)
                               + " is not a line of a table this program saved; no row was added."));
     };

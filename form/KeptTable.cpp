@@ -125,7 +125,7 @@ void KeptTable::RestoreKept()
         if (text.empty())
             why = "it is empty";
         else if (badLine > 1)
-            why = WString("line " + std::to_string(badLine) + " is cut short or damaged");
+            why = WString(m_form.LineFault(badLine));
         else if (tablecsv::readLine(text, at, header, lines) == tablecsv::Line::cutOff)
             why = "its first line, the header, is cut short";
         else

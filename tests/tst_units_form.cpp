@@ -47,6 +47,7 @@ private slots:
     void keptTableInTheOtherUnitsComesBack();
     void decimalCommaOnEveryOutput();
     void unsavedChoiceIsTold();
+    void keptRowOfAMaterialGoneSaysSo();
 
 private:
     CalcForm &drivenForm() const override { return *m_form; }
@@ -497,6 +498,34 @@ void TestUnitsForm::decimalCommaOnEveryOutput()
     QCOMPARE(m_form->BarrelList->GetCount(), 2);
     const QStringList again = QString::fromStdString(m_form->TableText(true)).split("\r\n"_L1);
     QCOMPARE(again.value(2), csv.value(1));
+}
+
+// A kept row of the user's own material, which the settings no longer
+// hold: the file is set aside with that reason, not as damaged.
+void TestUnitsForm::keptRowOfAMaterialGoneSaysSo()
+{
+    QTemporaryDir data;
+    QVERIFY(data.isValid());
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+    const QString kept = data.path() + "/barrel-weight-calculator/table"_L1;
+    start("material=Lead\n[materials]\n1\\name=Lead\n1\\density=0.41\n1\\modulus=2\n");
+    QVERIFY(window()->windowTitle().endsWith("Lead"_L1));
+    m_form->StartKeepingTable();
+    QTRY_VERIFY(m_form->KeptTableRestored());
+    click("ComputeBarrelWeight");
+    QTRY_COMPARE(fileText(kept).count("\r\n"), 2);
+    m_form.reset();
+    QVERIFY(QFile::remove(m_config.file()));
+
+    MessageReader messages;
+    m_form = std::make_unique<CalcForm>();
+    QVERIFY(m_form->Create(nullptr));
+    m_form->StartKeepingTable();
+    QVERIFY(showInFront(*m_form));
+    QTRY_VERIFY(m_form->KeptTableRestored());
+    QTRY_COMPARE(messages.texts().size(), 1);
+    QVERIFY2(messages.texts()[0].contains("line 2 names the material \"Lead\", which is not among the materials"_L1),
+             qPrintable(messages.texts()[0]));
 }
 
 QTEST_MAIN(TestUnitsForm)
