@@ -55,6 +55,13 @@ private:
     void choose(const QStringList &path);
     QTableView *openResults();
 
+    // A data folder of the test's own; the kept table's path in it.
+    QString keepIn(const QTemporaryDir &data) const;
+    // A form started as the program starts, keeping the table, once its
+    // kept rows are back.
+    void startKeeping(const QByteArray &settings);
+    void restartKeeping();
+
     SettingsFolder m_config;
     std::unique_ptr<CalcForm> m_form;
 };
@@ -76,6 +83,28 @@ void TestUnitsForm::start(const QByteArray &settings)
     m_form = std::make_unique<CalcForm>();
     QVERIFY(m_form->Create(nullptr));
     QVERIFY(showInFront(*m_form));
+}
+
+QString TestUnitsForm::keepIn(const QTemporaryDir &data) const
+{
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+    return data.path() + "/barrel-weight-calculator/table"_L1;
+}
+
+void TestUnitsForm::startKeeping(const QByteArray &settings)
+{
+    start(settings);
+    m_form->StartKeepingTable();
+    QTRY_VERIFY(m_form->KeptTableRestored());
+}
+
+void TestUnitsForm::restartKeeping()
+{
+    m_form = std::make_unique<CalcForm>();
+    QVERIFY(m_form->Create(nullptr));
+    m_form->StartKeepingTable();
+    QVERIFY(showInFront(*m_form));
+    QTRY_VERIFY(m_form->KeptTableRestored());
 }
 
 void TestUnitsForm::choose(const QStringList &path)
@@ -381,11 +410,8 @@ void TestUnitsForm::keptTableInTheOtherUnitsComesBack()
 {
     QTemporaryDir data;
     QVERIFY(data.isValid());
-    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
-    const QString kept = data.path() + "/barrel-weight-calculator/table"_L1;
-    start("units=millimetres-kilograms\n");
-    m_form->StartKeepingTable();
-    QTRY_VERIFY(m_form->KeptTableRestored());
+    const QString kept = keepIn(data);
+    startKeeping("units=millimetres-kilograms\n");
     click("ComputeBarrelWeight");
     click("hunterTaperOption");
     QTRY_COMPARE(fileText(kept).count("\r\n"), 3);
@@ -399,11 +425,7 @@ void TestUnitsForm::keptTableInTheOtherUnitsComesBack()
     settings.write(QByteArray(1, '\0'));
     settings.close();
     MessageReader messages;
-    m_form = std::make_unique<CalcForm>();
-    QVERIFY(m_form->Create(nullptr));
-    m_form->StartKeepingTable();
-    QVERIFY(showInFront(*m_form));
-    QTRY_VERIFY(m_form->KeptTableRestored());
+    restartKeeping();
     QCOMPARE(messages.texts(), QStringList());
     QCOMPARE(read("textBarrelLength"), "27.0"_L1);
     QCOMPARE(m_form->BarrelList->GetCount(), 2);
@@ -506,23 +528,16 @@ void TestUnitsForm::keptRowOfAMaterialGoneSaysSo()
 {
     QTemporaryDir data;
     QVERIFY(data.isValid());
-    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
-    const QString kept = data.path() + "/barrel-weight-calculator/table"_L1;
-    start("material=Lead\n[materials]\n1\\name=Lead\n1\\density=0.41\n1\\modulus=2\n");
+    const QString kept = keepIn(data);
+    startKeeping("material=Lead\n[materials]\n1\\name=Lead\n1\\density=0.41\n1\\modulus=2\n");
     QVERIFY(window()->windowTitle().endsWith("Lead"_L1));
-    m_form->StartKeepingTable();
-    QTRY_VERIFY(m_form->KeptTableRestored());
     click("ComputeBarrelWeight");
     QTRY_COMPARE(fileText(kept).count("\r\n"), 2);
     m_form.reset();
     QVERIFY(QFile::remove(m_config.file()));
 
     MessageReader messages;
-    m_form = std::make_unique<CalcForm>();
-    QVERIFY(m_form->Create(nullptr));
-    m_form->StartKeepingTable();
-    QVERIFY(showInFront(*m_form));
-    QTRY_VERIFY(m_form->KeptTableRestored());
+    restartKeeping();
     QTRY_COMPARE(messages.texts().size(), 1);
     QVERIFY2(messages.texts()[0].contains("line 2 names the material \"Lead\", which is not among the materials"_L1),
              qPrintable(messages.texts()[0]));
