@@ -34,7 +34,7 @@ void barrelLengthChanged(ChainHost &host)
     // The flute-length chain re-reads every box, so the muzzle diameter below
     // uses the taper length and cylinder diameter as the boxes hold them.
     if (host.Number(inFluteLength) > barrelLength)
-        host.WriteBox(inFluteLength, WString::Format(lengthFormat, barrelLength));
+        host.WriteWorkedLength(inFluteLength, lengthFormat, barrelLength);
 
     double &muzDiameter = host.Number(inMuzDiameter);
     muzDiameter = host.Number(inCylDiameter) - host.TaperRate() * host.Number(inTaperLength);
@@ -46,7 +46,7 @@ void cylLengthChanged(ChainHost &host)
     readLengths(host);
     double &taperLength = host.Number(inTaperLength);
     taperLength = host.Number(inBarrelLength) - host.Number(inCylLength);
-    host.WriteBox(inTaperLength, WString::Format(lengthFormat, taperLength));
+    host.WriteWorkedLength(inTaperLength, lengthFormat, taperLength);
 }
 
 void taperLengthChanged(ChainHost &host)
@@ -54,9 +54,11 @@ void taperLengthChanged(ChainHost &host)
     readLengths(host);
     double &barrelLength = host.Number(inBarrelLength);
     barrelLength = host.Number(inCylLength) + host.Number(inTaperLength);
-    const WString text = WString::Format(lengthFormat, barrelLength);
-    host.WriteBox(inFluteLength, text);
-    host.WriteBox(inBarrelLength, text);
+    // Taken before the writes: the flute box's chain reads every box again,
+    // the barrel length's old text with them.
+    const double sum = barrelLength;
+    host.WriteWorkedLength(inFluteLength, lengthFormat, sum);
+    host.WriteWorkedLength(inBarrelLength, lengthFormat, sum);
 }
 
 void fluteShapeChanged(ChainHost &host) { host.ComputeFluteWeight(); }
@@ -73,7 +75,7 @@ void fluteLengthChanged(ChainHost &host)
     if (clamping == 0 && fluteLength > barrelLength) {
         fluteLength = barrelLength;
         ++clamping;
-        host.WriteBox(inFluteLength, WString::Format(clampFormat, barrelLength));
+        host.WriteWorkedLength(inFluteLength, clampFormat, barrelLength);
         --clamping;
     }
     host.ComputeFluteWeight();

@@ -38,6 +38,14 @@ public:
     virtual void ReadBox(InputBox box) = 0;
     // Sets the box's text; the box's change chain has run when this returns.
     virtual void WriteBox(InputBox box, const WString &text) = 0;
+    // Sets a length box to a length a chain worked out (a sum or a clamp),
+    // given in inches and as `inchFormat` writes it in inches. A host that
+    // shows other units writes it in those, worked from the number, never
+    // through the inch text's rounding.
+    virtual void WriteWorkedLength(InputBox box, const char *inchFormat, double inches)
+    {
+        WriteBox(box, WString::Format(inchFormat, inches));
+    }
     // The flute weight and the whole computation, each reading every box.
     virtual void ComputeFluteWeight() = 0;
     virtual void ComputeBarrelWeight() = 0;

@@ -47,6 +47,10 @@ WString modelNote(const calc::Material &m)
 
 constexpr const char *noFigure = "\u2014";
 
+// The form's Barrel Stiffness is another figure: the shop's formula.
+constexpr const char *deflectionNote = "The muzzle's deflection under a 1 lb load of the beam with the flutes cut "
+                                       "(the form's Barrel Stiffness is the shop's formula, the flutes not cut). ";
+
 constexpr const char *fluteEndLabelText = "Flutes End From Muzzle (%s)";
 
 // A length figure in the units shown: inches as `inchFormat` writes them,
@@ -124,6 +128,18 @@ void BarrelDetailsWindow::ShowUnits(bool metric)
     }
     m_metric = metric;
     fluteEndLabel.SetText(WString::Format(fluteEndLabelText, metric ? "mm" : "in"));
+    // A length's label names mm where the figure is in mm; in inches it is
+    // as it always was.
+    for (const Figure &figure : figureTable) {
+        if (!figure.length)
+            continue;
+        std::string label = figure.printed;
+        if (metric) {
+            const std::size_t open = label.find('(');
+            label = open == std::string::npos ? label + " (mm)" : label.insert(open + 1, "mm ");
+        }
+        (this->*figure.label).SetText(WString(label));
+    }
     Refresh();
 }
 
@@ -250,7 +266,10 @@ void BarrelDetailsWindow::Refresh()
                                                : WString::Format(figure.format, value).str();
         WTextBox &box = this->*figure.box;
         box.SetText(f.valid ? WString(text) : WString(noFigure));
-        box.SetToolTip(f.valid ? modelNote(barrel.material) : WString(f.reason));
+        WString tip = f.valid ? modelNote(barrel.material) : WString(f.reason);
+        if (figure.value == &calc::DetailsFigures::tipDeflection && f.valid)
+            tip = WString(deflectionNote) + tip;
+        box.SetToolTip(tip);
     }
     if (f.valid && f.lengthsDisagree)
         lengthNote.SetText(WString("Barrel Length differs from Cylinder Length + Taper Length; the figures take ") +

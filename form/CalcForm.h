@@ -19,6 +19,9 @@
 //                          undo (the history itself is TableHistory.h), Compare
 //   CalcForm_Menu.cpp      the menu bar and the About box
 //   CalcForm_Barrel.cpp    material, units and decimal comma, and the settings
+//   CalcForm_Units.cpp     a chain's length in the units in force, the decimal
+//                          comma on output, results filled again after a
+//                          change of material or units, what each result is
 //   CalcForm_Details.cpp   what Barrel Details reads (the window and its
 //                          refresh are DetailsFeature.*, its figures
 //                          BarrelDetailsWindow.*)
@@ -431,6 +434,33 @@ private:
     double BoxNumber(WTextBox *box, const WString &text);
     // Writes a length given in inches, shown in the units in force.
     void WriteLength(WTextBox *box, const WString &inchText);
+    // A number text as the program writes it into a box: with ',' for its
+    // decimal point when the user reads ',' as one (CalcForm_Units.cpp).
+    WString Written(const WString &text) const;
+    // A field of the table (in the order of the CSV's columns) as Copy All
+    // Rows, the Results Table and the page show it: a number's decimal
+    // point a comma when the user reads ',' as one. The CSV keeps '.'.
+    std::string CommaField(std::size_t field, std::string text) const;
+    void CommaFields(std::vector<std::string> &fields) const;
+    // A result row with its weight so written (the deflection in `texts` is).
+    WString WrittenRow(const WString &row, bool fluted, const calc::RowTexts &texts) const;
+    // Writes a length a change chain worked out, in the units in force.
+    void WriteWorkedLength(WTextBox *box, const char *inchFormat, double inches);
+    // The result boxes whose text a computation wrote and the user has not
+    // typed over (one bit each: weight, flute weight, stiffness), what each
+    // was written, and those filled again for the boxes as they stand.
+    void ResultFilled(WTextBox *box);
+    unsigned FilledResults() const;
+    void RefillResults(unsigned filled);
+    std::array<WString, 3> m_resultTexts{};
+    // After a switch of units: marks, results, the captions naming the
+    // units and the Results Table's headings.
+    void UnitsShown(unsigned filled);
+    // What each result is, in the tooltip of the button that captions it.
+    void DescribeFigures();
+    // Shows the barrel weight of the numbers as last read, less
+    // `fluteVolume`; returns it in pounds.
+    double ShowBarrelWeight();
     // The deflection as the stiffness box and the rows show it.
     WString DeflectionNumber(double inches, bool metric) const;
     WString DeflectionText(double inches, bool metric) const;
@@ -443,6 +473,9 @@ private:
     bool m_decimalComma = false;
     // File > Keep Table Between Runs, as the settings say (on without them).
     bool m_keepWanted = true;
+    // The user has been told that a choice could not be saved, and none
+    // has been saved since.
+    bool m_toldSettingsUnsaved = false;
     int m_materialMenu = 0;
     WString m_caption;
     std::vector<UnitTexts> m_unitTexts;
@@ -480,6 +513,11 @@ private:
     // The kept file's header: the table's, and a last column
     // that names the table's format (empty on the rows).
     std::vector<std::string> KeptHeader();
+    // The material the last line refused named, which no material offered
+    // has; empty when it was refused for anything else.
+    std::string m_unknownMaterial;
+    // Why line `line` of a table file is not one of its lines.
+    std::string LineFault(std::size_t line) const;
     // Takes the fields of `line`.
     bool RowFromFields(std::vector<std::string> &line, ReadRow &row, const TableLayout &layout);
     // Which formula gave a deflection a file shows (straight or not), and

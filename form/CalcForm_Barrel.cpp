@@ -14,6 +14,7 @@
 
 #include "InputTable.h"
 #include "WFieldsDialog.h"
+#include "WMessageBox.h"
 #include "materials.h"
 #include "metric.h"
 #include "reading.h"
@@ -168,6 +169,7 @@ void CalcForm::ShowMaterialInForce()
 {
     // The shop's steel needs no word in the caption: its caption alone.
     SetCaption(m_material == 0 ? m_caption : m_caption + " \u2014 " + MaterialInForce().name);
+    RefillResults(FilledResults());
     m_detailsFeature.Refresh();
 }
 
@@ -295,8 +297,18 @@ void CalcForm::LoadSettings()
 
 void CalcForm::SaveSettings()
 {
-    // A file that cannot be written leaves the choice in force for this run.
-    m_settings.Replace(SettingsValues());
+    // A file that cannot be written leaves the choice in force for this run,
+    // and the user is told, once until a choice is saved again. Without a
+    // home there is no file, which the start has told already.
+    if (m_settings.Replace(SettingsValues())) {
+        m_toldSettingsUnsaved = false;
+    } else if (!m_toldSettingsUnsaved && !m_settings.FileName().empty()) {
+        m_toldSettingsUnsaved = true;
+        WMessageBox::Show(this, "Settings",
+                          WString("The choice could not be saved in \"" + m_settings.FileName()
+                                  + "\": the file or its folder cannot be written. It holds until the program "
+                                    "ends; the next start has the choices saved before."));
+    }
 }
 
 std::map<std::string, std::string> CalcForm::SettingsValues() const
@@ -379,7 +391,7 @@ void CalcForm::WriteLength(WTextBox *box, const WString &inchText)
         box->SetText(inchText);
         return;
     }
-    const WString metric = ShownInMetric(inchText);
+    const WString metric = Written(ShownInMetric(inchText));
     // Kept before the write: the box's change handler reads it.
     KeepUnitTexts(box, inchText, metric);
     box->SetText(metric);
@@ -390,19 +402,20 @@ void CalcForm::ShowUnits(bool metric)
     menuBar.CheckItem(metric ? menuMetric : menuInches, true);
     if (metric == m_metric)
         return;
+    const unsigned filled = FilledResults();
     // Quietly: the same values shown another way are no edit, so no change
     // chain runs and no row is added.
     const auto convert = [&](WTextBox *box, const std::function<WString(const WString &)> &toMetric,
                              const std::function<WString(const WString &)> &toInches) {
         const WString text = box->GetText();
         if (metric) {
-            const WString shown = toMetric(text);
+            const WString shown = Written(toMetric(text));
             KeepUnitTexts(box, text, shown);
             box->SetTextQuietly(shown);
             return;
         }
         const UnitTexts *kept = UnitTextsOf(box);
-        box->SetTextQuietly(kept && kept->metric == text ? kept->inches : toInches(text));
+        box->SetTextQuietly(kept && kept->metric == text ? kept->inches : Written(toInches(text)));
     };
     for (const InputRow &input : inputTable) {
         if (!calc::isLength(boxOf(input)))
@@ -440,6 +453,7 @@ void CalcForm::ShowUnits(bool metric)
     if (!metric)
         m_unitTexts.clear();
     m_detailsFeature.ShowUnits(metric);
+    UnitsShown(filled);
 }
 
 WString CalcForm::DeflectionNumber(double inches, bool metric) const
@@ -452,6 +466,6 @@ WString CalcForm::DeflectionNumber(double inches, bool metric) const
 
 WString CalcForm::DeflectionText(double inches, bool metric) const
 {
-    return WString(" ") + DeflectionNumber(inches, metric) + " " +
-           (metric ? calc::millimetresKilograms : calc::inchesPounds).length;
+    return Written(WString(" ") + DeflectionNumber(inches, metric) + " " +
+                   (metric ? calc::millimetresKilograms : calc::inchesPounds).length);
 }

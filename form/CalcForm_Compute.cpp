@@ -55,6 +55,7 @@ void CalcForm::NameForScreenReaders()
     };
     for (const auto &[control, spoken] : spokenNames)
         control->SetAccessibleName(spoken);
+    DescribeFigures();
 }
 
 void CalcForm::ReadAllInputs()
@@ -89,9 +90,15 @@ public:
             m_form.m_groupBoxes |= std::uint32_t(1) << box;
         WTextBox *target = m_form.*inputTable[box].box;
         if (calc::isLength(box))
-            m_form.WriteLength(target, text);
+            m_form.WriteLength(target, m_form.Written(text));
         else
-            target->SetText(text);
+            target->SetText(m_form.Written(text));
+    }
+    void WriteWorkedLength(InputBox box, const char *inchFormat, double inches) override
+    {
+        if (m_form.m_inGroupClick)
+            m_form.m_groupBoxes |= std::uint32_t(1) << box;
+        m_form.WriteWorkedLength(m_form.*inputTable[box].box, inchFormat, inches);
     }
     void ComputeFluteWeight() override { m_form.FluteWeight_Click(nullptr, nullptr); }
     void ComputeBarrelWeight() override { m_form.ComputeBarrelWeight_Click(nullptr, nullptr); }
@@ -128,8 +135,9 @@ bool CalcForm::FluteWeight_Click(WObject *, WEventData *)
     const calc::Barrel barrel = BarrelRead();
     fluteVolume = calc::fluteVolume(barrel.flutes);
     fluteWeight = fluteVolume * barrel.material.density;
-    FluteWeightText->SetText(WString::Format(" %5.2f ", m_metric ? fluteWeight * calc::kgPerLb : fluteWeight) +
-                             UnitsInForce().weightShown);
+    FluteWeightText->SetText(Written(WString::Format(" %5.2f ", m_metric ? fluteWeight * calc::kgPerLb : fluteWeight) +
+                                     UnitsInForce().weightShown));
+    ResultFilled(FluteWeightText);
     return false;
 }
 
@@ -140,6 +148,7 @@ bool CalcForm::computeStiffness_Click(WObject *, WEventData *)
     deflection = calc::deflection(BarrelRead(), straightTaperOption->IsChecked());
     stiffnessText->SetText(DeflectionText(deflection, m_metric));
     stiffnessText->SetMark(WString(calc::deflectionNote(deflection)));
+    ResultFilled(stiffnessText);
     deflectionStr = DeflectionNumber(deflection, m_metric);
     return false;
 }
@@ -156,23 +165,21 @@ bool CalcForm::ComputeBarrelWeight_Click(WObject *source, WEventData *event)
         fluteVolume = 0;
     }
 
-    const double weight = calc::barrelWeight(BarrelRead(), fluteVolume);
-    // Shown, and put in the row, in the units in force.
+    const double weight = ShowBarrelWeight();
+    // Put in the row in the units in force, as shown.
     const double weightShown = m_metric ? weight * calc::kgPerLb : weight;
-    BarrelWeightText->SetText(WString::Format("%5.2f ", weightShown) + UnitsInForce().weightShown);
-    BarrelWeightText->SetMark(WString(calc::weightNote(weight)));
 
     calc::RowTexts texts;
     for (const calc::BoxRow &box : calc::boxTable)
         if (box.slot != calc::rowSlots)
             texts[box.slot] = this->*inputTable[box.box].text;
-    texts[calc::slotDeflection] = deflectionStr;
+    texts[calc::slotDeflection] = Written(deflectionStr);
     // A row that finds no memory, here or in the list, is refused like a row
     // of a full list; the weight box keeps the new weight.
     bool added = false;
     try {
         const bool fluted = FlutingOnCheckBox->IsChecked();
-        const WString row = calc::resultRow(weightShown, fluted, texts, UnitsInForce());
+        const WString row = WrittenRow(calc::resultRow(weightShown, fluted, texts, UnitsInForce()), fluted, texts);
         const int index = BarrelList->AddString(row);
         RecordRow(index, row, texts, weight, fluted);
         added = index >= 0;
@@ -187,6 +194,16 @@ bool CalcForm::ComputeBarrelWeight_Click(WObject *source, WEventData *event)
         WMessageBox::Show(this, "Results Table", tableFullMessage);
     }
     return false;
+}
+
+double CalcForm::ShowBarrelWeight()
+{
+    const double weight = calc::barrelWeight(BarrelRead(), fluteVolume);
+    const double weightShown = m_metric ? weight * calc::kgPerLb : weight;
+    BarrelWeightText->SetText(Written(WString::Format("%5.2f ", weightShown) + UnitsInForce().weightShown));
+    BarrelWeightText->SetMark(WString(calc::weightNote(weight)));
+    ResultFilled(BarrelWeightText);
+    return weight;
 }
 
 bool CalcForm::FlutingOnCheckBox_Click(WObject *source, WEventData *event)

@@ -27,7 +27,7 @@ FindFeature::From CalcForm::FindFrom()
         state.material = MaterialInForce();
         return state;
     };
-    const auto caption = [this](calc::InputBox box) { return (this->*inputTable[box].label)->GetText(); };
+    const auto caption = [](calc::InputBox box) { return WString(calc::boxTable[box].name); };
     const auto shown = [this] { return FindWeightDialog::Shown{UnitsInForce(), Metric(), m_decimalComma}; };
     const auto apply = [this](const FindWeightDialog::Answer &answer) {
         // One change of the box, as a paste: its change chain runs once.

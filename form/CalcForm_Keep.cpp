@@ -175,6 +175,7 @@ bool CalcForm::RowFromFields(std::vector<std::string> &line, ReadRow &row, const
     // table, its list text as it was computed, every field of its record
     // given in the units in force from its numbers.
     const bool metric = layout.metric;
+    m_unknownMaterial.clear();
     if (line.size() != layout.fields)
         return false;
     // The fields in this version's order; a column the file lacks as its
@@ -183,6 +184,10 @@ bool CalcForm::RowFromFields(std::vector<std::string> &line, ReadRow &row, const
     takeFields(line, layout.at, TableLayout::absent, fields);
     if (layout.at[materialField] == TableLayout::absent)
         fields[materialField] = calc::materialName(MaterialAt(0));
+    // The results may be written with a decimal comma, as Copy All Rows
+    // shows them; the CSV has '.'.
+    for (const std::size_t result : {weightField, fluteWeightField, deflectionField})
+        std::replace(fields[result].begin(), fields[result].end(), ',', '.');
     const std::string &flute = fields[fluteOnField];
     if (flute != "yes" && flute != "no")
         return false;
@@ -196,8 +201,10 @@ bool CalcForm::RowFromFields(std::vector<std::string> &line, ReadRow &row, const
     for (std::size_t i = 0; i < MaterialCount(); ++i)
         if (calc::materialName(MaterialAt(i)) == fields[materialField])
             material = i;
-    if (material == MaterialCount())
+    if (material == MaterialCount()) {
+        m_unknownMaterial = fields[materialField];
         return false;
+    }
     const calc::Material made = MaterialAt(material);
     // The texts are in the table's units, read as the boxes read them.
     calc::BoxNumbers values{};
@@ -271,6 +278,14 @@ std::pair<bool, double> CalcForm::DeflectionShownAs(const calc::BoxNumbers &valu
     return {true, deflection};
 }
 
+std::string CalcForm::LineFault(std::size_t line) const
+{
+    if (!m_unknownMaterial.empty())
+        return "line " + std::to_string(line) + " names the material \"" + m_unknownMaterial
+               + "\", which is not among the materials offered (the settings no longer hold it)";
+    return "line " + std::to_string(line) + " is cut short or damaged";
+}
+
 void CalcForm::OpenTable()
 {
     WString name;
@@ -296,12 +311,14 @@ bool CalcForm::TableOpened(const WString &name, TableReading &o)
         WMessageBox::Show(this, "Open Table", WString("The table was not opened from \"") + name + "\": " + reason);
         return false;
     };
-    const auto notSaved = [&refuse](std::size_t line, const TableLayout &layout) {
+    const auto notSaved = [this, &refuse](std::size_t line, const TableLayout &layout) {
         if (line == 1 && layout.fault == TableLayout::Fault::missing)
             return refuse(WString("line 1 has no column \"" + layout.named + "\"; no row was added."));
         if (line == 1 && layout.fault == TableLayout::Fault::newer)
             return refuse(WString("a newer version of the program saved it (table format " + layout.named
                                   + "); no row was added."));
+        if (!m_unknownMaterial.empty())
+            return refuse(WString(LineFault(line) + "; no row was added."));
         return refuse(WString("line " + std::to_string(line)
                               + " is not a line of a table this program saved; no row was added."));
     };

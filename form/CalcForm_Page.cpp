@@ -27,7 +27,7 @@ std::string CalcForm::PageLine(const RowRecordView &record) const
         fields.weight = record.Text().substr(0, record.Starts()[calc::slotBarrelLength]);
         for (std::size_t k = 0; k < report::tableFields; ++k)
             fields.fields[k] = record.Slot(static_cast<calc::RowSlot>(k));
-        return report::tableRow(fields);
+        return Written(WString(report::tableRow(fields))).str();
     }
     // The weight as a row of the units in force starts, and each field as
     // the Results Table gives it.
@@ -41,7 +41,8 @@ std::string CalcForm::PageLine(const RowRecordView &record) const
     texts[calc::slotDeflection] = DeflectionNumber(record.Deflection(), m_metric).str();
     for (std::size_t k = 0; k < report::tableFields; ++k)
         fields.fields[k] = texts[k];
-    return report::tableRow(fields);
+    // The numbers with the decimal comma the user reads.
+    return Written(WString(report::tableRow(fields))).str();
 }
 
 report::PageText CalcForm::BuildTablePage(const std::string &date)

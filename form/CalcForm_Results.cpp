@@ -60,7 +60,8 @@ int CalcForm::ResultsSource::TableRows() const { return m_form.BarrelList ? m_fo
 
 std::string CalcForm::ResultsSource::TableCell(int row, int column) const
 {
-    return m_form.RowField(row, fields[static_cast<std::size_t>(column)]);
+    const std::size_t field = fields[static_cast<std::size_t>(column)];
+    return m_form.CommaField(field, m_form.RowField(row, field));
 }
 
 double CalcForm::ResultsSource::TableNumber(int row, int column) const

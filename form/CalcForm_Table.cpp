@@ -130,7 +130,10 @@ const std::vector<CalcForm::ResultColumn> &CalcForm::ResultColumns()
          [](const CalcForm &form, const RowRecordView &record, std::span<const std::string>, bool metric) {
              if (record.Metric() != metric)
                  return form.DeflectionNumber(record.Deflection(), metric).str();
-             return std::string(record.Slot(calc::slotDeflection));
+             // The row may show it with a decimal comma; the field has '.'.
+             std::string shown(record.Slot(calc::slotDeflection));
+             std::replace(shown.begin(), shown.end(), ',', '.');
+             return shown;
          }},
         {"Material", ResultColumn::none,
          [](const CalcForm &form, const RowRecordView &record, std::span<const std::string>, bool) {
@@ -148,7 +151,7 @@ const std::vector<CalcForm::ResultColumn> &CalcForm::ResultColumns()
                      continue;
                  if (!readAs.empty())
                      readAs += "; ";
-                 readAs += (form.*inputTable[i].label)->GetText().str();
+                 readAs += calc::boxTable[i].name;
                  readAs += ": ";
                  readAs += inputs[i].find_first_not_of(" \t\n\v\f\r") == std::string::npos ? std::string("(empty)") : inputs[i];
                  readAs += " read as ";
@@ -175,7 +178,7 @@ std::vector<std::string> CalcForm::HeaderFields(bool metric)
     const calc::Units &units = metric ? calc::millimetresKilograms : calc::inchesPounds;
     std::vector<std::string> fields;
     for (const InputRow &input : inputTable)
-        fields.push_back((this->*input.label)->GetText().str()
+        fields.push_back(std::string(calc::boxTable[boxOf(input)].name)
                          + calc::headerUnit(units, calc::boxTable[boxOf(input)].unit));
     for (const ResultColumn &column : ResultColumns()) {
         std::string field = column.name;
@@ -221,7 +224,17 @@ std::string CalcForm::InputField(const RowRecordView &record, std::size_t i, boo
         const double value = record.Value(InputBox(i));
         return metric ? calc::millimetresText(value) : calc::inchesText(value);
     }
-    return std::string(record.BoxText(InputBox(i)));
+    std::string text(record.BoxText(InputBox(i)));
+    // A number the row read with a decimal comma is given with '.', which
+    // reads the same with the comma on or off (Copy All Rows, the Results
+    // Table and the page show the comma again). A text read in part stays
+    // as typed.
+    if (record.DecimalComma()) {
+        std::string point = calc::withDecimalPoint(text);
+        if (point != text && calc::readAs(point).empty())
+            return point;
+    }
+    return text;
 }
 
 std::string CalcForm::RowField(int row, std::size_t field)
@@ -244,8 +257,12 @@ std::string CalcForm::TableText(bool csv)
     std::string out;
     tablecsv::appendLine(out, HeaderFields(m_metric), csv);
     const int rows = UsedRowCount();
-    for (int i = 0; i < rows; ++i)
-        tablecsv::appendLine(out, RowFields(UsedRow(i)), csv);
+    for (int i = 0; i < rows; ++i) {
+        std::vector<std::string> fields = RowFields(UsedRow(i));
+        if (!csv)
+            CommaFields(fields);
+        tablecsv::appendLine(out, fields, csv);
+    }
     return out;
 }
 

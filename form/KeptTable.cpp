@@ -113,8 +113,8 @@ void KeptTable::Read(CalcForm::TableReading &o)
     case wfiles::ReadResult::read:
         // A row the file ends inside of was cut off by the program's end or
         // the computer's while it was appended: the rows before it are whole.
-        // The kept table is written again whenever the units change: one
-        // in the other units is another file.
+        // A file in the other units (settings lost, or a switch that could
+        // not be saved) is read in its own units, as Open Table reads one.
         // A file of an earlier version is read as it is, and written again
         // in this version's columns, whole, before a row is appended.
         m_keptOlder = appended == CalcForm::Appended::all && !layout.kept;
@@ -135,7 +135,7 @@ void KeptTable::Read(CalcForm::TableReading &o)
         if (text.empty())
             why = "it is empty";
         else if (badLine > 1)
-            why = WString("line " + std::to_string(badLine) + " is cut short or damaged");
+            why = WString(m_form.LineFault(badLine));
         else if (tablecsv::readLine(text, at, header, lines) == tablecsv::Line::cutOff)
             why = "its first line, the header, is cut short";
         else

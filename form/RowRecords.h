@@ -73,6 +73,8 @@ public:
     int Group() const { return m_group; }
     std::size_t Material() const { return m_material; }
     bool Metric() const { return m_metric; }
+    // Its texts were read with ',' as the decimal point.
+    bool DecimalComma() const { return m_decimalComma; }
     const calc::RowStarts &Starts() const { return m_starts; }
     std::string_view Text() const { return m_text; }
     // The text of one slot of the row.

@@ -179,12 +179,13 @@ void CalcForm::TableIntake::Read()
     // Read as Open Table always read its tables: the header whole, in the
     // units in force (or, opened, in either), then line by line.
     o.badLine = 1;
+    m_form.m_unknownMaterial.clear();
     o.layout = TableLayout();
     if (scan.header) {
         std::size_t at = 0, lines = 0;
         std::vector<std::string> fields;
         tablecsv::readLine(scan.text, at, fields, lines);
-        o.layout = m_form.LayoutOf(fields, m_source == Source::opened);
+        o.layout = m_form.LayoutOf(fields, true);
     }
     if (!scan.header || o.layout.fault != TableLayout::Fault::none) {
         o.appended = Appended::refused;

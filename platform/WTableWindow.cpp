@@ -112,6 +112,12 @@ void WTableWindow::Destroy()
     d->model = nullptr;
 }
 
+void WTableWindow::SetHeadings(const std::vector<std::string> &headings)
+{
+    if (d->model)
+        d->model->SetHeadings(headings);
+}
+
 bool WTableWindow::Accepts(QWidget *widget) const { return widget == d->window.data(); }
 
 bool WTableWindow::Create(WWindow *owner, std::string_view name, std::string_view title,

@@ -51,6 +51,8 @@ public:
     // opens; on a long table, added rows show a moment later, together.
     void RowsAppended();
     void RowsChanged();
+    // The columns' headings, in column order, as they read from now on.
+    void SetHeadings(const std::vector<std::string> &headings);
 
     // The selected rows, in the owner's order.
     std::vector<int> SelectedRows() const;

@@ -257,28 +257,32 @@ void TestApp::foldersFollowTheXdgRule_data()
     QTest::addColumn<uint>("uid");
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("settings");
-    QTest::addColumn<QString>("told");
+    QTest::addColumn<QStringList>("told");
     const QString table = QStringLiteral("/barrel-weight-calculator/table");
     const QString settings = QStringLiteral("/quellmark/barrel-weight-calculator.ini");
     QTest::newRow("relative XDG_DATA_HOME and XDG_CONFIG_HOME: the folders under HOME")
         << "<dir>/home" << "data" << "config" << 0u << "<dir>/home/.local/share" + table
-        << "<dir>/home/.config" + settings << "";
+        << "<dir>/home/.config" + settings << QStringList();
     QTest::newRow("XDG_DATA_HOME and XDG_CONFIG_HOME as whole paths: there")
         << "<dir>/home" << "<dir>/data" << "<dir>/config" << 0u << "<dir>/data" + table << "<dir>/config" + settings
-        << "";
+        << QStringList();
     QTest::newRow("no XDG variables: the folders under HOME")
         << "<dir>/home" << "unset" << "unset" << 0u << "<dir>/home/.local/share" + table
-        << "<dir>/home/.config" + settings << "";
+        << "<dir>/home/.config" + settings << QStringList();
     // The user nobody's home is a folder that does not exist and that user
-    // cannot make: the first row's line shows where it was to go.
+    // cannot make: the first row's line shows where it was to go, and the
+    // choice that cannot be saved says so.
     QTest::newRow("HOME unset: the password database's home")
         << "unset" << "data" << "unset" << 65534u << "" << ""
-        << "The table can no longer be kept in \"/nonexistent/.local/share" + table
-               + "\": its folder cannot be made. It stays in the window until the program ends.";
+        << QStringList{"The table can no longer be kept in \"/nonexistent/.local/share" + table
+                           + "\": its folder cannot be made. It stays in the window until the program ends.",
+                       "The choice could not be saved in \"/nonexistent/.config" + settings
+                           + "\": the file or its folder cannot be written. It holds until the program ends; the "
+                             "next start has the choices saved before."};
     QTest::newRow("HOME unset and no user entry: no table, one message")
         << "unset" << "unset" << "unset" << 54321u << "" << ""
-        << "The table cannot be kept between runs: there is no home folder to keep it in (HOME is not set, and "
-           "the system names none for this user). The choices in the menus are not kept either.";
+        << QStringList{"The table cannot be kept between runs: there is no home folder to keep it in (HOME is not "
+                       "set, and the system names none for this user). The choices in the menus are not kept either."};
 }
 
 // The data and settings folders chosen at a start, in a child of the test's
@@ -296,7 +300,7 @@ void TestApp::foldersFollowTheXdgRule()
     QFETCH(uint, uid);
     QFETCH(QString, table);
     QFETCH(QString, settings);
-    QFETCH(QString, told);
+    QFETCH(QStringList, told);
     const QString rowFolder = qEnvironmentVariable(folderChildVariable);
     if (rowFolder.isEmpty()) {
         if (uid != 0) {
@@ -350,7 +354,12 @@ void TestApp::foldersFollowTheXdgRule()
         if (action->text().remove('&') == QLatin1String("Read ',' as decimal point"))
             action->trigger();
     if (!told.isEmpty()) {
-        QTRY_COMPARE(messages.texts(), QStringList{told});
+        // The table's line is written behind the click: in either order.
+        const auto sorted = [](QStringList texts) {
+            texts.sort();
+            return texts;
+        };
+        QTRY_COMPARE(sorted(messages.texts()), sorted(told));
     } else {
         QTRY_VERIFY(QFile::exists(inRow(table)));
         QVERIFY(QFile::exists(inRow(settings)));

@@ -9,6 +9,7 @@
 #include "Contrast.h"
 #include "FormDriver.h"
 #include "KnownFailures.h"
+#include "MenuPath.h"
 #include "Pictures.h"
 #include "VisibleText.h"
 
@@ -370,11 +371,34 @@ void TestLooks::everyTextIsWhole_data()
     QTest::newRow("group 4") << "straightTaperOption";
     QTest::newRow("group 5") << "nonstandardTaperOption";
     QTest::newRow("fluted") << "FlutingOnCheckBox";
+    // The captions name the unit in millimetres, in the same room.
+    QTest::newRow("millimetres, template values") << "mm:ComputeBarrelWeight";
+    QTest::newRow("millimetres, group 5") << "mm:nonstandardTaperOption";
 }
 
 void TestLooks::everyTextIsWhole()
 {
     QFETCH(QString, clicked);
+    // Back in inches after the row, whatever it found.
+    struct Units {
+        QWidget *window;
+        bool metric;
+        void choose(const char *units) const
+        {
+            if (QAction *item = menuItem(window, {QStringLiteral("Barrel"), QStringLiteral("Units"),
+                                                  QString::fromLatin1(units)}))
+                item->trigger();
+        }
+        ~Units()
+        {
+            if (metric)
+                choose("Inches and pounds");
+        }
+    } units{window(), clicked.startsWith(QLatin1String("mm:"))};
+    if (units.metric) {
+        units.choose("Millimetres and kilograms");
+        clicked.remove(0, 3);
+    }
     click(qPrintable(clicked));
     QStringList cut;
     int measured = 0;

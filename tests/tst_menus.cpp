@@ -806,8 +806,9 @@ void TestMenus::decimalCommaIsReadWhenTurnedOn()
     chooseInBarrel(Qt::Key_U, QStringLiteral("&Read ',' as decimal point"));
     click("ComputeBarrelWeight");
     // 1.5 in of tenon: half an inch of 1.20 in cylinder (0.5655 in^3) becomes
-    // 1.00 in thread (0.3927 in^3): 0.0477 lb less, 5.13 lb.
-    QCOMPARE(read("BarrelWeightText"), QStringLiteral(" 5.13 lbs."));
+    // 1.00 in thread (0.3927 in^3): 0.0477 lb less, 5.13 lb, written with
+    // the comma it is read with.
+    QCOMPARE(read("BarrelWeightText"), QStringLiteral(" 5,13 lbs."));
     QVERIFY(thread->toolTip().isEmpty());
     QCOMPARE(checkedIn(Qt::Key_U), (QStringList{"&Inches and pounds", "&Read ',' as decimal point"}));
 }
@@ -859,12 +860,13 @@ void TestMenus::settingsSurviveARestart()
     QCOMPARE(checkedIn(Qt::Key_M), QStringList{"4140 chrome-moly (0.284 lb/in\u00b3, E 29.7 \u00d7 10\u2076 psi)"});
     QCOMPARE(checkedIn(Qt::Key_U), (QStringList{"&Millimetres and kilograms", "&Read ',' as decimal point"}));
     QVERIFY(window()->windowTitle().endsWith(QStringLiteral("Quellmark \u2014 4140 chrome-moly")));
-    QCOMPARE(read("textBarrelLength"), QStringLiteral("685.80"));
+    // Written with the decimal comma the user reads.
+    QCOMPARE(read("textBarrelLength"), QStringLiteral("685,80"));
     QCOMPARE(read("textNumFlutes"), QStringLiteral("6"));
     click("ComputeBarrelWeight");
     // 5.3308 lb, 0.001879 in: 2.42 kg, 0.04773 mm.
-    QCOMPARE(read("BarrelWeightText"), QStringLiteral(" 2.42 kg"));
-    QCOMPARE(read("stiffnessText"), QStringLiteral(" 0.04773 mm"));
+    QCOMPARE(read("BarrelWeightText"), QStringLiteral(" 2,42 kg"));
+    QCOMPARE(read("stiffnessText"), QStringLiteral(" 0,04773 mm"));
     // Back to inches: the template's texts, to the character.
     chooseInBarrel(Qt::Key_U, QStringLiteral("&Inches and pounds"));
     QCOMPARE(read("textBoreSize"), QStringLiteral(".308"));

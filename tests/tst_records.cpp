@@ -7,6 +7,7 @@
 // Table and their undo.
 #include "CalcForm.h"
 #include "FormDriver.h"
+#include "SettingsFolder.h"
 #include "InputTable.h"
 #include "kernels.h"
 #include "materials.h"
@@ -67,33 +68,25 @@ private:
     void start(const QByteArray &settings);
     Readback readBack(int row) const;
 
-    std::unique_ptr<QTemporaryDir> m_config;
+    SettingsFolder m_config;
     std::unique_ptr<CalcForm> m_form;
 };
 
 void TestRecords::init()
 {
     // Settings of the test's own, new for each test.
-    m_config = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_config->isValid());
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config->path()));
+    QVERIFY(m_config.make());
 }
 
 void TestRecords::cleanup()
 {
     m_form.reset();
-    m_config.reset();
+    m_config.drop();
 }
 
 void TestRecords::start(const QByteArray &settings)
 {
-    if (!settings.isEmpty()) {
-        const QString dir = m_config->path() + "/quellmark"_L1;
-        QVERIFY(QDir().mkpath(dir));
-        QFile file(dir + "/barrel-weight-calculator.ini"_L1);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("[General]\n" + settings);
-    }
+    QVERIFY(m_config.write(settings));
     m_form = std::make_unique<CalcForm>();
     QVERIFY(m_form->Create(nullptr));
     QVERIFY(showInFront(*m_form));
@@ -168,7 +161,7 @@ void TestRecords::numbersWorkedOutAgain_data()
         << QStringList();
     QTest::newRow("millimetres with the decimal comma, typed")
         << QByteArray(metric + "decimalComma=true\n") << ""
-        << QStringList{"textBoreSize=7,82", "textThreadLength=25,4", "textNumFlutes=4"} << true << 0
+        << QStringList{"textBoreSize=7,80", "textThreadLength=25,4", "textNumFlutes=4"} << true << 0
         << QStringList{"textBoreSize", "textThreadLength", "textNumFlutes"} << QStringList();
     QTest::newRow("millimetres, a tapered group") << metric << "varmitTaperOption" << QStringList() << true << 0
                                                   << QStringList{"textNumFlutes"} << QStringList();

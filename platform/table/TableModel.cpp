@@ -373,6 +373,15 @@ QVariant TableModel::data(const QModelIndex &index, int role) const
     }
 }
 
+void TableModel::SetHeadings(const std::vector<std::string> &headings)
+{
+    const std::size_t count = std::min(headings.size(), m_columns.size());
+    for (std::size_t i = 0; i < count; ++i)
+        m_columns[i].heading = headings[i];
+    if (count > 0)
+        emit headerDataChanged(Qt::Horizontal, 0, static_cast<int>(count) - 1);
+}
+
 QVariant TableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     // A row is numbered as in the owner's order, however it is sorted.

@@ -28,6 +28,9 @@ public:
     ~TableModel() override;
 
     const std::vector<WTableColumn> &Columns() const { return m_columns; }
+    // New headings, one per column in column order (a shorter list leaves
+    // the rest as they are); the rows stay as they are.
+    void SetHeadings(const std::vector<std::string> &headings);
     // The owner's row shown as view row `row`.
     int SourceRow(int row) const;
     // The view row that shows the owner's row `source`, or -1.
