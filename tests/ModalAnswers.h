@@ -3,7 +3,9 @@
 // file dialog given a name.
 #pragma once
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QItemSelectionModel>
 #include <QDeadlineTimer>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -75,6 +77,12 @@ inline bool chooseFile(QWidget *modal, const QString &path)
     auto *dialog = qobject_cast<QFileDialog *>(modal);
     if (!dialog || !dialog->isVisible())
         return false;
+    // A file the dialog selected in its list (the one it was opened with,
+    // once its folder has loaded) outranks a typed name when it accepts;
+    // a user typing clears it by the time they press Open, the test at once.
+    for (QAbstractItemView *view : dialog->findChildren<QAbstractItemView *>())
+        if (view->selectionModel())
+            view->selectionModel()->clearSelection();
     // Typed into the dialog's name box, as a user types a whole path there;
     // selectFile() alone leaves Qt 6.8's dialog without a name to accept.
     if (auto *name = dialog->findChild<QLineEdit *>("fileNameEdit"))
