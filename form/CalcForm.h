@@ -462,6 +462,15 @@ private:
     enum class Appended { all, refused, full, cutOff };
     Appended AppendCsv(std::string_view text, std::size_t &badLine, TableLayout &layout, bool dropCutOff = false,
                        bool eitherUnits = false);
+    // Rows just opened behind list row `first` (CalcForm_OpenChoice.cpp):
+    // into a table that had rows, the user is told how many came in and how
+    // many it had already, and appends them, replaces the table with them
+    // (undoable) or takes them back.
+    enum class OpenedRows { appended, replaced, cancelled };
+    OpenedRows TakeOpenedRows(int first, const WString &name);
+    // What makes two rows the same barrel: box texts, group, material, units.
+    std::string SameRowKey(int row);
+    std::size_t RowsAlreadyIn(int first);
     friend class KeptTable;
     // Adds the record of the row just added as list row `row`.
     void RecordRow(int row, const WString &rowText, const calc::RowTexts &texts, double weight, bool fluted);

@@ -387,7 +387,15 @@ bool CalcForm::OpenTableFrom(const WString &name)
     resultsWindow.RowsChanged();
     if (appended == Appended::refused)
         return notSaved(badLine, layout);
-    m_keptTable->KeepRows(first);
+    switch (TakeOpenedRows(first, name)) {
+    case OpenedRows::cancelled:
+        return false;
+    case OpenedRows::replaced:
+        break; // the rows are kept as the deletion left them
+    case OpenedRows::appended:
+        m_keptTable->KeepRows(first);
+        break;
+    }
     if (appended == Appended::full)
         return refuse(WString("the table is full: there is not enough memory for all of its rows; those before line "
                               + std::to_string(badLine) + " were added."));
