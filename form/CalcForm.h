@@ -201,7 +201,11 @@ public:
     bool SaveTableTo(const WString &name);
     void UndoClearTable();
     // The commands of the table's context menu.
-    enum TableCommand { copyAllRows = 1, saveTableAs, undoClearTable, openTable, resultsTable };
+    enum TableCommand { copyAllRows = 1, saveTableAs, undoClearTable, openTable, resultsTable, loadIntoForm };
+    // Load Into Form (CalcForm_Load.cpp): list row `row`'s box texts, group,
+    // Flute on and material back in the form, quietly, the form marked as
+    // loaded from it; false for a row without a record.
+    bool LoadIntoForm(int row);
 
     // The table read back from its CSV (CalcForm_Keep.cpp). Asks for a file
     // and opens it.
@@ -244,6 +248,7 @@ public:
         deleteRows,
         undoTable,
         compareRows,
+        loadRow,
     };
     // Removes list rows `rows` (ascending) with their records, to be put
     // back by the next undo.
@@ -410,6 +415,11 @@ private:
     bool m_keepWanted = true;
     int m_materialMenu = 0;
     WString m_caption;
+    // The row (from 1) the boxes were loaded from, until the next row is
+    // added; 0 for none. Shown in the caption.
+    int m_loadedFrom = 0;
+    void ShowLoadedFrom(int row);
+    std::string LoadedNote() const;
     std::vector<UnitTexts> m_unitTexts;
 
     // Keeps the box's text in `text` and returns its number: the one way a

@@ -145,6 +145,7 @@ void CalcForm::OpenResultsTable()
         resultsWindow.AddCommand(deleteRows, "Delete Rows", "Del", true);
         resultsWindow.AddCommand(undoTable, "Undo", "Ctrl+Z");
         resultsWindow.AddCommand(compareRows, "Compare", "Ctrl+K", true);
+        resultsWindow.AddCommand(loadRow, "Load Into Form", "Return", true);
         resultsWindow.CommandEvent.Connect(this, &CalcForm::ResultsTable_Command);
         resultsWindow.SelectionEvent.Connect(this, &CalcForm::ResultsTable_Selection);
         AddFormKeysTo(resultsWindow);
@@ -173,6 +174,7 @@ bool CalcForm::ResultsTable_Selection(WObject *, WEventData *)
     resultsWindow.SetCommandText(deleteRows, some ? "Delete " + rowsText(selected, "Row", " Rows") : "Delete Rows");
     resultsWindow.EnableCommand(deleteRows, some);
     resultsWindow.EnableCommand(compareRows, selected == 2);
+    resultsWindow.EnableCommand(loadRow, selected == 1);
     return false;
 }
 
@@ -216,6 +218,10 @@ bool CalcForm::ResultsTable_Command(WObject *, WEventData *event)
     case compareRows:
         if (selected.size() == 2)
             CompareRows(selected[0], selected[1]);
+        break;
+    case loadRow:
+        if (selected.size() == 1)
+            LoadIntoForm(selected[0]);
         break;
     default:
         break;
@@ -326,6 +332,8 @@ void CalcForm::TableRowAdded()
     // A clear whose rows the list no longer keeps ends the history there.
     if (!BarrelList->CanUndoClear() && m_history.ClearForgotten())
         RefreshUndoCommand();
+    if (m_loadedFrom > 0)
+        ShowLoadedFrom(0);
 }
 
 std::vector<std::vector<std::string>> CalcForm::CompareLines(int a, int b)

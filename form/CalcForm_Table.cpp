@@ -29,6 +29,7 @@ void CalcForm::AddTableCommands()
     BarrelList->AddCommand(openTable, "Open Table...", "Ctrl+O", true);
     BarrelList->EnableCommand(undoClearTable, false);
     BarrelList->AddCommand(resultsTable, "Results Table...", "Ctrl+T", true);
+    BarrelList->AddCommand(loadIntoForm, "Load Into Form", "", false);
     BarrelList->DoubleClickEvent.Connect(this, &CalcForm::BarrelList_DoubleClick);
     buttonPrint->SetShortcut("Ctrl+P");
     m_saveDialog.SetOwner(this);
@@ -56,6 +57,9 @@ bool CalcForm::BarrelList_Command(WObject *, WEventData *event)
         break;
     case openTable:
         OpenTable();
+        break;
+    case loadIntoForm:
+        LoadIntoForm(BarrelList->GetSelectedIndex());
         break;
     default:
         break;
