@@ -146,6 +146,7 @@ void CalcForm::OpenResultsTable()
         resultsWindow.AddCommand(undoTable, "Undo", "Ctrl+Z");
         resultsWindow.AddCommand(compareRows, "Compare", "Ctrl+K", true);
         resultsWindow.AddCommand(loadRow, "Load Into Form", "Return", true);
+        resultsWindow.KeysOnTableOnly(loadRow);
         resultsWindow.CommandEvent.Connect(this, &CalcForm::ResultsTable_Command);
         resultsWindow.SelectionEvent.Connect(this, &CalcForm::ResultsTable_Selection);
         AddFormKeysTo(resultsWindow);

@@ -376,6 +376,13 @@ void WTableWindow::AddCommand(int command, std::string_view text, std::string_vi
     }));
 }
 
+void WTableWindow::KeysOnTableOnly(int command)
+{
+    if (d->window)
+        if (auto *action = d->window->findChild<QAction *>(commandName(command), Qt::FindDirectChildrenOnly))
+            action->setShortcutContext(Qt::WidgetShortcut);
+}
+
 void WTableWindow::SetCommandText(int command, std::string_view text)
 {
     if (d->window)

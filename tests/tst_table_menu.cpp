@@ -53,7 +53,7 @@ void TestTableMenu::menuShowsItsKeys()
     QCOMPARE(shown, QStringList({"Copy | Ctrl+C | shown | off", "Copy All Rows | Ctrl+Shift+C | shown | on",
                                  "Save Table As... | Ctrl+Shift+S | shown | on",
                                  "Undo Clear Table | Ctrl+Z | shown | off", "Open Table... | Ctrl+O | shown | on",
-                                 "Results Table... | Ctrl+T | shown | on"}));
+                                 "Results Table... | Ctrl+T | shown | on", "Load Into Form |  | shown | on"}));
     QVERIFY(chosen);
     QCOMPARE(QApplication::clipboard()->text().split('\n').value(0), header.join('\t'));
 }
