@@ -10,10 +10,12 @@
 #include "WMessageBox.h"
 #include "WProgressDialog.h"
 #include "WSaveFile.h"
+#include "date.h"
 #include "materials.h"
 #include "metric.h"
 #include "reading.h"
 
+#include <chrono>
 #include <new>
 #include <span>
 #include <string_view>
@@ -254,6 +256,8 @@ std::string CalcForm::TableText(bool csv)
 void CalcForm::SaveTable()
 {
     WString name;
+    // Today's table, by its date, until one has been saved in this run.
+    m_saveDialog.ProposeName(WString("barrel-table-" + report::fileDate(std::chrono::system_clock::now()) + ".csv"));
     if (m_saveDialog.AskSaveName("Save Table As", "CSV files (*.csv)", "csv", name))
         SaveTableTo(name);
 }

@@ -4,6 +4,8 @@
 #include "TableFixture.h"
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDate>
+#include <QFileDialog>
 #include <QMenu>
 
 namespace {
@@ -17,6 +19,7 @@ private slots:
     void cleanup() { tearDown(); }
     void menuShowsItsKeys();
     void ctrlPPrints();
+    void saveAsProposesTodaysName();
 };
 
 // The context menu lists the four commands with their keys; choosing one
@@ -75,6 +78,37 @@ void TestTableMenu::ctrlPPrints()
     QVERIFY2(driver.fault().isEmpty(), qPrintable(driver.fault()));
     QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
     QVERIFY(FormSnapshot::of(*m_form) == before);
+}
+
+// Save Table As... proposes the day's table by name in the home folder
+// ("barrel-table-2027-01-04.csv"), and the last name saved once there is one.
+void TestTableMenu::saveAsProposesTodaysName()
+{
+    click("ComputeBarrelWeight");
+    QStringList proposed;
+    const auto ask = [&](const QString &path) {
+        ModalAnswers answers([&](QWidget *modal) {
+            auto *dialog = qobject_cast<QFileDialog *>(modal);
+            if (!dialog || !dialog->isVisible())
+                return false;
+            proposed << QFileInfo(dialog->selectedFiles().value(0)).fileName();
+            return chooseFile(modal, path);
+        });
+        pressCommand(CalcForm::saveTableAs);
+        QVERIFY2(answers.fault().isEmpty(), qPrintable(answers.fault()));
+    };
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString today = QDate::currentDate().toString(u"yyyy-MM-dd"_s);
+    ask(dir.filePath("first.csv"));
+    // Read again after the dialog: a run across midnight proposes either day.
+    const QString after = QDate::currentDate().toString(u"yyyy-MM-dd"_s);
+    ask(dir.filePath("second.csv"));
+    QCOMPARE(proposed.size(), 2);
+    QVERIFY2(proposed[0] == "barrel-table-" + today + ".csv" || proposed[0] == "barrel-table-" + after + ".csv",
+             qPrintable(proposed[0]));
+    QCOMPARE(proposed[1], u"first.csv"_s);
+    QVERIFY(QFile::exists(dir.filePath("second.csv")));
 }
 
 } // namespace
