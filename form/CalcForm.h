@@ -262,6 +262,9 @@ public:
     // deflection, B - A in percent of A.
     void CompareRows(int a, int b);
     std::vector<std::vector<std::string>> CompareLines(int a, int b);
+    // Every Barrel Details figure of the two rows' barrels, as lines of the
+    // same kind (CalcForm_CompareDetails.cpp).
+    std::vector<std::vector<std::string>> CompareDetailsLines(int a, int b);
     // The note of list row `row`, kept with its record.
     void SetNote(int row, const std::string &note);
     WTableWindow resultsWindow;

@@ -365,6 +365,8 @@ std::vector<std::vector<std::string>> CalcForm::CompareLines(int a, int b)
         }
         lines.push_back(std::move(line));
     }
+    for (std::vector<std::string> &line : CompareDetailsLines(a, b))
+        lines.push_back(std::move(line));
     return lines;
 }
 
@@ -381,5 +383,10 @@ void CalcForm::CompareRows(int a, int b)
     const std::string rowB = "B (row " + std::to_string(b + 1) + ")";
     compareWindow.Show(this, "CompareRows", "Compare Rows " + std::to_string(a + 1) + " and " + std::to_string(b + 1),
                        {"Field", rowA, rowB, "B \u2212 A", "B \u2212 A (%)"}, lines, {false, true, true, true, true});
+    std::vector<int> differing;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (lines[i][1] != lines[i][2])
+            differing.push_back(static_cast<int>(i));
+    compareWindow.MarkLines(differing, "A and B differ");
     AddFormKeysTo(compareWindow);
 }

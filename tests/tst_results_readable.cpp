@@ -12,6 +12,9 @@
 #include <QImage>
 #include <QPainter>
 #include <QTableView>
+#include <QTableWidget>
+#include <QScrollBar>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -31,6 +34,7 @@ private slots:
     void keptWidthsNeverCutAHeading();
     void fittedAgainWhenTheFontChanges();
     void numbersAlignedOnThePoint();
+    void compareShowsEveryFigureAndMarksDifferences();
 
 private:
     CalcForm &drivenForm() const override { return *m_form; }
@@ -170,6 +174,73 @@ void TestResultsReadable::numbersAlignedOnThePoint()
     // Each decimal a digit's width: the "6"s stand one above the other.
     QVERIFY2(std::abs((three - 2 * digit) - one) <= 1, qPrintable(u"%1 %2 %3"_s.arg(plain).arg(one).arg(three)));
     QVERIFY2(std::abs((one - 2 * digit) - plain) <= 1, qPrintable(u"%1 %2 %3"_s.arg(plain).arg(one).arg(three)));
+}
+
+// Compare opens wide enough for both rows, gives every figure Barrel Details
+// gives for each row's barrel (as that window shows them for the same
+// boxes), and marks the fields in which the rows differ.
+void TestResultsReadable::compareShowsEveryFigureAndMarksDifferences()
+{
+    click("varmitTaperOption");
+    box("textBarrelLength")->setText("26");
+    click("ComputeBarrelWeight");
+    chooseMaterial("416R stainless");
+    box("textBarrelLength")->setText("24.5");
+    click("ComputeBarrelWeight");
+    m_form->ShowDetails();
+    QWidget *details = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top->findChild<QLineEdit *>(u"firstFrequencyText"_s))
+            details = top;
+    QVERIFY(details);
+    const auto detail = [details](const char *name) {
+        return details->findChild<QLineEdit *>(QString::fromLatin1(name))->text().trimmed();
+    };
+    QTableView *view = open();
+    QVERIFY(view);
+    // The group's own row against the last.
+    pickRows(view, {0, view->model()->rowCount() - 1});
+    QTest::keyClick(view, Qt::Key_K, Qt::ControlModifier);
+    QTableWidget *grid = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (top->objectName() == "CompareRows"_L1 && top->isVisible())
+            grid = top->findChild<QTableWidget *>();
+    QVERIFY(grid);
+    QVERIFY(QTest::qWaitForWindowExposed(grid->window()));
+    const auto line = [grid](const QString &field) {
+        for (int r = 0; r < grid->rowCount(); ++r)
+            if (grid->item(r, 0)->text() == field)
+                return r;
+        return -1;
+    };
+    // Row B is the form's barrel, which Barrel Details shows.
+    const QList<std::pair<QString, const char *>> figures = {
+        {u"First Natural Frequency (Hz)"_s, "firstFrequencyText"},
+        {u"Second Natural Frequency (Hz)"_s, "secondFrequencyText"},
+        {u"Muzzle Deflection Under 1 lb (in)"_s, "tipDeflectionText"},
+        {u"Self-Weight Sag (in)"_s, "sagText"},
+        {u"Balance Point (from breech face) (in)"_s, "balancePointText"},
+    };
+    for (const auto &[field, name] : figures) {
+        const int r = line(field);
+        QVERIFY2(r >= 0, qPrintable(field));
+        QVERIFY2(!grid->item(r, 1)->text().isEmpty(), qPrintable(field));
+        QVERIFY2(detail(name).startsWith(grid->item(r, 2)->text()),
+                 qPrintable(field + ": " + detail(name) + " against " + grid->item(r, 2)->text()));
+    }
+    for (const QString &field : {u"Barrel Length (in)"_s, u"Material"_s, u"Barrel Weight (lb)"_s,
+                                 u"First Natural Frequency (Hz)"_s}) {
+        const int r = line(field);
+        QVERIFY2(r >= 0 && grid->item(r, 1)->font().bold(), qPrintable(field));
+        QCOMPARE(grid->item(r, 2)->toolTip(), u"A and B differ"_s);
+    }
+    for (const QString &field : {u"Bore Size (in)"_s, u"Cylinder Length (in)"_s}) {
+        const int r = line(field);
+        QVERIFY2(r >= 0 && !grid->item(r, 1)->font().bold() && grid->item(r, 1)->toolTip().isEmpty(),
+                 qPrintable(field));
+    }
+    // Every column in view: nothing to scroll sideways.
+    QCOMPARE(grid->horizontalScrollBar()->maximum(), 0);
 }
 
 } // namespace
