@@ -206,6 +206,13 @@ public:
     // Flute on and material back in the form, quietly, the form marked as
     // loaded from it; false for a row without a record.
     bool LoadIntoForm(int row);
+    // Edit > Undo Typing (Ctrl+Alt+Z) and Make Lengths Agree
+    // (CalcForm_Lengths.cpp).
+    void StartTypingHistory();
+    void UndoTyping();
+    bool CanUndoTyping() const;
+    bool LengthsDisagree();
+    void MakeLengthsAgree();
 
     // The table read back from its CSV (CalcForm_Keep.cpp). Asks for a file
     // and opens it.
@@ -290,6 +297,8 @@ public:
         menuResultsTable,
         menuKeepTable,
         menuClassCheck,
+        menuUndoTyping,
+        menuMakeLengthsAgree,
         // Then one per material offered, in menu order.
         menuMaterialFirst = 100,
     };
@@ -518,6 +527,47 @@ private:
 
     // Re-entry of the flute-length chain by its own clamping write.
     int m_clampingFluteLength = 0;
+    // Undo Typing and the lengths that disagree (CalcForm_Lengths.cpp). An
+    // edit is a box's change chain, or a group's click, run from outside
+    // any other: what it changed is one step.
+    class EditScope {
+    public:
+        EditScope(CalcForm &form, void (*chain)(calc::ChainHost &));
+        ~EditScope();
+        EditScope(const EditScope &) = delete;
+        EditScope &operator=(const EditScope &) = delete;
+
+    private:
+        CalcForm &m_form;
+        void (*m_chain)(calc::ChainHost &);
+        bool m_top;
+    };
+    friend class EditScope;
+    struct TypingStep {
+        std::array<WString, inputBoxes> before, after;
+        double taperRateBefore, taperRateAfter;
+    };
+    struct Lengths {
+        double barrel = 0, cyl = 0, taper = 0;
+        bool disagree = false, fluteCut = false;
+    };
+    int m_editDepth = 0;
+    bool m_typingReady = false;
+    bool m_lastMetric = false;
+    std::vector<TypingStep> m_typing;
+    std::array<WString, inputBoxes> m_lastTexts{};
+    double m_lastTaperRate = 0;
+    bool m_lengthEdited = false;
+    bool m_fluteCut = false;
+    WString m_userFlute;
+    InputBox m_fluteMovedBy = inBarrelLength;
+    void BeforeEdit(void (*chain)(calc::ChainHost &));
+    void AfterEdit(void (*chain)(calc::ChainHost &));
+    std::array<WString, inputBoxes> BoxTexts() const;
+    void PutBack(const std::array<WString, inputBoxes> &from, const std::array<WString, inputBoxes> &to);
+    Lengths LengthsNow();
+    std::string LengthText(double inches) const;
+    void ShowLengthMarks();
     // The user has been told that the table takes no more rows, and no row
     // has been added since.
     bool m_toldTableFull = false;

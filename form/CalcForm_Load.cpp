@@ -69,6 +69,7 @@ bool CalcForm::LoadIntoForm(int row)
     FluteWeight_Click(nullptr, nullptr);
     computeStiffness_Click(nullptr, nullptr);
     ShowLoadedFrom(row + 1);
+    StartTypingHistory();
     return true;
 }
 

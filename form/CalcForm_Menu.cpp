@@ -31,6 +31,10 @@ void CalcForm::AddMenuBar()
     menuBar.AddSeparator(edit);
     menuBar.AddItem(edit, menuUndoClearTable, "&Undo Clear Table", "Ctrl+Z", Kind::Plain, Keys::ShownOnly);
     menuBar.AddItem(edit, menuClearTable, "C&lear Table");
+    menuBar.AddSeparator(edit);
+    // Ctrl+Z is a box's own undo, and outside the boxes the table's.
+    menuBar.AddItem(edit, menuUndoTyping, "Undo &Typing", "Ctrl+Alt+Z");
+    menuBar.AddItem(edit, menuMakeLengthsAgree, "&Make Lengths Agree");
 
     AddBarrelMenu();
 
@@ -45,6 +49,8 @@ bool CalcForm::menuBar_Open(WObject *, WEventData *)
 {
     menuBar.EnableItem(menuCopy, BarrelList->GetSelectedIndex() >= 0);
     menuBar.EnableItem(menuUndoClearTable, m_undoOffered);
+    menuBar.EnableItem(menuUndoTyping, CanUndoTyping());
+    menuBar.EnableItem(menuMakeLengthsAgree, LengthsDisagree());
     return false;
 }
 
@@ -93,6 +99,12 @@ bool CalcForm::menuBar_Click(WObject *source, WEventData *event)
         break;
     case menuClearTable:
         clearTable_Click(source, event);
+        break;
+    case menuUndoTyping:
+        UndoTyping();
+        break;
+    case menuMakeLengthsAgree:
+        MakeLengthsAgree();
         break;
     case menuAbout:
         WMessageBox::Show(this, "About Barrel Weight Calculator", WString(AboutText()),

@@ -324,7 +324,8 @@ void TestMenus::altAndLetterOpensEachMenu_data()
                                                 "&Quit\tCtrl+Q"};
     QTest::newRow("Alt+E: Edit") << int(Qt::Key_E) << "&Edit"
                                  << QStringList{"&Copy\tCtrl+C (off)", "Copy &All Rows\tCtrl+Shift+C", "-",
-                                                "&Undo Clear Table\tCtrl+Z (off)", "C&lear Table"};
+                                                "&Undo Clear Table\tCtrl+Z (off)", "C&lear Table", "-",
+                                                "Undo &Typing\tCtrl+Alt+Z (off)", "&Make Lengths Agree (off)"};
     QTest::newRow("Alt+B: Barrel") << int(Qt::Key_B) << "&Barrel"
                                    << QStringList{"&Material", "&Units", "-", "&Details\u2026\tCtrl+D",
                                                   "&Find Dimension for Weight\u2026\tCtrl+G", "Results &Table\u2026\tCtrl+T",
