@@ -206,6 +206,13 @@ public:
     // Flute on and material back in the form, quietly, the form marked as
     // loaded from it; false for a row without a record.
     bool LoadIntoForm(int row);
+    // The last barrel's boxes between runs (CalcForm_KeptBoxes.cpp): kept
+    // when the program ends, back when it starts; File > Keep Boxes Between
+    // Runs, on unless turned off.
+    void KeepBoxesForNextRun();
+    bool RestoreKeptBoxes();
+    bool KeepsBoxes() const;
+    void SetKeepBoxes(bool keep);
     // Edit > Undo Typing (Ctrl+Alt+Z) and Make Lengths Agree
     // (CalcForm_Lengths.cpp).
     void StartTypingHistory();
@@ -299,6 +306,7 @@ public:
         menuClassCheck,
         menuUndoTyping,
         menuMakeLengthsAgree,
+        menuKeepBoxes,
         // Then one per material offered, in menu order.
         menuMaterialFirst = 100,
     };
@@ -431,6 +439,10 @@ private:
     // added; 0 for none. Shown in the caption.
     int m_loadedFrom = 0;
     void ShowLoadedFrom(int row);
+    // The boxes, the group (-1: none) and Flute on written without a chain,
+    // the taper rate as the group's click sets it (CalcForm_Load.cpp).
+    void WriteBoxesQuietly(const std::array<WString, inputBoxes> &texts, int group, bool fluted);
+    void SetGroupQuietly(int group);
     std::string LoadedNote() const;
     std::vector<UnitTexts> m_unitTexts;
 

@@ -39,23 +39,7 @@ bool CalcForm::LoadIntoForm(int row)
         box->SetTextQuietly(text);
     }
     ReadAllInputs();
-
-    const int group = record->Group();
-    for (std::size_t i = 0; i < groupTable.size(); ++i)
-        (this->*groupTable[i].option)->SetCheckedQuietly(static_cast<int>(i) == group);
-    m_group = group;
-    m_groupBoxes = 0;
-    if (group >= 0)
-        for (const InputBox box : groupWrites) {
-            m_groupBoxes |= std::uint32_t(1) << box;
-            m_groupTexts[box] = (this->*inputTable[box].box)->GetText();
-        }
-    if (group >= 0 && groupTable[static_cast<std::size_t>(group)].preset.kind == calc::GroupPreset::taperFirst) {
-        const calc::GroupPreset &preset = groupTable[static_cast<std::size_t>(group)].preset;
-        taperRate = (preset.cylDiameter - preset.muzDiameter) / (preset.barrelLength - preset.cylLength);
-    } else if (group < 0 && taperLength > 0) {
-        taperRate = (cylDiameter - muzDiameter) / taperLength;
-    }
+    SetGroupQuietly(record->Group());
     FlutingOnCheckBox->SetCheckedQuietly(record->Fluted());
     if (record->Material() < MaterialCount() && record->Material() != m_material)
         ChooseMaterial(record->Material());
@@ -82,4 +66,34 @@ void CalcForm::ShowLoadedFrom(int row)
 std::string CalcForm::LoadedNote() const
 {
     return m_loadedFrom > 0 ? " \u2014 loaded from row " + std::to_string(m_loadedFrom) : std::string();
+}
+
+void CalcForm::SetGroupQuietly(int group)
+{
+    for (std::size_t i = 0; i < groupTable.size(); ++i)
+        (this->*groupTable[i].option)->SetCheckedQuietly(static_cast<int>(i) == group);
+    // The row names the group while these boxes hold these texts, as after
+    // its click.
+    m_group = group;
+    m_groupBoxes = 0;
+    if (group >= 0)
+        for (const InputBox box : groupWrites) {
+            m_groupBoxes |= std::uint32_t(1) << box;
+            m_groupTexts[box] = (this->*inputTable[box].box)->GetText();
+        }
+    if (group >= 0 && groupTable[static_cast<std::size_t>(group)].preset.kind == calc::GroupPreset::taperFirst) {
+        const calc::GroupPreset &preset = groupTable[static_cast<std::size_t>(group)].preset;
+        taperRate = (preset.cylDiameter - preset.muzDiameter) / (preset.barrelLength - preset.cylLength);
+    } else if (group < 0 && taperLength > 0) {
+        taperRate = (cylDiameter - muzDiameter) / taperLength;
+    }
+}
+
+void CalcForm::WriteBoxesQuietly(const std::array<WString, inputBoxes> &texts, int group, bool fluted)
+{
+    for (std::size_t i = 0; i < inputBoxes; ++i)
+        (this->*inputTable[i].box)->SetTextQuietly(texts[i]);
+    ReadAllInputs();
+    SetGroupQuietly(group);
+    FlutingOnCheckBox->SetCheckedQuietly(fluted);
 }

@@ -21,6 +21,8 @@ void CalcForm::AddMenuBar()
     menuBar.AddItem(file, menuSaveTableAs, "&Save Table As\u2026", "Ctrl+Shift+S", Kind::Plain, Keys::ShownOnly);
     menuBar.AddItem(file, menuKeepTable, "&Keep Table Between Runs", {}, Kind::Check);
     menuBar.CheckItem(menuKeepTable, m_keepWanted);
+    menuBar.AddItem(file, menuKeepBoxes, "Keep &Boxes Between Runs", {}, Kind::Check);
+    menuBar.CheckItem(menuKeepBoxes, KeepsBoxes());
     menuBar.AddItem(file, menuPrintPage, "&Print Page\u2026", "Ctrl+P", Kind::Plain, Keys::ShownOnly);
     menuBar.AddSeparator(file);
     menuBar.AddItem(file, menuQuit, "&Quit", "Ctrl+Q");
@@ -99,6 +101,9 @@ bool CalcForm::menuBar_Click(WObject *source, WEventData *event)
         break;
     case menuClearTable:
         clearTable_Click(source, event);
+        break;
+    case menuKeepBoxes:
+        SetKeepBoxes(menuBar.IsItemChecked(menuKeepBoxes));
         break;
     case menuUndoTyping:
         UndoTyping();

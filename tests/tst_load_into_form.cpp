@@ -39,6 +39,8 @@ private slots:
     void loadsTheRowBack();
     void loadsFromTheListMenu();
     void convertsARowOfTheOtherUnits();
+    void lastBoxesComeBackAtTheNextStart_data();
+    void lastBoxesComeBackAtTheNextStart();
 
 private:
     std::unique_ptr<OwnSettings> m_settings;
@@ -203,6 +205,45 @@ void TestLoadIntoForm::convertsARowOfTheOtherUnits()
     // The units stay; back in inches the boxes are the row's own texts.
     chooseUnits(false);
     QCOMPARE(box("textBarrelLength")->text(), "25.5"_L1);
+}
+
+void TestLoadIntoForm::lastBoxesComeBackAtTheNextStart_data()
+{
+    QTest::addColumn<bool>("keep"); // File > Keep Boxes Between Runs
+    QTest::newRow("kept, as without the setting") << true;
+    QTest::newRow("turned off") << false;
+}
+
+// The boxes as the program ended come back at its next start, with the
+// group and Flute on, no chain run and no row added; turned off, or on a
+// fresh home, the next start shows the template.
+void TestLoadIntoForm::lastBoxesComeBackAtTheNextStart()
+{
+    QFETCH(bool, keep);
+    const QStringList fresh = boxTexts();
+    // A fresh home has nothing to put back.
+    QVERIFY(!m_form->RestoreKeptBoxes());
+    QCOMPARE(boxTexts(), fresh);
+    click("hunterTaperOption");
+    box("textBarrelLength")->setText("25");
+    box("textFluteLength")->setText("16.5");
+    click("FlutingOnCheckBox");
+    const QStringList ended = boxTexts();
+    if (!keep) {
+        for (QAction *action : window()->findChildren<QAction *>())
+            if (action->text().remove('&') == "Keep Boxes Between Runs"_L1)
+                action->trigger();
+        QVERIFY(!m_form->KeepsBoxes());
+    }
+    m_form->KeepBoxesForNextRun();
+    tearDown();
+    setUp();
+    QCOMPARE(boxTexts(), fresh);
+    QCOMPARE(m_form->RestoreKeptBoxes(), keep);
+    QCOMPARE(boxTexts(), keep ? ended : fresh);
+    QCOMPARE(checkedGroup(), keep ? u"NBRSA MAXIMUM DIAMETER HUNTER TAPER"_s : QString());
+    QCOMPARE(qobject_cast<QCheckBox *>(control("FlutingOnCheckBox"))->isChecked(), keep);
+    QCOMPARE(m_form->BarrelList->GetCount(), 0);
 }
 
 } // namespace

@@ -320,7 +320,8 @@ void TestMenus::altAndLetterOpensEachMenu_data()
     QTest::addColumn<QStringList>("items");
     QTest::newRow("Alt+F: File") << int(Qt::Key_F) << "&File"
                                  << QStringList{"&Open Table\u2026\tCtrl+O", "&Save Table As\u2026\tCtrl+Shift+S",
-                                                "&Keep Table Between Runs", "&Print Page\u2026\tCtrl+P", "-",
+                                                "&Keep Table Between Runs", "Keep &Boxes Between Runs",
+                                                "&Print Page\u2026\tCtrl+P", "-",
                                                 "&Quit\tCtrl+Q"};
     QTest::newRow("Alt+E: Edit") << int(Qt::Key_E) << "&Edit"
                                  << QStringList{"&Copy\tCtrl+C (off)", "Copy &All Rows\tCtrl+Shift+C", "-",
