@@ -4,6 +4,7 @@
 // material, no change chain rewriting them and no row added; computed
 // again, it gives the row it came from. A row of the other units comes in
 // converted to the units in force, which stay.
+#include "MenuPath.h"
 #include "ResultsView.h"
 #include "TableFixture.h"
 
@@ -60,12 +61,9 @@ private:
     }
     void chooseMaterial(const QString &name)
     {
-        for (QAction *action : window()->findChildren<QAction *>())
-            if (action->text().remove('&').startsWith(name + " (")) {
-                action->trigger();
-                return;
-            }
-        QFAIL(qPrintable("no material " + name));
+        QAction *item = materialItem(window(), name);
+        QVERIFY2(item, qPrintable("no material " + name));
+        item->trigger();
     }
     // Picks list row `row` in the Results Table and presses Enter there.
     void enterInResultsTable(int row)

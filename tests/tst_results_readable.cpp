@@ -4,6 +4,7 @@
 // font changes, and the numbers of a column aligned on their decimal points.
 #include "CalcForm.h"
 #include "FormDriver.h"
+#include "MenuPath.h"
 #include "ResultsView.h"
 
 #include <QAction>
@@ -52,12 +53,9 @@ private:
     }
     void chooseMaterial(const QString &name)
     {
-        for (QAction *action : window()->findChildren<QAction *>())
-            if (action->text().remove('&').startsWith(name + " (")) {
-                action->trigger();
-                return;
-            }
-        QFAIL(qPrintable("no material " + name));
+        QAction *item = materialItem(window(), name);
+        QVERIFY2(item, qPrintable("no material " + name));
+        item->trigger();
     }
     // Every cell's text fits its column, and every heading.
     static void verifyAllShown(QTableView *view)

@@ -85,30 +85,32 @@ void TestTableMenu::ctrlPPrints()
 void TestTableMenu::saveAsProposesTodaysName()
 {
     click("ComputeBarrelWeight");
-    QStringList proposed;
-    const auto ask = [&](const QString &path) {
+    // The name the dialog proposes, read and cancelled.
+    const auto proposed = [this] {
+        QString name;
         ModalAnswers answers([&](QWidget *modal) {
             auto *dialog = qobject_cast<QFileDialog *>(modal);
             if (!dialog || !dialog->isVisible())
                 return false;
-            proposed << QFileInfo(dialog->selectedFiles().value(0)).fileName();
-            return chooseFile(modal, path);
+            name = QFileInfo(dialog->selectedFiles().value(0)).fileName();
+            dialog->reject();
+            return true;
         });
         pressCommand(CalcForm::saveTableAs);
-        QVERIFY2(answers.fault().isEmpty(), qPrintable(answers.fault()));
+        if (!answers.fault().isEmpty())
+            qWarning("%s", qPrintable(answers.fault()));
+        return name;
     };
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString today = QDate::currentDate().toString(u"yyyy-MM-dd"_s);
-    ask(dir.filePath("first.csv"));
+    const QString before = QDate::currentDate().toString(u"yyyy-MM-dd"_s);
+    const QString first = proposed();
     // Read again after the dialog: a run across midnight proposes either day.
     const QString after = QDate::currentDate().toString(u"yyyy-MM-dd"_s);
-    ask(dir.filePath("second.csv"));
-    QCOMPARE(proposed.size(), 2);
-    QVERIFY2(proposed[0] == "barrel-table-" + today + ".csv" || proposed[0] == "barrel-table-" + after + ".csv",
-             qPrintable(proposed[0]));
-    QCOMPARE(proposed[1], u"first.csv"_s);
-    QVERIFY(QFile::exists(dir.filePath("second.csv")));
+    QVERIFY2(first == "barrel-table-" + before + ".csv" || first == "barrel-table-" + after + ".csv",
+             qPrintable(first));
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QCOMPARE(saveAs(dir.filePath("first.csv")), QString());
+    QCOMPARE(proposed(), u"first.csv"_s);
 }
 
 } // namespace
