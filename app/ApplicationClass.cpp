@@ -30,8 +30,11 @@ bool ApplicationClass::ApplicationClass_Start(WObject *, WEventData *event)
     }
     CreateMainForm();
     // The table of the last run comes back once the window is painted.
-    if (mainForm)
+    if (mainForm) {
         m_oneProgram.Attach(mainForm);
+        // The boxes of the last run, as it ended.
+        mainForm->RestoreKeptBoxes();
+    }
     if (!mainForm) {
         record->exitCode = -1;
         record->abort = true;
@@ -48,6 +51,8 @@ bool ApplicationClass::ApplicationClass_Run(WObject *, WEventData *event)
 bool ApplicationClass::ApplicationClass_End(WObject *, WEventData *)
 {
     m_oneProgram.End();
+    if (mainForm)
+        mainForm->KeepBoxesForNextRun();
     DeleteMainForm();
     return true;
 }

@@ -402,6 +402,17 @@ std::string answerText(SolveFor what, double value)
     return typed(value, what == SolveFor::numFlutes ? 0 : leastDecimals);
 }
 
+std::vector<InputBox> boxesAPasteChanges(const FormState &state, InputBox box, const std::string &text)
+{
+    BoxModel model(state.texts, state.numbers, state.taperRate, {.fluteOn = state.fluteOn, .material = state.material});
+    model.WriteBox(box, WString(text));
+    std::vector<InputBox> changed;
+    for (std::size_t i = 0; i < inputBoxes; ++i)
+        if (InputBox(i) != box && model.Text(InputBox(i)) != state.texts[i])
+            changed.push_back(InputBox(i));
+    return changed;
+}
+
 double weightAfterPaste(const FormState &state, InputBox box, const std::string &text, bool fluteOn)
 {
     BoxModel model(state.texts, state.numbers, state.taperRate, {.fluteOn = fluteOn, .material = state.material});

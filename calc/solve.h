@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace calc {
 
@@ -37,6 +38,9 @@ inline constexpr std::array<SolveFor, 6> solveChoices{SolveFor::taperLength, Sol
                                                       SolveFor::fluteLength, SolveFor::numFlutes};
 
 InputBox boxOf(SolveFor what);
+// The boxes besides `box` whose texts a paste of `text` into it changes
+// through their change chains, in box order.
+std::vector<InputBox> boxesAPasteChanges(const FormState &state, InputBox box, const std::string &text);
 // The flute choices weigh the barrel with its flutes off: applying one puts
 // Flute on if it is not.
 bool isFluteChoice(SolveFor what);

@@ -234,6 +234,8 @@ bool CalcForm::CalcForm_Create(WObject *source, WEventData *event)
     // Kept choices shown without a change event, so nothing is computed.
     ShowUnits(m_metricAtStart);
     ShowMaterialInForce();
+    // The boxes as the window opens are where Undo Typing stops.
+    StartTypingHistory();
     Show();
     return result;
 }

@@ -211,7 +211,25 @@ public:
     bool SaveTableTo(const WString &name);
     void UndoClearTable();
     // The commands of the table's context menu.
-    enum TableCommand { copyAllRows = 1, saveTableAs, undoClearTable, openTable, resultsTable };
+    enum TableCommand { copyAllRows = 1, saveTableAs, undoClearTable, openTable, resultsTable, loadIntoForm };
+    // Load Into Form (CalcForm_Load.cpp): list row `row`'s box texts, group,
+    // Flute on and material back in the form, quietly, the form marked as
+    // loaded from it; false for a row without a record.
+    bool LoadIntoForm(int row);
+    // The last barrel's boxes between runs (CalcForm_KeptBoxes.cpp): kept
+    // when the program ends, back when it starts; File > Keep Boxes Between
+    // Runs, on unless turned off.
+    void KeepBoxesForNextRun();
+    bool RestoreKeptBoxes();
+    bool KeepsBoxes() const;
+    void SetKeepBoxes(bool keep);
+    // Edit > Undo Typing (Ctrl+Alt+Z) and Make Lengths Agree
+    // (CalcForm_Lengths.cpp).
+    void StartTypingHistory();
+    void UndoTyping();
+    bool CanUndoTyping() const;
+    bool LengthsDisagree();
+    void MakeLengthsAgree();
 
     // The table read back from its CSV (CalcForm_Keep.cpp). Asks for a file
     // and opens it.
@@ -276,6 +294,7 @@ public:
         deleteRows,
         undoTable,
         compareRows,
+        loadRow,
     };
     // Removes list rows `rows` (ascending) with their records, to be put
     // back by the next undo.
@@ -289,6 +308,9 @@ public:
     // deflection, B - A in percent of A.
     void CompareRows(int a, int b);
     std::vector<std::vector<std::string>> CompareLines(int a, int b);
+    // Every Barrel Details figure of the two rows' barrels, as lines of the
+    // same kind (CalcForm_CompareDetails.cpp).
+    std::vector<std::vector<std::string>> CompareDetailsLines(int a, int b);
     // The note of list row `row`, kept with its record.
     void SetNote(int row, const std::string &note);
     WTableWindow resultsWindow;
@@ -315,6 +337,9 @@ public:
         menuKeepTable,
         menuClassCheck,
         menuContour,
+        menuUndoTyping,
+        menuMakeLengthsAgree,
+        menuKeepBoxes,
         // Then one per material offered, in menu order.
         menuMaterialFirst = 100,
     };
@@ -478,6 +503,15 @@ private:
     bool m_toldSettingsUnsaved = false;
     int m_materialMenu = 0;
     WString m_caption;
+    // The row (from 1) the boxes were loaded from, until the next row is
+    // added; 0 for none. Shown in the caption.
+    int m_loadedFrom = 0;
+    void ShowLoadedFrom(int row);
+    // The boxes, the group (-1: none) and Flute on written without a chain,
+    // the taper rate as the group's click sets it (CalcForm_Load.cpp).
+    void WriteBoxesQuietly(const std::array<WString, inputBoxes> &texts, int group, bool fluted);
+    void SetGroupQuietly(int group);
+    std::string LoadedNote() const;
     std::vector<UnitTexts> m_unitTexts;
 
     // Keeps the box's text in `text` and returns its number: the one way a
@@ -554,6 +588,15 @@ private:
     // before anything that moves or takes rows.
     void FinishTableWork();
     bool TableOpened(const WString &name, TableReading &reading);
+    // Rows just opened behind list row `first` (CalcForm_OpenChoice.cpp):
+    // into a table that had rows, the user is told how many came in and how
+    // many it had already, and appends them, replaces the table with them
+    // (undoable) or takes them back.
+    enum class OpenedRows { appended, replaced, cancelled };
+    OpenedRows TakeOpenedRows(int first, const WString &name);
+    // What makes two rows the same barrel: box texts, group, material, units.
+    std::string SameRowKey(int row);
+    std::size_t RowsAlreadyIn(int first);
     friend class KeptTable;
     // Adds the record of the row just added as list row `row`.
     void RecordRow(int row, const WString &rowText, const calc::RowTexts &texts, double weight, bool fluted);
@@ -588,6 +631,47 @@ private:
 
     // Re-entry of the flute-length chain by its own clamping write.
     int m_clampingFluteLength = 0;
+    // Undo Typing and the lengths that disagree (CalcForm_Lengths.cpp). An
+    // edit is a box's change chain, or a group's click, run from outside
+    // any other: what it changed is one step.
+    class EditScope {
+    public:
+        EditScope(CalcForm &form, void (*chain)(calc::ChainHost &));
+        ~EditScope();
+        EditScope(const EditScope &) = delete;
+        EditScope &operator=(const EditScope &) = delete;
+
+    private:
+        CalcForm &m_form;
+        void (*m_chain)(calc::ChainHost &);
+        bool m_top;
+    };
+    friend class EditScope;
+    struct TypingStep {
+        std::array<WString, inputBoxes> before, after;
+        double taperRateBefore, taperRateAfter;
+    };
+    struct Lengths {
+        double barrel = 0, cyl = 0, taper = 0;
+        bool disagree = false, fluteCut = false;
+    };
+    int m_editDepth = 0;
+    bool m_typingReady = false;
+    bool m_lastMetric = false;
+    std::vector<TypingStep> m_typing;
+    std::array<WString, inputBoxes> m_lastTexts{};
+    double m_lastTaperRate = 0;
+    bool m_lengthEdited = false;
+    bool m_fluteCut = false;
+    WString m_userFlute;
+    InputBox m_fluteMovedBy = inBarrelLength;
+    void BeforeEdit(void (*chain)(calc::ChainHost &));
+    void AfterEdit(void (*chain)(calc::ChainHost &));
+    std::array<WString, inputBoxes> BoxTexts() const;
+    void PutBack(const std::array<WString, inputBoxes> &from, const std::array<WString, inputBoxes> &to);
+    Lengths LengthsNow();
+    std::string LengthText(double inches) const;
+    void ShowLengthMarks();
     // The user has been told that the table takes no more rows, and no row
     // has been added since.
     bool m_toldTableFull = false;

@@ -168,7 +168,7 @@ void CalcForm::ChooseMaterial(std::size_t index)
 void CalcForm::ShowMaterialInForce()
 {
     // The shop's steel needs no word in the caption: its caption alone.
-    SetCaption(m_material == 0 ? m_caption : m_caption + " \u2014 " + MaterialInForce().name);
+    SetCaption((m_material == 0 ? m_caption : m_caption + " \u2014 " + MaterialInForce().name) + WString(LoadedNote()));
     RefillResults(FilledResults());
     m_detailsFeature.Refresh();
 }

@@ -110,6 +110,7 @@ private:
 
 bool CalcForm::RunChain(void (*chain)(calc::ChainHost &))
 {
+    const EditScope edit(*this, chain);
     Chains chains(*this);
     chain(chains);
     return false;
@@ -217,7 +218,9 @@ bool CalcForm::RunGroup(WOptionButton *CalcForm_Base::*option)
     for (std::size_t i = 0; i < groupTable.size(); ++i) {
         if (groupTable[i].option != option)
             continue;
-        // Every write of the click counts, the chains' own included.
+        // Every write of the click counts, the chains' own included; Undo
+        // Typing takes them back as one.
+        const EditScope edit(*this, nullptr);
         m_group = static_cast<int>(i);
         m_groupBoxes = 0;
         m_inGroupClick = true;

@@ -28,7 +28,9 @@ FindFeature::From CalcForm::FindFrom()
         return state;
     };
     const auto caption = [](calc::InputBox box) { return WString(calc::boxTable[box].name); };
-    const auto shown = [this] { return FindWeightDialog::Shown{UnitsInForce(), Metric(), m_decimalComma}; };
+    const auto shown = [this, caption] {
+        return FindWeightDialog::Shown{UnitsInForce(), Metric(), m_decimalComma, caption};
+    };
     const auto apply = [this](const FindWeightDialog::Answer &answer) {
         // One change of the box, as a paste: its change chain runs once.
         (this->*inputTable[calc::boxOf(answer.what)].box)->SetText(answer.text);

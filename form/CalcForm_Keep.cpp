@@ -343,7 +343,15 @@ bool CalcForm::TableOpened(const WString &name, TableReading &o)
         // Cancelled: the rows are taken back, as if never opened.
         return o.cancelled ? false : notSaved(o.badLine, o.layout);
     }
-    m_keptTable->KeepRows(o.first);
+    switch (TakeOpenedRows(o.first, name)) {
+    case OpenedRows::cancelled:
+        return false;
+    case OpenedRows::replaced:
+        break; // the rows are kept as the deletion left them
+    case OpenedRows::appended:
+        m_keptTable->KeepRows(o.first);
+        break;
+    }
     if (o.appended == Appended::full)
         return refuse(WString("the table is full: there is not enough memory for all of its rows; those before line "
                               + std::to_string(o.badLine) + " were added."));

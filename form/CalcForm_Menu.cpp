@@ -21,6 +21,8 @@ void CalcForm::AddMenuBar()
     menuBar.AddItem(file, menuSaveTableAs, "&Save Table As\u2026", "Ctrl+Shift+S", Kind::Plain, Keys::ShownOnly);
     menuBar.AddItem(file, menuKeepTable, "&Keep Table Between Runs", {}, Kind::Check);
     menuBar.CheckItem(menuKeepTable, m_keepWanted);
+    menuBar.AddItem(file, menuKeepBoxes, "Keep &Boxes Between Runs", {}, Kind::Check);
+    menuBar.CheckItem(menuKeepBoxes, KeepsBoxes());
     menuBar.AddItem(file, menuPrintPage, "&Print Page\u2026", "Ctrl+P", Kind::Plain, Keys::ShownOnly);
     menuBar.AddSeparator(file);
     menuBar.AddItem(file, menuQuit, "&Quit", "Ctrl+Q");
@@ -31,6 +33,10 @@ void CalcForm::AddMenuBar()
     menuBar.AddSeparator(edit);
     menuBar.AddItem(edit, menuUndoClearTable, "&Undo Clear Table", "Ctrl+Z", Kind::Plain, Keys::ShownOnly);
     menuBar.AddItem(edit, menuClearTable, "C&lear Table");
+    menuBar.AddSeparator(edit);
+    // Ctrl+Z is a box's own undo, and outside the boxes the table's.
+    menuBar.AddItem(edit, menuUndoTyping, "Undo &Typing", "Ctrl+Alt+Z");
+    menuBar.AddItem(edit, menuMakeLengthsAgree, "&Make Lengths Agree");
 
     AddBarrelMenu();
 
@@ -47,6 +53,8 @@ bool CalcForm::menuBar_Open(WObject *, WEventData *)
     menuBar.EnableItem(menuUndoClearTable, m_undoOffered);
     for (const MenuItem item : {menuCopyAllRows, menuSaveTableAs, menuClearTable})
         menuBar.EnableItem(item, BarrelList->GetCount() > 0);
+    menuBar.EnableItem(menuUndoTyping, CanUndoTyping());
+    menuBar.EnableItem(menuMakeLengthsAgree, LengthsDisagree());
     return false;
 }
 
@@ -98,6 +106,15 @@ bool CalcForm::menuBar_Click(WObject *source, WEventData *event)
         break;
     case menuClearTable:
         clearTable_Click(source, event);
+        break;
+    case menuKeepBoxes:
+        SetKeepBoxes(menuBar.IsItemChecked(menuKeepBoxes));
+        break;
+    case menuUndoTyping:
+        UndoTyping();
+        break;
+    case menuMakeLengthsAgree:
+        MakeLengthsAgree();
         break;
     case menuAbout:
         WMessageBox::Show(this, "About Barrel Weight Calculator", WString(AboutText()),

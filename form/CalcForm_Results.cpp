@@ -147,6 +147,8 @@ void CalcForm::OpenResultsTable()
         resultsWindow.AddCommand(deleteRows, "Delete Rows", "Del", true);
         resultsWindow.AddCommand(undoTable, "Undo", "Ctrl+Z");
         resultsWindow.AddCommand(compareRows, "Compare", "Ctrl+K", true);
+        resultsWindow.AddCommand(loadRow, "Load Into Form", "Return", true);
+        resultsWindow.KeysOnTableOnly(loadRow);
         resultsWindow.CommandEvent.Connect(this, &CalcForm::ResultsTable_Command);
         resultsWindow.SelectionEvent.Connect(this, &CalcForm::ResultsTable_Selection);
         AddFormKeysTo(resultsWindow);
@@ -176,6 +178,7 @@ bool CalcForm::ResultsTable_Selection(WObject *, WEventData *)
     resultsWindow.EnableCommand(deleteRows, some);
     resultsWindow.EnableCommand(compareRows, selected == 2);
     RefreshTableCommands();
+    resultsWindow.EnableCommand(loadRow, selected == 1);
     return false;
 }
 
@@ -219,6 +222,10 @@ bool CalcForm::ResultsTable_Command(WObject *, WEventData *event)
     case compareRows:
         if (selected.size() == 2)
             CompareRows(selected[0], selected[1]);
+        break;
+    case loadRow:
+        if (selected.size() == 1)
+            LoadIntoForm(selected[0]);
         break;
     default:
         break;
@@ -338,6 +345,8 @@ void CalcForm::TableRowAdded()
     if (!BarrelList->CanUndoClear() && m_history.ClearForgotten())
         RefreshUndoCommand();
     RefreshTableCommands();
+    if (m_loadedFrom > 0)
+        ShowLoadedFrom(0);
 }
 
 std::vector<std::vector<std::string>> CalcForm::CompareLines(int a, int b)
@@ -368,6 +377,8 @@ std::vector<std::vector<std::string>> CalcForm::CompareLines(int a, int b)
         }
         lines.push_back(std::move(line));
     }
+    for (std::vector<std::string> &line : CompareDetailsLines(a, b))
+        lines.push_back(std::move(line));
     return lines;
 }
 
@@ -384,5 +395,10 @@ void CalcForm::CompareRows(int a, int b)
     const std::string rowB = "B (row " + std::to_string(b + 1) + ")";
     compareWindow.Show(this, "CompareRows", "Compare Rows " + std::to_string(a + 1) + " and " + std::to_string(b + 1),
                        {"Field", rowA, rowB, "B \u2212 A", "B \u2212 A (%)"}, lines, {false, true, true, true, true});
+    std::vector<int> differing;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (lines[i][1] != lines[i][2])
+            differing.push_back(static_cast<int>(i));
+    compareWindow.MarkLines(differing, "A and B differ");
     AddFormKeysTo(compareWindow);
 }

@@ -11,10 +11,12 @@
 #include "WMessageBox.h"
 #include "WProgressDialog.h"
 #include "WSaveFile.h"
+#include "date.h"
 #include "materials.h"
 #include "metric.h"
 #include "reading.h"
 
+#include <chrono>
 #include <new>
 #include <span>
 #include <string_view>
@@ -30,6 +32,7 @@ void CalcForm::AddTableCommands()
     BarrelList->AddCommand(openTable, "Open Table...", "Ctrl+O", true);
     BarrelList->EnableCommand(undoClearTable, false);
     BarrelList->AddCommand(resultsTable, "Results Table...", "Ctrl+T", true);
+    BarrelList->AddCommand(loadIntoForm, "Load Into Form", "", false);
     BarrelList->DoubleClickEvent.Connect(this, &CalcForm::BarrelList_DoubleClick);
     buttonPrint->SetShortcut("Ctrl+P");
     m_saveDialog.SetOwner(this);
@@ -58,6 +61,9 @@ bool CalcForm::BarrelList_Command(WObject *, WEventData *event)
         break;
     case openTable:
         OpenTable();
+        break;
+    case loadIntoForm:
+        LoadIntoForm(BarrelList->GetSelectedIndex());
         break;
     default:
         break;
@@ -269,6 +275,8 @@ std::string CalcForm::TableText(bool csv)
 void CalcForm::SaveTable()
 {
     WString name;
+    // Today's table, by its date, until one has been saved in this run.
+    m_saveDialog.ProposeName(WString("barrel-table-" + report::fileDate(std::chrono::system_clock::now()) + ".csv"));
     if (!m_saveDialog.AskSaveName("Save Table As", "CSV files (*.csv)", "csv", name))
         return;
     // A long table is saved with the window answering.

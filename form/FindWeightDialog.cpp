@@ -84,6 +84,11 @@ bool FindWeightDialog::FindWeightDialog_Create(WObject *, WEventData *event)
     answerWeightText.SetReadOnly(true);
     for (const Choice &choice : m_choices)
         solveForChoice.AddString(choice.label);
+    // The muzzle diameter first: no other box follows it, where a taper
+    // length moves the barrel's other lengths with it.
+    for (std::size_t i = 0; i < m_choices.size(); ++i)
+        if (m_choices[i].what == calc::SolveFor::muzDiameter)
+            solveForChoice.SetSelection(static_cast<int>(i));
     for (const calc::WeightLimit limit : calc::weightLimits)
         limitChoice.AddString(WString(std::string(calc::limitText(limit))));
     limitChoice.SetSelection(0);
@@ -149,8 +154,12 @@ void FindWeightDialog::Refresh()
                          std::string(calc::limitText(limit)) + ".";
         }
         unit = choice.what == calc::SolveFor::numFlutes ? std::string_view() : m_shown.units.length;
-        if (texts.canApply)
+        if (texts.canApply) {
             m_answer = Answer{choice.what, WString(texts.answer)};
+            const std::string also = AlsoChanged(choice.what, limited.solution.value);
+            if (!also.empty())
+                texts.note += (texts.note.empty() ? "" : " ") + also;
+        }
     }
     if (!texts.canApply)
         m_answer.reset();
@@ -159,6 +168,25 @@ void FindWeightDialog::Refresh()
     answerWeightText.SetText(WString(texts.weight));
     solveNoteText.SetText(WString(texts.note));
     applyButton.SetEnabled(texts.canApply);
+}
+
+std::string FindWeightDialog::AlsoChanged(calc::SolveFor what, double inches) const
+{
+    if (!m_shown.caption)
+        return {};
+    // Pasted as the search weighed it: in inches, whatever the boxes show.
+    const std::string text = m_shown.metric || m_shown.decimalComma ? calc::answerText(what, inches)
+                                                                    : m_answer->text.str();
+    const std::vector<calc::InputBox> changed = calc::boxesAPasteChanges(m_state, calc::boxOf(what), text);
+    if (changed.empty())
+        return {};
+    std::string names;
+    for (std::size_t i = 0; i < changed.size(); ++i) {
+        if (i > 0)
+            names += i + 1 == changed.size() ? " and " : ", ";
+        names += m_shown.caption(changed[i]).str();
+    }
+    return "Apply also changes " + names + ".";
 }
 
 bool FindWeightDialog::applyButton_Click(WObject *, WEventData *)

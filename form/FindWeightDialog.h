@@ -18,6 +18,8 @@
 #include "units.h"
 
 #include <array>
+#include <functional>
+#include <string>
 #include <optional>
 #include <vector>
 
@@ -39,6 +41,8 @@ public:
         const calc::Units &units;
         bool metric;
         bool decimalComma;
+        // A box's caption, to name the boxes an Apply changes besides its own.
+        std::function<WString(calc::InputBox)> caption = {};
     };
     FindWeightDialog(const calc::FormState &state, std::vector<Choice> choices, const Shown &shown);
     ~FindWeightDialog() override;
@@ -67,6 +71,9 @@ private:
     bool cancelButton_Click(WObject *source, WEventData *event);
     // Works the answer out again for the target and choice shown.
     void Refresh();
+    // What an Apply of `inches` for `what` changes besides its box, said
+    // before it is pressed; empty when nothing else.
+    std::string AlsoChanged(calc::SolveFor what, double inches) const;
 
     calc::FormState m_state;
     std::vector<Choice> m_choices;

@@ -71,3 +71,22 @@ bool WOptionButton::IsChecked() const
     const auto *b = as<QRadioButton>(GetWidget());
     return b && b->isChecked();
 }
+
+void WCheckBox::SetCheckedQuietly(bool checked)
+{
+    if (auto *b = as<QCheckBox>(GetWidget()))
+        b->setChecked(checked);
+}
+
+void WOptionButton::SetCheckedQuietly(bool checked)
+{
+    auto *b = as<QRadioButton>(GetWidget());
+    if (!b)
+        return;
+    // An exclusive option cannot be cleared while it is the group's choice.
+    const bool exclusive = b->autoExclusive();
+    if (!checked)
+        b->setAutoExclusive(false);
+    b->setChecked(checked);
+    b->setAutoExclusive(exclusive);
+}

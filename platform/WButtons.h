@@ -37,6 +37,8 @@ protected:
 class WCheckBox : public WButtonBase {
 public:
     bool IsChecked() const;
+    // Sets the state without a click: no ClickEvent.
+    void SetCheckedQuietly(bool checked);
 
 protected:
     bool Accepts(QWidget *widget) const override;
@@ -45,6 +47,9 @@ protected:
 class WOptionButton : public WButtonBase {
 public:
     bool IsChecked() const;
+    // Selects the option, or clears it (and so every option of its group
+    // with it), without a click: no ClickEvent.
+    void SetCheckedQuietly(bool checked);
 
 protected:
     bool Accepts(QWidget *widget) const override;

@@ -27,10 +27,13 @@ bool WFileDialog::Ask(const WString &caption, const WString &filter, const WStri
     dialog->setNameFilter(wqt::toQString(filter));
     if (saveSuffix)
         dialog->setDefaultSuffix(wqt::toQString(*saveSuffix));
-    if (!m_last.IsEmpty())
+    if (!m_last.IsEmpty()) {
         dialog->selectFile(wqt::toQString(m_last));
-    else
+    } else {
         dialog->setDirectory(QDir::homePath());
+        if (saveSuffix && !m_proposed.IsEmpty())
+            dialog->selectFile(wqt::toQString(m_proposed));
+    }
     const wmodal::Run run([dialog] {
         if (dialog)
             dialog->reject();

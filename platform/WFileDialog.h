@@ -18,10 +18,14 @@ public:
     // Asks for an existing file to open, offering files of `filter`. True
     // with its name when the user pressed Open.
     bool AskOpenName(const WString &caption, const WString &filter, WString &name);
+    // The name a save dialog proposes, in the home folder, until a file has
+    // been saved through it in this run.
+    void ProposeName(const WString &fileName) { m_proposed = fileName; }
 
 private:
     // A save dialog with a suffix, or an open dialog without one.
     bool Ask(const WString &caption, const WString &filter, const WString *saveSuffix, WString &name);
     WWindow *m_owner = nullptr;
     WString m_last;
+    WString m_proposed;
 };

@@ -9,8 +9,12 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QPointer>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 QString toQ(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
@@ -88,6 +92,7 @@ void WGridWindow::Show(WWindow *owner, std::string_view name, std::string_view t
             d->grid->setItem(static_cast<int>(r), static_cast<int>(c), item);
         }
     d->grid->resizeColumnsToContents();
+    FitWindow();
     d->window->show();
     d->window->raise();
     d->window->activateWindow();
@@ -109,4 +114,42 @@ std::string WGridWindow::Text() const
     for (const auto &row : d->rows)
         line(row);
     return out;
+}
+
+void WGridWindow::MarkLines(const std::vector<int> &lines, std::string_view note)
+{
+    if (!d->grid)
+        return;
+    for (const int r : lines) {
+        if (r < 0 || r >= d->grid->rowCount())
+            continue;
+        for (int c = 0; c < d->grid->columnCount(); ++c)
+            if (QTableWidgetItem *item = d->grid->item(r, c)) {
+                QFont font = item->font();
+                font.setBold(true);
+                item->setFont(font);
+                item->setToolTip(toQ(note));
+                if (c == 0)
+                    item->setData(Qt::AccessibleDescriptionRole, toQ(note));
+            }
+    }
+    d->grid->resizeColumnsToContents();
+    FitWindow();
+}
+
+void WGridWindow::FitWindow()
+{
+    // Wide enough for every column as it fits its texts, and tall enough for
+    // every line, as far as the screen has room.
+    int width = 2 * d->grid->frameWidth() + d->grid->verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < d->grid->columnCount(); ++c)
+        width += d->grid->horizontalHeader()->sectionSize(c);
+    int height = 2 * d->grid->frameWidth() + d->grid->horizontalHeader()->sizeHint().height()
+                 + d->grid->horizontalScrollBar()->sizeHint().height();
+    for (int r = 0; r < d->grid->rowCount(); ++r)
+        height += d->grid->verticalHeader()->sectionSize(r);
+    QSize wanted(std::max(width, d->window->width()), std::max(height, d->window->height()));
+    if (const QScreen *screen = d->window->screen())
+        wanted = wanted.boundedTo(screen->availableGeometry().size());
+    d->window->resize(wanted);
 }

@@ -22,6 +22,9 @@ public:
     void Show(WWindow *owner, std::string_view name, std::string_view title, const std::vector<std::string> &headings,
               const std::vector<std::vector<std::string>> &rows, const std::vector<bool> &right);
     bool IsOpen() const;
+    // Marks the lines given (from 0) as the ones to look at: drawn in bold,
+    // with `note` as their tool tip and in what screen readers announce.
+    void MarkLines(const std::vector<int> &lines, std::string_view note);
     // The grid as Copy puts it on the clipboard.
     std::string Text() const;
 
@@ -29,6 +32,8 @@ protected:
     bool Accepts(QWidget *widget) const override;
 
 private:
+    // Grows the window to show every column and line, as the screen allows.
+    void FitWindow();
     struct Private;
     std::unique_ptr<Private> d;
 };

@@ -3,6 +3,7 @@
 #include "CloseKeys.h"
 #include "QtSupport.h"
 #include "SignalConnections.h"
+#include "DecimalDelegate.h"
 #include "TableFont.h"
 #include "TableModel.h"
 #include "WSettings.h"
@@ -29,8 +30,29 @@ QString commandName(int command) { return QStringLiteral("command-%1").arg(comma
 
 QString toQ(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
+// Each column as wide as its heading (sort mark included) and its widest
+// cell among the rows the view measures (the first thousand or so), with
+// room for the decimals a number cell is aligned by; never below what the
+// owner asked for (`chars` wide).
+void fitColumns(QTableView *view)
+{
+    const auto *model = qobject_cast<const TableModel *>(view->model());
+    if (!model)
+        return;
+    QHeaderView *header = view->horizontalHeader();
+    const int digit = QFontMetrics(model->FixedFont()).horizontalAdvance(QLatin1Char('0'));
+    for (int i = 0; i < model->columnCount(); ++i) {
+        const WTableColumn &column = model->Columns()[static_cast<std::size_t>(i)];
+        view->resizeColumnToContents(i);
+        const int contents = header->sectionSize(i) + (column.number ? 2 * digit : 0);
+        header->resizeSection(i, std::max({contents, header->sectionSizeHint(i),
+                                           column.chars * view->fontMetrics().averageCharWidth(), 48}));
+    }
+}
+
 // Keeps the window's size and column widths in the owner's settings under
-// the window's name when it is closed or hidden.
+// the window's name when it is closed or hidden; a change of look or scale
+// fits the columns to their contents again.
 class KeepSize final : public QObject {
 public:
     KeepSize(QWidget *window, QTableView *view) : QObject(window), m_window(window), m_view(view) {}
@@ -47,9 +69,11 @@ public:
         QHeaderView *header = m_view->horizontalHeader();
         if (const auto widths = store->Get(key + "/widths")) {
             const QStringList each = QString::fromStdString(*widths).split(QLatin1Char(','));
+            // Never so narrow that the heading is cut: a look or a font
+            // since the widths were kept may draw it wider.
             for (int i = 0; i < each.size() && i < header->count(); ++i)
                 if (const int width = each[i].toInt(); width > 0)
-                    header->resizeSection(i, width);
+                    header->resizeSection(i, std::max(width, header->sectionSizeHint(i)));
         }
     }
     void Keep() const
@@ -70,6 +94,13 @@ protected:
     {
         if (watched == m_window && event->type() == QEvent::Hide)
             Keep();
+        const bool newLook = event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+                             || event->type() == QEvent::DevicePixelRatioChange
+#endif
+            ;
+        if (watched == m_window && newLook && m_view)
+            fitColumns(m_view);
         return false;
     }
 
@@ -143,6 +174,7 @@ bool WTableWindow::Create(WWindow *owner, std::string_view name, std::string_vie
     d->model = new TableModel(source, std::move(columns), d->view);
     d->model->SetFixedFont(wfaces::tableNumberFont(window->font().pointSizeF()));
     d->view->setModel(d->model);
+    d->view->setItemDelegate(new DecimalDelegate(d->view));
     d->view->setSelectionBehavior(QAbstractItemView::SelectRows);
     d->view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     d->view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
@@ -253,6 +285,7 @@ void WTableWindow::Open()
             d->model->Sort(column, order, d->model->rowCount() > rowsSortedAtOnce, nullptr);
     }
     if (!d->sized) {
+        fitColumns(d->view);
         d->keep->Restore();
         d->sized = true;
     }
@@ -382,6 +415,13 @@ void WTableWindow::AddCommand(int command, std::string_view text, std::string_vi
         record.command = command;
         CommandEvent.Raise(this, &record);
     }));
+}
+
+void WTableWindow::KeysOnTableOnly(int command)
+{
+    if (d->window)
+        if (auto *action = d->window->findChild<QAction *>(commandName(command), Qt::FindDirectChildrenOnly))
+            action->setShortcutContext(Qt::WidgetShortcut);
 }
 
 void WTableWindow::SetCommandText(int command, std::string_view text)

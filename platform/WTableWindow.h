@@ -65,6 +65,9 @@ public:
     void AddCommand(int command, std::string_view text, std::string_view keys, bool separated = false);
     void SetCommandText(int command, std::string_view text);
     void EnableCommand(int command, bool enabled);
+    // The command's keys work only while the table itself has the focus,
+    // not while a cell is being edited (Enter there ends the edit).
+    void KeysOnTableOnly(int command);
 
     // Rows up to this many are sorted at once; more, on a worker thread,
     // with a note in the window while it runs past `noteMilliseconds`.

@@ -1,6 +1,7 @@
 #include "date.h"
 
 #include <array>
+#include <cstdio>
 #include <charconv>
 #include <string_view>
 #include <time.h>
@@ -99,6 +100,17 @@ std::string dateText(std::chrono::system_clock::time_point now)
     if (!localTimeOf(seconds, local))
         return dateText(std::tm{});
     return dateText(local);
+}
+
+std::string fileDate(std::chrono::system_clock::time_point now)
+{
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    std::tm local{};
+    if (!localTimeOf(seconds, local))
+        return "0000-00-00";
+    char out[32];
+    std::snprintf(out, sizeof out, "%04d-%02d-%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+    return out;
 }
 
 } // namespace report

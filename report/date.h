@@ -16,4 +16,8 @@ std::string dateText(const std::tm &localTime);
 // second rounds up), as dateText.
 std::string dateText(std::chrono::system_clock::time_point now);
 
+// The local date of `now` as "2026-12-07", for a file name; the year's
+// digits as many as it has.
+std::string fileDate(std::chrono::system_clock::time_point now);
+
 } // namespace report

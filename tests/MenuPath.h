@@ -34,3 +34,13 @@ inline QAction *menuItem(const QWidget *window, const QStringList &path, QString
     }
     return found;
 }
+
+// Barrel > Material's item for the material `name` (its caption is the name
+// and, in brackets, its figures), or null.
+inline QAction *materialItem(const QWidget *window, const QString &name)
+{
+    for (QAction *action : window->findChildren<QAction *>())
+        if (action->text().remove(QLatin1Char('&')).startsWith(name + QStringLiteral(" (")))
+            return action;
+    return nullptr;
+}

@@ -21,6 +21,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -38,6 +39,7 @@ struct Setup {
 // What the dialog showed.
 struct Shown {
     QStringList choices;
+    QString chosen; // the choice the dialog opened with
     QString answer, weight, note;
     QString unit; // beside the answer
     bool applyEnabled = false;
@@ -97,6 +99,8 @@ private slots:
     void answerKeepsToTheSideChosen();
     void hugeCylinderAnswers_data();
     void hugeCylinderAnswers();
+    void firstChoiceAndWhatApplyAlsoChanges_data();
+    void firstChoiceAndWhatApplyAlsoChanges();
 
 private:
     // Chooses the menu item that shows `text` (mnemonics and keys aside), as
@@ -236,6 +240,7 @@ Shown TestFindWeight::inDialog(const QString &target, const QString &choice, con
             return;
         for (int i = 0; i < choices->count(); ++i)
             shown.choices << choices->itemText(i);
+        shown.chosen = choices->currentText();
         if (!choice.isEmpty())
             choices->setCurrentIndex(choices->findText(choice));
         if (!limit.isEmpty()) {
@@ -668,6 +673,56 @@ void TestFindWeight::hugeCylinderAnswers()
     QCOMPARE(rows(), before + 1);
     QCOMPARE(read("textMuzDiameter"), shown.answer);
     QCOMPARE(weightIn(read("BarrelWeightText")), weightIn(shown.weight));
+}
+
+void TestFindWeight::firstChoiceAndWhatApplyAlsoChanges_data()
+{
+    QTest::addColumn<int>("group");
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("also");         // the note's last sentence, or empty
+    QTest::addColumn<QStringList>("changed"); // the boxes the Apply changes, its own first
+    QTest::newRow("group 2, taper length")
+        << 2 << "Taper Length" << "6.2" << "Apply also changes Barrel Length, Muzzle Diameter and Flute Length."
+        << QStringList{"textTaperLength", "textBarrelLength", "textMuzDiameter", "textFluteLength"};
+    QTest::newRow("group 2, muzzle diameter") << 2 << "Muzzle Diameter" << "6.2" << QString()
+                                              << QStringList{"textMuzDiameter"};
+    QTest::newRow("no group, flute length") << 0 << "Flute Length" << "5.1" << QString()
+                                            << QStringList{"textFluteLength"};
+}
+
+// The dialog opens on the Muzzle Diameter, which moves no other box, and
+// names before an Apply the boxes it would change besides its own; the
+// Apply then changes those and no other.
+void TestFindWeight::firstChoiceAndWhatApplyAlsoChanges()
+{
+    QFETCH(int, group);
+    QFETCH(QString, choice);
+    QFETCH(QString, target);
+    QFETCH(QString, also);
+    QFETCH(QStringList, changed);
+    const QStringList names{"textBarrelLength", "textBoreSize",      "textThreadLength", "textCylLength",
+                            "textTaperLength",  "textThreadDiameter", "textCylDiameter", "textMuzDiameter",
+                            "textNumFlutes",    "textFluteWidth",    "textFluteDepth",  "textFluteLength"};
+    freshForm({group, 0});
+    QCOMPARE(inDialog(target, {}, QStringLiteral("escape")).chosen, QStringLiteral("Muzzle Diameter"));
+    QStringList before;
+    for (const QString &name : names)
+        before << box(name)->text();
+    const Shown shown = inDialog(target, choice, QStringLiteral("apply"));
+    QVERIFY2(shown.applyEnabled, qPrintable(shown.note));
+    if (also.isEmpty())
+        QVERIFY2(!shown.note.contains(QStringLiteral("Apply also")), qPrintable(shown.note));
+    else
+        QVERIFY2(shown.note.endsWith(also), qPrintable(shown.note));
+    QStringList after;
+    for (int i = 0; i < names.size(); ++i)
+        if (box(names[i])->text() != before[i])
+            after << names[i];
+    std::sort(changed.begin(), changed.end());
+    QCOMPARE(after.size(), changed.size());
+    std::sort(after.begin(), after.end());
+    QCOMPARE(after, changed);
 }
 
 QTEST_MAIN(TestFindWeight)

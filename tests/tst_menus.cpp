@@ -320,11 +320,13 @@ void TestMenus::altAndLetterOpensEachMenu_data()
     QTest::addColumn<QStringList>("items");
     QTest::newRow("Alt+F: File") << int(Qt::Key_F) << "&File"
                                  << QStringList{"&Open Table\u2026\tCtrl+O", "&Save Table As\u2026\tCtrl+Shift+S (off)",
-                                                "&Keep Table Between Runs", "&Print Page\u2026\tCtrl+P", "-",
+                                                "&Keep Table Between Runs", "Keep &Boxes Between Runs",
+                                                "&Print Page\u2026\tCtrl+P", "-",
                                                 "&Quit\tCtrl+Q"};
     QTest::newRow("Alt+E: Edit") << int(Qt::Key_E) << "&Edit"
                                  << QStringList{"&Copy\tCtrl+C (off)", "Copy &All Rows\tCtrl+Shift+C (off)", "-",
-                                                "&Undo Clear Table\tCtrl+Z (off)", "C&lear Table (off)"};
+                                                "&Undo Clear Table\tCtrl+Z (off)", "C&lear Table (off)", "-",
+                                                "Undo &Typing\tCtrl+Alt+Z (off)", "&Make Lengths Agree (off)"};
     QTest::newRow("Alt+B: Barrel") << int(Qt::Key_B) << "&Barrel"
                                    << QStringList{"&Material", "&Units", "-", "&Details\u2026\tCtrl+D",
                                                   "&Find Dimension for Weight\u2026\tCtrl+G", "Results &Table\u2026\tCtrl+T",

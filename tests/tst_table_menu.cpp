@@ -4,6 +4,8 @@
 #include "TableFixture.h"
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDate>
+#include <QFileDialog>
 #include <QMenu>
 
 namespace {
@@ -17,6 +19,7 @@ private slots:
     void cleanup() { tearDown(); }
     void menuShowsItsKeys();
     void ctrlPPrints();
+    void saveAsProposesTodaysName();
 };
 
 // The context menu lists the four commands with their keys; choosing one
@@ -53,7 +56,7 @@ void TestTableMenu::menuShowsItsKeys()
     QCOMPARE(shown, QStringList({"Copy | Ctrl+C | shown | off", "Copy All Rows | Ctrl+Shift+C | shown | on",
                                  "Save Table As... | Ctrl+Shift+S | shown | on",
                                  "Undo Clear Table | Ctrl+Z | shown | off", "Open Table... | Ctrl+O | shown | on",
-                                 "Results Table... | Ctrl+T | shown | on"}));
+                                 "Results Table... | Ctrl+T | shown | on", "Load Into Form |  | shown | on"}));
     QVERIFY(chosen);
     QCOMPARE(QApplication::clipboard()->text().split('\n').value(0), header.join('\t'));
 }
@@ -75,6 +78,39 @@ void TestTableMenu::ctrlPPrints()
     QVERIFY2(driver.fault().isEmpty(), qPrintable(driver.fault()));
     QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
     QVERIFY(FormSnapshot::of(*m_form) == before);
+}
+
+// Save Table As... proposes the day's table by name in the home folder
+// ("barrel-table-2027-01-04.csv"), and the last name saved once there is one.
+void TestTableMenu::saveAsProposesTodaysName()
+{
+    click("ComputeBarrelWeight");
+    // The name the dialog proposes, read and cancelled.
+    const auto proposed = [this] {
+        QString name;
+        ModalAnswers answers([&](QWidget *modal) {
+            auto *dialog = qobject_cast<QFileDialog *>(modal);
+            if (!dialog || !dialog->isVisible())
+                return false;
+            name = QFileInfo(dialog->selectedFiles().value(0)).fileName();
+            dialog->reject();
+            return true;
+        });
+        pressCommand(CalcForm::saveTableAs);
+        if (!answers.fault().isEmpty())
+            qWarning("%s", qPrintable(answers.fault()));
+        return name;
+    };
+    const QString before = QDate::currentDate().toString(u"yyyy-MM-dd"_s);
+    const QString first = proposed();
+    // Read again after the dialog: a run across midnight proposes either day.
+    const QString after = QDate::currentDate().toString(u"yyyy-MM-dd"_s);
+    QVERIFY2(first == "barrel-table-" + before + ".csv" || first == "barrel-table-" + after + ".csv",
+             qPrintable(first));
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QCOMPARE(saveAs(dir.filePath("first.csv")), QString());
+    QCOMPARE(proposed(), u"first.csv"_s);
 }
 
 } // namespace

@@ -29,19 +29,33 @@ private slots:
     void openTableOfEarlierVersion();
     void openTableRefusesHeader_data();
     void openTableRefusesHeader();
+    void openTableIntoRowsAsks_data();
+    void openTableIntoRowsAsks();
 
 private:
-    // Opens `path` through Open Table... and its keys; the message shown, if any.
-    QString openTable(const QString &path);
+    // Opens `path` through Open Table... and its keys; the message shown, if
+    // any. Asked to append or replace, presses the button `choice` ("Append",
+    // "Replace", "Cancel") and gives the question in `question`.
+    QString openTable(const QString &path, const QString &choice = u"Append"_s, QString *question = nullptr);
 };
 
-QString TestTableOpen::openTable(const QString &path)
+QString TestTableOpen::openTable(const QString &path, const QString &choice, QString *question)
 {
     QString message;
     bool named = false;
     ModalAnswers answers([&](QWidget *modal) {
         if (!named && chooseFile(modal, path))
             return named = true;
+        if (auto *box = qobject_cast<QMessageBox *>(modal); box && box->isVisible() && box->objectName() == "choice") {
+            if (question)
+                *question = box->text();
+            for (QAbstractButton *button : box->buttons())
+                if (button->text() == choice) {
+                    button->click();
+                    return true;
+                }
+            return false;
+        }
         return acknowledge(modal, message);
     });
     // The keys reach the window once it is active again after a dialog.
@@ -374,3 +388,56 @@ void TestTableOpen::openTableRefusesHeader()
 
 QTEST_MAIN(TestTableOpen)
 #include "tst_table_open.moc"
+
+void TestTableOpen::openTableIntoRowsAsks_data()
+{
+    QTest::addColumn<QString>("choice");
+    QTest::newRow("append") << "Append";
+    QTest::newRow("replace") << "Replace";
+    QTest::newRow("cancel") << "Cancel";
+}
+
+// A table opened into one that has rows: the question counts the rows that
+// came in and those already in the table (same box texts, group, material
+// and units); Append adds them behind, Replace leaves only them and its undo
+// puts the table back as it was, Cancel leaves the table as it was.
+void TestTableOpen::openTableIntoRowsAsks()
+{
+    QFETCH(QString, choice);
+    click("ComputeBarrelWeight");
+    click("varmitTaperOption");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("work.csv");
+    QCOMPARE(saveAs(path), QString());
+    const QStringList saved = listRows(window());
+    QVERIFY(saved.size() >= 2);
+    // The group's row again, which the file has, and one it has not.
+    click("clearTable");
+    click("ComputeBarrelWeight");
+    box("textBarrelLength")->setText("25");
+    click("ComputeBarrelWeight");
+    const std::string before = m_form->TableText(true);
+    const QStringList rows = listRows(window());
+    QCOMPARE(rows.first(), saved.last());
+
+    QString question;
+    QCOMPARE(openTable(path, choice, &question), QString());
+    QCOMPARE(question, u"%1 rows came in from \"%2\", 1 of them already in the table (the same box texts, group, "
+                       "material and units).\nAppend them to the table's %3 rows, or replace the table with them?"_s
+                           .arg(saved.size())
+                           .arg(QDir::toNativeSeparators(path))
+                           .arg(rows.size()));
+    if (choice == "Append") {
+        QCOMPARE(listRows(window()), rows + saved);
+    } else if (choice == "Replace") {
+        QCOMPARE(listRows(window()), saved);
+        QCOMPARE(m_form->UndoText(), "Undo Delete Rows");
+        m_form->UndoTable();
+        QCOMPARE(listRows(window()), rows + saved);
+        QCOMPARE(m_form->TableText(true).substr(0, before.size()), before);
+    } else {
+        QCOMPARE(listRows(window()), rows);
+        QCOMPARE(m_form->TableText(true), before);
+    }
+}

@@ -412,7 +412,7 @@ void TestTableQuestions::commandsOfferedOnlyWithRows()
 {
     QCOMPARE(menuItems(Qt::Key_E),
              (QStringList{"Copy\tCtrl+C (off)", "Copy All Rows\tCtrl+Shift+C (off)", "Undo Clear Table\tCtrl+Z (off)",
-                          "Clear Table (off)"}));
+                          "Clear Table (off)", "Undo Typing (off)", "Make Lengths Agree (off)"}));
     QVERIFY(menuItems(Qt::Key_F).contains("Save Table As\u2026\tCtrl+Shift+S (off)"));
     QVERIFY(menuItems(Qt::Key_F).contains("Print Page\u2026\tCtrl+P"));
     QVERIFY(buttonOf(*m_form, "clearTable")->isEnabled());
@@ -432,7 +432,8 @@ void TestTableQuestions::commandsOfferedOnlyWithRows()
     click("ComputeBarrelWeight");
     click("ComputeBarrelWeight");
     QCOMPARE(menuItems(Qt::Key_E), (QStringList{"Copy\tCtrl+C (off)", "Copy All Rows\tCtrl+Shift+C",
-                                                "Undo Clear Table\tCtrl+Z (off)", "Clear Table"}));
+                                                "Undo Clear Table\tCtrl+Z (off)", "Clear Table",
+                                                "Undo Typing (off)", "Make Lengths Agree (off)"}));
     QVERIFY(menuItems(Qt::Key_F).contains("Save Table As\u2026\tCtrl+Shift+S"));
     view = openResultsTable();
     QVERIFY(view);

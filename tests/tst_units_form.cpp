@@ -515,8 +515,16 @@ void TestUnitsForm::decimalCommaOnEveryOutput()
     file.write(text.toUtf8());
     file.close();
     MessageReader messages;
+    // The table has the row computed above: the file's rows go behind it.
+    messages.onRead([](QMessageBox &box) {
+        if (box.objectName() == "choice"_L1)
+            for (QAbstractButton *button : box.buttons())
+                if (button->text() == "Append"_L1)
+                    button->click();
+    });
     QVERIFY(m_form->OpenTableFrom(WString(file.fileName().toStdString())));
-    QCOMPARE(messages.texts(), QStringList());
+    QCOMPARE(messages.texts().size(), 1);
+    QVERIFY2(messages.texts().front().contains("Append them to the table's"_L1), qPrintable(messages.texts().front()));
     QCOMPARE(m_form->BarrelList->GetCount(), 2);
     const QStringList again = QString::fromStdString(m_form->TableText(true)).split("\r\n"_L1);
     QCOMPARE(again.value(2), csv.value(1));

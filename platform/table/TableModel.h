@@ -60,6 +60,7 @@ public:
     static constexpr int rowsMergedAtOnce = 1024;
 
     void SetFixedFont(const QFont &font) { m_fixed = font; }
+    const QFont &FixedFont() const { return m_fixed; }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
