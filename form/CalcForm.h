@@ -237,6 +237,9 @@ public:
     // True while a long table (more rows than this) is being saved, the
     // window answering.
     bool TableBeingSaved() const;
+    // Saves the table to `name` as Save Table As does a long one once the
+    // name is chosen: in pieces, the window answering.
+    void SaveTableInPieces(const WString &name);
     static constexpr int longSaveRows = 100000;
     
     // The Results Table window (CalcForm_Results.cpp): every field of each

@@ -255,7 +255,7 @@ void CalcForm::SaveTable()
         return;
     // A long table is saved with the window answering.
     if (!m_onlyRows && BarrelList->GetCount() > TableSaving::rowsAtOnce)
-        Saving().Start(name);
+        SaveTableInPieces(name);
     else
         SaveTableTo(name);
 }
