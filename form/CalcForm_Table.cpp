@@ -15,6 +15,8 @@
 #include "metric.h"
 #include "reading.h"
 
+#include <algorithm>
+#include <array>
 #include <new>
 #include <span>
 #include <string_view>
@@ -140,20 +142,10 @@ const std::vector<CalcForm::ResultColumn> &CalcForm::ResultColumns()
         // from: the row's text alone would pass "1,5" off as 1.5.
         {"Read As", ResultColumn::none,
          [](const CalcForm &form, const RowRecordView &, std::span<const std::string> inputs, bool) {
-             std::string readAs;
-             for (std::size_t i = 0; i < inputBoxes; ++i) {
-                 const std::string used = calc::readAs(form.ReadableText(WString(inputs[i])));
-                 if (used.empty())
-                     continue;
-                 if (!readAs.empty())
-                     readAs += "; ";
-                 readAs += (form.*inputTable[i].label)->GetText().str();
-                 readAs += ": ";
-                 readAs += inputs[i].find_first_not_of(" \t\n\v\f\r") == std::string::npos ? std::string("(empty)") : inputs[i];
-                 readAs += " read as ";
-                 readAs += used;
-             }
-             return readAs;
+             std::array<std::string_view, inputBoxes> texts;
+             std::copy_n(inputs.begin(), std::min(inputs.size(), texts.size()), texts.begin());
+             return ReadAsText(texts, form.m_decimalComma,
+                               [&form](std::size_t i) { return (form.*inputTable[i].label)->GetText().str(); });
          }},
         // The user's own words for the row, typed in the Results Table;
         // always the last column.
