@@ -166,6 +166,25 @@ void restoreKept(benchmark::State &state)
     }
 }
 
+// Times a menu item's `call`, then turns the event loop while `busy` and
+// until what it changed is painted: the call, to the end, and the longest
+// turn after the call.
+template <class Call, class Busy>
+void timeInPieces(benchmark::State &state, Call call, Busy busy, std::vector<double> &last, std::vector<double> &stall,
+                  const char *lastName)
+{
+    const bool painted = true;
+    const double start = bench::now();
+    double longest = 0, longestCpu = 0;
+    call();
+    const double called = bench::now();
+    turnUntil([&] { return !busy(); }, painted, longest, longestCpu);
+    bench::settle();
+    const double end = bench::now();
+    state.counters["callMs"] = (called - start) * 1e3;
+    keepFigures(state, last, stall, end - start, longest, longestCpu, lastName);
+}
+
 // Open Table of a long file, the window answering: the call (what the menu
 // item's handler takes), to the last row, and the longest stall after the
 // call.
@@ -182,17 +201,10 @@ void openInPieces(benchmark::State &state)
     const std::string name = "table/openTable/inPieces/rows:" + std::to_string(rows);
     std::vector<double> &lastRow = bench::samples(name + "/lastRow");
     std::vector<double> &stall = bench::samples(name + "/longestStall");
-    const bool painted = true;
     for (auto _ : state) {
-        const double start = bench::now();
-        double longest = 0, longestCpu = 0;
-        form.OpenTableOf(WString(path.toStdString()), false);
-        const double called = bench::now();
-        turnUntil([&] { return !form.TableComingIn(); }, painted, longest, longestCpu);
-        bench::settle();
-        const double end = bench::now();
-        state.counters["callMs"] = (called - start) * 1e3;
-        keepFigures(state, lastRow, stall, end - start, longest, longestCpu);
+        timeInPieces(
+            state, [&] { form.OpenTableOf(WString(path.toStdString()), false); },
+            [&] { return form.TableComingIn(); }, lastRow, stall, "lastRowMs");
         state.PauseTiming();
         if (form.BarrelList->GetCount() != rows)
             state.SkipWithError("not every row was opened");
@@ -204,8 +216,8 @@ void openInPieces(benchmark::State &state)
 
 // Save Table As of a long table as the menu item does it once the name is
 // chosen (its lines made in pieces, written chunk by chunk): the call, to
-// the last line written and the file in its place, and the longest turn
-// after the call.
+// the last line written, the file in its place and the progress gone, and
+// the longest turn after the call.
 void saveInPieces(benchmark::State &state)
 {
     const int rows = static_cast<int>(state.range(0));
@@ -216,17 +228,10 @@ void saveInPieces(benchmark::State &state)
     const std::string name = "table/save/inPieces/rows:" + std::to_string(rows);
     std::vector<double> &lastLine = bench::samples(name + "/lastLine");
     std::vector<double> &stall = bench::samples(name + "/longestStall");
-    const bool painted = true;
     for (auto _ : state) {
-        const double start = bench::now();
-        double longest = 0, longestCpu = 0;
-        form.SaveTableInPieces(WString(path.toStdString()));
-        const double called = bench::now();
-        turnUntil([&] { return !form.TableBeingSaved(); }, painted, longest, longestCpu);
-        const double end = bench::now();
-        bench::settle();
-        state.counters["callMs"] = (called - start) * 1e3;
-        keepFigures(state, lastLine, stall, end - start, longest, longestCpu, "lastLineMs");
+        timeInPieces(
+            state, [&] { form.SaveTableInPieces(WString(path.toStdString())); },
+            [&] { return form.TableBeingSaved(); }, lastLine, stall, "lastLineMs");
         state.PauseTiming();
         state.counters["MB"] = static_cast<double>(QFile(path).size()) / 1e6;
         if (QFile(path).size() < rows)
