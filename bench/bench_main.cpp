@@ -294,6 +294,9 @@ int main(int argc, char **argv)
     const QTemporaryDir settings;
     qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
     QApplication app(argc, argv);
+    // A start timed in a process of its own.
+    if (const int code = bench::keptStart(); code >= 0)
+        return code;
 
     bench::registerKernels();
     bench::registerContour();

@@ -55,8 +55,17 @@ std::string sampleRow();
 // column; false when it could not. The form's table is left empty.
 bool writeTable(const QString &path, int rows, bool kept);
 
+// With BWC_BENCH_KEPT_START=FILE in the environment, one start on FILE
+// as the kept table, its figures written to the standard output: the exit
+// code of the program. Otherwise -1.
+int keptStart();
+
 // Makes the results table hold exactly `rows` copies of sampleRow().
 void fillTable(int rows);
+// Makes it hold `rows` rows with their records, as the Compute click adds
+// them (its handler, called directly: the click around it is timed
+// elsewhere).
+void fillRecorded(int rows);
 
 // Every single action's time, per figure, over all runs: the goal table
 // reads percentiles and the slowest one from them, which a benchmark's mean

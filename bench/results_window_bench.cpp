@@ -13,6 +13,8 @@
 #include <QScrollBar>
 #include <QTableView>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -71,50 +73,105 @@ void openWindow(benchmark::State &state)
     }
 }
 
+// The column of the window's heading `heading`, or -1.
+int columnOf(const std::string &heading)
+{
+    QAbstractItemModel *model = view()->model();
+    for (int c = 0; c < model->columnCount(); ++c)
+        if (model->headerData(c, Qt::Horizontal).toString().toStdString() == heading)
+            return c;
+    return -1;
+}
+
+// Turns the event loop until the window's sort has ended.
+void untilSorted()
+{
+    while (bench::form().resultsWindow.Sorting())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+}
+
+// A heading's click, until the window shows the rows sorted (s); then,
+// untimed, the descending sort and back to the list's order. False when
+// the heading shows no sort.
+bool sortOnce(benchmark::State &state, int column, double &seconds)
+{
+    CalcForm &form = bench::form();
+    const double start = bench::now();
+    form.resultsWindow.SortBy(column);
+    untilSorted();
+    bench::settle();
+    seconds = bench::now() - start;
+    state.PauseTiming();
+    const bool shown = view()->horizontalHeader()->sortIndicatorSection() == column;
+    form.resultsWindow.SortBy(column); // descending
+    untilSorted();
+    form.resultsWindow.SortBy(column); // the list's order
+    bench::settle();
+    state.ResumeTiming();
+    return shown;
+}
+
+void openFilled()
+{
+    fillVaried();
+    bench::form().OpenResultsTable();
+    bench::settle();
+}
+
 // A heading's click, until the window shows the rows sorted; the third
 // click of each round (back to the list's order) is not timed.
 void sortColumn(benchmark::State &state, std::string heading)
 {
-    fillVaried();
-    CalcForm &form = bench::form();
-    form.OpenResultsTable();
-    bench::settle();
-    QTableView *table = view();
-    QHeaderView *header = table->horizontalHeader();
-    int column = -1;
-    for (int c = 0; c < table->model()->columnCount(); ++c)
-        if (table->model()->headerData(c, Qt::Horizontal).toString().toStdString() == heading)
-            column = c;
+    openFilled();
+    const int column = columnOf(heading);
     if (column < 0) {
         state.SkipWithError("no such heading");
         return;
     }
     std::vector<double> &sorts = bench::samples("resultsWindow/sort/" + heading);
     for (auto _ : state) {
-        const double start = bench::now();
-        form.resultsWindow.SortBy(column);
-        while (form.resultsWindow.Sorting())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-        bench::settle();
-        sorts.push_back(bench::now() - start);
-        state.PauseTiming();
-        if (header->sortIndicatorSection() != column)
+        double seconds = 0;
+        if (!sortOnce(state, column, seconds))
             state.SkipWithError("the heading shows no sort");
-        form.resultsWindow.SortBy(column); // descending
-        while (form.resultsWindow.Sorting())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-        form.resultsWindow.SortBy(column); // the list's order
-        bench::settle();
-        state.ResumeTiming();
+        sorts.push_back(seconds);
     }
+    closeWindow();
+}
+
+// Every column of the window sorted in turn, each a heading's click until
+// the sorted rows are shown; the median of each column's sorts is printed
+// at the end, the slowest one as the run's counter.
+void sortEveryColumn(benchmark::State &state)
+{
+    openFilled();
+    QAbstractItemModel *model = view()->model();
+    const int columns = model->columnCount();
+    std::vector<std::vector<double>> times(static_cast<std::size_t>(columns));
+    for (auto _ : state)
+        for (int c = 0; c < columns; ++c) {
+            double seconds = 0;
+            if (!sortOnce(state, c, seconds))
+                state.SkipWithError("a heading shows no sort");
+            times[static_cast<std::size_t>(c)].push_back(seconds);
+        }
+    double slowest = 0;
+    for (int c = 0; c < columns; ++c) {
+        std::vector<double> &t = times[static_cast<std::size_t>(c)];
+        if (t.empty())
+            continue;
+        std::sort(t.begin(), t.end());
+        const double median = t[t.size() / 2];
+        slowest = std::max(slowest, median);
+        std::printf("sorted by %-32s median %8.1f ms of %zu\n",
+                    model->headerData(c, Qt::Horizontal).toString().toStdString().c_str(), median * 1e3, t.size());
+    }
+    state.counters["slowestColumnMs"] = slowest * 1e3;
     closeWindow();
 }
 
 void scrollPage(benchmark::State &state)
 {
-    fillVaried();
-    bench::form().OpenResultsTable();
-    bench::settle();
+    openFilled();
     QTableView *table = view();
     table->setCurrentIndex(table->model()->index(rows / 2, 1));
     bench::settle();
@@ -183,6 +240,10 @@ void registerResultsWindow()
             ->Iterations(3)
             ->UseRealTime()
             ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("resultsWindow/sort/everyColumn", sortEveryColumn)
+        ->Iterations(3)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("resultsWindow/scrollPage", scrollPage)
         ->ArgName("rows")
         ->Arg(rows)

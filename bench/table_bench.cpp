@@ -410,19 +410,6 @@ void memoryPerRow(benchmark::State &state, bool full)
     bench::destroyForm();
 }
 
-// Rows with their records, as the Compute click adds them (its handler,
-// called directly: the click around it is timed elsewhere).
-void fillRecorded(int rows)
-{
-    CalcForm &form = bench::form();
-    if (form.BarrelList->GetCount() > rows || static_cast<int>(form.rowRecords.Count()) != form.BarrelList->GetCount())
-        form.BarrelList->Clear();
-    WEventData record;
-    for (int i = form.BarrelList->GetCount(); i < rows; ++i)
-        form.ComputeBarrelWeight_Click(form.ComputeBarrelWeight, &record);
-    bench::settle();
-}
-
 // The heap a row takes with its record, against the row's text: rows added
 // by the Compute click's handler on a new form.
 void memoryWithRecords(benchmark::State &state)
@@ -438,7 +425,7 @@ void memoryWithRecords(benchmark::State &state)
         const std::size_t before = bench::heapInUse();
         const std::size_t residentBefore = bench::residentBytes();
         state.ResumeTiming();
-        fillRecorded(rows);
+        bench::fillRecorded(rows);
         state.PauseTiming();
         const std::size_t after = bench::heapInUse();
         const auto textBytes = static_cast<double>(form.BarrelList->GetString(0).str().size());
@@ -457,7 +444,7 @@ void memoryWithRecords(benchmark::State &state)
 void saveTable(benchmark::State &state)
 {
     const int rows = static_cast<int>(state.range(0));
-    fillRecorded(rows);
+    bench::fillRecorded(rows);
     QTemporaryDir dir;
     const QString path = dir.filePath("table.csv");
     double bytes = 0;
@@ -524,6 +511,17 @@ void pageTextFromList(benchmark::State &state)
 }
 
 } // namespace
+
+void bench::fillRecorded(int rows)
+{
+    CalcForm &form = bench::form();
+    if (form.BarrelList->GetCount() > rows || static_cast<int>(form.rowRecords.Count()) != form.BarrelList->GetCount())
+        form.BarrelList->Clear();
+    WEventData record;
+    for (int i = form.BarrelList->GetCount(); i < rows; ++i)
+        form.ComputeBarrelWeight_Click(form.ComputeBarrelWeight, &record);
+    bench::settle();
+}
 
 void bench::registerTable()
 {

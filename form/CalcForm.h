@@ -74,6 +74,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -265,6 +266,9 @@ public:
     // True while a long table (more rows than this) is being saved, the
     // window answering.
     bool TableBeingSaved() const;
+    // Saves the table to `name` as Save Table As does a long one once the
+    // name is chosen: in pieces, the window answering.
+    void SaveTableInPieces(const WString &name);
     static constexpr int longSaveRows = 100000;
     // Questions before rows are lost (CalcForm_Questions.cpp). Keep Table
     // Between Runs chosen: turned off, asks what becomes of the kept file;
@@ -688,6 +692,15 @@ private:
     // `row`, and the number a number field sorts by.
     std::string RowField(int row, std::size_t field);
     double RowNumber(int row, std::size_t field);
+    // The keys a sort by words field `field` takes, each what RowField
+    // gives (CalcForm_SortKeys.cpp): the window's texts the field names
+    // read now, each row's key then from its text and record alone, on any
+    // thread while the window's thread waits. Empty for other fields.
+    std::function<std::string(int row)> FieldKeys(std::size_t field);
+    // The Read As field of a row whose box fields are `inputs`, `label`
+    // giving each box's label.
+    static std::string ReadAsText(std::span<const std::string_view> inputs, bool decimalComma,
+                                  const std::function<std::string(std::size_t)> &label);
     // The window's columns in the order of the CSV's columns.
     std::vector<std::size_t> ResultsOrder();
     // The rows Copy All Rows, Save Table As and Print Page take: every row,
@@ -706,6 +719,7 @@ private:
         // A number is worked out from the row's text and record alone,
         // which nothing changes while the window's thread waits.
         bool TableNumbersFromThreads() const override { return true; }
+        std::function<std::string(int row)> TableCellKeys(int column) const override;
         void TableEdited(int row, int column, const std::string &text) override;
         // The window's columns as fields of the CSV, in the window's order.
         std::vector<std::size_t> fields;

@@ -17,6 +17,8 @@
 #include "reading.h"
 
 #include <chrono>
+#include <algorithm>
+#include <array>
 #include <new>
 #include <span>
 #include <string_view>
@@ -150,20 +152,10 @@ const std::vector<CalcForm::ResultColumn> &CalcForm::ResultColumns()
         // from: the row's text alone would pass "1,5" off as 1.5.
         {"Read As", ResultColumn::none,
          [](const CalcForm &form, const RowRecordView &, std::span<const std::string> inputs, bool) {
-             std::string readAs;
-             for (std::size_t i = 0; i < inputBoxes; ++i) {
-                 const std::string used = calc::readAs(form.ReadableText(WString(inputs[i])));
-                 if (used.empty())
-                     continue;
-                 if (!readAs.empty())
-                     readAs += "; ";
-                 readAs += calc::boxTable[i].name;
-                 readAs += ": ";
-                 readAs += inputs[i].find_first_not_of(" \t\n\v\f\r") == std::string::npos ? std::string("(empty)") : inputs[i];
-                 readAs += " read as ";
-                 readAs += used;
-             }
-             return readAs;
+             std::array<std::string_view, inputBoxes> texts;
+             std::copy_n(inputs.begin(), std::min(inputs.size(), texts.size()), texts.begin());
+             return ReadAsText(texts, form.m_decimalComma,
+                               [](std::size_t i) { return std::string(calc::boxTable[i].name); });
          }},
         // The user's own words for the row, typed in the Results Table;
         // always the last column.
@@ -281,7 +273,7 @@ void CalcForm::SaveTable()
         return;
     // A long table is saved with the window answering.
     if (!m_onlyRows && BarrelList->GetCount() > TableSaving::rowsAtOnce)
-        Saving().Start(name);
+        SaveTableInPieces(name);
     else
         SaveTableTo(name);
 }

@@ -33,6 +33,8 @@ void CalcForm::FinishTableWork()
 
 bool CalcForm::TableBeingSaved() const { return m_saving && m_saving->Busy(); }
 
+void CalcForm::SaveTableInPieces(const WString &name) { Saving().Start(name); }
+
 void CalcForm::SaveRefused(const WString &name, const WString &reason)
 {
     WMessageBox::Show(this, "Save Table As", WString("The table was not saved to \"") + name + "\": " + reason);

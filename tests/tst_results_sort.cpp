@@ -27,6 +27,7 @@
 #include <map>
 #include <memory>
 #include <numeric>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -111,13 +112,17 @@ private slots:
     void cleanup();
     void changesDuringSorts_data();
     void changesDuringSorts();
+    void wordsColumnsSortByTheirCells_data();
+    void wordsColumnsSortByTheirCells();
 
 private:
     CalcForm &drivenForm() const override { return *m_form; }
     // The table: `rows` rows opened from a CSV, each one of sixty rows
     // computed here (three materials, seven lengths), in a mixed order;
     // the fields of each of them, and of the row a Compute click adds.
-    void makeTable(int rows);
+    // `partRead`: every fourth kind's length typed with its unit, so that
+    // its Read As says so.
+    void makeTable(int rows, bool partRead = false);
     QTableView *open();
     bool sorting() const { return m_form->resultsWindow.Sorting(); }
     QLabel *note() const;
@@ -151,7 +156,7 @@ void TestResultsSort::init()
 
 void TestResultsSort::cleanup() { m_form.reset(); }
 
-void TestResultsSort::makeTable(int rows)
+void TestResultsSort::makeTable(int rows, bool partRead)
 {
     const QStringList materials = {u"Steel (0.276 lb/in\u00b3)"_s,
                                    u"416R stainless (0.282 lb/in\u00b3, E 29.0 \u00d7 10\u2076 psi)"_s,
@@ -163,7 +168,8 @@ void TestResultsSort::makeTable(int rows)
         QAction *choice = menuItem(window(), {"Barrel", "Material", materials[i % 3]}, &missing);
         QVERIFY2(choice, qPrintable(missing));
         choice->trigger();
-        m_form->textBarrelLength->SetText(WString::Format("%.0f", 20.0 + i / 3 % 7));
+        m_form->textBarrelLength->SetText(
+            WString::Format(partRead && i % 4 == 1 ? "%.0f in" : "%.0f", 20.0 + i / 3 % 7));
         m_form->ComputeBarrelWeight_Click(m_form->ComputeBarrelWeight, &record);
     }
     // The row each Compute click adds from now on: 23.5 in, between the
@@ -296,6 +302,50 @@ void TestResultsSort::verifySorted(QTableView *view, const QString &heading, Qt:
         // word is the whole key, so its rows are in the list's order.
         if (!number && listRow != int(place))
             QFAIL(qPrintable(where() + u"; sorted stably, the place is list row %1's"_s.arg(place + 1)));
+    }
+}
+
+// Each words column of a table long enough that its keys are taken on
+// several threads: sorted both ways, stably, by the texts its cells show.
+void TestResultsSort::wordsColumnsSortByTheirCells_data()
+{
+    QTest::addColumn<QString>("heading");
+    // Whether the table's rows differ in it (the others' rows have one text,
+    // kept in the list's order).
+    QTest::addColumn<bool>("differs");
+    QTest::newRow("Group") << u"Group"_s << false;
+    QTest::newRow("Flute on") << u"Flute on"_s << false;
+    QTest::newRow("Material") << material << true;
+    QTest::newRow("Read As") << u"Read As"_s << true;
+    QTest::newRow("Note") << u"Note"_s << false;
+}
+
+void TestResultsSort::wordsColumnsSortByTheirCells()
+{
+    QFETCH(QString, heading);
+    QFETCH(bool, differs);
+    // Past the rows a sort takes its keys on one thread for.
+    constexpr int rows = 200000;
+    makeTable(rows, true);
+    if (QTest::currentTestFailed())
+        return;
+    const auto at = std::find(m_header.begin(), m_header.end(), heading.toStdString());
+    QVERIFY(at != m_header.end());
+    std::set<std::string> texts;
+    for (const auto &[row, fields] : m_fields)
+        texts.insert(fields[static_cast<std::size_t>(at - m_header.begin())]);
+    QCOMPARE(texts.size() > 1, differs);
+    QTableView *view = open();
+    QVERIFY(view);
+    for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+        clickHeading(view, heading);
+        QVERIFY(sorting());
+        waitSorted(view);
+        if (QTest::currentTestFailed())
+            return;
+        verifySorted(view, heading, order);
+        if (QTest::currentTestFailed())
+            return;
     }
 }
 

@@ -64,23 +64,28 @@ std::vector<int> sortedOrder(const std::vector<Key> &keys, bool descending, bool
 
 bool doubleLess(const double &a, const double &b) { return numberLess(a, b); }
 
-// The keys of number column `column` for rows 0 to `rows`, taken on as many
-// threads as there are cores for them, the calling one among them, while
-// nothing else runs on the window's thread. False without a thread or
-// memory: the keys are then to be taken here alone.
-bool numbersOnThreads(const WTableSource &source, int column, int rows, std::vector<double> &keys)
+// The keys `key` gives rows 0 to `rows`, taken on as many threads as there
+// are cores for them, the calling one among them, while nothing else runs
+// on the window's thread. False without a thread or memory: the keys are
+// then to be taken here alone.
+template <class Key, class KeyOf>
+bool keysOnThreads(int rows, const KeyOf &key, std::vector<Key> &keys)
 {
     // Below this many rows a thread costs more than it takes off.
     constexpr int rowsPerThread = 50000;
     const int threads = std::clamp(std::min(QThread::idealThreadCount(), rows / rowsPerThread), 1, 8);
     if (threads < 2)
         return false;
-    keys.resize(static_cast<std::size_t>(rows));
     std::atomic<bool> failed{false};
+    try {
+        keys.resize(static_cast<std::size_t>(rows));
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
     const auto take = [&](int from, int to) {
         try {
             for (int r = from; r < to; ++r)
-                keys[static_cast<std::size_t>(r)] = source.TableNumber(r, column);
+                keys[static_cast<std::size_t>(r)] = key(r);
         } catch (const std::bad_alloc &) {
             failed = true;
         }
@@ -209,7 +214,8 @@ void TableModel::Sort(int column, Qt::SortOrder order, bool threaded, std::funct
     auto sort = [this, column, rows, descending, stop]() -> std::function<std::vector<int>()> {
         if (m_columns[static_cast<std::size_t>(column)].number) {
             std::vector<double> keys;
-            if (!m_source->TableNumbersFromThreads() || !numbersOnThreads(*m_source, column, rows, keys)) {
+            const auto number = [source = m_source, column](int r) { return source->TableNumber(r, column); };
+            if (!m_source->TableNumbersFromThreads() || !keysOnThreads(rows, number, keys)) {
                 keys.assign(static_cast<std::size_t>(rows), 0.0);
                 for (int r = 0; r < rows; ++r)
                     keys[static_cast<std::size_t>(r)] = m_source->TableNumber(r, column);
@@ -218,9 +224,13 @@ void TableModel::Sort(int column, Qt::SortOrder order, bool threaded, std::funct
                 return sortedOrder(keys, descending, doubleLess, *stop);
             };
         }
-        std::vector<std::string> keys(static_cast<std::size_t>(rows));
-        for (int r = 0; r < rows; ++r)
-            keys[static_cast<std::size_t>(r)] = m_source->TableCell(r, column);
+        std::vector<std::string> keys;
+        const std::function<std::string(int)> key = m_source->TableCellKeys(column);
+        if (!key || !keysOnThreads(rows, key, keys)) {
+            keys.assign(static_cast<std::size_t>(rows), std::string());
+            for (int r = 0; r < rows; ++r)
+                keys[static_cast<std::size_t>(r)] = key ? key(r) : m_source->TableCell(r, column);
+        }
         return [keys = std::move(keys), descending, stop] { return sortedOrder(keys, descending, textLess, *stop); };
     }();
     if (!threaded) {

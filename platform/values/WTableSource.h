@@ -2,6 +2,7 @@
 // owner: the columns, and each row's cells read when the window needs them.
 #pragma once
 
+#include <functional>
 #include <string>
 
 // What the window asks its owner; rows are counted in the owner's order.
@@ -16,6 +17,12 @@ public:
     // while the window's thread waits for them: a long sort then takes its
     // keys on every core.
     virtual bool TableNumbersFromThreads() const { return false; }
+    // The keys a sort by words column `column` orders by, each the row's
+    // TableCell: made once per sort on the window's thread, then called for
+    // every row from several threads at once while the window's thread
+    // waits, so it reads nothing the window's thread may change. Empty:
+    // TableCell is read for each row on the window's thread.
+    virtual std::function<std::string(int row)> TableCellKeys(int /*column*/) const { return {}; }
     // The user typed `text` into a cell of an editable column.
     virtual void TableEdited(int row, int column, const std::string &text) = 0;
 };
