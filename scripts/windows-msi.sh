@@ -111,11 +111,13 @@ EOF
 # holds), so that the same commit gives the same file.
 #   make_msi STAGE VERSION OUT
 make_msi() {
-  local stage=$1 version=$2 out=$3 work
+  local stage=$1 version=$2 out=$3 work icon=$build/app/barrel-weight-calculator.ico
   work=$(mktemp -d)
-  write_wxs "$stage" "$version" "$build/app/barrel-weight-calculator.ico" > "$work/package.wxs"
+  write_wxs "$stage" "$version" "$icon" > "$work/package.wxs"
+  # The package code from what the package holds, not from where it was built.
   local code
-  code=$(guid_of "package:$(cat "$work/package.wxs"; cd "$stage" && find . -type f | LC_ALL=C sort | xargs -d '\n' sha256sum)")
+  code=$(guid_of "package:$(sed "s|$stage|STAGE|g; s|$icon|ICON|g" "$work/package.wxs"; sha256sum <"$icon"
+                            cd "$stage" && find . -type f | LC_ALL=C sort | xargs -d '\n' sha256sum)")
   # The clock stopped at the commit's time while the package is written.
   local at
   at=$(date -u -d "@$SOURCE_DATE_EPOCH" '+%Y-%m-%d %H:%M:%S')
