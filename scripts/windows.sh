@@ -32,6 +32,8 @@ if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
   SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null || stat -c %Y CMakeLists.txt)
 fi
 export SOURCE_DATE_EPOCH
+# rcc stamps every resource with its file's time, which a build makes anew.
+export QT_RCC_SOURCE_DATE_OVERRIDE=$SOURCE_DATE_EPOCH
 
 cache=${BWC_WINDOWS_CACHE:-/var/cache/bwc-windows}
 qt_jobs=${BWC_QT_JOBS:-8}
@@ -616,7 +618,7 @@ check_reproducible() {
     local file
     while read -r file; do
       cmp -s "$build/zip/$file" "$again/zip/$file" || echo "    differs: $file ($(cmp -l "$build/zip/$file" "$again/zip/$file" 2>/dev/null | wc -l) bytes)" >&2
-    done < <(cd "$build/zip" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
+    done < <(cd "$build/zip" && find "$name" -type f | LC_ALL=C sort)
   fi
   echo "Second build and comparison: $((SECONDS - start)) s"
   return $status
