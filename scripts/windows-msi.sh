@@ -118,9 +118,12 @@ make_msi() {
   local code
   code=$(guid_of "package:$(sed "s|$stage|STAGE|g; s|$icon|ICON|g" "$work/package.wxs"; sha256sum <"$icon"
                             cd "$stage" && find . -type f | LC_ALL=C sort | xargs -d '\n' sha256sum)")
-  # The clock stopped at the commit's time while the package is written.
+  # The clock stopped at the commit's time while the package is written; the
+  # files' own times (the commit's too) are read as they are, not shifted
+  # with the clock.
   local at
   at=$(date -u -d "@$SOURCE_DATE_EPOCH" '+%Y-%m-%d %H:%M:%S')
+  export NO_FAKE_STAT=1
   TZ=UTC faketime "$at" wixl -a x64 -o "$work/package.msi" "$work/package.wxs"
   TZ=UTC faketime "$at" msibuild "$work/package.msi" -s "Barrel Weight Calculator $version" Quellmark "x64;1033" "{$code}"
   mv "$work/package.msi" "$out"
