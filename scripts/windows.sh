@@ -32,8 +32,6 @@ if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
   SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null || stat -c %Y CMakeLists.txt)
 fi
 export SOURCE_DATE_EPOCH
-# rcc stamps every resource with its file's time, which a build makes anew.
-export QT_RCC_SOURCE_DATE_OVERRIDE=$SOURCE_DATE_EPOCH
 
 cache=${BWC_WINDOWS_CACHE:-/var/cache/bwc-windows}
 qt_jobs=${BWC_QT_JOBS:-8}
@@ -192,6 +190,13 @@ build_program() {
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$toolchain" \
     -DBWC_HOST_ICON_PIXELS="$build-host/platform/bwc_icon_pixels" \
     -DCMAKE_CROSSCOMPILING_EMULATOR="$root/scripts/wine-run.sh"
+  # rcc stamps every resource with SOURCE_DATE_EPOCH: resources made for
+  # another commit are made again, so that a build kept from an earlier
+  # commit gives the same program as one from a clean folder.
+  if [ "$(cat "$build/.bwc-epoch" 2>/dev/null)" != "$SOURCE_DATE_EPOCH" ]; then
+    find "$build" -path '*/.qt/rcc/qrc_*.cpp' -delete
+    echo "$SOURCE_DATE_EPOCH" >"$build/.bwc-epoch"
+  fi
   cmake --build "$build" --parallel "$jobs"
   echo "Program and tests built for Windows in $((SECONDS - start)) s"
 }
