@@ -194,7 +194,7 @@ build_program() {
   # another commit are made again, so that a build kept from an earlier
   # commit gives the same program as one from a clean folder.
   if [ "$(cat "$build/.bwc-epoch" 2>/dev/null)" != "$SOURCE_DATE_EPOCH" ]; then
-    find "$build" -path '*/.qt/rcc/qrc_*.cpp' -delete
+    find "$build" -path '*/.qt/rcc/qrc_*.cpp' ! -name '*_init.cpp' -delete
     echo "$SOURCE_DATE_EPOCH" >"$build/.bwc-epoch"
   fi
   cmake --build "$build" --parallel "$jobs"
