@@ -171,12 +171,7 @@ show_msi() {
   local status=0
   (
     set -e
-    export WINEPREFIX=$dir/prefix WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINELOADER=$wine
-    unset WINEPATH
-    printf '<fontconfig><cachedir>%s/fontconfig</cachedir></fontconfig>\n' "$dir" > "$dir/fonts.conf"
-    export FONTCONFIG_FILE=$dir/fonts.conf
-    "$wine" wineboot --init >/dev/null 2>&1
-    wineserver -w
+    empty_prefix "$dir"
     local local_data programs menu
     local_data=$(ls -d "$WINEPREFIX"/drive_c/users/*/AppData/Local | grep -v /Public/ | head -n1)
     programs="$local_data/Programs/Barrel Weight Calculator"

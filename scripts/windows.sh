@@ -576,6 +576,19 @@ show_window() {
   wait "$pid" 2>/dev/null || true
 }
 
+# A new Wine prefix in the folder DIR, made for this shell, with nothing on
+# its path. Wine would offer the Linux fonts too; without them the window
+# shows the faces that come with the program.
+empty_prefix() {
+  local dir=$1
+  export WINEPREFIX=$dir/prefix WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINELOADER=$wine
+  unset WINEPATH
+  printf '<fontconfig><cachedir>%s/fontconfig</cachedir></fontconfig>\n' "$dir" > "$dir/fonts.conf"
+  export FONTCONFIG_FILE=$dir/fonts.conf
+  "$wine" wineboot --init >/dev/null 2>&1
+  wineserver -w
+}
+
 show_zip() {
   local name=barrel-weight-calculator-$(version)-windows-x86_64 dir shots=$build/show
   dir=$(mktemp -d)
@@ -583,14 +596,7 @@ show_zip() {
   unzip -q "$build/$name.zip" -d "$dir/unpacked"
   local status=0
   (
-    export WINEPREFIX=$dir/prefix WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINELOADER=$wine
-    unset WINEPATH
-    # Wine would offer the Linux fonts too; without them the window shows
-    # the faces that come with the program.
-    printf '<fontconfig><cachedir>%s/fontconfig</cachedir></fontconfig>\n' "$dir" > "$dir/fonts.conf"
-    export FONTCONFIG_FILE=$dir/fonts.conf
-    "$wine" wineboot --init >/dev/null 2>&1
-    wineserver -w
+    empty_prefix "$dir"
     shown=0
     with_xvfb show_window "$dir/unpacked/$name/barrel-weight-calculator.exe" "$shots" || shown=$?
     wineserver -k 2>/dev/null || true
