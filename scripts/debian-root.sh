@@ -73,6 +73,13 @@ make_release_root() {
 run_in_root() {
   local root=$1 binds=$2
   shift 2
+  # Inside a plain chroot the root is no mount point, so a mount namespace
+  # cannot be made private from it: the folders are bound as a package
+  # builder binds them, and unbound when the command ends.
+  if ! unshare --mount --propagation private true 2>/dev/null; then
+    run_in_plain_root "$root" "$binds" "$@"
+    exit
+  fi
   exec unshare --mount --propagation private --pid --fork --kill-child -- bash -c '
     set -e
     root=$1 binds=$2
@@ -103,4 +110,25 @@ run_in_root() {
     cd /
     exec "$@"
   ' release-root "$root" "$binds" "$@"
+}
+
+# run_in_root's way inside a plain chroot: /proc, /sys, /dev, /dev/pts and
+# BINDS bound into ROOT for as long as the command runs, the command in a
+# process namespace of its own (all its processes end with it).
+run_in_plain_root() {
+  local root=$1 binds=$2 dir made=() env=() status=0 i
+  shift 2
+  while [ "$1" != -- ]; do env+=("$1"); shift; done
+  shift
+  for dir in /proc /sys /dev /dev/pts $binds; do
+    mkdir -p "$root$dir"
+    mount --bind "$dir" "$root$dir"
+    made+=("$root$dir")
+  done
+  unshare --pid --fork --kill-child -- chroot "$root" /usr/bin/env -i HOME=/root \
+    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin TERM=dumb "${env[@]}" "$@" || status=$?
+  for ((i = ${#made[@]} - 1; i >= 0; i--)); do
+    umount "${made[i]}" 2>/dev/null || umount -l "${made[i]}"
+  done
+  return "$status"
 }
