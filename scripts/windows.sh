@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the program for 64-bit Windows on Debian and checks it under Wine.
-#   scripts/windows.sh [cached|qt|build|test|page|zip|all]   (default: all)
+#   scripts/windows.sh [cached|qt|build|test|page|zip|msi|package|repro|all]   (default: all)
 # qt:    builds Qt's base module for Windows from Debian's own source package,
 #        once, into a cache folder kept while its version and options stay the
 #        same (BWC_WINDOWS_CACHE, default /var/cache/bwc-windows);
@@ -12,7 +12,13 @@
 # zip:   packs build/windows/barrel-weight-calculator-<version>-windows-x86_64.zip
 #        with its licences (checked against the files shipped), and starts it
 #        unpacked in an empty Wine prefix;
-# all:   all of these;
+# msi:   packs the .msi beside it from the same folder and tries it in an
+#        empty Wine prefix: install, start, upgrade, uninstall
+#        (scripts/windows-msi.sh);
+# package: build, zip and msi, without trying them;
+# repro: builds the program again in build/windows-again and compares the
+#        two zips and .msi files byte for byte;
+# all:   all of these but package and repro;
 # cached: exits 0 when the Windows Qt is built already, and builds nothing.
 # Qt 6.8 needs MinGW-w64 11 or later: on a machine whose release has an older
 # one (Debian 12) every stage runs in a minimal Debian 13 system made once in
