@@ -81,6 +81,9 @@ qt_locate() {
 
 need_packages() {
   bash scripts/deps.sh "${WINDOWS_PACKAGES[@]}" "${WINDOWS_SHOW_PACKAGES[@]}" "${MSI_PACKAGES[@]}"
+  # The suite's German runs hand Wine the locale with the decimal comma,
+  # which it takes for the Windows user's only where the system has it.
+  bash scripts/locales.sh
   qt_locate
   # The folders of the MinGW run-time DLLs, which exist only once the
   # compilers are installed.
