@@ -67,6 +67,11 @@ qt_flags() {
 # The Windows Qt is the host's own Qt version: a cross build of Qt runs the
 # host's moc, rcc and uic, which must match it. Read only once the packages
 # are installed: on a fresh machine the host's Qt comes with them.
+# rcc stamps Qt's own resources with SOURCE_DATE_EPOCH: for the Qt it is the
+# time of its Debian version (its changelog's), not the program's commit, so
+# that the same Qt comes out of every build of it.
+qt_epoch_rule="SOURCE_DATE_EPOCH from debian/changelog"
+
 # With a folder, the packages of the system whose dpkg database is there.
 qt_locate() {
   local admin=(${1:+--admindir="$1"})
@@ -74,7 +79,8 @@ qt_locate() {
   qt_version=${qt_deb_version%%+*}
   local mingw
   mingw=$(dpkg-query "${admin[@]}" -W -f='${Version} ' mingw-w64-x86-64-dev gcc-mingw-w64-x86-64-posix 2>/dev/null || true)
-  qt_key=$(printf '%s\n' "$qt_deb_version" "$mingw" "${qt_options[@]}" "$(declare -f qt_flags)" | cat - "$toolchain" | sha256sum | cut -c1-12)
+  qt_key=$(printf '%s\n' "$qt_deb_version" "$mingw" "${qt_options[@]}" "$(declare -f qt_flags)" "$qt_epoch_rule" |
+           cat - "$toolchain" | sha256sum | cut -c1-12)
   qt_dir=$cache/qt-$qt_version-$qt_key
   qt_prefix=$qt_dir/install
 }
@@ -155,7 +161,9 @@ build_qt() {
   src=$(ls -d "$qt_dir"/src/qt6-base-*/ | head -n1)
   src=${src%/}
   mkdir -p "$qt_dir/build"
-  (cd "$qt_dir/build" &&
+  local epoch
+  epoch=$(dpkg-parsechangelog -l "$src/debian/changelog" -STimestamp)
+  (cd "$qt_dir/build" && export SOURCE_DATE_EPOCH=$epoch &&
    "$src/configure" -prefix "$qt_prefix" -xplatform win32-g++ -qt-host-path /usr \
      "${qt_options[@]}" -- -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
      -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
