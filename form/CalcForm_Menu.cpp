@@ -4,6 +4,8 @@
 // menu only shows them, so that a key press still means one command.
 #include "CalcForm.h"
 
+#include "AboutLicences.h"
+
 #include "WClipboard.h"
 #include "WExeApplication.h"
 #include "WMessageBox.h"
@@ -131,16 +133,5 @@ std::string CalcForm::AboutText() const
 {
     return std::string("Barrel Weight Calculator ") + BWC_VERSION + "\n" +
            "for the Quellmark barrel shop, running on Qt " + WExeApplication::ToolkitVersion() + ".\n\n" +
-           "The program: MIT License (the LICENSE file of its source).\n\n"
-           "What the Windows zip brings, each licence in full in its licences folder:\n"
-           "- Qt: GNU LGPL version 3 (Qt-LGPL-3.0.txt, with the GPL it refers to in GPL-3.0.txt); "
-           "the libraries inside Qt's (FreeType, HarfBuzz, libpng, libjpeg, zlib, PCRE2, md4c, "
-           "double-conversion, TinyCBOR) under their own (the qt-third-party folder; LIST.txt says which file carries which)\n"
-           "- the MinGW-w64 GCC run-time: libstdc++ and libgcc under the GNU GPL version 3 with the GCC "
-           "Runtime Library Exception (GCC-runtime-and-exception.txt), libwinpthread under MinGW-w64's "
-           "own terms (MinGW-w64-runtime.txt)\n"
-           "- DejaVu Sans and DejaVu Sans Mono: the Bitstream Vera and DejaVu fonts licence (DejaVu-fonts.txt)\n"
-           "- Unifont: GNU GPL version 2 or later with the GNU font embedding exception (Unifont.txt)\n\n"
-           "The Debian package holds the program alone; Qt and the fonts are Debian's own packages, "
-           "each licence in /usr/share/doc/<package>/copyright.";
+           aboutLicences();
 }

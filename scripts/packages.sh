@@ -59,10 +59,19 @@ PEER_PACKAGES=(galculator speedcrunch)
 # the host's Qt tools (moc, rcc, uic) that a cross build of Qt runs, the
 # native compiler and OpenGL headers for the build tools that run on this
 # machine and the Linux page the Windows one is compared with, an X server
-# for the window under Wine, pdftotext for its printed pages, and zip.
+# for the window under Wine, pdftotext for its printed pages, zip, and the
+# locales the suite's number tests run under.
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 dpkg-dev
                   cmake ninja-build g++ libgl-dev qt6-base-dev qt6-base-dev-tools xvfb poppler-utils zip
-                  fonts-dejavu-core fonts-unifont)
+                  fonts-dejavu-core fonts-unifont locales)
 # Showing the unpacked zip at work under Wine: clicks and keys on the private
-# X display (xdotool) and its screenshots (xwd, turned into PNG by netpbm).
-WINDOWS_SHOW_PACKAGES=(xdotool x11-apps netpbm unzip)
+# X display (xdotool) and its screenshots (xwd, turned into PNG by netpbm),
+# and Wine's own stand-ins for the system fonts every Windows has
+# (fonts-wine), without which Wine 10's file dialog lays itself out one
+# pixel high.
+WINDOWS_SHOW_PACKAGES=(xdotool x11-apps netpbm unzip fonts-wine)
+# The Windows Installer package (scripts/windows.sh msi): Debian's wixl,
+# which makes an .msi from a WiX source, msitools' msibuild and msiinfo,
+# which set and read its summary, and faketime, which stops the clock while
+# it is written (wixl stamps the time of the build into it).
+MSI_PACKAGES=(wixl msitools faketime)

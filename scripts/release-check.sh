@@ -31,6 +31,7 @@ if [ "$(id -u)" -ne 0 ]; then
   exec sudo --preserve-env=BWC_RELEASE_CACHE,CMAKE_BUILD_PARALLEL_LEVEL,CTEST_PARALLEL_LEVEL bash "$0" "$@"
 fi
 source scripts/packages.sh
+source scripts/debian-root.sh
 bash scripts/deps.sh "${RELEASE_PACKAGES[@]}"
 
 project=$(pwd)
@@ -72,60 +73,9 @@ unbind_plain() {
 }
 unbind_plain
 
-# --- package sources: the machine's Debian entries, release renamed --------
-host=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
-[ -n "$host" ] || { echo "this machine names no release in /etc/os-release" >&2; exit 1; }
-# One "type uri suite components" line per source of the host's release
-# (one-line lists and deb822 files alike); suites such as <host>-updates and
-# <host>-security are kept with the new name.
-host_sources() {
-  local f
-  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-    [ -f "$f" ] || continue
-    sed -E 's/#.*//; s/\[[^]]*\]//' "$f" | awk '$1 == "deb" || $1 == "deb-src" { c = ""; for (i = 4; i <= NF; i++) c = c " " $i; print $1, $2, $3, substr(c, 2) }'
-  done
-  for f in /etc/apt/sources.list.d/*.sources; do
-    [ -f "$f" ] || continue
-    awk 'function flush() { if (types != "" && enabled != "no") { n = split(types, t, " "); m = split(uris, u, " "); k = split(suites, s, " ");
-                              for (a = 1; a <= n; a++) for (b = 1; b <= m; b++) for (c = 1; c <= k; c++) print t[a], u[b], s[c], comps }
-                            types = uris = suites = comps = enabled = "" }
-         /^[ \t]*#/ { next }
-         /^[ \t]*$/ { flush(); next }
-         { key = tolower($1); sub(/:$/, "", key); $1 = ""; sub(/^ /, "");
-           if (key == "types") types = $0; else if (key == "uris") uris = $0; else if (key == "suites") suites = $0;
-           else if (key == "components") comps = $0; else if (key == "enabled") enabled = tolower($0) }
-         END { flush() }' "$f"
-  done
-}
-mapfile -t sources < <(host_sources | awk -v h="$host" -v r="$release" '$1 == "deb" && ($3 == h || index($3, h "-") == 1) { sub("^" h, r, $3); print }' | sort -u)
-[ ${#sources[@]} -gt 0 ] || { echo "no package source of $host found in /etc/apt" >&2; exit 1; }
-mirror=$(printf '%s\n' "${sources[@]}" | awk -v r="$release" '$3 == r { print $2; exit }')
-[ -n "$mirror" ] || { echo "no source of $host's main suite found in /etc/apt" >&2; exit 1; }
-
-# --- the minimal system, made once --------------------------------------
-if [ ! -f "$root/.bwc-ready" ]; then
-  say "making a minimal $release system in $root"
-  rm -rf --one-file-system "$root"
-  script=/usr/share/debootstrap/scripts/$release
-  [ -e "$script" ] || script=/usr/share/debootstrap/scripts/sid
-  debootstrap --variant=minbase --include=git,ca-certificates "$release" "$root" "$mirror" "$script" >>"$log" 2>&1 ||
-    { tail -20 "$log" >&2; echo "debootstrap of $release failed (log: $log)" >&2; exit 1; }
-  touch "$root/.bwc-ready"
-fi
-
-printf '%s\n' "${sources[@]}" | awk '{ c = ""; for (i = 4; i <= NF; i++) c = c " " $i
-  printf "Types: %s\nURIs: %s\nSuites: %s\nComponents:%s\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n\n", $1, $2, $3, c }' \
-  >"$root/etc/apt/sources.list.d/debian.sources"
-rm -f "$root/etc/apt/sources.list"
-# Testing's Release files are renewed only while the archive moves; a mirror
-# that stands still serves one past its Valid-Until date.
-if [ "$release" = testing ] || [ "$release" = unstable ] || [ "$release" = sid ]; then
-  echo 'Acquire::Check-Valid-Until "false";' >"$root/etc/apt/apt.conf.d/99bwc-valid-until"
-fi
-# Installing a service (the print server) must not start it in the chroot.
-printf '#!/bin/sh\nexit 101\n' >"$root/usr/sbin/policy-rc.d"
-chmod +x "$root/usr/sbin/policy-rc.d"
-cp -L /etc/resolv.conf "$root/etc/resolv.conf"
+# --- the minimal system, made once, with the machine's package sources --
+make_release_root "$release" "$root" "$log" | tee -a "$log"
+[ "${PIPESTATUS[0]}" -eq 0 ]
 
 # --- every command in a namespace of its own -----------------------------
 # Each command below runs in a mount and process namespace of its own, with
@@ -205,24 +155,7 @@ in_root() {
   fi
   # In the background and waited for, so that an interrupt is acted on at
   # once rather than when the command ends.
-  unshare --mount --propagation private --pid --fork --kill-child -- bash -c '
-    set -e
-    root=$1
-    shift
-    mount --bind "$root" "$root"
-    mount -t proc proc "$root/proc"
-    mount -t sysfs sysfs "$root/sys"
-    mount --bind /dev "$root/dev"
-    mount -t devpts -o newinstance,ptmxmode=0666 devpts "$root/dev/pts"
-    mount -t tmpfs -o mode=1777 tmpfs "$root/dev/shm"
-    mount -t tmpfs -o mode=1777 tmpfs "$root/tmp"
-    mkdir -p "$root/.host"
-    cd "$root"
-    pivot_root . .host
-    umount -l /.host
-    cd /
-    exec /usr/bin/env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin TERM=dumb "$@"
-  ' release-root "$root" "${pass[@]}" bash -c "$1" &
+  run_in_root "$root" "" "${pass[@]}" -- bash -c "$1" &
   echo $! >"$running"
   local status=0
   wait $! || status=$?

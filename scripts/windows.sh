@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the program for 64-bit Windows on Debian and checks it under Wine.
-#   scripts/windows.sh [cached|qt|build|test|page|zip|all]   (default: all)
+#   scripts/windows.sh [cached|qt|build|test|page|zip|msi|package|repro|all]   (default: all)
 # qt:    builds Qt's base module for Windows from Debian's own source package,
 #        once, into a cache folder kept while its version and options stay the
 #        same (BWC_WINDOWS_CACHE, default /var/cache/bwc-windows);
@@ -12,19 +12,42 @@
 # zip:   packs build/windows/barrel-weight-calculator-<version>-windows-x86_64.zip
 #        with its licences (checked against the files shipped), and starts it
 #        unpacked in an empty Wine prefix;
-# all:   all of these;
+# msi:   packs the .msi beside it from the same folder and tries it in an
+#        empty Wine prefix: install, start, upgrade, uninstall
+#        (scripts/windows-msi.sh);
+# package: build, zip and msi, without trying them;
+# repro: builds the program again in build/windows-again and compares the
+#        two zips and .msi files byte for byte;
+# all:   all of these but package and repro;
 # cached: exits 0 when the Windows Qt is built already, and builds nothing.
+# Qt 6.8 needs MinGW-w64 11 or later: on a machine whose release has an older
+# one (Debian 12) every stage runs in a minimal Debian 13 system made once in
+# BWC_RELEASE_CACHE (default /var/cache/bwc-release), as
+# scripts/release-check.sh makes its own, with the work tree and the cache
+# folder shown there at their own paths.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 source scripts/packages.sh
+source scripts/debian-root.sh
+source scripts/windows-msi.sh
 stage=${1:-all}
+# The time the packages and the files in them are stamped with: the commit's,
+# so that the same commit gives the same zip and .msi.
+if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+  SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null || stat -c %Y CMakeLists.txt)
+fi
+export SOURCE_DATE_EPOCH
 
 cache=${BWC_WINDOWS_CACHE:-/var/cache/bwc-windows}
-qt_jobs=${BWC_QT_JOBS:-10}
+qt_jobs=${BWC_QT_JOBS:-8}
 jobs=${BWC_JOBS:-8}
 toolchain=$root/cmake/mingw-w64-x86_64.cmake
-build=$root/build/windows
+build=${BWC_WINDOWS_BUILD:-$root/build/windows}
+# The release whose MinGW-w64 and Qt the build uses where the machine's own
+# are too old, and its system.
+build_release=trixie
+build_root=${BWC_RELEASE_CACHE:-/var/cache/bwc-release}/$build_release-windows/root
 
 # Vulkan, OpenGL and D-Bus are not needed and would look for the build
 # machine's headers; the image and text libraries come from Qt's own copies,
@@ -34,20 +57,39 @@ qt_options=(-release -shared -nomake examples -nomake tests
             -no-feature-vulkan -no-opengl -no-dbus -no-icu
             -qt-zlib -qt-libpng -qt-libjpeg -qt-freetype -qt-harfbuzz -qt-pcre
             -no-feature-sql -no-feature-tabletevent)
+# The same Qt from the same source wherever it is built: no folder of the
+# build machine in the DLLs (the source's and the build's are named by these
+# short names instead).
+qt_flags() {
+  printf '%s ' "-ffile-prefix-map=$1=qtbase" "-ffile-prefix-map=$qt_dir/build=build"
+}
 
 # The Windows Qt is the host's own Qt version: a cross build of Qt runs the
 # host's moc, rcc and uic, which must match it. Read only once the packages
 # are installed: on a fresh machine the host's Qt comes with them.
+# rcc stamps Qt's own resources with SOURCE_DATE_EPOCH: for the Qt it is the
+# time of its Debian version (its changelog's), not the program's commit, so
+# that the same Qt comes out of every build of it.
+qt_epoch_rule="SOURCE_DATE_EPOCH from debian/changelog"
+
+# With a folder, the packages of the system whose dpkg database is there.
 qt_locate() {
-  qt_deb_version=$(dpkg-query -W -f='${Version}' qt6-base-dev 2>/dev/null || true)
+  local admin=(${1:+--admindir="$1"})
+  qt_deb_version=$(dpkg-query "${admin[@]}" -W -f='${Version}' qt6-base-dev 2>/dev/null || true)
   qt_version=${qt_deb_version%%+*}
-  qt_key=$(printf '%s\n' "$qt_deb_version" "${qt_options[@]}" | cat - "$toolchain" | sha256sum | cut -c1-12)
+  local mingw
+  mingw=$(dpkg-query "${admin[@]}" -W -f='${Version} ' mingw-w64-x86-64-dev gcc-mingw-w64-x86-64-posix 2>/dev/null || true)
+  qt_key=$(printf '%s\n' "$qt_deb_version" "$mingw" "${qt_options[@]}" "$(declare -f qt_flags)" "$qt_epoch_rule" |
+           cat - "$toolchain" | sha256sum | cut -c1-12)
   qt_dir=$cache/qt-$qt_version-$qt_key
   qt_prefix=$qt_dir/install
 }
 
 need_packages() {
-  bash scripts/deps.sh "${WINDOWS_PACKAGES[@]}" "${WINDOWS_SHOW_PACKAGES[@]}"
+  bash scripts/deps.sh "${WINDOWS_PACKAGES[@]}" "${WINDOWS_SHOW_PACKAGES[@]}" "${MSI_PACKAGES[@]}"
+  # The suite's German runs hand Wine the locale with the decimal comma,
+  # which it takes for the Windows user's only where the system has it.
+  bash scripts/locales.sh
   qt_locate
   # The folders of the MinGW run-time DLLs, which exist only once the
   # compilers are installed.
@@ -59,17 +101,19 @@ need_packages() {
 # finish (an earlier run stopped, a compiler was missing) holds a cache that
 # a new configure trips over: it is made anew. One that configured before
 # and fails now (the machine changed under it) is made anew once.
+# A folder configured against another Qt (a cache key or a build system
+# that changed) is made anew too.
 configure() {
   local dir=$1
   shift
-  [ -f "$dir/.bwc-configured" ] || rm -rf "$dir"
+  [ "$(cat "$dir/.bwc-configured" 2>/dev/null)" = "$qt_dir" ] || rm -rf "$dir"
   if ! "$@" -B "$dir"; then
     [ -d "$dir" ] || return 1
     echo "configure of $dir failed: making it anew" >&2
     rm -rf "$dir"
     "$@" -B "$dir"
   fi
-  touch "$dir/.bwc-configured"
+  echo "$qt_dir" >"$dir/.bwc-configured"
 }
 
 # Debian's source of qtbase, fetched with a deb-src line made from the
@@ -115,12 +159,16 @@ build_qt() {
   [ -f "$qt_dir/src/.bwc-fetched" ] || fetch_qt_source
   local src
   src=$(ls -d "$qt_dir"/src/qt6-base-*/ | head -n1)
+  src=${src%/}
   mkdir -p "$qt_dir/build"
-  (cd "$qt_dir/build" &&
+  local epoch
+  epoch=$(dpkg-parsechangelog -l "$src/debian/changelog" -STimestamp)
+  (cd "$qt_dir/build" && export SOURCE_DATE_EPOCH=$epoch &&
    "$src/configure" -prefix "$qt_prefix" -xplatform win32-g++ -qt-host-path /usr \
      "${qt_options[@]}" -- -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-     -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake &&
-   cmake --build . --parallel "$qt_jobs" &&
+     -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+     -DCMAKE_C_FLAGS="$(qt_flags "$src")" -DCMAKE_CXX_FLAGS="$(qt_flags "$src")" &&
+   nice cmake --build . --parallel "$qt_jobs" &&
    cmake --install .)
   touch "$qt_prefix/.complete"
   echo "Windows Qt $qt_version built in $((SECONDS - start)) s into $qt_dir"
@@ -152,10 +200,20 @@ build_program() {
   # The icon tool runs during the build, on this machine: a native build of it.
   configure "$build-host" cmake -S . -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
   cmake --build "$build-host" --target bwc_icon_pixels --parallel "$jobs"
+  # No folder of this machine in the program (the work tree's and the build's
+  # are named by short names instead).
   configure "$build" "$qt_prefix/bin/qt-cmake" -S . -G Ninja -DCMAKE_BUILD_TYPE=Release -DBWC_WERROR=ON \
+    -DCMAKE_CXX_FLAGS="-ffile-prefix-map=$root=src -ffile-prefix-map=$build=build" \
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$toolchain" \
     -DBWC_HOST_ICON_PIXELS="$build-host/platform/bwc_icon_pixels" \
     -DCMAKE_CROSSCOMPILING_EMULATOR="$root/scripts/wine-run.sh"
+  # rcc stamps every resource with SOURCE_DATE_EPOCH: resources made for
+  # another commit are made again, so that a build kept from an earlier
+  # commit gives the same program as one from a clean folder.
+  if [ "$(cat "$build/.bwc-epoch" 2>/dev/null)" != "$SOURCE_DATE_EPOCH" ]; then
+    find "$build" -path '*/.qt/rcc/qrc_*.cpp' ! -name '*_init.cpp' -delete
+    echo "$SOURCE_DATE_EPOCH" >"$build/.bwc-epoch"
+  fi
   cmake --build "$build" --parallel "$jobs"
   echo "Program and tests built for Windows in $((SECONDS - start)) s"
 }
@@ -211,7 +269,8 @@ loaded_dlls() {
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
   wineserver -k 2>/dev/null || true
-  grep -q 'qwindowsvistastyle' "$log" || { echo "the program did not load its style; see $log" >&2; return 1; }
+  # Qt 6.8 keeps its Windows styles (windowsvista, windows11) in one plugin.
+  grep -q -E 'qmodernwindowsstyle|qwindowsvistastyle' "$log" || { echo "the program did not load its style; see $log" >&2; return 1; }
   sed -n 's/.*Loaded L"Z:\([^"]*\)".*: native.*/\1/p' "$log" | sed 's|\\\\|/|g' | sort -u |
   while read -r dll; do
     case $dll in
@@ -229,12 +288,13 @@ loaded_dlls() {
 # The third-party parts that the Qt libraries of this build carry, by the id
 # of their attribution file in Qt's source, for each library: what the
 # options above build in on Windows (no OpenGL, Vulkan, D-Bus, network or
-# ICU; Qt's own copies of the image, font and compression libraries).
+# ICU; Qt's own copies of the image, font and compression libraries, and from
+# Qt 6.8 on the MIME database and Direct3D 12's memory allocator).
 qt_parts=(
   "Qt6Core.dll doubleconversion easing pcre2 pcre2-sljit zlib tinycbor unicode-character-database unicode-cldr
-               siphash blake2 md4 md5 sha1 sha3_endian sha3_keccak rfc6234"
-  "Qt6Gui.dll freetype freetype-zlib freetype-bdf freetype-pcf harfbuzz-ng libpng md4c icc-sRGB-color-profile
-              grayraster smooth-scaling-algorithm xserverhelper aglfn"
+               siphash blake2 md4 md5 sha1 sha3_endian sha3_keccak rfc6234 tika-mimetypes"
+  "Qt6Gui.dll freetype freetype-zlib freetype-bdf freetype-pcf harfbuzz-ng libpng md4c icc-srgb-color-profile
+              grayraster smooth-scaling-algorithm xserverhelper aglfn d3d12memoryallocator rhi-miniengine-d3d12-mipmap"
   "qjpeg.dll libjpeg"
 )
 
@@ -297,6 +357,19 @@ write_licences() {
   cmake -DSRC="$src" -DOUT="$licences/qt-third-party" -DIDS="$joined" -P scripts/qt-notices.cmake
 }
 
+# The folder beside the zip and the .msi that keeps the files of Qt's source
+# package, as the notice in the zip says.
+qt_source_folder() { echo "qt6-base-$qt_deb_version-source"; }
+keep_qt_source() {
+  local to=$build/$(qt_source_folder) file
+  rm -rf "$to" && mkdir -p "$to"
+  while read -r file; do
+    cp "$qt_dir/src/$file" "$to/"
+  done < <(awk '{ print $2 }' "$qt_dir/src/uris.txt")
+  (cd "$to" && sha256sum -- * >SHA256SUMS)
+  echo "Qt's source package kept in $to"
+}
+
 # What the LGPL asks to be told of the Qt libraries: which source, with
 # which changes, built how.
 write_qt_build() {
@@ -306,10 +379,15 @@ write_qt_build() {
     echo "Qt $qt_version, its base module (qtbase), as Debian packages it"
     echo
     echo "Source: Debian's source package qt6-base, version $qt_deb_version: Qt's"
-    echo "own source release with Debian's changes below. On Debian:"
+    echo "own source release with Debian's changes below. Its files, with their"
+    echo "sizes and SHA-256 sums, are kept beside this program's zip and .msi in"
+    echo "the folder $(qt_source_folder), and Debian keeps every version it has"
+    echo "published, this one included, at"
+    echo "    https://snapshot.debian.org/package/qt6-base/$(sed 's/+/%2B/g' <<<"$qt_deb_version")/"
+    echo "On Debian 13 the same source is had with"
     echo "    apt-get source qt6-base=$qt_deb_version"
-    echo "The files of that source package, as fetched for this build:"
-    sed "s/^'\([^']*\)'.*/    \1/" "$qt_dir/src/uris.txt"
+    echo "The files:"
+    awk '{ sub(/^SHA256:/, "", $4); printf "    %s  %s bytes  SHA-256 %s\n", $2, $3, $4 }' "$qt_dir/src/uris.txt"
     echo
     echo "Debian's changes, applied in this order (debian/patches in the source):"
     grep -v '^#' "$src/debian/patches/series" | sed '/^$/d; s/^/    /'
@@ -317,6 +395,8 @@ write_qt_build() {
     echo "Built for 64-bit Windows with $(x86_64-w64-mingw32-g++-posix --version | head -n1)"
     echo "and MinGW-w64 $(dpkg-query -W -f='${Version}' mingw-w64-x86-64-dev), with Qt's configure options:"
     echo "    -xplatform win32-g++ ${qt_options[*]}"
+    echo "the source and build folders named by short names in what is compiled"
+    echo "(-ffile-prefix-map) and no link time in the DLLs (--no-insert-timestamp)."
     echo
     echo "The Qt libraries may be replaced by other builds of the same version."
   } | sed 's/$/\r/' > "$out"
@@ -343,8 +423,12 @@ pack_zip() {
   sed "s/@VERSION@/$(version)/; s/@QT_VERSION@/$qt_version/; s/@QT_DEB_VERSION@/$qt_deb_version/" scripts/windows-README.txt |
     sed 's/$/\r/' > "$stage/README.txt"
   bash scripts/check-licences.sh "$stage"
+  keep_qt_source
+  # The same bytes for the same commit: every entry stamped with the
+  # commit's time, in one order, without the owner and times Info-ZIP adds.
+  find "$stage" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
   rm -f "$build/$name.zip"
-  (cd "$build/zip" && zip -q -r -9 "$build/$name.zip" "$name")
+  (cd "$build/zip" && find "$name" | LC_ALL=C sort | TZ=UTC zip -q -X -9 "$build/$name.zip" -@)
   echo "Packed $name.zip:"
   unzip -l "$build/$name.zip"
 }
@@ -416,7 +500,8 @@ check_faces() {
         "$wine" wineboot --init >/dev/null 2>&1
         wineserver -w
       fi
-      with_xvfb env QT_QPA_PLATFORM=windows QT_FORCE_STDERR_LOGGING=1 HOME="$dir" \
+      # The font engine the program itself chooses on Windows (app/main.cpp).
+      with_xvfb env QT_QPA_PLATFORM=windows:fontengine=gdi QT_FORCE_STDERR_LOGGING=1 HOME="$dir" \
         "$root/scripts/wine-run.sh" "$build/tests/tst_faces.exe" > "$dir/faces.log" 2>&1
       status=$?
       wineserver -k 2>/dev/null || true
@@ -481,7 +566,13 @@ print_without_printer() {
 
 show_window() {
   local exe=$1 shots=$2
-  "$wine" "$exe" >/dev/null 2>&1 &
+  # A Start-menu entry (in the prefix's drive C:) is started as the shell
+  # starts it.
+  local link=${exe#"$WINEPREFIX"/drive_c}
+  case $exe in
+    *.lnk) "$wine" start /wait "C:${link//\//\\}" >/dev/null 2>&1 & ;;
+    *) "$wine" "$exe" >/dev/null 2>&1 & ;;
+  esac
   local pid=$! window= i
   for i in $(seq 60); do
     window=$(xdotool search --onlyvisible --name "^Barrel Weight Calculator" 2>/dev/null | head -n1) && [ -n "$window" ] && break
@@ -502,6 +593,19 @@ show_window() {
   wait "$pid" 2>/dev/null || true
 }
 
+# A new Wine prefix in the folder DIR, made for this shell, with nothing on
+# its path. Wine would offer the Linux fonts too; without them the window
+# shows the faces that come with the program.
+empty_prefix() {
+  local dir=$1
+  export WINEPREFIX=$dir/prefix WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINELOADER=$wine
+  unset WINEPATH
+  printf '<fontconfig><cachedir>%s/fontconfig</cachedir></fontconfig>\n' "$dir" > "$dir/fonts.conf"
+  export FONTCONFIG_FILE=$dir/fonts.conf
+  "$wine" wineboot --init >/dev/null 2>&1
+  wineserver -w
+}
+
 show_zip() {
   local name=barrel-weight-calculator-$(version)-windows-x86_64 dir shots=$build/show
   dir=$(mktemp -d)
@@ -509,14 +613,7 @@ show_zip() {
   unzip -q "$build/$name.zip" -d "$dir/unpacked"
   local status=0
   (
-    export WINEPREFIX=$dir/prefix WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINELOADER=$wine
-    unset WINEPATH
-    # Wine would offer the Linux fonts too; without them the window shows
-    # the faces that come with the program.
-    printf '<fontconfig><cachedir>%s/fontconfig</cachedir></fontconfig>\n' "$dir" > "$dir/fonts.conf"
-    export FONTCONFIG_FILE=$dir/fonts.conf
-    "$wine" wineboot --init >/dev/null 2>&1
-    wineserver -w
+    empty_prefix "$dir"
     shown=0
     with_xvfb show_window "$dir/unpacked/$name/barrel-weight-calculator.exe" "$shots" || shown=$?
     wineserver -k 2>/dev/null || true
@@ -527,14 +624,120 @@ show_zip() {
   return $status
 }
 
-case $stage in
-  # Whether the Windows Qt of this version and these options is built already.
-  cached) qt_locate; [ -f "$qt_prefix/.complete" ] ;;
-  qt) need_packages; build_qt ;;
-  build) need_packages; build_qt; build_program ;;
-  test) need_packages; build_qt; run_suite; check_faces ;;
-  page) need_packages; build_qt; compare_page ;;
-  zip) need_packages; build_qt; pack_zip; show_zip ;;
-  all) need_packages; build_qt; build_program; run_suite; check_faces; compare_page; pack_zip; show_zip ;;
-  *) echo "usage: $0 [cached|qt|build|test|page|zip|all]" >&2; exit 2 ;;
-esac
+# The program built again from a clean folder beside the first
+# (build/windows-again) against the same Qt, and its zip and .msi compared
+# with the first build's byte for byte; a difference is shown by the files
+# that differ inside.
+check_reproducible() {
+  local again=$root/build/windows-again name=barrel-weight-calculator-$(version)-windows-x86_64
+  local start=$SECONDS status=0 kind
+  rm -rf "$again"
+  BWC_WINDOWS_BUILD=$again bash "$root/scripts/windows.sh" package >"$root/build/windows-again.log" 2>&1 ||
+    { tail -20 "$root/build/windows-again.log" >&2; echo "the second build failed (log: build/windows-again.log)" >&2; return 1; }
+  for kind in zip msi; do
+    if cmp -s "$build/$name.$kind" "$again/$name.$kind"; then
+      echo "Reproducible: $name.$kind is the same in both builds ($(sha256sum <"$build/$name.$kind" | cut -c1-16))"
+    else
+      echo "Not reproducible: $name.$kind differs between $build and $again" >&2
+      status=1
+    fi
+  done
+  if [ $status -ne 0 ]; then
+    local file
+    while read -r file; do
+      cmp -s "$build/zip/$file" "$again/zip/$file" || echo "    differs: $file ($(cmp -l "$build/zip/$file" "$again/zip/$file" 2>/dev/null | wc -l) bytes)" >&2
+    done < <(cd "$build/zip" && find "$name" -type f | LC_ALL=C sort)
+  fi
+  echo "Second build and comparison: $((SECONDS - start)) s"
+  return $status
+}
+
+# The machine's own MinGW-w64 and Qt, when its release has new enough ones
+# (as candidates: on a fresh machine they are not installed yet).
+host_is_enough() {
+  local mingw qt
+  mingw=$(apt-cache policy mingw-w64-x86-64-dev 2>/dev/null | sed -n 's/^ *Candidate: //p')
+  qt=$(apt-cache policy qt6-base-dev 2>/dev/null | sed -n 's/^ *Candidate: //p')
+  dpkg --compare-versions "${mingw:-0}" ge 11 && dpkg --compare-versions "${qt:-0}" ge 6.8
+}
+
+# Whether the packages are installed and the Qt is built, in the system whose
+# dpkg database is given (the machine's own by default).
+cache_ready() {
+  local admin=${1:-/var/lib/dpkg} pkg
+  qt_locate "$admin"
+  [ -f "$qt_prefix/.complete" ] || return 1
+  for pkg in "${WINDOWS_PACKAGES[@]}" "${WINDOWS_SHOW_PACKAGES[@]}" "${MSI_PACKAGES[@]}"; do
+    dpkg-query --admindir="$admin" -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || return 1
+  done
+}
+
+# The cache is shared by every work tree of the machine: the packages, the
+# build system and the Qt are made under an exclusive lock, and used under a
+# shared one, so that no run deletes or rebuilds what another is using. A run
+# in the build system holds the lock its starter took (BWC_CACHE_LOCKED).
+lock_cache() {
+  local admin=$1
+  mkdir -p "$cache"
+  exec 9>"$cache/lock"
+  flock -s 9
+  if ! cache_ready "$admin"; then
+    flock -x -n 9 || { echo "windows.sh: waiting for another run to finish making $cache"; flock -x 9; }
+    return 0
+  fi
+  return 1
+}
+
+stages() {
+  case $stage in
+    qt) need_packages; build_qt ;;
+    build) need_packages; build_qt; build_program ;;
+    test) need_packages; build_qt; run_suite; check_faces ;;
+    page) need_packages; build_qt; compare_page ;;
+    zip) need_packages; build_qt; pack_zip; show_zip ;;
+    msi) need_packages; build_qt; pack_msi; show_msi ;;
+    repro) need_packages; build_qt; check_reproducible ;;
+    package) need_packages; build_qt; build_program; pack_zip; pack_msi ;;
+    all) need_packages; build_qt; build_program; run_suite; check_faces; compare_page; pack_zip; show_zip; pack_msi; show_msi ;;
+    *) echo "usage: $0 [cached|qt|build|test|page|zip|msi|package|repro|all]" >&2; exit 2 ;;
+  esac
+}
+
+if [ -n "${BWC_CACHE_LOCKED:-}" ] || host_is_enough; then
+  if [ "$stage" = cached ]; then
+    # Whether the Windows Qt of this version and these options is built already.
+    qt_locate
+    [ -f "$qt_prefix/.complete" ]
+    exit
+  fi
+  if [ -z "${BWC_CACHE_LOCKED:-}" ] && lock_cache ""; then
+    need_packages
+    build_qt
+    flock -s 9
+  fi
+  stages
+  exit
+fi
+
+# The build system's: made (or its packages and Qt) under the exclusive lock,
+# then every stage run there under the shared one.
+if [ "$stage" = cached ]; then
+  cache_ready "$build_root/var/lib/dpkg"
+  exit
+fi
+in_build_root() {
+  local pass=(BWC_CACHE_LOCKED=1 BWC_WINDOWS_CACHE="$cache" SOURCE_DATE_EPOCH="$SOURCE_DATE_EPOCH")
+  local v
+  for v in BWC_QT_JOBS BWC_JOBS BWC_WINEPREFIX BWC_WINDOWS_BUILD; do
+    [ -z "${!v:-}" ] || pass+=("$v=${!v}")
+  done
+  (run_in_root "$build_root" "$root $cache" "${pass[@]}" -- bash "$root/scripts/windows.sh" "$1")
+}
+if lock_cache "$build_root/var/lib/dpkg"; then
+  bash scripts/deps.sh "${RELEASE_PACKAGES[@]}"
+  mkdir -p "$(dirname "$build_root")"
+  make_release_root "$build_release" "$build_root" "$(dirname "$build_root")/make.log"
+  in_build_root qt
+  flock -s 9
+fi
+in_build_root "$stage"

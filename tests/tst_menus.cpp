@@ -470,11 +470,27 @@ void TestMenus::aboutNamesVersionsAndLicences()
     const QString about = messages.texts().first();
     QVERIFY(about.startsWith(QStringLiteral("Barrel Weight Calculator 1.")));
     QVERIFY(about.contains(QStringLiteral("Qt ") + QLatin1String(qVersion())));
-    for (const char *licence :
-         {"MIT License", "GNU LGPL version 3", "GCC Runtime Library Exception", "MinGW-w64",
-          "DejaVu fonts licence", "Unifont: GNU GPL version 2 or later with the GNU font embedding exception",
-          "licences folder", "/usr/share/doc/"})
-        QVERIFY2(about.contains(QLatin1String(licence)), licence);
+    // Each build names what it brings and where its licence texts are, and
+    // nothing of the other's.
+#ifdef Q_OS_WIN
+    const auto named = {"MIT License (licences\\Barrel-Weight-Calculator.txt",
+                        "GNU LGPL version 3",
+                        "Qt-source-and-build.txt",
+                        "GCC Runtime Library Exception",
+                        "MinGW-w64",
+                        "DejaVu fonts licence",
+                        "Unifont: GNU GPL version 2 or later with the GNU font embedding exception",
+                        "licences folder"};
+    const auto absent = {"/usr/share/doc", "libjpeg", "LICENSE file"};
+#else
+    const auto named = {"MIT License (/usr/share/doc/barrel-weight-calculator/copyright",
+                        "the LICENSE file of its source", "/usr/share/doc/<package>/copyright"};
+    const auto absent = {"licences folder", "MinGW-w64", "libjpeg"};
+#endif
+    for (const char *text : named)
+        QVERIFY2(about.contains(QLatin1String(text)), text);
+    for (const char *text : absent)
+        QVERIFY2(!about.contains(QLatin1String(text)), text);
 }
 
 void TestMenus::freshStartIsTheShopsSteelInInches()
