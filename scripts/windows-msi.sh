@@ -92,7 +92,7 @@ $tree
          dialogs' key, by the system's own command processor. -->
     <CustomAction Id="FindCommandProcessor" Property="BWC_CMD" Value="[System64Folder]cmd.exe"/>
     <CustomAction Id="RemoveUserData" Property="BWC_CMD" Execute="immediate" Return="ignore"
-                  ExeCommand="/c rd /s /q &quot;[LocalAppDataFolder]barrel-weight-calculator&quot; &amp; del /q &quot;[LocalAppDataFolder]quellmark\\barrel-weight-calculator.ini&quot; &amp; rd &quot;[LocalAppDataFolder]quellmark&quot; &amp; reg delete &quot;HKCU\\Software\\QtProject\\OrganizationDefaults\\FileDialog&quot; /f"/>
+                  ExeCommand="/c rd /s /q &quot;[LocalAppDataFolder]barrel-weight-calculator&quot; &amp; del /q &quot;[LocalAppDataFolder]quellmark\\barrel-weight-calculator.ini&quot; &amp; del /q &quot;[LocalAppDataFolder]quellmark\\class-check.ini&quot; &amp; rd &quot;[LocalAppDataFolder]quellmark&quot; &amp; reg delete &quot;HKCU\\Software\\QtProject\\OrganizationDefaults\\FileDialog&quot; /f"/>
     <InstallExecuteSequence>
       <Custom Action="FindCommandProcessor" After="InstallFinalize">REMOVE~="ALL" AND REMOVEUSERDATA=1 AND NOT UPGRADINGPRODUCTCODE</Custom>
       <Custom Action="RemoveUserData" After="FindCommandProcessor">REMOVE~="ALL" AND REMOVEUSERDATA=1 AND NOT UPGRADINGPRODUCTCODE</Custom>
