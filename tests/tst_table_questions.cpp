@@ -9,6 +9,7 @@
 #include "TableFixture.h"
 
 #include <QAccessible>
+#include <QDir>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
@@ -179,7 +180,9 @@ void TestTableQuestions::keepingOffAsks()
     const QByteArray kept = fileText(keptPath(home));
 
     const Question asked = chooseKeepTable(answer);
-    QVERIFY2(asked.text.contains(u"1 row, \""_s + keptPath(home) + "\""), qPrintable(asked.text));
+    // The file as the system writes its names.
+    QVERIFY2(asked.text.contains(u"1 row, \""_s + QDir::toNativeSeparators(keptPath(home)) + "\""),
+             qPrintable(asked.text));
     QCOMPARE(asked.names, (QStringList{"Keep Table Between Runs", "Keep the File", "Delete the File", "Cancel"}));
     QCOMPARE(m_form->KeepsTable(), keeps);
     QCOMPARE(QFile::exists(keptPath(home)), fileStays);
