@@ -440,13 +440,17 @@ compare_page() {
   local out=$build/page-check test='printedPage:three rows'
   rm -rf "$out" && mkdir -p "$out/home"
   cmake --build "$build-host" --target tst_print_page --parallel "$jobs" >/dev/null
-  local linux
-  linux=$(env -u DISPLAY QT_QPA_PLATFORM=offscreen HOME="$out/home" CUPS_SERVER="$out/no-server.sock" \
-            CUPS_SERVERROOT="$out" PRINTER= LPDEST= BWC_KEEP_PDF=1 \
-            "$build-host/tests/tst_print_page" "$test" | sed -n 's/.*printed page: //p')
-  [ -f "$linux" ] || { echo "page check: the Linux page is missing" >&2; return 1; }
-  cp "$linux" "$out/linux.pdf"
-  pdf_lines "$out/linux.pdf" > "$out/linux.txt"
+  # The Linux page on each paper a Windows page may come out on: without a
+  # printer the paper is the locale's, Letter in Wine's default en-US.
+  local linux paper
+  for paper in A4:C Letter:en_US.UTF-8; do
+    linux=$(env -u DISPLAY QT_QPA_PLATFORM=offscreen HOME="$out/home" CUPS_SERVER="$out/no-server.sock" \
+              CUPS_SERVERROOT="$out" PRINTER= LPDEST= BWC_KEEP_PDF=1 LC_PAPER="${paper#*:}" \
+              "$build-host/tests/tst_print_page" "$test" | sed -n 's/.*printed page: //p')
+    [ -f "$linux" ] || { echo "page check: the Linux page (${paper%%:*}) is missing" >&2; return 1; }
+    cp "$linux" "$out/linux-${paper%%:*}.pdf"
+    pdf_lines "$out/linux-${paper%%:*}.pdf" > "$out/linux-${paper%%:*}.txt"
+  done
   wine_environment
   # Printed behind the system's dialog, and to a PDF file where the system
   # has no printer: the same page either way.
@@ -467,9 +471,18 @@ compare_page() {
     fi
     cp "$windows" "$out/windows-$name.pdf"
     pdf_lines "$out/windows-$name.pdf" > "$out/windows-$name.txt"
-    if diff -u "$out/linux.txt" "$out/windows-$name.txt"; then
-      echo "Printed page ($name): the Windows build's PDF has the same $(grep -c . "$out/linux.txt") text lines as the Linux build's ($out)"
+    paper=A4
+    pdfinfo "$out/windows-$name.pdf" | grep -qi '^Page size:.*letter' && paper=Letter
+    if diff -q "$out/linux-$paper.txt" "$out/windows-$name.txt" >/dev/null; then
+      echo "Printed page ($name, $paper): the Windows build's PDF has the same $(grep -c . "$out/linux-$paper.txt") text lines as the Linux build's ($out)"
+    elif [ "$paper" = Letter ] &&
+         diff -u <(tr -s ' ' <"$out/linux-$paper.txt") <(tr -s ' ' <"$out/windows-$name.txt"); then
+      # On Letter the type fitted to the line comes out a hair smaller on
+      # Windows (its font engine rounds the size), which moves where the
+      # text reader breaks the columns: the same words, line by line.
+      echo "Printed page ($name, $paper): the Windows build's PDF has the same words on each of its $(grep -c . "$out/linux-$paper.txt") text lines as the Linux build's ($out)"
     else
+      [ "$paper" = Letter ] || diff -u "$out/linux-$paper.txt" "$out/windows-$name.txt"
       echo "Printed page ($name): the Windows build's PDF differs from the Linux build's" >&2
       status=1
     fi

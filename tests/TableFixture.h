@@ -356,8 +356,9 @@ inline QStringList TableFixture::restart(const QString &home)
     m_form->StartKeepingTable();
     if (!showInFront(*m_form))
         return {"<no window>"};
-    // The kept rows come back after the first paint, a message with them.
-    if (!QTest::qWaitFor([this] { return m_form->KeptTableRestored(); }, 10000))
+    // The kept rows come back after the first paint, a message with them;
+    // a long table in pieces, which under the sanitizers takes a while.
+    if (!QTest::qWaitFor([this] { return m_form->KeptTableRestored(); }, 120000))
         return {"<not restored>"};
     return messages.texts();
 }
