@@ -5,7 +5,7 @@
 #include "CalcForm.h"
 #include "KeptTable.h"
 
-#include "WChoiceBox.h"
+#include "WQuestionBox.h"
 
 #include <numeric>
 #include <string>
@@ -59,7 +59,8 @@ CalcForm::OpenedRows CalcForm::TakeOpenedRows(int first, const WString &name)
                                    "group, material and units).\nAppend them to the table's "
                                    + rowCount(static_cast<std::size_t>(first))
                                    + ", or replace the table with them?");
-    switch (WChoiceBox::Ask(this, "Open Table", text, {"Append", "Replace"})) {
+    // Escape or a closed window answers Cancel, the last button.
+    switch (WQuestionBox::Ask(this, "Open Table", text, {"Append", "Replace", "Cancel"}, 0, 2)) {
     case 0:
         return OpenedRows::appended;
     case 1: {

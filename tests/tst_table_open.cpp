@@ -46,7 +46,7 @@ QString TestTableOpen::openTable(const QString &path, const QString &choice, QSt
     ModalAnswers answers([&](QWidget *modal) {
         if (!named && chooseFile(modal, path))
             return named = true;
-        if (auto *box = qobject_cast<QMessageBox *>(modal); box && box->isVisible() && box->objectName() == "choice") {
+        if (auto *box = qobject_cast<QMessageBox *>(modal); box && box->isVisible() && box->objectName() == "question") {
             if (question)
                 *question = box->text();
             for (QAbstractButton *button : box->buttons())

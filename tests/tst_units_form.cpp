@@ -517,7 +517,7 @@ void TestUnitsForm::decimalCommaOnEveryOutput()
     MessageReader messages;
     // The table has the row computed above: the file's rows go behind it.
     messages.onRead([](QMessageBox &box) {
-        if (box.objectName() == "choice"_L1)
+        if (box.objectName() == "question"_L1)
             for (QAbstractButton *button : box.buttons())
                 if (button->text() == "Append"_L1)
                     button->click();
