@@ -11,6 +11,17 @@ namespace calc {
 
 namespace {
 
+// `word` in quotes, then `tail`: appended piece by piece, as GCC 12 warns
+// falsely of an overlapping copy in a chain of + on strings when it inlines.
+std::string quoted(std::string_view word, std::string_view tail)
+{
+    std::string text = "\"";
+    text += word;
+    text += '"';
+    text += tail;
+    return text;
+}
+
 constexpr std::string_view firstLine = "barrel contour 1";
 
 std::string numbers(std::initializer_list<double> values)
@@ -122,7 +133,7 @@ ContourRead readContour(std::string_view text)
             continue;
         }
         if (word != "section" && word != "tenon" && word != "bore" && word != "flutes" && word != "device")
-            return fail("\"" + std::string(word) + "\" is no part of a contour");
+            return fail(quoted(word, " is no part of a contour"));
         const std::vector<std::string_view> words = wordsOf(rest);
         std::vector<double> v;
         // A device's place follows its two numbers in words.
@@ -130,7 +141,7 @@ ContourRead readContour(std::string_view text)
         for (std::size_t i = 0; i < numeric; ++i) {
             const auto n = exactNumber(words[i]);
             if (!n)
-                return fail("\"" + std::string(words[i]) + "\" is no number");
+                return fail(quoted(words[i], " is no number"));
             v.push_back(*n);
         }
         auto count = [&](std::size_t wanted) { return v.size() == wanted && words.size() == wanted; };

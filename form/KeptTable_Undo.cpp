@@ -83,8 +83,10 @@ void KeptTable::KeepHistory()
                 continue;
             }
             text += "delete";
-            for (const int row : step.rows)
-                text += " " + std::to_string(row);
+            for (const int row : step.rows) {
+                text += ' ';
+                text += std::to_string(row);
+            }
             text += "\r\n";
             rows += step.kept;
         }
