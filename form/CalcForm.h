@@ -548,9 +548,24 @@ private:
     // `layout`, and a line that is no table's header leaves the file unread
     // beyond it.
     std::function<bool(std::string_view)> HeaderCheck(TableLayout &layout);
-    // The kept file's header: the table's, and a last column
-    // that names the table's format (empty on the rows).
+    // The kept file's header: the table's, its contours' column, and a last
+    // column that names the table's format (empty on the rows).
     std::vector<std::string> KeptHeader();
+    // The header and a row's fields as Save Table As writes them: with the
+    // contours' column and the format's only for a table with contour rows
+    // (`contours`), so that any other table is saved as before.
+    std::vector<std::string> SavedHeader(bool contours);
+    std::vector<std::string> SavedFields(int row, bool contours);
+    // Shop contours' rows (CalcForm_ContourRows.cpp): one added for the
+    // Contour window's Compute (why not, or empty); whether the table holds
+    // any; a row built from a file's line whose Contour field is `contour`,
+    // its other fields those of this version's columns.
+    std::string AddContourRow(const calc::ShopContour &contour);
+    bool AnyContourRow() const;
+    bool ContourRowFrom(const std::string &contour, std::size_t material, ReadRow &row, bool metric);
+    // The row gives back the line's fields, but for its note.
+    bool GivesBackFields(ReadRow &row, const TableLayout &layout);
+    std::string ContourPageLine(const RowRecordView &record) const;
     // The material the last line refused named, which no material offered
     // has; empty when it was refused for anything else.
     std::string m_unknownMaterial;

@@ -36,7 +36,7 @@ std::vector<std::vector<std::string>> CalcForm::CompareDetailsLines(int a, int b
     const auto figuresOf = [this](int row) {
         const std::optional<RowRecordView> record =
             rowRecords.Find(static_cast<std::size_t>(row), BarrelList->RowText(row));
-        if (!record || record->Material() >= MaterialCount())
+        if (!record || record->IsContour() || record->Material() >= MaterialCount())
             return calc::DetailsFigures{};
         calc::BoxNumbers numbers{};
         for (std::size_t i = 0; i < inputBoxes; ++i)

@@ -53,6 +53,7 @@ void CalcForm::ShowContour()
     from.decimalComma = [this] { return m_decimalComma; };
     from.toForm = [this](const calc::ShopContour &contour) { return ContourToForm(contour); };
     from.changed = [this] { ClassCheck_SourceChange(nullptr, nullptr); };
+    from.addRow = [this](const calc::ShopContour &contour) { return AddContourRow(contour); };
     for (const GroupRow &group : groupTable)
         if (WOptionButton *option = this->*group.option)
             from.builtIn.push_back(calc::groupContour(option->GetText().str(), group.preset));

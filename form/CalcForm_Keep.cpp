@@ -27,25 +27,36 @@
 namespace {
 
 // The kept file's header ends in a column that names the format of its
-// lines, "Table Format 2", its cells empty: a newer version that changes
+// lines, "Table Format 3", its cells empty: a newer version that changes
 // what a column holds without renaming it raises the number, and this one
 // then reads none of its rows. A table without the column is of format 1
-// (the versions before it, and every table Save Table As writes), read by
-// its columns' names as this version's are.
+// (the versions before it, and every table Save Table As writes without
+// contour rows), read by its columns' names as this version's are. Format
+// 3 brought the Contour column: a version before it would take a contour's
+// row, whose box fields are empty, for a damaged line.
 constexpr std::string_view formatColumn = "Table Format ";
-constexpr int tableFormat = 2;
+constexpr int tableFormat = 3;
+// The contour of a shop contour's row, as its file's text; empty on the
+// others.
+constexpr std::string_view contourColumn = "Contour";
 // The columns a table of an earlier version may lack, each then taken as
 // that version's rows held it: Material came after Save Table As (the
 // shop's steel), Read As with Open Table (nothing to check it against),
-// Note with the Results Table window (no note).
-constexpr std::string_view laterColumns[] = {"Material", "Read As", "Note"};
+// Note with the Results Table window (no note), Contour with the Contour
+// window's rows (none).
+constexpr std::string_view laterColumns[] = {"Material", "Read As", "Note", contourColumn};
 
 } // namespace
 
-std::vector<std::string> CalcForm::KeptHeader()
+std::vector<std::string> CalcForm::KeptHeader() { return SavedHeader(true); }
+
+std::vector<std::string> CalcForm::SavedHeader(bool contours)
 {
     std::vector<std::string> fields = HeaderFields(m_metric);
-    fields.push_back(std::string(formatColumn) + std::to_string(tableFormat));
+    if (contours) {
+        fields.emplace_back(contourColumn);
+        fields.push_back(std::string(formatColumn) + std::to_string(tableFormat));
+    }
     return fields;
 }
 
@@ -53,7 +64,9 @@ CalcForm::TableLayout CalcForm::LayoutOf(const std::vector<std::string> &fields,
 {
     using Fault = TableLayout::Fault;
     const auto layoutIn = [this, &fields](bool metric) {
-        const std::vector<std::string> names = HeaderFields(metric);
+        // This version's columns, the contours' last.
+        std::vector<std::string> names = HeaderFields(metric);
+        names.emplace_back(contourColumn);
         TableLayout layout;
         layout.metric = metric;
         layout.fields = fields.size();
@@ -182,6 +195,9 @@ bool CalcForm::RowFromFields(std::vector<std::string> &line, ReadRow &row, const
     // version's rows held it, the material the shop's steel.
     std::vector<std::string> &fields = row.fields;
     takeFields(line, layout.at, TableLayout::absent, fields);
+    // The contour's text, behind the columns the rows of the boxes have.
+    const std::string contour = std::move(fields.back());
+    fields.pop_back();
     if (layout.at[materialField] == TableLayout::absent)
         fields[materialField] = calc::materialName(MaterialAt(0));
     // The results may be written with a decimal comma, as Copy All Rows
@@ -205,6 +221,8 @@ bool CalcForm::RowFromFields(std::vector<std::string> &line, ReadRow &row, const
         m_unknownMaterial = fields[materialField];
         return false;
     }
+    if (!contour.empty())
+        return ContourRowFrom(contour, material, row, metric) && GivesBackFields(row, layout);
     const calc::Material made = MaterialAt(material);
     // The texts are in the table's units, read as the boxes read them.
     calc::BoxNumbers values{};
@@ -245,12 +263,18 @@ bool CalcForm::RowFromFields(std::vector<std::string> &line, ReadRow &row, const
         .decimalComma = m_decimalComma,
         .straight = straight,
     };
+    return GivesBackFields(row, layout);
+}
+
+bool CalcForm::GivesBackFields(ReadRow &row, const TableLayout &layout)
+{
     // The note, the last field, is the user's and follows from nothing;
     // the row is the file's only when it gives back every other field the
     // file has as it is.
+    const std::vector<std::string> &fields = row.fields;
     row.note = fields.back();
     std::vector<std::string> given =
-        RecordFields(RowRecordView(row.record, row.text.str(), row.bore, row.flutes), metric);
+        RecordFields(RowRecordView(row.record, row.text.str(), row.bore, row.flutes), layout.metric);
     if (given.size() != fields.size())
         return false;
     given.back() = row.note;

@@ -27,7 +27,8 @@ bool CalcForm::LoadIntoForm(int row)
         return false;
     const std::optional<RowRecordView> record =
         rowRecords.Find(static_cast<std::size_t>(row), BarrelList->RowText(row));
-    if (!record)
+    // A contour's row has no boxes' texts to load.
+    if (!record || record->IsContour())
         return false;
     for (std::size_t i = 0; i < inputBoxes; ++i) {
         WTextBox *box = this->*inputTable[i].box;

@@ -31,6 +31,7 @@ std::string CalcForm::SameRowKey(int row)
     std::string key;
     for (std::size_t i = 0; i < inputBoxes; ++i)
         key.append(record->BoxText(InputBox(i))).push_back('\0');
+    key.append(record->ContourText()).push_back('\0');
     key += std::to_string(record->Group()) + '\0' + std::to_string(record->Material()) + '\0'
            + (record->Metric() ? "mm" : "in");
     return key;

@@ -20,6 +20,8 @@ static_assert(calc::boxTable[boreBox].slot == calc::rowSlots);
 
 std::string CalcForm::PageLine(const RowRecordView &record) const
 {
+    if (record.IsContour())
+        return ContourPageLine(record);
     report::RowFields fields;
     const std::string bore = InputField(record, boreBox, m_metric);
     fields.bore = bore;

@@ -136,7 +136,7 @@ const std::vector<CalcForm::ResultColumn> &CalcForm::ResultColumns()
          }},
         {"Deflection", ResultColumn::length,
          [](const CalcForm &form, const RowRecordView &record, std::span<const std::string>, bool metric) {
-             if (record.Metric() != metric)
+             if (record.Metric() != metric || record.IsContour())
                  return form.DeflectionNumber(record.Deflection(), metric).str();
              // The row may show it with a decimal comma; the field has '.'.
              std::string shown(record.Slot(calc::slotDeflection));
@@ -151,7 +151,10 @@ const std::vector<CalcForm::ResultColumn> &CalcForm::ResultColumns()
         // Each box read only in part, and the number the row was computed
         // from: the row's text alone would pass "1,5" off as 1.5.
         {"Read As", ResultColumn::none,
-         [](const CalcForm &form, const RowRecordView &, std::span<const std::string> inputs, bool) {
+         [](const CalcForm &form, const RowRecordView &record, std::span<const std::string> inputs, bool) {
+             // A contour's row read no boxes.
+             if (record.IsContour())
+                 return std::string();
              std::array<std::string_view, inputBoxes> texts;
              std::copy_n(inputs.begin(), std::min(inputs.size(), texts.size()), texts.begin());
              return ReadAsText(texts, form.m_decimalComma,
@@ -215,6 +218,9 @@ std::vector<std::string> CalcForm::RecordFields(const RowRecordView &record, boo
 
 std::string CalcForm::InputField(const RowRecordView &record, std::size_t i, bool metric) const
 {
+    // A contour's row has no box texts.
+    if (record.IsContour())
+        return {};
     // A row computed in the other units is given in the table's, from the
     // numbers it was computed from.
     const bool converted = record.Metric() != metric;
@@ -291,7 +297,8 @@ bool CalcForm::SaveTableTo(const WString &name)
     }
     const int rows = UsedRowCount();
     std::string chunk;
-    tablecsv::appendLine(chunk, HeaderFields(m_metric), true);
+    const bool contours = AnyContourRow();
+    tablecsv::appendLine(chunk, SavedHeader(contours), true);
     WProgressDialog progress;
     progress.SetOwner(this);
     progress.Start("Saving the table...", rows);
@@ -301,7 +308,7 @@ bool CalcForm::SaveTableTo(const WString &name)
     bool cancelled = false;
     try {
         for (int i = 0; i < rows && !cancelled; ++i) {
-            tablecsv::appendLine(chunk, RowFields(UsedRow(i)), true);
+            tablecsv::appendLine(chunk, SavedFields(UsedRow(i), contours), true);
             if ((i + 1) % rowsPerStep == 0) {
                 if (!file.Write(chunk))
                     break;

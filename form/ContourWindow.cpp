@@ -63,7 +63,7 @@ ContourWindow::ContourWindow(Sources sources)
          {&contourAddSectionButton, &contourInsertSectionButton, &contourRemoveSectionButton, &contourFromFormButton,
           &contourToFormButton, &contourFindButton, &contourSaveButton, &contourRenameButton, &contourDeleteButton,
           &contourDuplicateButton, &contourImportButton, &contourExportButton, &contourPrintButton,
-          &contourCopyButton})
+          &contourCopyButton, &contourComputeButton})
         button->ClickEvent.Connect(this, &W::Button_Click);
 }
 
@@ -151,6 +151,7 @@ bool ContourWindow::Contour_Create(WObject *, WEventData *event)
         {&contourPrintButton, 361, "contourPrintButton"},
         {&contourCopyButton, 362, "contourCopyButton"},
         {&contourDrawing, 363, "contourDrawing"},
+        {&contourComputeButton, 364, "contourComputeButton"},
     };
     for (const Item &item : items) {
         if (!item.control->Bind(this, item.id)) {
@@ -574,6 +575,12 @@ bool ContourWindow::Button_Click(WObject *source, WEventData *)
         FillLibrary(made);
         if (fault.empty())
             Library_Change(nullptr, nullptr);
+    } else if (source == &contourComputeButton) {
+        // The row is the contour as it stands, read from the window.
+        const std::string fault = !m_readFault.empty() ? m_readFault : !m_figures.valid ? m_figures.reason : std::string();
+        const std::string why = !fault.empty() ? fault : m_sources.addRow ? m_sources.addRow(m_contour) : std::string();
+        if (!why.empty())
+            Tell("Compute", "No row was added: " + why);
     } else if (source == &contourCopyButton) {
         std::string text;
         for (const auto &[name, value] : Lines())

@@ -42,6 +42,8 @@ public:
         std::function<std::string(const calc::ShopContour &)> toForm;
         // The contour in use changed: whoever checks it reads it again.
         std::function<void()> changed;
+        // Adds the contour's row to the form's table (why not, or empty).
+        std::function<std::string(const calc::ShopContour &)> addRow;
         // The built-in contours, first in the library.
         std::vector<calc::ShopContour> builtIn;
         WPrintDialog *printDialog = nullptr;
@@ -82,7 +84,7 @@ public:
     WCommandButton contourAddSectionButton, contourInsertSectionButton, contourRemoveSectionButton,
         contourFromFormButton, contourToFormButton, contourFindButton, contourSaveButton, contourRenameButton,
         contourDeleteButton, contourDuplicateButton, contourImportButton, contourExportButton, contourPrintButton,
-        contourCopyButton;
+        contourCopyButton, contourComputeButton;
 
 private:
     enum class Measure { length, weight, count };

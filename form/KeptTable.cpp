@@ -272,10 +272,7 @@ bool KeptTable::KeptLines(int first, std::string &lines, int end)
         for (int i = first; i < rows; ++i)
             // A row that found no memory for its record is not kept.
             if (m_form.rowRecords.Has(static_cast<std::size_t>(i))) {
-                std::vector<std::string> fields = m_form.RowFields(i);
-                // The format column's cell.
-                fields.emplace_back();
-                tablecsv::appendLine(lines, fields, true);
+                tablecsv::appendLine(lines, m_form.SavedFields(i, true), true);
             }
     } catch (const std::bad_alloc &) {
         return false;

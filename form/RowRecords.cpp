@@ -18,6 +18,8 @@
 //   for a record with numbers kept: which (a bit per box in the order of
 //   InputBox, then the weight, the flute weight and the deflection, in the
 //   same 7-bit bytes) and each of them, 8 bytes, in that order.
+// A shop contour's record: its contour text's length, the text, and its
+// three figures kept as above.
 
 namespace {
 
@@ -74,7 +76,7 @@ RowRecordView::RowRecordView(const RowRecord &whole, std::string_view text, std:
                              std::string_view flutes)
     : m_text(text), m_bore(bore), m_flutes(flutes), m_starts(whole.starts), m_material(whole.material),
       m_group(whole.group), m_fluted(whole.fluted), m_metric(whole.metric), m_decimalComma(whole.decimalComma),
-      m_straight(whole.straight), m_known(~0u), m_values(whole.values), m_weight(whole.weight),
+      m_straight(whole.straight), m_contour(whole.contour), m_known(~0u), m_values(whole.values), m_weight(whole.weight),
       m_fluteWeight(whole.fluteWeight), m_deflection(whole.deflection)
 {
 }
@@ -83,6 +85,8 @@ std::string_view RowRecordView::Slot(calc::RowSlot slot) const { return calc::ro
 
 std::string_view RowRecordView::BoxText(InputBox box) const
 {
+    if (m_contour)
+        return {};
     if (box == inBoreSize)
         return m_bore;
     if (box == inNumFlutes && !m_fluted)
@@ -103,7 +107,9 @@ double RowRecordView::Value(InputBox box) const
 {
     const std::uint32_t bit = 1u << box;
     if (!(m_known & bit)) {
-        m_values[box] = (m_keptMask & bit) ? kept(bit)
+        // A contour's row read no boxes.
+        m_values[box] = m_contour          ? 0.0
+                        : (m_keptMask & bit) ? kept(bit)
                                            : calc::boxNumber(BoxText(box), calc::isLength(box), m_metric, m_decimalComma);
         m_known |= bit;
     }
@@ -266,8 +272,7 @@ std::optional<std::uint32_t> RowRecords::NotWorkedOutAgain(const RowRecord &reco
     return mask;
 }
 
-bool RowRecords::Add(std::size_t row, const RowRecord &record, std::string_view text, std::string_view bore,
-                     std::string_view flutes)
+void RowRecords::placeAt(std::size_t row)
 {
     // Only the form adds rows, at the end; rows the list got some other way
     // have no record, and rows it dropped take theirs along.
@@ -279,6 +284,49 @@ bool RowRecords::Add(std::size_t row, const RowRecord &record, std::string_view 
     } else if (row < m_first + m_count) {
         RemoveFrom(row);
     }
+}
+
+bool RowRecords::AddContour(std::size_t row, const RowRecord &record, std::string_view contour)
+{
+    placeAt(row);
+    Entry kept{};
+    kept.material = static_cast<std::uint32_t>(record.material) & 0x7ff;
+    kept.fluted = record.fluted;
+    kept.metric = record.metric;
+    kept.decimalComma = record.decimalComma;
+    kept.contour = 1;
+    kept.kept = 1;
+    if (record.material != kept.material || static_cast<std::uint64_t>(contour.size()) > std::numeric_limits<std::uint32_t>::max())
+        return false;
+    // The contour's text, then its three figures: nothing of them comes
+    // back from the row's text.
+    constexpr std::uint32_t mask = RowRecordView::weightBit | RowRecordView::fluteWeightBit | RowRecordView::deflectionBit;
+    char numbers[2 * numberBytes + 8 * 3];
+    std::size_t size = 0;
+    putNumber(numbers, size, static_cast<std::uint32_t>(contour.size()));
+    const std::size_t headSize = size;
+    putNumber(numbers, size, mask);
+    for (const double value : {record.weight, record.fluteWeight, record.deflection}) {
+        std::memcpy(numbers + size, &value, sizeof value);
+        size += sizeof value;
+    }
+    try {
+        std::string bytes(numbers, headSize);
+        bytes += contour;
+        bytes.append(numbers + headSize, size - headSize);
+        push(kept, bytes);
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+    return true;
+}
+
+bool RowRecords::Add(std::size_t row, const RowRecord &record, std::string_view text, std::string_view bore,
+                     std::string_view flutes)
+{
+    if (record.contour)
+        return AddContour(row, record, bore);
+    placeAt(row);
     const bool fluted = record.fluted;
     Entry kept{};
     kept.material = static_cast<std::uint32_t>(record.material) & 0x7ff;
@@ -358,9 +406,10 @@ void RowRecords::read(const Entry &kept, std::string_view text, RowRecordView &v
     v.m_note = kept.note;
     const char *const begin = m_chunks[kept.chunk].data.get() + kept.offset;
     const char *at = begin;
-    v.m_starts = readStarts(at, v.m_fluted);
+    v.m_contour = kept.contour;
+    v.m_starts = v.m_contour ? calc::RowStarts{} : readStarts(at, v.m_fluted);
     const std::uint32_t boreSize = getNumber(at);
-    const std::uint32_t flutesSize = v.m_fluted ? 0 : getNumber(at);
+    const std::uint32_t flutesSize = v.m_fluted || v.m_contour ? 0 : getNumber(at);
     v.m_bore = {at, boreSize};
     at += boreSize;
     v.m_flutes = {at, flutesSize};
@@ -382,6 +431,14 @@ std::optional<RowRecordView> RowRecords::Find(std::size_t row, std::string_view 
     std::optional<RowRecordView> found(std::in_place, RowRecordView::Made());
     read(entry(row - m_first), text, *found);
     return found;
+}
+
+bool RowRecords::AnyContour() const
+{
+    for (std::size_t i = 0; i < m_count; ++i)
+        if (entry(i).contour)
+            return true;
+    return false;
 }
 
 bool RowRecords::Has(std::size_t row) const { return row >= m_first && row < m_first + m_count; }

@@ -49,6 +49,7 @@ struct RowRecord {
     bool metric = false;       // the row's texts are millimetres
     bool decimalComma = false; // its texts were read with ',' as the decimal point
     bool straight = false;     // its deflection is the straight formula's (the straight group checked)
+    bool contour = false;      // a shop contour's row: no box texts, its figures kept as they were
 };
 
 class RowRecords;
@@ -70,6 +71,9 @@ public:
     RowRecordView(const RowRecord &whole, std::string_view text, std::string_view bore, std::string_view flutes);
 
     bool Fluted() const { return m_fluted; }
+    // A shop contour's row, whose contour is its file's text.
+    bool IsContour() const { return m_contour; }
+    std::string_view ContourText() const { return m_contour ? m_bore : std::string_view(); }
     int Group() const { return m_group; }
     std::size_t Material() const { return m_material; }
     bool Metric() const { return m_metric; }
@@ -81,7 +85,7 @@ public:
     std::string_view Slot(calc::RowSlot slot) const;
     // A box's text as the row was computed from it.
     std::string_view BoxText(InputBox box) const;
-    std::string_view Bore() const { return m_bore; }
+    std::string_view Bore() const { return m_contour ? std::string_view() : m_bore; }
     std::string_view Flutes() const { return m_flutes; }
     double Value(InputBox box) const;
     double Weight() const;
@@ -109,7 +113,7 @@ private:
     calc::RowStarts m_starts{};
     std::size_t m_material = 0;
     int m_group = -1;
-    bool m_fluted = false, m_metric = false, m_decimalComma = false, m_straight = false;
+    bool m_fluted = false, m_metric = false, m_decimalComma = false, m_straight = false, m_contour = false;
     // What has been worked out or read so far.
     mutable std::uint32_t m_known = 0;
     mutable calc::BoxNumbers m_values{}; // those of m_known
@@ -130,6 +134,12 @@ public:
     // has no record.
     bool Add(std::size_t row, const RowRecord &record, std::string_view text, std::string_view bore,
              std::string_view flutes);
+    // A shop contour's row (record.contour set) gives its contour, as its
+    // file's text, as `bore`: its figures are kept as they are, and it has
+    // no box values.
+    bool AddContour(std::size_t row, const RowRecord &record, std::string_view contour);
+    // Some record is a shop contour's.
+    bool AnyContour() const;
     // The record of list row `row`, whose text is `text`; none for a row
     // that has no record.
     std::optional<RowRecordView> Find(std::size_t row, std::string_view text) const;
@@ -150,6 +160,7 @@ public:
             std::uint32_t decimalComma : 1;
             std::uint32_t straight : 1;
             std::uint32_t kept : 1; // numbers are kept behind the texts
+            std::uint32_t contour : 1; // a shop contour's row: its contour's text in place of the bore's
             std::uint32_t note;     // the row's note in the note store plus one, or 0
         } entry;
         std::string bytes;
@@ -192,6 +203,8 @@ private:
     };
     // Stores `parts` one behind the other; where they lie.
     void keepAside(std::initializer_list<std::string_view> parts, std::uint32_t &chunk, std::uint32_t &offset);
+    // Makes room for the record of list row `row`, added at the end.
+    void placeAt(std::size_t row);
     // Stores a record and its bytes behind the last.
     void push(Entry entry, std::string_view bytes);
     // The numbers of `record` (a bit per box, then the three results' bits)

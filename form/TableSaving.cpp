@@ -63,7 +63,8 @@ void CalcForm::TableSaving::Start(const WString &name)
     m_rows = m_form.BarrelList->GetCount();
     m_done = 0;
     m_chunk.clear();
-    tablecsv::appendLine(m_chunk, m_form.HeaderFields(m_form.m_metric), true);
+    m_contours = m_form.AnyContourRow();
+    tablecsv::appendLine(m_chunk, m_form.SavedHeader(m_contours), true);
     m_busy = true;
     m_form.BarrelList->ProgressCancelEvent.Connect(this, &TableSaving::Cancel_Click);
     m_form.BarrelList->ShowProgress(progressLabel, 0, m_rows, true);
@@ -79,7 +80,7 @@ bool CalcForm::TableSaving::Piece(const WPieceWork::Deadline &deadline)
     }
     try {
         do
-            tablecsv::appendLine(m_chunk, m_form.RowFields(m_done++), true);
+            tablecsv::appendLine(m_chunk, m_form.SavedFields(m_done++, m_contours), true);
         while (m_done < m_rows && !deadline.Passed() && m_chunk.size() < bytesPerWrite);
     } catch (const std::bad_alloc &) {
         End("there is not enough memory; no file was written.");

@@ -43,4 +43,5 @@ private:
     std::string m_chunk;
     int m_rows = 0, m_done = 0;
     bool m_busy = false;
+    bool m_contours = false; // the table has contour rows, and a column for them
 };

@@ -19,6 +19,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QStringList>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -98,12 +99,15 @@ inline QByteArray withoutColumns(const std::string &csv, const QStringList &name
     });
 }
 
-// The kept file of a table whose CSV is `csv`: its lines, each with a last
-// column that names the table's format, empty on the rows.
-inline const std::string formatColumn = "Table Format 2";
+// The kept file of a table whose CSV is `csv` (one without contour rows):
+// its lines, each with the contours' column, empty on these rows, and a
+// last column that names the table's format, empty on the rows.
+inline const std::string contourColumn = "Contour";
+inline const std::string formatColumn = "Table Format 3";
 inline QByteArray keptText(const std::string &csv)
 {
     return eachLine(csv, [](std::vector<std::string> &fields, int line) {
+        fields.push_back(line == 0 ? contourColumn : std::string());
         fields.push_back(line == 0 ? formatColumn : std::string());
         return true;
     });
@@ -232,6 +236,10 @@ protected:
     QStringList restart(const QString &home);
     // Barrel > Units > Millimetres and kilograms, or Inches and pounds.
     void chooseUnits(bool metric);
+    // Opens `path` through Open Table... and its keys; the message shown, if
+    // any. Asked to append or replace, presses the button `choice` ("Append",
+    // "Replace", "Cancel") and gives the question in `question`.
+    QString openTable(const QString &path, const QString &choice = u"Append"_s, QString *question = nullptr);
     // Opens the Results Table by its keys; its view, or null.
     QTableView *openResultsTable();
 
@@ -361,6 +369,43 @@ inline QStringList TableFixture::restart(const QString &home)
     if (!QTest::qWaitFor([this] { return m_form->KeptTableRestored(); }, 120000))
         return {"<not restored>"};
     return messages.texts();
+}
+
+inline QString TableFixture::openTable(const QString &path, const QString &choice, QString *question)
+{
+    QString message;
+    bool named = false;
+    ModalAnswers answers([&](QWidget *modal) {
+        if (!named && chooseFile(modal, path))
+            return named = true;
+        if (auto *box = qobject_cast<QMessageBox *>(modal); box && box->isVisible() && box->objectName() == "question") {
+            if (question)
+                *question = box->text();
+            for (QAbstractButton *button : box->buttons())
+                if (button->text() == choice) {
+                    button->click();
+                    return true;
+                }
+            return false;
+        }
+        return acknowledge(modal, message);
+    });
+    // The keys reach the window once it is active again after a dialog.
+    window()->activateWindow();
+    if (!QTest::qWaitForWindowActive(window()))
+        qWarning("the window is not active");
+    QWidget *button = control("ComputeBarrelWeight");
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key_O, Qt::ControlModifier);
+    // A long file comes in with the window answering; its message with its
+    // last row.
+    if (!QTest::qWaitFor([this] { return !m_form->TableComingIn(); }, 60000))
+        qWarning("the table did not come in");
+    if (!answers.fault().isEmpty())
+        qWarning("%s", qPrintable(answers.fault()));
+    if (!named)
+        qWarning("no file dialog came up");
+    return message;
 }
 
 inline QTableView *TableFixture::openResultsTable()

@@ -472,7 +472,7 @@ void TestKeptTableDamage::keptHeaderNotReadSetsFileAside_data()
     QTest::addColumn<QString>("change"); // what is done to this version's kept file
     QTest::addColumn<QString>("told");   // what the message says behind the file's name
     QTest::newRow("a newer version's table format")
-        << "format 3" << "a newer version of the program wrote it (table format 3)";
+        << "format 4" << "a newer version of the program wrote it (table format 4)";
     QTest::newRow("a column every version has taken out")
         << "no Deflection" << "its header has no column \"Deflection (in)\"";
 }
@@ -492,9 +492,9 @@ void TestKeptTableDamage::keptHeaderNotReadSetsFileAside()
     addRows(3);
     m_form.reset();
     const std::string whole = fileText(kept).toStdString();
-    const QByteArray text = change == "format 3" ? eachLine(whole, [](std::vector<std::string> &fields, int line) {
+    const QByteArray text = change == "format 4" ? eachLine(whole, [](std::vector<std::string> &fields, int line) {
         if (line == 0)
-            fields.back() = "Table Format 3";
+            fields.back() = "Table Format 4";
         return true;
     }) : withoutColumns(whole, {"Deflection (in)"});
     QVERIFY(text.size() > 0 && text != QByteArray::fromStdString(whole));

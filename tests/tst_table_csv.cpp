@@ -165,10 +165,12 @@ void TestTableCsv::keptFileReadsBackAsTable()
     bool ran = false;
     const Table read = readByPython(python, kept, ran);
     QVERIFY(ran);
-    QCOMPARE(read.value(0), header + QStringList{QString::fromStdString(formatColumn)});
+    const QStringList keptHeader =
+        header + QStringList{QString::fromStdString(contourColumn), QString::fromStdString(formatColumn)};
+    QCOMPARE(read.value(0), keptHeader);
     Table expected = m_expected;
     for (QStringList &row : expected)
-        row << QString();
+        row << QString() << QString();
     QCOMPARE(read.mid(1), expected);
 }
 

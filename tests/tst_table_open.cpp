@@ -31,50 +31,7 @@ private slots:
     void openTableRefusesHeader();
     void openTableIntoRowsAsks_data();
     void openTableIntoRowsAsks();
-
-private:
-    // Opens `path` through Open Table... and its keys; the message shown, if
-    // any. Asked to append or replace, presses the button `choice` ("Append",
-    // "Replace", "Cancel") and gives the question in `question`.
-    QString openTable(const QString &path, const QString &choice = u"Append"_s, QString *question = nullptr);
 };
-
-QString TestTableOpen::openTable(const QString &path, const QString &choice, QString *question)
-{
-    QString message;
-    bool named = false;
-    ModalAnswers answers([&](QWidget *modal) {
-        if (!named && chooseFile(modal, path))
-            return named = true;
-        if (auto *box = qobject_cast<QMessageBox *>(modal); box && box->isVisible() && box->objectName() == "question") {
-            if (question)
-                *question = box->text();
-            for (QAbstractButton *button : box->buttons())
-                if (button->text() == choice) {
-                    button->click();
-                    return true;
-                }
-            return false;
-        }
-        return acknowledge(modal, message);
-    });
-    // The keys reach the window once it is active again after a dialog.
-    window()->activateWindow();
-    if (!QTest::qWaitForWindowActive(window()))
-        qWarning("the window is not active");
-    QWidget *button = control("ComputeBarrelWeight");
-    button->setFocus();
-    QTest::keyClick(button, Qt::Key_O, Qt::ControlModifier);
-    // A long file comes in with the window answering; its message with its
-    // last row.
-    if (!QTest::qWaitFor([this] { return !m_form->TableComingIn(); }, 60000))
-        qWarning("the table did not come in");
-    if (!answers.fault().isEmpty())
-        qWarning("%s", qPrintable(answers.fault()));
-    if (!named)
-        qWarning("no file dialog came up");
-    return message;
-}
 
 // Rows saved with texts a CSV must quote or guard come back from Open Table
 // exactly: the list's texts and every column.
@@ -330,7 +287,7 @@ void TestTableOpen::openTableOfEarlierVersion()
         });
     } else if (change == "newer column") {
         text = eachLine(saved, [](std::vector<std::string> &fields, int line) {
-            fields.insert(fields.begin() + 13, line == 0 ? "Contour" : "ogive, 8 calibres");
+            fields.insert(fields.begin() + 13, line == 0 ? "Crown" : "11 degrees, recessed");
             return true;
         });
     }
@@ -351,7 +308,7 @@ void TestTableOpen::openTableRefusesHeader_data()
     QTest::newRow("a column every version wrote left out")
         << "no Deflection" << "line 1 has no column \"Deflection (in)\"; no row was added.";
     QTest::newRow("a newer table format")
-        << "format 3" << "a newer version of the program saved it (table format 3); no row was added.";
+        << "format 4" << "a newer version of the program saved it (table format 4); no row was added.";
     QTest::newRow("a column named twice")
         << "Group twice" << "line 1 is not a line of a table this program saved; no row was added.";
 }
@@ -368,8 +325,8 @@ void TestTableOpen::openTableRefusesHeader()
         text = withoutColumns(saved, {"Deflection (in)"});
     } else {
         text = eachLine(saved, [&](std::vector<std::string> &fields, int line) {
-            if (change == "format 3")
-                fields.push_back(line == 0 ? "Table Format 3" : "");
+            if (change == "format 4")
+                fields.push_back(line == 0 ? "Table Format 4" : "");
             else
                 fields.push_back(fields[12]);
             return true;
