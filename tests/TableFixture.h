@@ -234,6 +234,7 @@ protected:
     // A new form on the data folder `home`, as the program starts, with the
     // table it kept restored; the messages its start showed.
     QStringList restart(const QString &home);
+    bool activeInFront();
     // Barrel > Units > Millimetres and kilograms, or Inches and pounds.
     void chooseUnits(bool metric);
     // Opens `path` through Open Table... and its keys; the message shown, if
@@ -248,6 +249,15 @@ protected:
     Table m_expected;
     std::unique_ptr<CalcForm> m_form;
 };
+
+// The form itself the active window: the toolkit counts it active while a
+// window it owns (the Contour window, the Results Table) is, but its
+// window shortcuts then go to that window.
+inline bool TableFixture::activeInFront()
+{
+    window()->activateWindow();
+    return QTest::qWaitFor([this] { return QApplication::activeWindow() == window(); });
+}
 
 inline void TableFixture::setUpAll()
 {
@@ -345,7 +355,7 @@ inline QStringList TableFixture::copiedRows()
 {
     QApplication::clipboard()->clear();
     window()->activateWindow();
-    if (!QTest::qWaitForWindowActive(window()))
+    if (!activeInFront())
         qWarning("the window is not active");
     list()->setFocus();
     QTest::keyClick(list(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
@@ -392,7 +402,7 @@ inline QString TableFixture::openTable(const QString &path, const QString &choic
     });
     // The keys reach the window once it is active again after a dialog.
     window()->activateWindow();
-    if (!QTest::qWaitForWindowActive(window()))
+    if (!activeInFront())
         qWarning("the window is not active");
     QWidget *button = control("ComputeBarrelWeight");
     button->setFocus();
@@ -411,7 +421,7 @@ inline QString TableFixture::openTable(const QString &path, const QString &choic
 inline QTableView *TableFixture::openResultsTable()
 {
     window()->activateWindow();
-    if (!QTest::qWaitForWindowActive(window()))
+    if (!activeInFront())
         return nullptr;
     QTest::keyClick(window(), Qt::Key_T, Qt::ControlModifier);
     for (QWidget *top : QApplication::topLevelWidgets())

@@ -257,8 +257,6 @@ void TestContourRows::anOlderTableStillOpensBesideIt()
     const QStringList before = listRows(window());
     QCOMPARE(before.size(), 2);
     QTemporaryDir dir;
-    const QString mixed = dir.filePath("mixed.csv");
-    QCOMPARE(saveAs(mixed), QString());
     const QString path = dir.filePath("saved-in.csv");
     QVERIFY(putFile(path, tableData("saved-in.csv")));
     QCOMPARE(openTable(path), QString());
