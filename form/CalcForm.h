@@ -20,7 +20,9 @@
 //                          are ResultsFeature.*), Delete Rows and its undo
 //                          (the history itself is TableHistory.h)
 //   CalcForm_Menu.cpp      the menu bar and the About box
-//   CalcForm_Barrel.cpp    material, units and decimal comma, and the settings
+//   CalcForm_Barrel.cpp    material, units and decimal comma (the settings
+//                          file and the user's own materials are
+//                          SettingsFeature.*)
 //   CalcForm_Units.cpp     a chain's length in the units in force, the decimal
 //                          comma on output, results filled again after a
 //                          change of material or units, what each result is
@@ -52,6 +54,7 @@
 #include "FindFeature.h"
 #include "ResultsFeature.h"
 #include "RowRecords.h"
+#include "SettingsFeature.h"
 #include "TableHistory.h"
 #include "WButtons.h"
 #include "WDataFiles.h"
@@ -426,18 +429,13 @@ public:
     }};
 
 private:
-    // A material of the user's own; the modulus in psi.
-    struct OwnMaterial {
-        std::string name;
-        double density, modulus;
-    };
     // A box's text in inches and the millimetre text it shows for it.
     struct UnitTexts {
         const WTextBox *box;
         WString inches, metric;
     };
-    std::size_t MaterialCount() const;
-    calc::Material MaterialAt(std::size_t index) const;
+    std::size_t MaterialCount() const { return m_settings.MaterialCount(); }
+    calc::Material MaterialAt(std::size_t index) const { return m_settings.MaterialAt(index); }
     void AddBarrelMenu();
     void FillMaterialMenu();
     // Handles an item of the Barrel menu; false for any other item.
@@ -447,8 +445,6 @@ private:
     void ShowMaterialInForce();
     void LoadSettings();
     void SaveSettings();
-    // The settings as this window has them, every key.
-    std::map<std::string, std::string> SettingsValues() const;
     // Shows every box in the units asked for, quietly.
     void ShowUnits(bool metric);
     std::string ReadableText(const WString &text) const;
@@ -490,17 +486,15 @@ private:
     WString DeflectionNumber(double inches, bool metric) const;
     WString DeflectionText(double inches, bool metric) const;
 
-    WSettings m_settings{"quellmark", "barrel-weight-calculator"};
-    std::vector<OwnMaterial> m_ownMaterials;
+    // The settings kept between runs and the user's own materials
+    // (SettingsFeature.h); the choices in force are the form's.
+    SettingsFeature m_settings{*this};
     std::size_t m_material = 0; // 0: the shop's steel
     bool m_metric = false;
     bool m_metricAtStart = false;
     bool m_decimalComma = false;
     // File > Keep Table Between Runs, as the settings say (on without them).
     bool m_keepWanted = true;
-    // The user has been told that a choice could not be saved, and none
-    // has been saved since.
-    bool m_toldSettingsUnsaved = false;
     int m_materialMenu = 0;
     WString m_caption;
     // The row (from 1) the boxes were loaded from, until the next row is

@@ -23,13 +23,13 @@ std::string boxKey(std::size_t box) { return std::string(keyBoxes) + "/" + std::
 
 bool CalcForm::KeepsBoxes() const
 {
-    const auto keep = m_settings.Get(keyKeepBoxes);
+    const auto keep = m_settings.Store().Get(keyKeepBoxes);
     return !keep || *keep != "false";
 }
 
 void CalcForm::SetKeepBoxes(bool keep)
 {
-    m_settings.Set(keyKeepBoxes, keep ? "true" : "false");
+    m_settings.Store().Set(keyKeepBoxes, keep ? "true" : "false");
     menuBar.CheckItem(menuKeepBoxes, keep);
 }
 
@@ -38,14 +38,14 @@ void CalcForm::KeepBoxesForNextRun()
     if (!textBarrelLength)
         return;
     if (!KeepsBoxes()) {
-        m_settings.Remove(keyBoxes);
+        m_settings.Store().Remove(keyBoxes);
         return;
     }
     for (std::size_t i = 0; i < inputBoxes; ++i)
-        m_settings.Set(boxKey(i), (this->*inputTable[i].box)->GetText().str());
-    m_settings.Set(std::string(keyBoxes) + "/group", std::to_string(CheckedGroup()));
-    m_settings.Set(std::string(keyBoxes) + "/fluted", FlutingOnCheckBox->IsChecked() ? "true" : "false");
-    m_settings.Set(std::string(keyBoxes) + "/units", m_metric ? "mm" : "in");
+        m_settings.Store().Set(boxKey(i), (this->*inputTable[i].box)->GetText().str());
+    m_settings.Store().Set(std::string(keyBoxes) + "/group", std::to_string(CheckedGroup()));
+    m_settings.Store().Set(std::string(keyBoxes) + "/fluted", FlutingOnCheckBox->IsChecked() ? "true" : "false");
+    m_settings.Store().Set(std::string(keyBoxes) + "/units", m_metric ? "mm" : "in");
 }
 
 bool CalcForm::RestoreKeptBoxes()
@@ -53,23 +53,23 @@ bool CalcForm::RestoreKeptBoxes()
     if (!textBarrelLength || !KeepsBoxes())
         return false;
     // Texts of other units than those in force now are left where they are.
-    const auto units = m_settings.Get(std::string(keyBoxes) + "/units");
+    const auto units = m_settings.Store().Get(std::string(keyBoxes) + "/units");
     if (!units || *units != (m_metric ? "mm" : "in"))
         return false;
     std::array<WString, inputBoxes> texts{};
     for (std::size_t i = 0; i < inputBoxes; ++i) {
-        const auto text = m_settings.Get(boxKey(i));
+        const auto text = m_settings.Store().Get(boxKey(i));
         if (!text)
             return false;
         texts[i] = WString(*text);
     }
-    const auto group = m_settings.Get(std::string(keyBoxes) + "/group");
+    const auto group = m_settings.Store().Get(std::string(keyBoxes) + "/group");
     int checked = -1;
     if (group && !group->empty() && group->size() < 3)
         checked = std::stoi(*group);
     if (checked < -1 || checked >= static_cast<int>(groupTable.size()))
         checked = -1;
-    const auto fluted = m_settings.Get(std::string(keyBoxes) + "/fluted");
+    const auto fluted = m_settings.Store().Get(std::string(keyBoxes) + "/fluted");
     WriteBoxesQuietly(texts, checked, fluted && *fluted == "true");
     StartTypingHistory();
     return true;

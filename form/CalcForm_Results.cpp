@@ -62,7 +62,7 @@ ResultsFeature::From CalcForm::ResultsFrom()
     };
     from.selectionChanged = [this] { RefreshTableCommands(); };
     from.opened = [this](WWindow &window) { AddFormKeysTo(window); };
-    from.settings = &m_settings;
+    from.settings = [this]() -> WSettings & { return m_settings.Store(); };
     return from;
 }
 

@@ -166,7 +166,7 @@ void ResultsFeature::Open()
         }
         if (!m_window.Create(&m_form, "ResultsTable", "Results Table", std::move(columns), &m_source))
             return;
-        m_window.KeepSizeIn(m_from.settings);
+        m_window.KeepSizeIn(&m_from.settings());
         m_window.AddCommand(copyRows, "Copy", "Ctrl+C");
         m_window.AddCommand(copyRowsAsColumns, "Copy All Rows", "Ctrl+Shift+C");
         m_window.AddCommand(saveRowsAs, "Save Table As...", "Ctrl+Shift+S");

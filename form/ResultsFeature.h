@@ -57,7 +57,8 @@ public:
         std::function<void()> selectionChanged;
         // Called with each window as it is made (the form's keys in it).
         std::function<void(WWindow &)> opened;
-        WSettings *settings = nullptr;
+        // Where the window's size is kept.
+        std::function<WSettings &()> settings;
     };
     ResultsFeature(WModelessDialog &form, From from);
     ResultsFeature(const ResultsFeature &) = delete;
