@@ -223,9 +223,9 @@ public:
     // Flute on and material back in the form, quietly, the form marked as
     // loaded from it; false for a row without a record.
     bool LoadIntoForm(int row);
-    // The last barrel's boxes between runs (CalcForm_KeptBoxes.cpp): kept
-    // when the program ends, back when it starts; File > Keep Boxes Between
-    // Runs, on unless turned off.
+    // The last barrel's boxes between runs (CalcForm_KeptBoxes.cpp, their
+    // keys in SettingsFeature.cpp): kept when the program ends, back when it
+    // starts; File > Keep Boxes Between Runs, on unless turned off.
     void KeepBoxesForNextRun();
     bool RestoreKeptBoxes();
     bool KeepsBoxes() const;

@@ -19,6 +19,11 @@ constexpr const char *keyKeepTable = "keepTable";
 constexpr const char *unitsInches = "inches-pounds";
 constexpr const char *unitsMetric = "millimetres-kilograms";
 
+constexpr const char *keyKeepBoxes = "keepBoxes";
+constexpr const char *keyBoxes = "boxes"; // boxes/<n> from 1 on, /group, /fluted, /units
+
+std::string boxKey(std::size_t box) { return std::string(keyBoxes) + "/" + std::to_string(box + 1); }
+
 // A row's record names its material in 11 bits.
 constexpr std::size_t mostOwnMaterials = 1000;
 
@@ -57,6 +62,52 @@ std::size_t SettingsFeature::AddMaterial(const std::string &name, double density
 {
     m_ownMaterials.push_back({name, density, modulus});
     return MaterialCount() - 1;
+}
+
+bool SettingsFeature::KeepsBoxes() const
+{
+    const auto keep = m_settings.Get(keyKeepBoxes);
+    return !keep || *keep != "false";
+}
+
+void SettingsFeature::SetKeepBoxes(bool keep) { m_settings.Set(keyKeepBoxes, keep ? "true" : "false"); }
+
+void SettingsFeature::KeepBoxes(const KeptBoxes &boxes, bool metric)
+{
+    if (!KeepsBoxes()) {
+        m_settings.Remove(keyBoxes);
+        return;
+    }
+    for (std::size_t i = 0; i < calc::inputBoxes; ++i)
+        m_settings.Set(boxKey(i), boxes.texts[i]);
+    m_settings.Set(std::string(keyBoxes) + "/group", std::to_string(boxes.group));
+    m_settings.Set(std::string(keyBoxes) + "/fluted", boxes.fluted ? "true" : "false");
+    m_settings.Set(std::string(keyBoxes) + "/units", metric ? "mm" : "in");
+}
+
+std::optional<SettingsFeature::KeptBoxes> SettingsFeature::Kept(bool metric, int groups) const
+{
+    if (!KeepsBoxes())
+        return std::nullopt;
+    // Texts of other units than those in force now are left where they are.
+    const auto units = m_settings.Get(std::string(keyBoxes) + "/units");
+    if (!units || *units != (metric ? "mm" : "in"))
+        return std::nullopt;
+    KeptBoxes kept;
+    for (std::size_t i = 0; i < calc::inputBoxes; ++i) {
+        const auto text = m_settings.Get(boxKey(i));
+        if (!text)
+            return std::nullopt;
+        kept.texts[i] = *text;
+    }
+    const auto group = m_settings.Get(std::string(keyBoxes) + "/group");
+    if (group && !group->empty() && group->size() < 3)
+        kept.group = std::stoi(*group);
+    if (kept.group < -1 || kept.group >= groups)
+        kept.group = -1;
+    const auto fluted = m_settings.Get(std::string(keyBoxes) + "/fluted");
+    kept.fluted = fluted && *fluted == "true";
+    return kept;
 }
 
 SettingsFeature::Choices SettingsFeature::Load()
