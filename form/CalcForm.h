@@ -15,10 +15,14 @@
 //                          saving, the CSV's columns, a row's record
 //   CalcForm_Keep.cpp      Open Table, and the reading the kept table
 //                          comes back through (the kept file is KeptTable.*)
-//   CalcForm_Results.cpp   the Results Table window, Delete Rows and its
-//                          undo (the history itself is TableHistory.h), Compare
+//   CalcForm_Results.cpp   what the Results Table window and Compare read
+//                          and the table's commands they run (the windows
+//                          are ResultsFeature.*), Delete Rows and its undo
+//                          (the history itself is TableHistory.h)
 //   CalcForm_Menu.cpp      the menu bar and the About box
-//   CalcForm_Barrel.cpp    material, units and decimal comma, and the settings
+//   CalcForm_Barrel.cpp    material, units and decimal comma (the settings
+//                          file and the user's own materials are
+//                          SettingsFeature.*)
 //   CalcForm_Units.cpp     a chain's length in the units in force, the decimal
 //                          comma on output, results filled again after a
 //                          change of material or units, what each result is
@@ -48,7 +52,9 @@
 #include "ContourWindow.h"
 #include "DetailsFeature.h"
 #include "FindFeature.h"
+#include "ResultsFeature.h"
 #include "RowRecords.h"
+#include "SettingsFeature.h"
 #include "TableHistory.h"
 #include "WButtons.h"
 #include "WDataFiles.h"
@@ -217,9 +223,9 @@ public:
     // Flute on and material back in the form, quietly, the form marked as
     // loaded from it; false for a row without a record.
     bool LoadIntoForm(int row);
-    // The last barrel's boxes between runs (CalcForm_KeptBoxes.cpp): kept
-    // when the program ends, back when it starts; File > Keep Boxes Between
-    // Runs, on unless turned off.
+    // The last barrel's boxes between runs (CalcForm_KeptBoxes.cpp, their
+    // keys in SettingsFeature.cpp): kept when the program ends, back when it
+    // starts; File > Keep Boxes Between Runs, on unless turned off.
     void KeepBoxesForNextRun();
     bool RestoreKeptBoxes();
     bool KeepsBoxes() const;
@@ -283,23 +289,17 @@ public:
     // The table's commands enabled only with rows to act on.
     void RefreshTableCommands();
     
-    // The Results Table window (CalcForm_Results.cpp): every field of each
-    // row in a column of its own. Opens it, made at the first call.
-    void OpenResultsTable();
+    // The Results Table window and Compare (ResultsFeature.h; the form's
+    // side in CalcForm_Results.cpp). Opens it, made at the first call.
+    void OpenResultsTable()
+    {
+        if (BarrelList)
+            m_results.Open();
+    }
     bool BarrelList_DoubleClick(WObject *source, WEventData *event);
-    bool ResultsTable_Command(WObject *source, WEventData *event);
-    bool ResultsTable_Selection(WObject *source, WEventData *event);
     // The commands of its menu.
-    enum ResultsCommand {
-        copyRows = 1,
-        copyRowsAsColumns,
-        saveRowsAs,
-        printRows,
-        deleteRows,
-        undoTable,
-        compareRows,
-        loadRow,
-    };
+    using ResultsCommand = ResultsFeature::Command;
+    using enum ResultsFeature::Command;
     // Removes list rows `rows` (ascending) with their records, to be put
     // back by the next undo.
     void DeleteRows(const std::vector<int> &rows);
@@ -307,18 +307,17 @@ public:
     void UndoTable();
     // The text of the undo command: "Undo Clear Table", "Undo Delete Rows".
     std::string UndoText() const;
-    // Compares list rows `a` and `b` in a window of its own; the lines it
-    // shows: each field, both texts, B - A and, for weights and the
-    // deflection, B - A in percent of A.
-    void CompareRows(int a, int b);
-    std::vector<std::vector<std::string>> CompareLines(int a, int b);
-    // Every Barrel Details figure of the two rows' barrels, as lines of the
-    // same kind (CalcForm_CompareDetails.cpp).
-    std::vector<std::vector<std::string>> CompareDetailsLines(int a, int b);
     // The note of list row `row`, kept with its record.
     void SetNote(int row, const std::string &note);
-    WTableWindow resultsWindow;
-    WGridWindow compareWindow;
+    // Compares list rows `a` and `b` in a window of its own.
+    void CompareRows(int a, int b) { m_results.CompareRows(a, b); }
+
+private:
+    ResultsFeature::From ResultsFrom();
+    ResultsFeature m_results{*this, ResultsFrom()};
+
+public:
+    WTableWindow &resultsWindow{m_results.Window()};
 
     // The menu bar (CalcForm_Menu.cpp): its items, by number.
     enum MenuItem {
@@ -430,18 +429,13 @@ public:
     }};
 
 private:
-    // A material of the user's own; the modulus in psi.
-    struct OwnMaterial {
-        std::string name;
-        double density, modulus;
-    };
     // A box's text in inches and the millimetre text it shows for it.
     struct UnitTexts {
         const WTextBox *box;
         WString inches, metric;
     };
-    std::size_t MaterialCount() const;
-    calc::Material MaterialAt(std::size_t index) const;
+    std::size_t MaterialCount() const { return m_settings.MaterialCount(); }
+    calc::Material MaterialAt(std::size_t index) const { return m_settings.MaterialAt(index); }
     void AddBarrelMenu();
     void FillMaterialMenu();
     // Handles an item of the Barrel menu; false for any other item.
@@ -451,8 +445,6 @@ private:
     void ShowMaterialInForce();
     void LoadSettings();
     void SaveSettings();
-    // The settings as this window has them, every key.
-    std::map<std::string, std::string> SettingsValues() const;
     // Shows every box in the units asked for, quietly.
     void ShowUnits(bool metric);
     std::string ReadableText(const WString &text) const;
@@ -494,17 +486,15 @@ private:
     WString DeflectionNumber(double inches, bool metric) const;
     WString DeflectionText(double inches, bool metric) const;
 
-    WSettings m_settings{"quellmark", "barrel-weight-calculator"};
-    std::vector<OwnMaterial> m_ownMaterials;
+    // The settings kept between runs and the user's own materials
+    // (SettingsFeature.h); the choices in force are the form's.
+    SettingsFeature m_settings{*this};
     std::size_t m_material = 0; // 0: the shop's steel
     bool m_metric = false;
     bool m_metricAtStart = false;
     bool m_decimalComma = false;
     // File > Keep Table Between Runs, as the settings say (on without them).
     bool m_keepWanted = true;
-    // The user has been told that a choice could not be saved, and none
-    // has been saved since.
-    bool m_toldSettingsUnsaved = false;
     int m_materialMenu = 0;
     WString m_caption;
     // The row (from 1) the boxes were loaded from, until the next row is
@@ -704,9 +694,8 @@ private:
     void TableRowAdded();
     void RefreshUndoCommand();
     // The field `field` (in the order of the CSV's columns) of list row
-    // `row`, and the number a number field sorts by.
+    // `row`.
     std::string RowField(int row, std::size_t field);
-    double RowNumber(int row, std::size_t field);
     // The keys a sort by words field `field` takes, each what RowField
     // gives (CalcForm_SortKeys.cpp): the window's texts the field names
     // read now, each row's key then from its text and record alone, on any
@@ -716,33 +705,10 @@ private:
     // giving each box's label.
     static std::string ReadAsText(std::span<const std::string_view> inputs, bool decimalComma,
                                   const std::function<std::string(std::size_t)> &label);
-    // The window's columns in the order of the CSV's columns.
-    std::vector<std::size_t> ResultsOrder();
     // The rows Copy All Rows, Save Table As and Print Page take: every row,
     // or only these while a command of the Results Table runs.
-    const std::vector<int> *m_onlyRows = nullptr;
     int UsedRowCount() const;
     int UsedRow(int i) const;
-    // What the Results Table window reads: the list's rows with their
-    // records.
-    class ResultsSource final : public WTableSource {
-    public:
-        explicit ResultsSource(CalcForm &form) : m_form(form) {}
-        int TableRows() const override;
-        std::string TableCell(int row, int column) const override;
-        double TableNumber(int row, int column) const override;
-        // A number is worked out from the row's text and record alone,
-        // which nothing changes while the window's thread waits.
-        bool TableNumbersFromThreads() const override { return true; }
-        std::function<std::string(int row)> TableCellKeys(int column) const override;
-        void TableEdited(int row, int column, const std::string &text) override;
-        // The window's columns as fields of the CSV, in the window's order.
-        std::vector<std::size_t> fields;
-
-    private:
-        CalcForm &m_form;
-    };
-    ResultsSource m_resultsSource{*this};
     // The barrel group whose click last wrote into boxes, which boxes it
     // wrote (one bit per input box) and the texts it left in them: a row
     // names the group only while each of them still holds its text.

@@ -29,18 +29,6 @@
 
 namespace {
 
-// What the settings file holds.
-constexpr const char *keyMaterial = "material";
-constexpr const char *keyOwnMaterials = "materials"; // materials/<n>/name, /density, /modulus from 1 on
-constexpr const char *keyUnits = "units";
-constexpr const char *keyDecimalComma = "decimalComma";
-constexpr const char *keyKeepTable = "keepTable";
-constexpr const char *unitsInches = "inches-pounds";
-constexpr const char *unitsMetric = "millimetres-kilograms";
-
-// A row's record names its material in 11 bits.
-constexpr std::size_t mostOwnMaterials = 1000;
-
 constexpr const char *densityUnit = "lb/in\u00b3";
 constexpr const char *modulusUnit = "\u00d7 10\u2076 psi";
 
@@ -52,24 +40,7 @@ std::string menuText(std::string text)
     return text;
 }
 
-bool sameName(std::string_view a, std::string_view b)
-{
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-    });
-}
-
 } // namespace
-
-std::size_t CalcForm::MaterialCount() const { return calc::listedMaterials.size() + m_ownMaterials.size(); }
-
-calc::Material CalcForm::MaterialAt(std::size_t index) const
-{
-    if (index < calc::listedMaterials.size())
-        return calc::listedMaterials[index];
-    const OwnMaterial &own = m_ownMaterials.at(index - calc::listedMaterials.size());
-    return {own.name, own.density, own.modulus};
-}
 
 calc::Material CalcForm::MaterialInForce() const { return MaterialAt(m_material); }
 
@@ -109,7 +80,7 @@ void CalcForm::FillMaterialMenu()
                         menuText(calc::materialLabel(MaterialAt(i))), {}, WMenuBar::Kind::Radio);
     menuBar.AddSeparator(m_materialMenu);
     menuBar.AddItem(m_materialMenu, menuCustomMaterial, "&Custom\u2026");
-    menuBar.EnableItem(menuCustomMaterial, m_ownMaterials.size() < mostOwnMaterials);
+    menuBar.EnableItem(menuCustomMaterial, m_settings.MayAddMaterial());
     menuBar.CheckItem(menuMaterialFirst + static_cast<int>(m_material), true);
 }
 
@@ -193,12 +164,8 @@ void CalcForm::AskOwnMaterial()
     const auto check = [this](std::size_t field, const std::string &text) {
         double value = 0;
         switch (field) {
-        case 0: {
-            bool taken = false;
-            for (std::size_t i = 0; i < MaterialCount(); ++i)
-                taken = taken || sameName(MaterialAt(i).name, text);
-            return calc::nameReason(text, taken);
-        }
+        case 0:
+            return m_settings.NameReason(text);
         case 1:
             return calc::rangeReason(text, calc::densityRange, densityUnit, m_decimalComma, value);
         default:
@@ -213,8 +180,7 @@ void CalcForm::AskOwnMaterial()
     if (!calc::rangeReason(texts[1], calc::densityRange, densityUnit, m_decimalComma, density).empty() ||
         !calc::rangeReason(texts[2], calc::modulusRange, modulusUnit, m_decimalComma, modulus).empty())
         return;
-    m_ownMaterials.push_back({texts[0], density, modulus * calc::modulusUnit});
-    m_material = MaterialCount() - 1;
+    m_material = m_settings.AddMaterial(texts[0], density, modulus * calc::modulusUnit);
     FillMaterialMenu();
     ShowMaterialInForce();
     SaveSettings();
@@ -222,110 +188,15 @@ void CalcForm::AskOwnMaterial()
 
 void CalcForm::LoadSettings()
 {
-    const WSettings::Loaded loaded = m_settings.Load();
-    bool sound = loaded != WSettings::Loaded::Unreadable && loaded != WSettings::Loaded::TooLarge;
-    m_ownMaterials.clear();
-    m_material = 0;
-    m_decimalComma = false;
-    m_keepWanted = true;
-    bool metric = false;
-    if (loaded == WSettings::Loaded::Read) {
-        for (int n = 1; sound; ++n) {
-            const std::string at = std::string(keyOwnMaterials) + "/" + std::to_string(n) + "/";
-            const auto name = m_settings.Get(at + "name");
-            if (!name)
-                break;
-            const auto density = m_settings.Get(at + "density");
-            const auto modulus = m_settings.Get(at + "modulus");
-            OwnMaterial own{*name, 0, 0};
-            bool taken = false;
-            for (std::size_t i = 0; i < MaterialCount(); ++i)
-                taken = taken || sameName(MaterialAt(i).name, *name);
-            sound = density && modulus && calc::nameReason(*name, taken).empty() &&
-                    calc::rangeReason(*density, calc::densityRange, "", false, own.density).empty() &&
-                    calc::rangeReason(*modulus, calc::modulusRange, "", false, own.modulus).empty();
-            own.modulus *= calc::modulusUnit;
-            if (sound)
-                m_ownMaterials.push_back(own);
-        }
-        if (const auto material = m_settings.Get(keyMaterial); material && sound) {
-            std::size_t found = MaterialCount();
-            for (std::size_t i = 0; i < MaterialCount(); ++i)
-                if (MaterialAt(i).name == *material)
-                    found = i;
-            sound = found < MaterialCount();
-            m_material = sound ? found : 0;
-        }
-        if (const auto units = m_settings.Get(keyUnits); units && sound) {
-            sound = *units == unitsInches || *units == unitsMetric;
-            metric = *units == unitsMetric;
-        }
-        if (const auto comma = m_settings.Get(keyDecimalComma); comma && sound) {
-            sound = *comma == "true" || *comma == "false";
-            m_decimalComma = *comma == "true";
-        }
-        // A file from before the choice existed keeps the table.
-        if (const auto keep = m_settings.Get(keyKeepTable); keep && sound) {
-            sound = *keep == "true" || *keep == "false";
-            m_keepWanted = *keep != "false";
-        }
-    }
-    if (!sound) {
-        m_ownMaterials.clear();
-        m_material = 0;
-        m_decimalComma = false;
-        m_keepWanted = true;
-        metric = false;
-        if (loaded == WSettings::Loaded::TooLarge)
-            std::fprintf(stderr,
-                         "barrel-weight-calculator: the settings in \"%s\" could not be read: the file is larger "
-                         "than 1 MiB, which settings never are; the defaults are used\n",
-                         m_settings.FileName().c_str());
-        else
-            std::fprintf(stderr,
-                         "barrel-weight-calculator: the settings in \"%s\" could not be read; the defaults are used\n",
-                         m_settings.FileName().c_str());
-    }
-    m_metricAtStart = metric;
-    // A change writes only what differs from this, so that another copy's
-    // keys written meanwhile stay. The units are shown later, as loaded.
-    const bool shown = m_metric;
-    m_metric = metric;
-    m_settings.Assume(SettingsValues());
-    m_metric = shown;
+    const SettingsFeature::Choices loaded = m_settings.Load();
+    m_material = loaded.material;
+    m_decimalComma = loaded.decimalComma;
+    m_keepWanted = loaded.keepTable;
+    // The units are shown later, as loaded.
+    m_metricAtStart = loaded.metric;
 }
 
-void CalcForm::SaveSettings()
-{
-    // A file that cannot be written leaves the choice in force for this run,
-    // and the user is told, once until a choice is saved again. Without a
-    // home there is no file, which the start has told already.
-    if (m_settings.Replace(SettingsValues())) {
-        m_toldSettingsUnsaved = false;
-    } else if (!m_toldSettingsUnsaved && !m_settings.FileName().empty()) {
-        m_toldSettingsUnsaved = true;
-        WMessageBox::Show(this, "Settings",
-                          WString("The choice could not be saved in \"" + m_settings.FileName()
-                                  + "\": the file or its folder cannot be written. It holds until the program "
-                                    "ends; the next start has the choices saved before."));
-    }
-}
-
-std::map<std::string, std::string> CalcForm::SettingsValues() const
-{
-    std::map<std::string, std::string> values;
-    values[keyMaterial] = std::string(MaterialInForce().name);
-    values[keyUnits] = m_metric ? unitsMetric : unitsInches;
-    values[keyDecimalComma] = m_decimalComma ? "true" : "false";
-    values[keyKeepTable] = m_keepWanted ? "true" : "false";
-    for (std::size_t n = 0; n < m_ownMaterials.size(); ++n) {
-        const std::string at = std::string(keyOwnMaterials) + "/" + std::to_string(n + 1) + "/";
-        values[at + "name"] = m_ownMaterials[n].name;
-        values[at + "density"] = calc::shortNumber(m_ownMaterials[n].density);
-        values[at + "modulus"] = calc::shortNumber(m_ownMaterials[n].modulus / calc::modulusUnit);
-    }
-    return values;
-}
+void CalcForm::SaveSettings() { m_settings.Save({m_material, m_metric, m_decimalComma, m_keepWanted}); }
 
 namespace {
 

@@ -10,26 +10,11 @@
 
 #include "InputTable.h"
 
-#include <string>
-
-namespace {
-
-constexpr const char *keyKeepBoxes = "keepBoxes";
-constexpr const char *keyBoxes = "boxes";
-
-std::string boxKey(std::size_t box) { return std::string(keyBoxes) + "/" + std::to_string(box + 1); }
-
-} // namespace
-
-bool CalcForm::KeepsBoxes() const
-{
-    const auto keep = m_settings.Get(keyKeepBoxes);
-    return !keep || *keep != "false";
-}
+bool CalcForm::KeepsBoxes() const { return m_settings.KeepsBoxes(); }
 
 void CalcForm::SetKeepBoxes(bool keep)
 {
-    m_settings.Set(keyKeepBoxes, keep ? "true" : "false");
+    m_settings.SetKeepBoxes(keep);
     menuBar.CheckItem(menuKeepBoxes, keep);
 }
 
@@ -37,40 +22,26 @@ void CalcForm::KeepBoxesForNextRun()
 {
     if (!textBarrelLength)
         return;
-    if (!KeepsBoxes()) {
-        m_settings.Remove(keyBoxes);
-        return;
-    }
+    SettingsFeature::KeptBoxes boxes;
     for (std::size_t i = 0; i < inputBoxes; ++i)
-        m_settings.Set(boxKey(i), (this->*inputTable[i].box)->GetText().str());
-    m_settings.Set(std::string(keyBoxes) + "/group", std::to_string(CheckedGroup()));
-    m_settings.Set(std::string(keyBoxes) + "/fluted", FlutingOnCheckBox->IsChecked() ? "true" : "false");
-    m_settings.Set(std::string(keyBoxes) + "/units", m_metric ? "mm" : "in");
+        boxes.texts[i] = (this->*inputTable[i].box)->GetText().str();
+    boxes.group = CheckedGroup();
+    boxes.fluted = FlutingOnCheckBox->IsChecked();
+    m_settings.KeepBoxes(boxes, m_metric);
 }
 
 bool CalcForm::RestoreKeptBoxes()
 {
-    if (!textBarrelLength || !KeepsBoxes())
+    if (!textBarrelLength)
         return false;
-    // Texts of other units than those in force now are left where they are.
-    const auto units = m_settings.Get(std::string(keyBoxes) + "/units");
-    if (!units || *units != (m_metric ? "mm" : "in"))
+    const std::optional<SettingsFeature::KeptBoxes> kept =
+        m_settings.Kept(m_metric, static_cast<int>(groupTable.size()));
+    if (!kept)
         return false;
     std::array<WString, inputBoxes> texts{};
-    for (std::size_t i = 0; i < inputBoxes; ++i) {
-        const auto text = m_settings.Get(boxKey(i));
-        if (!text)
-            return false;
-        texts[i] = WString(*text);
-    }
-    const auto group = m_settings.Get(std::string(keyBoxes) + "/group");
-    int checked = -1;
-    if (group && !group->empty() && group->size() < 3)
-        checked = std::stoi(*group);
-    if (checked < -1 || checked >= static_cast<int>(groupTable.size()))
-        checked = -1;
-    const auto fluted = m_settings.Get(std::string(keyBoxes) + "/fluted");
-    WriteBoxesQuietly(texts, checked, fluted && *fluted == "true");
+    for (std::size_t i = 0; i < inputBoxes; ++i)
+        texts[i] = WString(kept->texts[i]);
+    WriteBoxesQuietly(texts, kept->group, kept->fluted);
     StartTypingHistory();
     return true;
 }

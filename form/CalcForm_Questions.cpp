@@ -53,7 +53,7 @@ bool CalcForm::TableUnsaved()
 void CalcForm::TableSaved()
 {
     // A selection saved from the Results Table is not the table.
-    if (m_onlyRows)
+    if (m_results.OnlyRows())
         return;
     try {
         m_savedTable = std::hash<std::string>{}(TableText(true));

@@ -98,8 +98,3 @@ std::function<std::string(int)> CalcForm::FieldKeys(std::size_t field)
     }
     return {};
 }
-
-std::function<std::string(int)> CalcForm::ResultsSource::TableCellKeys(int column) const
-{
-    return m_form.FieldKeys(fields[static_cast<std::size_t>(column)]);
-}

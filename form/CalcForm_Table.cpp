@@ -278,7 +278,7 @@ void CalcForm::SaveTable()
     if (!m_saveDialog.AskSaveName("Save Table As", "CSV files (*.csv)", "csv", name))
         return;
     // A long table is saved with the window answering.
-    if (!m_onlyRows && BarrelList->GetCount() > TableSaving::rowsAtOnce)
+    if (!m_results.OnlyRows() && BarrelList->GetCount() > TableSaving::rowsAtOnce)
         SaveTableInPieces(name);
     else
         SaveTableTo(name);

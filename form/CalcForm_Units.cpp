@@ -143,14 +143,7 @@ void CalcForm::UnitsShown(unsigned filled)
     for (const InputRow &input : inputTable)
         (this->*input.label)
             ->SetText(m_metric ? WString(metricCaptions[boxOf(input)]) : WString(calc::boxTable[boxOf(input)].name));
-    if (resultsWindow.IsWindow()) {
-        const std::vector<std::string> headers = HeaderFields(m_metric);
-        std::vector<std::string> headings;
-        for (const std::size_t field : m_resultsSource.fields)
-            headings.push_back(headers[field]);
-        resultsWindow.SetHeadings(headings);
-        resultsWindow.RowsChanged();
-    }
+    m_results.ShowUnits();
 }
 
 void CalcForm::DescribeFigures()
