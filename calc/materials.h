@@ -21,8 +21,8 @@ inline constexpr std::array listedMaterials{
     Material{"4140 chrome-moly", 0.284, 29.7e6, steelSpecificHeat},
     Material{"4150 chrome-moly", 0.282, 29.7e6, steelSpecificHeat},
     Material{"17-4PH stainless", 0.280, 28.5e6, steelSpecificHeat},
-    // Specific heat 0.5263 J/(g C): ASM Aerospace Specification Metals'
-    // datasheet for Ti-6Al-4V (Grade 5), annealed.
+    // Specific heat 0.5263 J/(g C): the ASM materials datasheet for
+    // Ti-6Al-4V (Grade 5), annealed.
     Material{"Ti-6Al-4V titanium", 0.160, 16.5e6, 526.3},
 };
 static_assert(listedMaterials[0].density == steel.density && listedMaterials[0].youngsModulus == steel.youngsModulus);
