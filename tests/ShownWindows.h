@@ -3,7 +3,9 @@
 #pragma once
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QString>
+#include <QTest>
 #include <QWidget>
 
 // The shown top-level window named `name`, or null.
@@ -22,4 +24,15 @@ inline int shownWindows(const QString &name)
     for (QWidget *top : QApplication::topLevelWidgets())
         n += top->objectName() == name && top->isVisible();
     return n;
+}
+
+// Types over the whole text of `edit` as a user does: Ctrl+A, then the new
+// text, or Backspace for none.
+inline void typeOver(QLineEdit *edit, const QString &text)
+{
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    if (text.isEmpty())
+        QTest::keyClick(edit, Qt::Key_Backspace);
+    else
+        QTest::keyClicks(edit, text);
 }

@@ -117,11 +117,7 @@ private:
     {
         QLineEdit *edit = figure(name);
         QVERIFY2(edit, name);
-        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-        if (text.isEmpty())
-            QTest::keyClick(edit, Qt::Key_Backspace);
-        else
-            QTest::keyClicks(edit, text);
+        typeOver(edit, text);
     }
     // Picks the class at `index` of the drop-down by the keys.
     void pickRule(int index)

@@ -109,11 +109,7 @@ private:
     {
         QLineEdit *edit = in(name);
         QVERIFY2(edit, name);
-        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-        if (text.isEmpty())
-            QTest::keyClick(edit, Qt::Key_Backspace);
-        else
-            QTest::keyClicks(edit, text);
+        typeOver(edit, text);
     }
     // Types into a cell of the section table as a user does: F2, the text,
     // Enter.
